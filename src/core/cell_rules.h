@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+namespace recedit {
+
+// The largest Length a column of this type may have: 65534 strings, 8 unsigned, 0 otherwise.
+[[nodiscard]] std::uint16_t MaxFieldLength(std::uint16_t type);
+// 2^(8 * length) - 1; 0 for length 0; length 0 to 8.
+[[nodiscard]] std::uint64_t MaxUnsignedValue(std::uint16_t length);
+// Removes every blank (code 32); tabs and everything else stay.
+void StripBlanks(std::string& text);
+// The platform integer parse: leading blanks, one sign, "$" or "0x" hex, 64-bit limits, two's
+// complement for "-". Throws EConvertError "'<text>' is not a valid integer value".
+[[nodiscard]] std::uint64_t ParseCellValue(std::string_view text);
+// Converts source, written for sourceType, to a text for targetType; out is always written and
+// may be the same object as source. False when the conversion loses the value.
+bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
+                     std::uint16_t sourceType);
+// True when text does not fit a column of type and length; then, with store, text is cut, and
+// with beeper set, the warning beep sounds through it. May throw EConvertError (unsigned texts
+// as long as the maximum's decimal text that do not parse).
+[[nodiscard]] bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length,
+                               bool store, Platform* beeper);
+
+}  // namespace recedit

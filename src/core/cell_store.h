@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "cell_row.h"
+
+namespace recedit {
+
+// Texts of a grid by (column, row), for any indices. Unwritten cells read empty. The store
+// knows nothing of the grid's size, so texts outside it survive every resize.
+class CellStore {
+ public:
+  // Valid until the cell's row changes.
+  [[nodiscard]] std::string_view Get(int col, int row) const;
+  void Set(int col, int row, std::string_view text);
+  // The row for bulk writing; creates it when needed.
+  [[nodiscard]] CellRow& Row(int row);
+  void ReserveRows(int rows);
+  // Moves row from to row to; those between shift one place towards from.
+  void MoveRow(int from, int to);
+  // The same for a column, in every row.
+  void MoveColumn(int from, int to);
+  // One past the last row that was ever written.
+  [[nodiscard]] int RowExtent() const { return static_cast<int>(rows_.size()); }
+
+ private:
+  std::vector<CellRow> rows_;
+};
+
+}  // namespace recedit

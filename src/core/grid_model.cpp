@@ -1,0 +1,243 @@
+#include "grid_model.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace recedit {
+
+namespace {
+
+std::string_view Decimal(int value, char (&buf)[16]) {
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  (void)ec;
+  return {buf, static_cast<std::size_t>(end - buf)};
+}
+
+}  // namespace
+
+GridModel::GridModel() = default;
+
+void GridModel::Changed() {
+  if (observer_) observer_->GridChanged();
+}
+
+void GridModel::HeaderWritten(int col, int row) {
+  if (row == 0 && col > 0) numberedCols_ = std::min(numberedCols_, col - 1);
+  if (col == 0 && row > 0) numberedRows_ = std::min(numberedRows_, row - 1);
+}
+
+void GridModel::SetCell(int col, int row, std::string_view text) {
+  HeaderWritten(col, row);
+  store_.Set(col, row, text);
+  if (editing_ && col == col_ && row == row_ && observer_) observer_->EditorTextReplaced(text);
+  Changed();
+}
+
+void GridModel::ClampCurrent() {
+  auto clamp = [](int v, int fixed, int count) { return std::clamp(v, fixed, std::max(count - 1, 0)); };
+  const int col = clamp(col_, FixedCols(), colCount_);
+  const int row = clamp(row_, FixedRows(), rowCount_);
+  if (editing_ && (col != col_ || row != row_)) HideEditor();
+  col_ = col;
+  row_ = row;
+  anchor_.col = clamp(anchor_.col, 0, colCount_);
+  anchor_.row = clamp(anchor_.row, 0, rowCount_);
+}
+
+void GridModel::SetColCount(int count) {
+  colCount_ = std::max(count, 1);
+  ClampCurrent();
+  Changed();
+}
+
+void GridModel::SetRowCount(int count) {
+  rowCount_ = std::max(count, 1);
+  ClampCurrent();
+  Changed();
+}
+
+void GridModel::MoveCurrent(int col, int row, bool extend) {
+  if (col == col_ && row == row_ && (extend || anchor_ == GridCell{col, row})) return;
+  if (OnSelectCell) OnSelectCell(col, row);
+  if (editing_) HideEditor();
+  col_ = col;
+  row_ = row;
+  if (!extend) anchor_ = {col, row};
+  if (observer_) observer_->ScrollIntoView(col, row);
+  Changed();
+}
+
+void GridModel::SetCol(int col) {
+  if (col != col_) MoveCurrent(col, row_, false);
+}
+
+void GridModel::SetRow(int row) {
+  if (row != row_) MoveCurrent(col_, row, false);
+}
+
+GridRect GridModel::Selection() const {
+  return {std::min(anchor_.col, col_), std::min(anchor_.row, row_), std::max(anchor_.col, col_),
+          std::max(anchor_.row, row_)};
+}
+
+void GridModel::SetSelection(GridRect rect) {
+  anchor_ = {rect.Left, rect.Top};
+  col_ = rect.Right;
+  row_ = rect.Bottom;
+  Changed();
+}
+
+void GridModel::NumberHeaders() {
+  char buf[16];
+  for (int c = numberedCols_ + 1; c < colCount_; ++c) store_.Set(c, 0, Decimal(c - 1, buf));
+  for (int r = numberedRows_ + 1; r < rowCount_; ++r) store_.Set(0, r, Decimal(r - 1, buf));
+  numberedCols_ = std::max(numberedCols_, colCount_ - 1);
+  numberedRows_ = std::max(numberedRows_, rowCount_ - 1);
+  Changed();
+}
+
+void GridModel::ShowEditor() {
+  if (editing_ || col_ < FixedCols() || row_ < FixedRows() || col_ == 0 || row_ == 0) return;
+  editing_ = true;
+  editorOriginal_ = CellText(col_, row_);
+  if (observer_) {
+    observer_->EditorShown(true);
+    observer_->EditorTextReplaced(editorOriginal_);
+  }
+}
+
+void GridModel::HideEditor() {
+  if (!editing_) return;
+  editing_ = false;
+  if (observer_) observer_->EditorShown(false);
+  if (OnSetEditText) OnSetEditText(col_, row_, CellText(col_, row_));
+  Changed();
+}
+
+void GridModel::CancelEditor() {
+  if (!editing_) return;
+  store_.Set(col_, row_, editorOriginal_);
+  HideEditor();
+}
+
+void GridModel::EditorTextChanged(std::string_view text) {
+  if (!editing_) return;
+  store_.Set(col_, row_, text);
+  if (OnSetEditText) OnSetEditText(col_, row_, std::string(text));
+  Changed();
+}
+
+void GridModel::Navigate(std::uint16_t key, ShiftState shift, int pageRows) {
+  const int firstCol = FixedCols(), firstRow = FixedRows();
+  const int lastCol = colCount_ - 1, lastRow = rowCount_ - 1;
+  int col = col_, row = row_;
+  const bool extend = shift.shift && key != vk::Tab;
+  switch (key) {
+    case vk::Left: col = shift.ctrl ? firstCol : col - 1; break;
+    case vk::Right: col = shift.ctrl ? lastCol : col + 1; break;
+    case vk::Up: row = shift.ctrl ? firstRow : row - 1; break;
+    case vk::Down: row = shift.ctrl ? lastRow : row + 1; break;
+    case vk::Prior: row -= std::max(pageRows, 1); break;
+    case vk::Next: row += std::max(pageRows, 1); break;
+    case vk::Home:
+      col = firstCol;
+      if (shift.ctrl) row = firstRow;
+      break;
+    case vk::End:
+      col = lastCol;
+      if (shift.ctrl) row = lastRow;
+      break;
+    case vk::Tab:
+      if (shift.shift) {
+        if (--col < firstCol) {
+          col = lastCol;
+          if (--row < firstRow) row = lastRow;
+        }
+      } else if (++col > lastCol) {
+        col = firstCol;
+        if (++row > lastRow) row = firstRow;
+      }
+      break;
+    default: return;
+  }
+  col = std::clamp(col, firstCol, std::max(lastCol, firstCol));
+  row = std::clamp(row, firstRow, std::max(lastRow, firstRow));
+  MoveCurrent(col, row, extend);
+}
+
+bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pageRows) {
+  if (OnKeyDown) OnKeyDown(key, shift);
+
+  switch (key) {
+    case vk::Left: case vk::Right: case vk::Home: case vk::End:
+      if (editing_ && !shift.ctrl) break;  // the editor moves its caret
+      [[fallthrough]];
+    case vk::Up: case vk::Down: case vk::Prior: case vk::Next: case vk::Tab:
+      Navigate(key, shift, pageRows);
+      break;
+    case vk::F2:
+      ShowEditor();
+      return false;
+    default: break;
+  }
+
+  if (ch == 0) return editing_;
+  if (OnKeyPress) OnKeyPress(ch);
+  if (ch == 0) return false;
+  switch (ch) {
+    case '\r':
+      if (editing_) {
+        HideEditor();
+      } else {
+        ShowEditor();
+      }
+      return false;
+    case '\x1b':
+      CancelEditor();
+      return false;
+    case '\t': return false;
+    default:
+      if (static_cast<unsigned char>(ch) < 32 && ch != '\b') return false;
+      if (!editing_) ShowEditor();
+      return editing_;
+  }
+}
+
+void GridModel::MousePressed(GridCell cell, bool extend) {
+  if (cell.col < FixedCols() || cell.row < FixedRows()) return;
+  MoveCurrent(cell.col, cell.row, extend);
+}
+
+void GridModel::MouseDragged(GridCell cell) {
+  const int col = std::clamp(cell.col, FixedCols(), std::max(colCount_ - 1, FixedCols()));
+  const int row = std::clamp(cell.row, FixedRows(), std::max(rowCount_ - 1, FixedRows()));
+  MoveCurrent(col, row, true);
+}
+
+void GridModel::MouseReleased(std::optional<GridCell> cell) {
+  if (OnMouseUp) OnMouseUp(cell);
+}
+
+void GridModel::MouseMoved(std::optional<GridCell> cell) {
+  if (OnMouseMove) OnMouseMove(cell);
+}
+
+void GridModel::MoveColumn(int fromIndex, int toIndex) {
+  if (fromIndex == toIndex) return;
+  if (editing_) HideEditor();
+  store_.MoveColumn(fromIndex, toIndex);
+  numberedCols_ = std::min(numberedCols_, std::min(fromIndex, toIndex) - 1);
+  Changed();
+  if (OnColumnMoved) OnColumnMoved(fromIndex, toIndex);
+}
+
+void GridModel::MoveRow(int fromIndex, int toIndex) {
+  if (fromIndex == toIndex) return;
+  if (editing_) HideEditor();
+  store_.MoveRow(fromIndex, toIndex);
+  numberedRows_ = std::min(numberedRows_, std::min(fromIndex, toIndex) - 1);
+  Changed();
+  if (OnRowMoved) OnRowMoved(fromIndex, toIndex);
+}
+
+}  // namespace recedit

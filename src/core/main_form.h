@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "grid_model.h"
+#include "platform.h"
+#include "record_format.h"
+#include "table_model.h"
+
+namespace recedit {
+
+// Which menu items the last menu-opening handler enabled.
+struct MenuEnabling {
+  bool Paste1 = true;
+  bool Insert1 = true;
+  bool Delete1 = true;
+  bool Size2 = true;
+  bool Insert2 = true;
+  bool Delete2 = true;
+};
+
+// The main window's state and the logic of its handlers, without a screen. The widget window
+// forwards each event here; every handler keeps the name it has in the window.
+class MainForm {
+ public:
+  // exePath: the running executable; args: the command-line arguments after the program name.
+  MainForm(Platform& platform, std::string exePath, std::vector<std::string> args);
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  Platform& platform;
+  GridModel StringGrid1;
+  TableModel table;
+  TRecordFormat RecordFormat;
+  MenuEnabling menus;
+
+  std::string AppDir;  // the executable's directory, with a trailing separator
+  // 0 before the first paint, 1 normally, 2 while the program opens or saves without a dialog.
+  std::uint8_t StartupState = 0;
+  // File names of the open and save dialogs; the open dialog's is the current file name.
+  std::string OpenDialogFileName;
+  std::string SaveDialogFileName;
+
+  // Window.
+  void FormCreate();
+  void FormPaint();
+  // Width of status panel 0 for a status bar of barWidth pixels.
+  [[nodiscard]] static int StatusPanel0Width(int barWidth) { return barWidth / 2; }
+  // false when the window must stay open.
+  [[nodiscard]] bool FormCloseQuery();
+  // Asks before changes are lost; Yes saves. Cancel when the user cancels or the save failed.
+  [[nodiscard]] Answer ConfirmSave();
+  void StringGrid1SelectCell(int col, int row);
+  [[nodiscard]] const std::vector<std::string>& Arguments() const { return args_; }
+
+  // In-place editing.
+  void StringGrid1KeyPress(char& key);
+  void StringGrid1SetEditText(int col, int row, const std::string& value);
+
+  // Grid commands.
+  void StringGrid1KeyDown(std::uint16_t key, ShiftState shift);
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Clear1Click();
+  void Insert1Click();
+  void Delete1Click();
+  void Select1Click();
+  void Select2Click();
+  void Select3Click();
+  void StringGrid1MouseUp(std::optional<GridCell> cell);
+  void StringGrid1MouseMove(std::optional<GridCell> cell);
+  void StringGrid1ColumnMoved(int fromIndex, int toIndex);
+  void StringGrid1RowMoved(int fromIndex, int toIndex);
+  void Edit1Click();
+  void Constructor1Click();
+  void Row1Click();
+  void CollapseSelection();
+  void ClearSelection();
+
+  // Clipboard.
+  [[nodiscard]] std::string SelectionText() const;
+  void WriteClipboardText(const std::string& text);
+  [[nodiscard]] std::string ReadClipboardText();
+  void PasteClipboardText();
+
+  // Record files.
+  void Open1Click();
+  void Saveas1Click();
+  void CellToBytes(int col, int row, std::uint8_t* dest);
+  void BytesToCell(int col, int row, const std::uint8_t* source);
+
+  // Format settings.
+  void LoadSettings();
+  void SaveSettings();
+
+ private:
+  std::string exePath_;
+  std::vector<std::string> args_;
+};
+
+}  // namespace recedit

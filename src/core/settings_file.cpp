@@ -1,0 +1,8 @@
+#include "main_form.h"
+
+namespace recedit {
+
+void MainForm::LoadSettings() {}
+void MainForm::SaveSettings() {}
+
+}  // namespace recedit

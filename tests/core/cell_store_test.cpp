@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cell_store.h"
+
+namespace recedit {
+namespace {
+
+TEST(CellStore, UnwrittenCellsReadEmptyAndTextsSurviveAnyIndex) {
+  CellStore store;
+  EXPECT_EQ(store.Get(3, 7), "");
+  store.Set(70000, 2, "far");
+  store.Set(0, 1000000, "deep");
+  EXPECT_EQ(store.Get(70000, 2), "far");
+  EXPECT_EQ(store.Get(0, 1000000), "deep");
+  EXPECT_EQ(store.Get(69999, 2), "");
+  store.Set(-1, 0, "ignored");
+  EXPECT_EQ(store.Get(-1, 0), "");
+}
+
+// Random writes of short and long texts, replacements and self-referencing writes, checked
+// against a plain model, so that the packed row layout and its garbage collection are exercised.
+TEST(CellStore, MatchesAPlainModelUnderRandomWrites) {
+  std::mt19937 rng(42);
+  CellStore store;
+  std::vector<std::vector<std::string>> model(20, std::vector<std::string>(30));
+  for (int i = 0; i < 20000; ++i) {
+    int r = static_cast<int>(rng() % 20), c = static_cast<int>(rng() % 30);
+    std::string text;
+    switch (rng() % 4) {
+      case 0: break;
+      case 1: text = std::string(rng() % 5, static_cast<char>('a' + rng() % 26)); break;
+      case 2: text = std::string(rng() % 300, static_cast<char>(rng() % 256)); break;
+      case 3: {
+        int from = static_cast<int>(rng() % 30);
+        std::string_view own = store.Get(from, r);
+        own = own.substr(0, own.size() / 2);
+        text = std::string(own);
+        store.Set(c, r, own);  // the text points into the row being written
+        model[r][c] = text;
+        continue;
+      }
+    }
+    store.Set(c, r, text);
+    model[r][c] = text;
+  }
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 30; ++c) ASSERT_EQ(store.Get(c, r), model[r][c]) << c << "," << r;
+}
+
+TEST(CellStore, MovesRowsAndColumnsLikeAGridDrag) {
+  CellStore store;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) store.Set(c, r, std::to_string(c) + "/" + std::to_string(r));
+  store.MoveRow(0, 2);  // 1, 2 move up
+  EXPECT_EQ(store.Get(1, 0), "1/1");
+  EXPECT_EQ(store.Get(1, 1), "1/2");
+  EXPECT_EQ(store.Get(1, 2), "1/0");
+  store.MoveColumn(3, 1);  // 1, 2 move right
+  EXPECT_EQ(store.Get(1, 3), "3/3");
+  EXPECT_EQ(store.Get(2, 3), "1/3");
+  EXPECT_EQ(store.Get(3, 3), "2/3");
+  store.MoveColumn(1, 6);  // beyond the written columns
+  EXPECT_EQ(store.Get(6, 3), "3/3");
+  EXPECT_EQ(store.Get(5, 3), "");
+  EXPECT_EQ(store.Get(1, 3), "1/3");
+}
+
+TEST(CellRow, CopiesAreIndependent) {
+  CellRow a;
+  a.Set(0, "one");
+  a.Set(2, std::string(100, 'x'));
+  CellRow b = a;
+  b.Set(0, "changed");
+  EXPECT_EQ(a.Get(0), "one");
+  EXPECT_EQ(b.Get(2), std::string(100, 'x'));
+}
+
+}  // namespace
+}  // namespace recedit

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace recedit::testing {
+
+// A scripted platform: questions take their answers from a queue (a question with no answer
+// queued fails the test through unansweredQuestions), and everything shown is recorded.
+class FakePlatform : public Platform {
+ public:
+  struct Message {
+    std::string text;
+    std::string title;
+    unsigned style;
+  };
+
+  std::deque<Answer> answers;
+  std::vector<std::string> questions;
+  std::vector<Message> messages;
+  int beeps = 0;
+  int unansweredQuestions = 0;
+
+  std::optional<std::string> clipboard;
+  bool clipboardTakesText = true;
+
+  std::deque<std::optional<std::string>> fileDialogAnswers;
+  std::vector<std::string> fileDialogsShown;  // "open:<name>" or "save:<name>"
+
+  std::string title = "Binary record editor";
+  std::string status[2];
+
+  int editorCaret = 0;
+  std::vector<int> postedCarets;
+
+  Answer Ask(const std::string& text, QuestionButtons) override {
+    questions.push_back(text);
+    if (answers.empty()) {
+      ++unansweredQuestions;
+      return Answer::Cancel;
+    }
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void ShowMessage(const std::string& text, const std::string& t, unsigned style) override {
+    messages.push_back({text, t, style});
+  }
+  void Beep() override { ++beeps; }
+  std::optional<std::string> ClipboardText() override { return clipboard; }
+  bool SetClipboardText(const std::string& text) override {
+    if (!clipboardTakesText) return false;
+    clipboard = text;
+    return true;
+  }
+  std::optional<std::string> RunFileDialog(FileDialogKind kind, const std::string& name) override {
+    fileDialogsShown.push_back((kind == FileDialogKind::Open ? "open:" : "save:") + name);
+    if (fileDialogAnswers.empty()) return std::nullopt;
+    auto a = fileDialogAnswers.front();
+    fileDialogAnswers.pop_front();
+    return a;
+  }
+  void SetTitle(const std::string& t) override { title = t; }
+  void SetStatusText(int panel, const std::string& text) override { status[panel & 1] = text; }
+  int GetEditorCaret() override { return editorCaret; }
+  void SetEditorCaret(int pos) override {
+    postedCarets.push_back(pos);
+    editorCaret = pos;
+  }
+};
+
+}  // namespace recedit::testing

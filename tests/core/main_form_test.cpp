@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+using MainFormTest = FormTest;
+
+TEST_F(MainFormTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
+  EXPECT_EQ(form->AppDir, dir.string() + "/");
+}
+
+TEST_F(MainFormTest, ConfirmSaveAsksOnlyWhenModified) {
+  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_TRUE(platform.questions.empty());
+  EXPECT_TRUE(form->FormCloseQuery());
+}
+
+TEST_F(MainFormTest, ConfirmSaveAnswers) {
+  form->table.SetCell(1, 1, "x");
+  platform.answers = {Answer::No, Answer::Cancel};
+  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_EQ(platform.questions.back(), "Data is modified. Save?");
+  EXPECT_FALSE(form->FormCloseQuery());  // Cancel keeps the window
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
+  EXPECT_TRUE(form->table.Modified);
+}
+
+// A Yes whose save does not succeed (its dialog cancelled, or the write failed) must not let the
+// window close and lose the changes.
+TEST_F(MainFormTest, YesWithAFailedSaveKeepsTheWindowOpen) {
+  form->table.SetCell(1, 1, "x");
+  platform.answers = {Answer::Yes};
+  platform.fileDialogAnswers = {std::nullopt};
+  EXPECT_EQ(form->ConfirmSave(), Answer::Cancel);
+  EXPECT_TRUE(form->table.Modified);
+  EXPECT_EQ(form->StartupState, 1);
+  platform.answers = {Answer::Yes};
+  EXPECT_FALSE(form->FormCloseQuery());
+}
+
+TEST_F(MainFormTest, FirstPaintWithoutArgumentOpensNothing) {
+  form->FormPaint();
+  EXPECT_EQ(form->StartupState, 1);
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  Start({""});
+  form->FormPaint();
+  EXPECT_EQ(form->StartupState, 1);
+}
+
+TEST(StatusBar, PanelZeroTakesHalfTheWidthRoundedDown) {
+  EXPECT_EQ(MainForm::StatusPanel0Width(343), 171);
+  EXPECT_EQ(MainForm::StatusPanel0Width(600), 300);
+}
+
+}  // namespace
+}  // namespace recedit::testing
