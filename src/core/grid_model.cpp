@@ -37,11 +37,21 @@ void GridModel::ClampCurrent() {
   auto clamp = [](int v, int fixed, int count) { return std::clamp(v, fixed, std::max(count - 1, 0)); };
   const int col = clamp(col_, FixedCols(), colCount_);
   const int row = clamp(row_, FixedRows(), rowCount_);
-  if (editing_ && (col != col_ || row != row_)) HideEditor();
-  col_ = col;
-  row_ = row;
   anchor_.col = clamp(anchor_.col, 0, colCount_);
   anchor_.row = clamp(anchor_.row, 0, rowCount_);
+  if (editing_ && (col != col_ || row != row_)) {
+    // The closing editor's event may throw: the current cell must still end inside the grid.
+    try {
+      HideEditor();
+    } catch (...) {
+      col_ = col;
+      row_ = row;
+      Changed();
+      throw;
+    }
+  }
+  col_ = col;
+  row_ = row;
 }
 
 void GridModel::SetColCount(int count) {

@@ -1,0 +1,167 @@
+// Grid commands on big tables through the main form: one row inserted or deleted at the top of
+// 1,000,000 records of 5 fields, one column at the front of them, and pastes of 100,000 lines of
+// 5 cells, inside the table and growing it by one row per line.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fake_platform.h"
+#include "main_form.h"
+
+namespace recedit::bench {
+namespace {
+
+constexpr int kFields = 5;
+constexpr int kBigRecords = 1'000'000;
+constexpr int kPasteLines = 100'000;
+
+// Distinct texts of 8 to 13 characters.
+std::string_view CellText(int col, int row, char (&buf)[24]) {
+  buf[0] = static_cast<char>('a' + col);
+  buf[1] = 'x';
+  const auto end = std::to_chars(buf + 2, buf + sizeof buf, 100000 + row).ptr;
+  return {buf, static_cast<std::size_t>(end - buf)};
+}
+
+// A started main form with fields x records, every data cell filled as the reader fills them.
+// beyond: also texts in a column and rows outside the table, which rows must not carry along.
+struct Session {
+  testing::FakePlatform platform;
+  std::unique_ptr<MainForm> form;
+
+  Session(int records, bool beyond = false) {
+    form = std::make_unique<MainForm>(platform,
+                                      (std::filesystem::temp_directory_path() / "recedit").string(),
+                                      std::vector<std::string>{});
+    form->FormCreate();
+    const int cols = kFields + (beyond ? 1 : 0);
+    const int rows = records + (beyond ? 3 : 0);
+    (void)form->table.ResizeTable(static_cast<std::size_t>(cols), static_cast<std::size_t>(rows));
+    CellStore& store = form->StringGrid1.Store();
+    char buf[24];
+    for (int r = 1; r <= rows; ++r) {
+      CellRow& row = store.Row(r);
+      row.Reserve(cols + 1, static_cast<std::size_t>(cols) * 12 + 8);
+      for (int c = 1; c <= cols; ++c) row.Set(c, CellText(c, r, buf));
+    }
+    (void)form->table.ResizeTable(kFields, static_cast<std::size_t>(records));
+    form->table.Modified = false;
+  }
+  GridModel& grid() { return form->StringGrid1; }
+  void SelectRows(int top, int bottom) {
+    grid().SetSelection({0, top, grid().ColCount() - 1, bottom});
+  }
+  void SelectColumns(int left, int right) {
+    grid().SetSelection({left, 0, right, grid().RowCount() - 1});
+  }
+};
+
+void BM_InsertRowAtTop(benchmark::State& state) {
+  Session s(kBigRecords, state.range(0) != 0);
+  for (auto _ : state) {
+    s.SelectRows(1, 1);
+    s.form->Insert1Click();
+  }
+  if (s.grid().RowCount() != kBigRecords + 1 + static_cast<int>(state.iterations())) {
+    state.SkipWithError("the rows were not inserted");
+  }
+}
+BENCHMARK(BM_InsertRowAtTop)
+    ->ArgName("texts_beyond")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+void BM_DeleteRowAtTop(benchmark::State& state) {
+  Session s(kBigRecords, state.range(0) != 0);
+  for (auto _ : state) {
+    s.SelectRows(1, 1);
+    s.form->Delete1Click();
+  }
+  if (s.grid().RowCount() != kBigRecords + 1 - static_cast<int>(state.iterations())) {
+    state.SkipWithError("the rows were not deleted");
+  }
+}
+BENCHMARK(BM_DeleteRowAtTop)
+    ->ArgName("texts_beyond")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// Inserting moves every cell of the rows; deleting moves them back.
+void BM_InsertDeleteColumnAtFront(benchmark::State& state) {
+  Session s(kBigRecords);
+  for (auto _ : state) {
+    s.SelectColumns(1, 1);
+    s.form->Insert1Click();
+    s.SelectColumns(1, 1);
+    s.form->Delete1Click();
+  }
+  if (s.grid().Cell(1, 7) != "bx100007") state.SkipWithError("the columns did not come back");
+}
+BENCHMARK(BM_InsertDeleteColumnAtFront)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+std::string PasteText() {
+  std::string text;
+  char buf[24];
+  for (int r = 1; r <= kPasteLines; ++r) {
+    for (int c = 1; c <= kFields; ++c) {
+      text.append(CellText(c + 10, r, buf));
+      text.push_back(c < kFields ? '\t' : '\r');
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
+
+void BM_PasteInsideTheTable(benchmark::State& state) {
+  Session s(kPasteLines);
+  s.platform.clipboard = PasteText();
+  for (auto _ : state) {
+    s.grid().SetCol(1);
+    s.grid().SetRow(1);
+    s.form->Paste1Click();
+  }
+  if (!s.platform.questions.empty() || s.grid().Row() != kPasteLines) {
+    state.SkipWithError("the paste asked or did not reach the last line");
+  }
+  state.SetItemsProcessed(state.iterations() * kPasteLines * kFields);
+}
+BENCHMARK(BM_PasteInsideTheTable)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_PasteGrowingARowPerLine(benchmark::State& state) {
+  Session s(1);
+  s.platform.clipboard = PasteText();
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)s.form->table.ResizeTable(kFields, 1);
+    s.grid().SetCol(1);
+    s.grid().SetRow(1);
+    s.platform.answers = {Answer::Yes};
+    state.ResumeTiming();
+    s.form->Paste1Click();
+  }
+  if (s.platform.questions.size() != static_cast<std::size_t>(state.iterations()) ||
+      s.grid().RowCount() != kPasteLines + 1) {
+    state.SkipWithError("the paste did not grow the table to every line");
+  }
+  state.SetItemsProcessed(state.iterations() * kPasteLines * kFields);
+}
+BENCHMARK(BM_PasteGrowingARowPerLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,205 @@
+// Open and save of a file of 1,000,000 records of 5 fields (two 32-byte strings, unsigned of 2, 4
+// and 8 bytes; 78 MB) through the main form, beside the floor: reading the file and decoding
+// every field into one text buffer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "block_file.h"
+#include "cell_store.h"
+#include "fake_platform.h"
+#include "main_form.h"
+#include "peak_memory.h"
+#include "record_layout.h"
+
+namespace recedit::bench {
+namespace {
+
+constexpr std::uint64_t kRecords = 1'000'000;
+const std::vector<TFieldDesc> kFields = {
+    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+constexpr std::uint64_t kRecordSize = 78;
+constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
+
+const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// Generated once, a block at a time so that the generator does not raise the memory peak.
+const std::string& InputFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "records-1m.bin").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) == kFileSize) return p;
+    std::mt19937_64 random(42);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::vector<char> block;
+    block.reserve(10000 * kRecordSize);
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      for (const TFieldDesc& d : kFields) {
+        std::uint64_t value = random();
+        if (d.Type == ftAsciiz) {
+          const std::size_t length = value % d.Length;  // 0 to 31 characters, then zeros
+          for (std::size_t i = 0; i < d.Length; ++i) {
+            block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
+          }
+        } else {
+          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
+        }
+      }
+      if (block.size() >= 10000 * kRecordSize) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return p;
+  }();
+  return path;
+}
+
+// A started main form whose table has the file's columns.
+struct Session {
+  testing::FakePlatform platform;
+  std::unique_ptr<MainForm> form;
+  Session() {
+    form = std::make_unique<MainForm>(platform, (BenchDir() / "recedit").string(),
+                                      std::vector<std::string>{});
+    form->FormCreate();
+    (void)form->table.ResizeTable(kFields.size(), 5);
+    form->table.FieldDescs = kFields;
+  }
+  bool Open(const std::string& path) {
+    platform.fileDialogAnswers = {path};
+    form->Open1Click();
+    return platform.messages.empty() &&
+           form->StringGrid1.RowCount() == static_cast<int>(kRecords) + 1;
+  }
+};
+
+void BM_OpenRecordFile(benchmark::State& state) {
+  const std::string& path = InputFile();
+  std::int64_t peakGrowth = 0;
+  bool peakPerOpen = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = std::make_unique<Session>();
+    peakPerOpen = ResetPeakResident() && peakPerOpen;
+    const std::int64_t before = ResidentBytes();
+    state.ResumeTiming();
+    const bool ok = session->Open(path);
+    state.PauseTiming();
+    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
+    if (!ok) state.SkipWithError("the open failed");
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  state.counters["peak_MB"] = static_cast<double>(peakGrowth) / 1e6;
+  state.counters["peak_per_file"] = static_cast<double>(peakGrowth) / kFileSize;
+  state.counters["peak_is_per_open"] = peakPerOpen ? 1 : 0;
+}
+BENCHMARK(BM_OpenRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SaveRecordFile(benchmark::State& state) {
+  Session session;
+  if (!session.Open(InputFile())) {
+    state.SkipWithError("the open failed");
+    return;
+  }
+  const std::string out = (BenchDir() / "records-1m-saved.bin").string();
+  for (auto _ : state) {
+    session.platform.fileDialogAnswers = {out};
+    session.form->Saveas1Click();
+    if (!session.platform.messages.empty()) state.SkipWithError("the save failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  std::ifstream a(InputFile(), std::ios::binary), b(out, std::ios::binary);
+  if (!std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {})) {
+    state.SkipWithError("the saved file differs from the file opened");
+  }
+}
+BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The least an open can do: read the file in blocks and decode every field into one text.
+void BM_ReadDecodeFloor(benchmark::State& state) {
+  const std::string& path = InputFile();
+  const auto layout = LayoutOf(kFields);
+  constexpr std::uint64_t kBlockRecords = (4u << 20) / kRecordSize;
+  for (auto _ : state) {
+    int handle = kNoHandle;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
+    std::string text;
+    text.reserve(kFileSize);
+    char scratch[kDecodeScratch];
+    for (std::uint64_t left = kRecords; left > 0;) {
+      const std::uint64_t n = std::min(left, kBlockRecords);
+      (void)ReadBlock(path, block.get(), n * kRecordSize, &handle, false, 0);
+      for (std::uint64_t r = 0; r < n; ++r) {
+        const std::uint8_t* record = block.get() + r * kRecordSize;
+        for (const auto& f : layout.fields) {
+          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
+        }
+      }
+      left -= n;
+    }
+    (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// What the grid's cell store costs alone: the decoded texts of every record stored as the reader
+// stores them (one reserved row, then its cells), from the file already in memory.
+void BM_CellStoreFill(benchmark::State& state) {
+  std::ifstream in(InputFile(), std::ios::binary);
+  std::vector<std::uint8_t> file(kFileSize);
+  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(kFileSize));
+  const auto layout = LayoutOf(kFields);
+  for (auto _ : state) {
+    auto store = std::make_unique<CellStore>();
+    store->ReserveRows(static_cast<int>(kRecords) + 1);
+    char numbers[5][kDecodeScratch];
+    std::string_view texts[5];
+    char header[kDecodeScratch];
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      const std::uint8_t* record = file.data() + r * kRecordSize;
+      std::size_t bytes = 0;
+      for (std::size_t j = 0; j < 5; ++j) {
+        const auto& f = layout.fields[j];
+        texts[j] = DecodeField(record + f.offset, f.type, f.length, numbers[j]);
+        bytes += texts[j].size();
+      }
+      const auto number = std::to_chars(header, header + sizeof header, r);
+      CellRow& row = store->Row(static_cast<int>(r) + 1);
+      row.Reserve(6, bytes + static_cast<std::size_t>(number.ptr - header));
+      row.Set(0, std::string_view(header, static_cast<std::size_t>(number.ptr - header)));
+      for (std::size_t j = 0; j < 5; ++j) row.Set(static_cast<int>(j) + 1, texts[j]);
+    }
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_CellStoreFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#include "block_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "exception.h"
+
+namespace recedit {
+
+static_assert(sizeof(off_t) >= 8, "files of 4 GiB and more need 64-bit positions");
+
+namespace {
+
+int OpenForWrite(const std::string& fileName) {
+  int fd;
+  do {
+    fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd == -1 && errno == EINTR);
+  return fd;
+}
+
+int OpenForRead(const std::string& fileName) {
+  int fd;
+  do {
+    fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd == -1 && errno == EINTR);
+  return fd;
+}
+
+// Closing a descriptor must not be retried after EINTR on Linux: it is gone either way.
+void CloseHandle(int& handle) {
+  if (handle != kNoHandle) ::close(handle);
+  handle = kNoHandle;
+}
+
+// ENOENT stands for both a missing file and a missing directory; only the first is the normal
+// "not there yet" that callers may tolerate.
+[[nodiscard]] bool DirectoryExists(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+  struct stat info {};
+  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+[[noreturn]] void RaiseSystemError(int code, const std::string& fileName) {
+  throw Exception(SystemErrorText(code, &fileName));
+}
+
+// A call without a handle variable works on a temporary one; nobody else can reach it, so it is
+// closed whatever the caller asked.
+struct HandleSlot {
+  int temporary = kNoHandle;
+  int* handle;
+  bool closeAfter;
+  HandleSlot(int* callerHandle, bool closeAfterIn)
+      : handle(callerHandle != nullptr ? callerHandle : &temporary),
+        closeAfter(closeAfterIn || callerHandle == nullptr) {}
+  ~HandleSlot() { CloseHandle(temporary); }
+  void CloseIfAsked() {
+    if (closeAfter) CloseHandle(*handle);
+  }
+};
+
+}  // namespace
+
+void WriteBlock(const std::string& fileName, const void* buffer, std::size_t count, int* handle,
+                bool closeAfter) {
+  HandleSlot slot(handle, closeAfter);
+  int& fd = *slot.handle;
+  if (fd == kNoHandle) {
+    fd = OpenForWrite(fileName);
+    if (fd == kNoHandle) RaiseSystemError(errno, fileName);
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  std::size_t written = 0;
+  while (written < count) {
+    const ssize_t n = ::write(fd, bytes + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      slot.CloseIfAsked();
+      RaiseSystemError(code, fileName);
+    }
+    if (n == 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  slot.CloseIfAsked();
+  if (written != count) RaiseSystemError(ENOSPC, fileName);
+}
+
+bool ReadBlock(const std::string& fileName, void* buffer, std::size_t count, int* handle,
+               bool closeAfter, int toleratedError) {
+  HandleSlot slot(handle, closeAfter);
+  int& fd = *slot.handle;
+  if (fd == kNoHandle) {
+    fd = OpenForRead(fileName);
+    if (fd == kNoHandle) {
+      const int code = errno;
+      if (toleratedError != 0 && code == toleratedError &&
+          (code != ENOENT || DirectoryExists(fileName))) {
+        return false;
+      }
+      RaiseSystemError(code, fileName);
+    }
+  }
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(fd, bytes + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      slot.CloseIfAsked();
+      RaiseSystemError(code, fileName);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  slot.CloseIfAsked();
+  if (got != count) throw Exception("Bad file\r\n" + fileName);
+  return got > 0;
+}
+
+bool AtFileEnd(int& handle, const std::string& fileName, bool forWrite) {
+  if (handle == kNoHandle) {
+    handle = forWrite ? OpenForWrite(fileName) : OpenForRead(fileName);
+    if (handle == kNoHandle) RaiseSystemError(errno, fileName);
+  }
+  const off_t position = ::lseek(handle, 0, SEEK_CUR);
+  if (position == -1) RaiseSystemError(errno, fileName);
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) RaiseSystemError(errno, fileName);
+  return position == info.st_size;
+}
+
+std::string SystemErrorText(int code, const std::string* fileName) {
+  // The untranslated text: translated ones need not be Latin-1, which is how texts are shown.
+  const char* text = nullptr;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  text = ::strerrordesc_np(code);
+#else
+  text = std::strerror(code);
+  if (text != nullptr && std::strncmp(text, "Unknown error", 13) == 0) text = nullptr;
+#endif
+  std::string result;
+  if (text != nullptr && *text != '\0') {
+    result.assign(text, ::strnlen(text, 255));
+  } else {
+    result = "Unknown error: " + std::to_string(code);
+  }
+  // strerror texts lack the line break that puts the file name on a line of its own.
+  if (fileName != nullptr) result += "\r\n'" + *fileName + "'";
+  return result;
+}
+
+}  // namespace recedit

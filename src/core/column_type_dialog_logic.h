@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "main_form.h"
+
+namespace recedit {
+
+// What the OK handler of the column type dialog did.
+enum class ColumnTypeResult {
+  Applied,   // cells converted and descriptors set
+  Declined,  // No at a question: nothing changed, the current cell moved to the cell that asked
+  NoType,    // no type chosen: nothing changed
+};
+
+// The column type dialog without a screen: the state of its type list and size box, and its
+// handlers. The widget dialog mirrors ComboBox1ItemIndex and Edit1Text.
+class ColumnTypeDialog {
+ public:
+  explicit ColumnTypeDialog(MainForm& form) : form_(form) {}
+
+  // Selected item: 0 "ASCIIZ string", 1 "Unsigned integer", -1 none.
+  int ComboBox1ItemIndex = -1;
+  std::string Edit1Text;
+
+  // Type and length of the grid's current column. A column of an unknown type selects no item.
+  void FormCreate();
+  // ftAsciiz, ftUnsigned, or 0xFFFF when no item is selected.
+  [[nodiscard]] std::uint16_t SelectedType() const;
+  // After every change of Edit1Text: holds it between 1 and the selected type's maximum (no
+  // upper limit while no type is selected). True when the whole text is to be selected, which
+  // is when it is one character long. Throws EConvertError for a text that is not a number.
+  [[nodiscard]] bool Edit1Change();
+  // After the user picked another type: clamps the size to the new type's maximum. True when
+  // the whole text is to be selected.
+  [[nodiscard]] bool ComboBox1Change();
+  // The OK handler: converts every data cell of the selected columns to the chosen type and
+  // size, asking before values are lost or cut, then sets the descriptors. Throws EConvertError
+  // (a size that is not a number, or an unsigned text that does not parse) before changing
+  // anything.
+  ColumnTypeResult BitBtn1Click();
+
+ private:
+  [[nodiscard]] ColumnTypeResult Decline(int col, int row);
+
+  MainForm& form_;
+};
+
+}  // namespace recedit

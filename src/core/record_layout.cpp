@@ -1,0 +1,77 @@
+#include "record_layout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "cell_rules.h"
+
+namespace recedit {
+
+RecordLayout LayoutOf(std::span<const TFieldDesc> descs) {
+  RecordLayout layout;
+  layout.fields.reserve(descs.size());
+  for (const TFieldDesc& d : descs) {
+    layout.fields.push_back({static_cast<std::size_t>(layout.recordSize), d.Length, d.Type});
+    layout.recordSize += d.Length;
+  }
+  return layout;
+}
+
+std::uint16_t HeaderLengthValue(const TRecordFormat& format, std::size_t fieldCount) {
+  std::size_t value = 2;
+  if (format.HasFieldTable) value += 2 + 4 * fieldCount;
+  if (format.HasRecordCount) value += 2;
+  return static_cast<std::uint16_t>(value);
+}
+
+std::uint64_t UnsignedCellValue(std::string_view text) {
+  // Up to 19 decimal digits never exceed 2^64 - 1, so no overflow check is needed.
+  if (!text.empty() && text.size() <= 19) {
+    std::uint64_t value = 0;
+    bool digits = true;
+    for (char ch : text) {
+      const unsigned d = static_cast<unsigned char>(ch) - static_cast<unsigned>('0');
+      if (d > 9) {
+        digits = false;
+        break;
+      }
+      value = value * 10 + d;
+    }
+    if (digits) return value;
+  }
+  return ParseCellValue(text);
+}
+
+void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length,
+                 std::uint8_t* dest) {
+  if (type == ftUnsigned) {
+    std::uint64_t value = UnsignedCellValue(text);
+    const std::size_t bytes = std::min<std::size_t>(length, 8);
+    for (std::size_t i = 0; i < bytes; ++i) {
+      dest[i] = static_cast<std::uint8_t>(value);
+      value >>= 8;
+    }
+    if (length > bytes) std::memset(dest + bytes, 0, length - bytes);
+    return;
+  }
+  const std::size_t n = std::min<std::size_t>(text.size(), length);
+  if (n > 0) std::memcpy(dest, text.data(), n);
+  if (length > n) std::memset(dest + n, 0, length - n);
+}
+
+std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std::uint16_t length,
+                             char* scratch) {
+  if (type == ftUnsigned) {
+    std::uint64_t value = 0;
+    const std::size_t bytes = std::min<std::size_t>(length, 8);
+    for (std::size_t i = bytes; i-- > 0;) value = (value << 8) | source[i];
+    const auto result = std::to_chars(scratch, scratch + kDecodeScratch, value);
+    return {scratch, static_cast<std::size_t>(result.ptr - scratch)};
+  }
+  const auto* zero = static_cast<const std::uint8_t*>(std::memchr(source, 0, length));
+  const std::size_t n = zero ? static_cast<std::size_t>(zero - source) : length;
+  return {reinterpret_cast<const char*>(source), n};
+}
+
+}  // namespace recedit

@@ -1,0 +1,126 @@
+#include "column_type_dialog.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "dialog_support.h"
+#include "error_box.h"
+#include "table_model.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr int kSizeMaxLength = 5;
+
+}  // namespace
+
+TForm3::TForm3(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) {
+  setWindowTitle(QStringLiteral("Column type"));
+  setFixedSize(394, 95);
+
+  Label2 = new QLabel(QStringLiteral("Type"), this);
+  Label2->setGeometry(16, 16, 60, 21);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setGeometry(80, 16, 145, 21);
+  ComboBox1->addItem(Latin1Text(TypeName(ftAsciiz)));
+  ComboBox1->addItem(Latin1Text(TypeName(ftUnsigned)));
+  Label1 = new QLabel(QStringLiteral("Size"), this);
+  Label1->setGeometry(16, 56, 60, 21);
+  Edit1 = new QLineEdit(this);
+  Edit1->setGeometry(80, 56, 121, 21);
+  Edit1->setMaxLength(kSizeMaxLength);
+  AcceptDigitsOnly(Edit1);
+  Label3 = new QLabel(QStringLiteral("byte(s)"), this);
+  Label3->setGeometry(216, 56, 60, 21);
+  BitBtn1 = new QPushButton(QStringLiteral("&Ok"), this);
+  BitBtn1->setGeometry(304, 16, 75, 25);
+  BitBtn1->setAutoDefault(false);
+
+  FormCreate();
+
+  for (QWidget* control : std::initializer_list<QWidget*>{ComboBox1, Edit1, BitBtn1}) {
+    control->installEventFilter(this);
+  }
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
+  // The button closes the dialog even when its handler fails.
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    (void)BitBtn1Click();
+    accept();
+  });
+
+  CentreOnDesktop(this);
+}
+
+void TForm3::FormCreate() {
+  logic_.FormCreate();
+  ComboBox1->setCurrentIndex(logic_.ComboBox1ItemIndex);
+  ShowSize(logic_.Edit1Text.size() == 1);
+}
+
+void TForm3::ShowSize(bool selectAll) {
+  const QString text = Latin1Text(logic_.Edit1Text);
+  if (Edit1->text() != text) Edit1->setText(text);  // runs Edit1Change, which finds it in range
+  if (selectAll) Edit1->selectAll();
+}
+
+void TForm3::Edit1Change() {
+  logic_.Edit1Text = TextBytes(Edit1->text());
+  bool selectAll = false;
+  if (RunGuarded(this, [&] { selectAll = logic_.Edit1Change(); })) ShowSize(selectAll);
+}
+
+void TForm3::ComboBox1Change(int index) {
+  logic_.ComboBox1ItemIndex = index;
+  logic_.Edit1Text = TextBytes(Edit1->text());
+  bool selectAll = false;
+  if (RunGuarded(this, [&] { selectAll = logic_.ComboBox1Change(); })) ShowSize(selectAll);
+}
+
+void TForm3::Edit1Click() {
+  if (Edit1->text().size() == 1) Edit1->selectAll();
+}
+
+bool TForm3::BitBtn1Click() {
+  logic_.ComboBox1ItemIndex = ComboBox1->currentIndex();
+  logic_.Edit1Text = TextBytes(Edit1->text());
+  return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
+}
+
+bool TForm3::FormKeyDown(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      reject();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A failed handler leaves the dialog open.
+      if (BitBtn1Click()) accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) {
+    const bool handled = QDialog::eventFilter(watched, event);
+    Edit1Click();
+    return handled;
+  }
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (FormKeyDown(key)) return true;
+  if (watched == Edit1 && IsTypedNonDigit(key)) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event) {
+  if (!FormKeyDown(*event)) QDialog::keyPressEvent(event);
+}
+
+}  // namespace recedit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include "main_form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace recedit {
+
+// The "File format" dialog: shows form.RecordFormat and, when confirmed with "&Ok" or Enter,
+// stores the controls into it and saves the settings file. Escape and the close box store
+// nothing. Create it for one use.
+class TForm4 : public QDialog {
+  Q_OBJECT
+
+ public:
+  TForm4(MainForm& form, QWidget* parent);
+
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QLabel* Label2;
+  QLineEdit* Edit2;
+  QLabel* Label3;
+  QLineEdit* Edit3;
+  QLabel* Label4;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QPushButton* BitBtn1;
+
+  void FormCreate();
+  // Shared by both version boxes.
+  void Edit2Change(QLineEdit* box);
+  void BitBtn1Click();
+
+ protected:
+  // The dialog sees every key before its controls: Escape, Enter and the version boxes' filter.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  MainForm& form_;
+};
+
+}  // namespace recedit

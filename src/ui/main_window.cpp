@@ -1,0 +1,211 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "error_box.h"
+#include "grid_view.h"
+#include "qt_platform.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr int kInitialPanel0Width = 300;
+
+struct MenuItemDef {
+  const char* name;
+  const char* caption;  // null: a separator line
+  QKeySequence shortcut;
+  void (*run)(TForm1&);
+  bool MenuEnabling::*enabled = nullptr;
+};
+
+struct MenuDef {
+  const char* name;
+  const char* caption;
+  void (MainForm::*opening)();  // enables the items; null when all stay enabled
+  std::vector<MenuItemDef> items;
+};
+
+std::vector<MenuDef> MenuTable() {
+  using Key = QKeySequence;
+  return {
+      {"File1",
+       "&File",
+       nullptr,
+       {{"Format1", "&Format...", {}, [](TForm1& w) { w.Format1Click(); }},
+        {"N1", nullptr, {}, nullptr},
+        {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.form().Open1Click(); }},
+        {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
+         [](TForm1& w) { w.form().Saveas1Click(); }}}},
+      {"Edit1",
+       "&Edit",
+       &MainForm::Edit1Click,
+       {{"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); }},
+        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); }},
+        {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
+         &MenuEnabling::Paste1},
+        {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
+         [](TForm1& w) { w.form().Clear1Click(); }}}},
+      {"Table1",
+       "&Table",
+       nullptr,
+       {{"Select3", "&Select", {}, [](TForm1& w) { w.form().Select3Click(); }},
+        {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }}}},
+      {"Constructor1",
+       "&Column",
+       &MainForm::Constructor1Click,
+       {{"Select2", "&Select", {}, [](TForm1& w) { w.form().Select2Click(); }},
+        {"Insert1",
+         "&Insert",
+         {},
+         [](TForm1& w) { w.form().Insert1Click(); },
+         &MenuEnabling::Insert1},
+        {"Delete1",
+         "&Delete",
+         {},
+         [](TForm1& w) { w.form().Delete1Click(); },
+         &MenuEnabling::Delete1},
+        {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
+         &MenuEnabling::Size2}}},
+      {"Row1",
+       "&Row",
+       &MainForm::Row1Click,
+       {{"Select1", "&Select", {}, [](TForm1& w) { w.form().Select1Click(); }},
+        {"Insert2",
+         "&Insert",
+         {},
+         [](TForm1& w) { w.form().Insert1Click(); },
+         &MenuEnabling::Insert2},
+        {"Delete2",
+         "&Delete",
+         {},
+         [](TForm1& w) { w.form().Delete1Click(); },
+         &MenuEnabling::Delete2}}},
+      {"About1", "&Help", nullptr, {{"About2", "&About", {}, [](TForm1& w) { w.About2Click(); }}}},
+  };
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
+    : QMainWindow(parent),
+      platform_(std::make_unique<QtPlatform>(this)),
+      form_(std::make_unique<MainForm>(*platform_, std::move(exePath), std::move(args))) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Binary record editor"));
+
+  grid_ = new GridView(form_->StringGrid1, this);
+  grid_->setObjectName(QStringLiteral("StringGrid1"));
+  setCentralWidget(grid_);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
+  for (int i = 0; i < 2; ++i) {
+    panels_[i] = new QLabel(bar);
+    panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  panels_[0]->setFixedWidth(kInitialPanel0Width);
+  bar->addWidget(panels_[0]);
+  bar->addWidget(panels_[1], 1);
+  bar->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
+
+  platform_->Attach(grid_, panels_[0], panels_[1]);
+  CreateMenus();
+  RunGuarded(this, [this] { form_->FormCreate(); });
+  grid_->setFocus();
+}
+
+// The grid observes the core's model: it must go before the core does.
+TForm1::~TForm1() {
+  delete grid_;
+  grid_ = nullptr;
+}
+
+void TForm1::CreateMenus() {
+  for (const MenuDef& def : MenuTable()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(def.caption));
+    menu->setObjectName(QString::fromLatin1(def.name));
+    for (const MenuItemDef& item : def.items) {
+      if (!item.caption) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(item.name));
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromLatin1(item.caption));
+      action->setObjectName(QString::fromLatin1(item.name));
+      action->setShortcut(item.shortcut);
+      connect(action, &QAction::triggered, this,
+              [this, run = item.run] { RunGuarded(this, [&] { run(*this); }); });
+      if (def.opening) {
+        guardedItems_[action] = {def.opening, item.enabled};
+        action->installEventFilter(this);
+      }
+    }
+    if (!def.opening) continue;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, opening = def.opening] {
+      if (RunGuarded(this, [&] { (form_.get()->*opening)(); })) ApplyMenuEnabling(menu);
+    });
+    // A closed menu keeps its items enabled, so that their shortcuts reach eventFilter, which
+    // asks the menu's handler first.
+    connect(menu, &QMenu::aboutToHide, this, [menu] {
+      for (QAction* action : menu->actions()) action->setEnabled(true);
+    });
+  }
+}
+
+void TForm1::ApplyMenuEnabling(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    const auto it = guardedItems_.find(action);
+    if (it != guardedItems_.end() && it->second.enabled) {
+      action->setEnabled(form_->menus.*(it->second.enabled));
+    }
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Shortcut: {
+      // An item's shortcut runs its menu's handler first; an item that is then disabled does
+      // not run, and its key is used up.
+      const auto it = guardedItems_.find(watched);
+      if (it == guardedItems_.end()) break;
+      const GuardedItem item = it->second;
+      if (!RunGuarded(this, [&] { (form_.get()->*item.menuHandler)(); })) return true;
+      if (item.enabled && !(form_->menus.*item.enabled)) return true;
+      break;
+    }
+    case QEvent::Resize:
+      if (watched == statusBar()) FormResize();
+      break;
+    case QEvent::Paint:
+      if (grid_ && watched == grid_->viewport() && !firstPaintSeen_) {
+        firstPaintSeen_ = true;
+        // Not inside the paint: the start-up open may show boxes.
+        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { form_->FormPaint(); }); });
+      }
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormResize() {
+  panels_[0]->setFixedWidth(MainForm::StatusPanel0Width(statusBar()->width()));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  RunGuarded(this, [&] { canClose = form_->FormCloseQuery(); });
+  event->setAccepted(canClose);
+}
+
+}  // namespace recedit

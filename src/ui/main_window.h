@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "main_form.h"
+
+class QLabel;
+class QMenu;
+
+namespace recedit {
+
+class GridView;
+class QtPlatform;
+
+// The main window "Binary record editor": the grid, the menu bar and the status bar with its two
+// panels (0: messages, 1: the current cell). It owns the core MainForm and forwards every window,
+// grid and menu event to it. Construction runs FormCreate; the first paint runs FormPaint; a close
+// asks FormCloseQuery. Menus and their items carry the object names of their handlers (File1,
+// Open1, Edit1, Paste1, ...), so they can be found with findChild.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // exePath: the running executable (its directory holds the settings file); args: the
+  // command-line arguments after the program name, as bytes.
+  TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  [[nodiscard]] MainForm& form() { return *form_; }
+  [[nodiscard]] GridView* grid() const { return grid_; }
+  // Status panel 0 (messages) or 1 (cell information).
+  [[nodiscard]] QLabel* statusPanel(int index) const { return panels_[index != 0 ? 1 : 0]; }
+
+  // Dialog commands: each creates its dialog owned by this window, shows it modally and
+  // destroys it when it closes.
+  void Format1Click();  // "File format"
+  void Size1Click();    // "Table size"
+  void Size2Click();    // "Column type"
+  void About2Click();   // "About"
+
+  // Status panel 0 takes half the status bar's width.
+  void FormResize();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A menu item whose top-level menu decides whether it is enabled.
+  struct GuardedItem {
+    void (MainForm::*menuHandler)() = nullptr;
+    bool MenuEnabling::*enabled = nullptr;  // null: always enabled
+  };
+
+  void CreateMenus();
+  void ApplyMenuEnabling(QMenu* menu);
+
+  std::unique_ptr<QtPlatform> platform_;
+  std::unique_ptr<MainForm> form_;
+  GridView* grid_ = nullptr;
+  QLabel* panels_[2] = {nullptr, nullptr};
+  std::unordered_map<const QObject*, GuardedItem> guardedItems_;
+  bool firstPaintSeen_ = false;
+};
+
+}  // namespace recedit

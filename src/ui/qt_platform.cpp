@@ -1,0 +1,133 @@
+#include "qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include "grid_view.h"
+#include "text_codec.h"
+
+namespace recedit {
+
+QtPlatform::QtPlatform(QWidget* window) : window_(window) {}
+
+void QtPlatform::Attach(GridView* grid, QLabel* panel0, QLabel* panel1) {
+  grid_ = grid;
+  panels_[0] = panel0;
+  panels_[1] = panel1;
+}
+
+Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
+  const bool withCancel = buttons == QuestionButtons::YesNoCancel;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), MessageToQString(text),
+                  withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                             : QMessageBox::Yes | QMessageBox::No,
+                  window_);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return withCancel ? Answer::Cancel : Answer::No;
+  }
+}
+
+void QtPlatform::ShowMessage(const std::string& text, const std::string& title, unsigned style) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style & 0xF0U) {
+    case MB_ICONERROR:
+      icon = QMessageBox::Critical;
+      break;
+    case MB_ICONWARNING:
+      icon = QMessageBox::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
+  }
+  QMessageBox box(icon, MessageToQString(title), MessageToQString(text), QMessageBox::Ok, window_);
+  box.exec();
+}
+
+void QtPlatform::Beep() { QApplication::beep(); }
+
+std::optional<std::string> QtPlatform::ClipboardText() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) return std::nullopt;
+  return QStringToCellText(data->text());
+}
+
+bool QtPlatform::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(CellTextToQString(text));
+  return true;
+}
+
+void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::string& fileName) {
+  const bool open = kind == FileDialogKind::Open;
+  dialog.setWindowTitle(open ? QStringLiteral("Open") : QStringLiteral("Save As"));
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(
+      {QStringLiteral("Binary records (*.bin)"), QStringLiteral("All files (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("bin"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  if (!fileName.empty()) {
+    // Directory and name apart: the name shows even when no such file exists.
+    const QFileInfo start(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+}
+
+std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
+                                                     const std::string& fileName) {
+  QFileDialog dialog(window_);
+  PrepareFileDialog(dialog, kind, fileName);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return QFile::encodeName(files.first()).toStdString();
+}
+
+void QtPlatform::SetTitle(const std::string& title) {
+  if (window_) window_->setWindowTitle(MessageToQString(title));
+}
+
+void QtPlatform::SetStatusText(int panel, const std::string& text) {
+  if (panel < 0 || panel > 1 || !panels_[panel]) return;
+  panels_[panel]->setText(MessageToQString(text));
+}
+
+int QtPlatform::GetEditorCaret() {
+  if (!grid_ || !grid_->model().EditorOpen()) return 0;
+  const QLineEdit* editor = grid_->editor();
+  if (editor->hasSelectedText()) return editor->selectionStart() + editor->selectionLength();
+  return editor->cursorPosition();
+}
+
+void QtPlatform::SetEditorCaret(int pos) {
+  if (!grid_) return;
+  QLineEdit* editor = grid_->editor();
+  QPointer<GridView> grid = grid_;
+  QTimer::singleShot(0, editor, [grid, editor, pos] {
+    if (!grid || !grid->model().EditorOpen()) return;
+    editor->setCursorPosition(pos);
+    editor->deselect();
+  });
+}
+
+}  // namespace recedit

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+
+#include "platform.h"
+
+class QFileDialog;
+class QLabel;
+class QWidget;
+
+namespace recedit {
+
+class GridView;
+
+// The platform seam on real widgets: message boxes and file dialogs owned by the main window,
+// the system clipboard, the window's title and status panels, the grid's in-place editor.
+// Texts from the core are bytes: cell and clipboard texts are Latin-1; messages, titles and
+// status texts are shown as UTF-8 when they are valid UTF-8 (they carry file names), else Latin-1.
+// Sets up the open or save dialog starting from fileName: the record file filters and suffix, any
+// name accepted for opening, a question before a save replaces a file.
+void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::string& fileName);
+
+class QtPlatform : public Platform {
+ public:
+  // window: owner of the dialogs and boxes, carrier of the title.
+  explicit QtPlatform(QWidget* window);
+
+  // The widgets that exist only after the core was built; until then their calls do nothing.
+  void Attach(GridView* grid, QLabel* panel0, QLabel* panel1);
+
+  [[nodiscard]] Answer Ask(const std::string& text, QuestionButtons buttons) override;
+  void ShowMessage(const std::string& text, const std::string& title, unsigned style) override;
+  void Beep() override;
+  [[nodiscard]] std::optional<std::string> ClipboardText() override;
+  [[nodiscard]] bool SetClipboardText(const std::string& text) override;
+  // The open dialog takes names of files that do not exist; the save dialog asks before it
+  // replaces one. Names are file-system bytes.
+  [[nodiscard]] std::optional<std::string> RunFileDialog(FileDialogKind kind,
+                                                         const std::string& fileName) override;
+  void SetTitle(const std::string& title) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  // 0 while no cell is edited in place.
+  [[nodiscard]] int GetEditorCaret() override;
+  // Lands after the event being handled, when the editor is still open.
+  void SetEditorCaret(int pos) override;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<GridView> grid_;
+  QPointer<QLabel> panels_[2];
+};
+
+}  // namespace recedit

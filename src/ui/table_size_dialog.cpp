@@ -1,0 +1,108 @@
+#include "table_size_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <utility>
+
+#include "dialog_support.h"
+#include "error_box.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr int kCountTypingLimit = 4;
+
+}  // namespace
+
+TForm2::TForm2(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) {
+  setWindowTitle(QStringLiteral("Table size"));
+  setFixedSize(394, 95);
+
+  Label1 = new QLabel(QStringLiteral("Columns"), this);
+  Label1->setGeometry(16, 16, 60, 21);
+  Edit1 = new QLineEdit(this);
+  Edit1->setGeometry(80, 16, 121, 21);
+  Label2 = new QLabel(QStringLiteral("Rows"), this);
+  Label2->setGeometry(16, 56, 60, 21);
+  Edit2 = new QLineEdit(this);
+  Edit2->setGeometry(80, 56, 121, 21);
+  BitBtn1 = new QPushButton(QStringLiteral("&Ok"), this);
+  BitBtn1->setGeometry(304, 16, 75, 25);
+  BitBtn1->setAutoDefault(false);
+
+  for (QLineEdit* box : {Edit1, Edit2}) AcceptDigitsOnly(box);
+
+  FormCreate();
+
+  for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, BitBtn1}) {
+    control->installEventFilter(this);
+  }
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit2); });
+  // The button closes the dialog even when its handler fails.
+  connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    (void)BitBtn1Click();
+    accept();
+  });
+
+  CentreOnDesktop(this);
+}
+
+void TForm2::FormCreate() {
+  logic_.FormCreate();
+  for (auto [box, text] :
+       {std::pair{Edit1, &logic_.Edit1Text}, std::pair{Edit2, &logic_.Edit2Text}}) {
+    // A table read from a file may have more rows than the box lets the user type.
+    box->setMaxLength(std::max(kCountTypingLimit, static_cast<int>(text->size())));
+    box->setText(Latin1Text(*text));
+  }
+}
+
+void TForm2::Edit1Change(QLineEdit* box) {
+  const std::string text = TextBytes(box->text());
+  const std::string wanted = TableSizeDialog::Edit1Change(text);
+  if (wanted != text) {
+    box->setText(Latin1Text(wanted));  // runs this handler again, which then finds nothing to do
+    return;
+  }
+  LimitTyping(box, kCountTypingLimit);
+}
+
+bool TForm2::BitBtn1Click() {
+  logic_.Edit1Text = TextBytes(Edit1->text());
+  logic_.Edit2Text = TextBytes(Edit2->text());
+  return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
+}
+
+bool TForm2::FormKeyDown(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      reject();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A failed handler leaves the dialog open.
+      if (BitBtn1Click()) accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (FormKeyDown(key)) return true;
+  if ((watched == Edit1 || watched == Edit2) && IsTypedNonDigit(key)) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+  if (!FormKeyDown(*event)) QDialog::keyPressEvent(event);
+}
+
+}  // namespace recedit

@@ -1,0 +1,62 @@
+#include "format_dialog_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "form_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+using FormatDialogConfirmTest = FormTest;
+
+TEST(FormatDialogLogic, VersionBoxText) {
+  const std::pair<const char*, const char*> cases[] = {{"", "0"},
+                                                       {"0", "0"},
+                                                       {"7", "7"},
+                                                       {"255", "255"},
+                                                       {"256", "255"},
+                                                       {"300", "255"},
+                                                       {"999", "255"},
+                                                       {"007", "007"},
+                                                       {"12a", "12"},
+                                                       {"x", "0"},
+                                                       {"1000000000000000000000", "255"}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(VersionBoxText(text), expected) << text;
+}
+
+TEST(FormatDialogLogic, VersionKeyFilter) {
+  for (int c = 0; c < 256; ++c) {
+    char key = static_cast<char>(c);
+    VersionBoxKeyPress(key);
+    const bool passes = (c >= '0' && c <= '9') || c == '\b';
+    EXPECT_EQ(key, passes ? static_cast<char>(c) : '\0') << c;
+  }
+}
+
+TEST_F(FormatDialogConfirmTest, StoresTheFieldsAndSaves) {
+  const FormatDialogFields empty = FormatDialogFieldsOf(form->RecordFormat);
+  EXPECT_EQ(empty, (FormatDialogFields{"", "0", "0", false, false, false}));
+
+  StoreFormatDialog(*form, {std::string(40, 'q'), "255", "007", true, true, false});
+  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->RecordFormat.VersionMajor, 255);
+  EXPECT_EQ(form->RecordFormat.VersionMinor, 7);
+  EXPECT_TRUE(form->RecordFormat.HasHeaderLength);
+  EXPECT_TRUE(form->RecordFormat.HasFieldTable);
+  EXPECT_FALSE(form->RecordFormat.HasRecordCount);
+  EXPECT_EQ(FormatDialogFieldsOf(form->RecordFormat),
+            (FormatDialogFields{std::string(32, 'q'), "255", "7", true, true, false}));
+  Start({});
+  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'q'));
+
+  StoreFormatDialog(*form, {std::string("a\0b", 3), "300", "", false, false, true});
+  EXPECT_EQ(form->RecordFormat.ID, "a");
+  EXPECT_EQ(form->RecordFormat.VersionMajor, 300 % 256);
+  EXPECT_EQ(form->RecordFormat.VersionMinor, 0);
+}
+
+}  // namespace
+}  // namespace recedit::testing
