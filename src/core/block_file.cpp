@@ -66,6 +66,25 @@ struct HandleSlot {
   }
 };
 
+// Repeats transfer (a read or write of the bytes after the first done ones) until count bytes
+// moved, the file ended or the call failed (failure then holds errno). Returns the bytes moved.
+template <class Transfer>
+std::size_t TransferAll(Transfer transfer, std::size_t count, int& failure) {
+  std::size_t done = 0;
+  failure = 0;
+  while (done < count) {
+    const ssize_t n = transfer(done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      failure = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 }  // namespace
 
 void WriteBlock(const std::string& fileName, const void* buffer, std::size_t count, int* handle,
@@ -77,19 +96,11 @@ void WriteBlock(const std::string& fileName, const void* buffer, std::size_t cou
     if (fd == kNoHandle) RaiseSystemError(errno, fileName);
   }
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  std::size_t written = 0;
-  while (written < count) {
-    const ssize_t n = ::write(fd, bytes + written, count - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      slot.CloseIfAsked();
-      RaiseSystemError(code, fileName);
-    }
-    if (n == 0) break;
-    written += static_cast<std::size_t>(n);
-  }
+  int failure = 0;
+  const std::size_t written = TransferAll(
+      [&](std::size_t done) { return ::write(fd, bytes + done, count - done); }, count, failure);
   slot.CloseIfAsked();
+  if (failure != 0) RaiseSystemError(failure, fileName);
   if (written != count) RaiseSystemError(ENOSPC, fileName);
 }
 
@@ -109,19 +120,11 @@ bool ReadBlock(const std::string& fileName, void* buffer, std::size_t count, int
     }
   }
   auto* bytes = static_cast<std::uint8_t*>(buffer);
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::read(fd, bytes + got, count - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      slot.CloseIfAsked();
-      RaiseSystemError(code, fileName);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  int failure = 0;
+  const std::size_t got = TransferAll(
+      [&](std::size_t done) { return ::read(fd, bytes + done, count - done); }, count, failure);
   slot.CloseIfAsked();
+  if (failure != 0) RaiseSystemError(failure, fileName);
   if (got != count) throw Exception("Bad file\r\n" + fileName);
   return got > 0;
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "dialog_support.h"
+#include "text_codec.h"
 #include "error_box.h"
 #include "table_model.h"
 
@@ -26,8 +27,8 @@ TForm3::TForm3(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) 
   Label2->setGeometry(16, 16, 60, 21);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setGeometry(80, 16, 145, 21);
-  ComboBox1->addItem(Latin1Text(TypeName(ftAsciiz)));
-  ComboBox1->addItem(Latin1Text(TypeName(ftUnsigned)));
+  ComboBox1->addItem(CellTextToQString(TypeName(ftAsciiz)));
+  ComboBox1->addItem(CellTextToQString(TypeName(ftUnsigned)));
   Label1 = new QLabel(QStringLiteral("Size"), this);
   Label1->setGeometry(16, 56, 60, 21);
   Edit1 = new QLineEdit(this);
@@ -63,20 +64,20 @@ void TForm3::FormCreate() {
 }
 
 void TForm3::ShowSize(bool selectAll) {
-  const QString text = Latin1Text(logic_.Edit1Text);
+  const QString text = CellTextToQString(logic_.Edit1Text);
   if (Edit1->text() != text) Edit1->setText(text);  // runs Edit1Change, which finds it in range
   if (selectAll) Edit1->selectAll();
 }
 
 void TForm3::Edit1Change() {
-  logic_.Edit1Text = TextBytes(Edit1->text());
+  logic_.Edit1Text = QStringToCellText(Edit1->text());
   bool selectAll = false;
   if (RunGuarded(this, [&] { selectAll = logic_.Edit1Change(); })) ShowSize(selectAll);
 }
 
 void TForm3::ComboBox1Change(int index) {
   logic_.ComboBox1ItemIndex = index;
-  logic_.Edit1Text = TextBytes(Edit1->text());
+  logic_.Edit1Text = QStringToCellText(Edit1->text());
   bool selectAll = false;
   if (RunGuarded(this, [&] { selectAll = logic_.ComboBox1Change(); })) ShowSize(selectAll);
 }
@@ -87,23 +88,12 @@ void TForm3::Edit1Click() {
 
 bool TForm3::BitBtn1Click() {
   logic_.ComboBox1ItemIndex = ComboBox1->currentIndex();
-  logic_.Edit1Text = TextBytes(Edit1->text());
+  logic_.Edit1Text = QStringToCellText(Edit1->text());
   return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
 }
 
 bool TForm3::FormKeyDown(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      reject();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // A failed handler leaves the dialog open.
-      if (BitBtn1Click()) accept();
-      return true;
-    default:
-      return false;
-  }
+  return HandleDialogKey(*this, key, [this] { return BitBtn1Click(); });
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "dialog_support.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -8,15 +9,6 @@
 #include <algorithm>
 
 namespace recedit {
-
-QString Latin1Text(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string TextBytes(const QString& text) {
-  const QByteArray latin1 = text.toLatin1();
-  return {latin1.constData(), static_cast<std::size_t>(latin1.size())};
-}
 
 bool IsTypedCharacter(const QKeyEvent& key) {
   if (key.text().isEmpty()) return false;
@@ -46,6 +38,21 @@ void CentreOnDesktop(QWidget* dialog) {
   // Moving it keeps Qt from centring it on the main window instead.
   if (QScreen* desktop = dialog->screen()) {
     dialog->move(desktop->availableGeometry().center() - dialog->rect().center());
+  }
+}
+
+bool HandleDialogKey(QDialog& dialog, const QKeyEvent& key, const std::function<bool()>& apply) {
+  switch (key.key()) {
+    case Qt::Key_Escape:
+      dialog.reject();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A failed handler leaves the dialog open.
+      if (apply()) dialog.accept();
+      return true;
+    default:
+      return false;
   }
 }
 

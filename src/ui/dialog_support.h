@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
+class QDialog;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -10,10 +12,6 @@ class QWidget;
 namespace recedit {
 
 // Helpers shared by the small dialogs.
-
-// Bytes shown as Latin-1, and back.
-[[nodiscard]] QString Latin1Text(const std::string& bytes);
-[[nodiscard]] std::string TextBytes(const QString& text);
 
 // A typed character, as opposed to a key that only moves, edits, or is a shortcut.
 [[nodiscard]] bool IsTypedCharacter(const QKeyEvent& key);
@@ -25,6 +23,10 @@ void AcceptDigitsOnly(QLineEdit* box);
 // Typing stops at limit characters, while a longer text set by the program is shown whole and
 // may be shortened. Call after every change of the box's text.
 void LimitTyping(QLineEdit* box, int limit);
+
+// Escape closes the dialog without applying; Enter runs apply and closes the dialog when apply
+// succeeded. True when the key was one of the two.
+bool HandleDialogKey(QDialog& dialog, const QKeyEvent& key, const std::function<bool()>& apply);
 
 // Moves a dialog to the centre of its screen.
 void CentreOnDesktop(QWidget* dialog);

@@ -9,33 +9,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
+#include "dialog_support.h"
 #include "format_dialog_logic.h"
+#include "text_codec.h"
 
 namespace recedit {
-
-namespace {
-
-[[nodiscard]] QString Latin1(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-[[nodiscard]] std::string Bytes(const QString& text) {
-  const QByteArray latin1 = text.toLatin1();
-  return {latin1.constData(), static_cast<std::size_t>(latin1.size())};
-}
-
-// A typed character, as opposed to a key that only moves, edits or leaves the box.
-[[nodiscard]] bool IsTypedCharacter(const QKeyEvent& key) {
-  if (key.text().isEmpty()) return false;
-  if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-  const char16_t c = key.text().at(0).unicode();
-  return c >= 0x20 && c != 0x7f;
-}
-
-}  // namespace
 
 TForm4::TForm4(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
   setWindowTitle(QStringLiteral("File format"));
@@ -57,8 +37,7 @@ TForm4::TForm4(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
     box->setMaxLength(kVersionBoxMaxLength);
     box->setFixedWidth(versionWidth);
     // Pasted text that is not all digits is refused as a whole, so the box holds a number.
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    AcceptDigitsOnly(box);
   }
 
   CheckBox1 = new QCheckBox(QStringLiteral("Header &length without ID && Version (2 bytes)"), this);
@@ -106,31 +85,30 @@ TForm4::TForm4(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
   });
 
   setFixedSize(QSize(394, 195).expandedTo(sizeHint()));
-  // Centred on the desktop rather than on the main window; moving it keeps Qt from re-centring.
-  if (QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+  CentreOnDesktop(this);
 }
 
 void TForm4::FormCreate() {
   const FormatDialogFields fields = FormatDialogFieldsOf(form_.RecordFormat);
-  Edit1->setText(Latin1(fields.ID));
-  Edit2->setText(Latin1(fields.VersionMajor));
-  Edit3->setText(Latin1(fields.VersionMinor));
+  Edit1->setText(CellTextToQString(fields.ID));
+  Edit2->setText(CellTextToQString(fields.VersionMajor));
+  Edit3->setText(CellTextToQString(fields.VersionMinor));
   CheckBox1->setChecked(fields.HasHeaderLength);
   CheckBox2->setChecked(fields.HasFieldTable);
   CheckBox3->setChecked(fields.HasRecordCount);
 }
 
 void TForm4::Edit2Change(QLineEdit* box) {
-  const std::string text = Bytes(box->text());
+  const std::string text = QStringToCellText(box->text());
   const std::string wanted = VersionBoxText(text);
-  if (wanted != text) box->setText(Latin1(wanted));
+  if (wanted != text) box->setText(CellTextToQString(wanted));
 }
 
 void TForm4::BitBtn1Click() {
   FormatDialogFields fields;
-  fields.ID = Bytes(Edit1->text());
-  fields.VersionMajor = Bytes(Edit2->text());
-  fields.VersionMinor = Bytes(Edit3->text());
+  fields.ID = QStringToCellText(Edit1->text());
+  fields.VersionMajor = QStringToCellText(Edit2->text());
+  fields.VersionMinor = QStringToCellText(Edit3->text());
   fields.HasHeaderLength = CheckBox1->isChecked();
   fields.HasFieldTable = CheckBox2->isChecked();
   fields.HasRecordCount = CheckBox3->isChecked();
@@ -140,17 +118,11 @@ void TForm4::BitBtn1Click() {
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto& key = static_cast<const QKeyEvent&>(*event);
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      reject();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      BitBtn1Click();
-      accept();
-      return true;
-    default:
-      break;
+  if (HandleDialogKey(*this, key, [this] {
+        BitBtn1Click();
+        return true;
+      })) {
+    return true;
   }
   if ((watched == Edit2 || watched == Edit3) && IsTypedCharacter(key)) {
     for (const QChar typed : key.text()) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dialog_support.h"
+#include "text_codec.h"
 #include "error_box.h"
 
 namespace recedit {
@@ -58,39 +59,28 @@ void TForm2::FormCreate() {
        {std::pair{Edit1, &logic_.Edit1Text}, std::pair{Edit2, &logic_.Edit2Text}}) {
     // A table read from a file may have more rows than the box lets the user type.
     box->setMaxLength(std::max(kCountTypingLimit, static_cast<int>(text->size())));
-    box->setText(Latin1Text(*text));
+    box->setText(CellTextToQString(*text));
   }
 }
 
 void TForm2::Edit1Change(QLineEdit* box) {
-  const std::string text = TextBytes(box->text());
+  const std::string text = QStringToCellText(box->text());
   const std::string wanted = TableSizeDialog::Edit1Change(text);
   if (wanted != text) {
-    box->setText(Latin1Text(wanted));  // runs this handler again, which then finds nothing to do
+    box->setText(CellTextToQString(wanted));  // runs this handler again, which then finds nothing to do
     return;
   }
   LimitTyping(box, kCountTypingLimit);
 }
 
 bool TForm2::BitBtn1Click() {
-  logic_.Edit1Text = TextBytes(Edit1->text());
-  logic_.Edit2Text = TextBytes(Edit2->text());
+  logic_.Edit1Text = QStringToCellText(Edit1->text());
+  logic_.Edit2Text = QStringToCellText(Edit2->text());
   return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
 }
 
 bool TForm2::FormKeyDown(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      reject();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // A failed handler leaves the dialog open.
-      if (BitBtn1Click()) accept();
-      return true;
-    default:
-      return false;
-  }
+  return HandleDialogKey(*this, key, [this] { return BitBtn1Click(); });
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {

@@ -15,11 +15,6 @@ class ClipboardUiTest : public WindowTest {
     Show();
     grid().setFocus();
   }
-  [[nodiscard]] QPoint Center(int col, int row) {
-    const QRect r = grid().cellRect(col, row);
-    EXPECT_FALSE(r.isNull()) << col << "," << row;
-    return r.center();
-  }
   void Trigger(const char* name) {
     auto* action = window->findChild<QAction*>(QLatin1String(name));
     ASSERT_NE(action, nullptr) << name;

@@ -18,11 +18,6 @@ class GridViewTest : public WindowTest {
     Show();
     grid().setFocus();
   }
-  [[nodiscard]] QPoint Center(int col, int row) {
-    const QRect r = grid().cellRect(col, row);
-    EXPECT_FALSE(r.isNull()) << col << "," << row;
-    return r.center();
-  }
   void Drag(QPoint from, QPoint to) {
     QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(viewport(), (from + to) / 2);

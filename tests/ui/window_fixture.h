@@ -51,6 +51,12 @@ class WindowTest : public ::testing::Test {
   [[nodiscard]] GridModel& model() { return window->form().StringGrid1; }
   [[nodiscard]] GridView& grid() { return *window->grid(); }
   [[nodiscard]] QWidget* viewport() { return window->grid()->viewport(); }
+  // The middle of a visible cell, in viewport coordinates.
+  [[nodiscard]] QPoint Center(int col, int row) {
+    const QRect r = grid().cellRect(col, row);
+    EXPECT_FALSE(r.isNull()) << col << "," << row;
+    return r.center();
+  }
 
   std::filesystem::path dir;
   std::unique_ptr<TForm1> window;
