@@ -24,10 +24,12 @@ int OpenForWrite(const std::string& fileName) {
   return fd;
 }
 
+// Without O_NONBLOCK, opening a named pipe waits for a writer, maybe forever; regular files
+// ignore the flag.
 int OpenForRead(const std::string& fileName) {
   int fd;
   do {
-    fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd == -1 && errno == EINTR);
   return fd;
 }

@@ -39,7 +39,8 @@ void GridModel::ClampCurrent() {
   const int row = clamp(row_, FixedRows(), rowCount_);
   anchor_.col = clamp(anchor_.col, 0, colCount_);
   anchor_.row = clamp(anchor_.row, 0, rowCount_);
-  if (editing_ && (col != col_ || row != row_)) {
+  const bool moved = col != col_ || row != row_;
+  if (editing_ && moved) {
     // The closing editor's event may throw: the current cell must still end inside the grid.
     try {
       HideEditor();
@@ -52,6 +53,8 @@ void GridModel::ClampCurrent() {
   }
   col_ = col;
   row_ = row;
+  // The cell's information in the status bar must not name a cell the grid no longer has.
+  if (moved && OnSelectCell) OnSelectCell(col_, row_);
 }
 
 void GridModel::SetColCount(int count) {
@@ -68,8 +71,10 @@ void GridModel::SetRowCount(int count) {
 
 void GridModel::MoveCurrent(int col, int row, bool extend) {
   if (col == col_ && row == row_ && (extend || anchor_ == GridCell{col, row})) return;
-  if (OnSelectCell) OnSelectCell(col, row);
+  // The closing editor's event may throw and keep the current cell: the status must not have
+  // moved on by then.
   if (editing_) HideEditor();
+  if (OnSelectCell) OnSelectCell(col, row);
   col_ = col;
   row_ = row;
   if (!extend) anchor_ = {col, row};
@@ -192,7 +197,13 @@ bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pag
   }
 
   if (ch == 0) return editing_;
+  const bool escape = ch == '\x1b';
   if (OnKeyPress) OnKeyPress(ch);
+  // Escape abandons the edit even where the key filter drops the character (a number column).
+  if (escape) {
+    CancelEditor();
+    return false;
+  }
   if (ch == 0) return false;
   switch (ch) {
     case '\r':
@@ -201,9 +212,6 @@ bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pag
       } else {
         ShowEditor();
       }
-      return false;
-    case '\x1b':
-      CancelEditor();
       return false;
     case '\t': return false;
     default:

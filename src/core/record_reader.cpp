@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,15 +60,18 @@ class RecordReader {
   ~RecordReader() { Close(); }
 
   void Run() {
+    std::optional<std::string> failure;
     try {
       if (ChooseFile()) ReadFile();
     } catch (const Exception& e) {
-      ShowNotice(form_.platform, e.what(), MB_ICONERROR);
+      failure = e.what();
     } catch (const std::bad_alloc&) {
-      ShowNotice(form_.platform, kOutOfMemoryText, MB_ICONERROR);
+      failure = kOutOfMemoryText;
     }
-    Close();
+    // The box shows over the records read before the failure, as they stand in the table.
     FinishRows();
+    if (failure) ShowNotice(form_.platform, *failure, MB_ICONERROR);
+    Close();
     if (!errors_.empty()) {
       ShowNotice(form_.platform, "Errors in the binary file:" + errors_, MB_ICONERROR);
     }
@@ -107,9 +111,10 @@ class RecordReader {
     Read(bytes, 2);
     return LoadU16(bytes);
   }
-  bool IsDirectory() const {
+  mode_t FileKind() const {
     struct stat st {};
-    return ::fstat(handle_, &st) == 0 && S_ISDIR(st.st_mode);
+    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
+    return st.st_mode & S_IFMT;
   }
   std::uint64_t FileSize() const {
     struct stat st {};
@@ -121,7 +126,10 @@ class RecordReader {
   void ReadFile() {
     // Opening before anything else: a file that cannot be read fails with the table untouched.
     (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
-    if (IsDirectory()) throw Exception(SystemErrorText(EISDIR, &name_));
+    const mode_t kind = FileKind();
+    if (S_ISDIR(kind)) throw Exception(SystemErrorText(EISDIR, &name_));
+    // Pipes and devices have no size to read records up to, and may never end.
+    if (!S_ISREG(kind)) throw Exception("Bad file\r\n" + name_);
     const TRecordFormat& format = form_.RecordFormat;
     TableModel& table = form_.table;
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "dialog_support.h"
-#include "text_codec.h"
 #include "error_box.h"
+#include "text_codec.h"
 
 namespace recedit {
 
@@ -38,6 +38,8 @@ TForm2::TForm2(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) 
   for (QLineEdit* box : {Edit1, Edit2}) AcceptDigitsOnly(box);
 
   FormCreate();
+  // The columns box has the focus on opening; as in any desktop dialog, typing replaces it.
+  Edit1->selectAll();
 
   for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, BitBtn1}) {
     control->installEventFilter(this);
@@ -67,7 +69,10 @@ void TForm2::Edit1Change(QLineEdit* box) {
   const std::string text = QStringToCellText(box->text());
   const std::string wanted = TableSizeDialog::Edit1Change(text);
   if (wanted != text) {
-    box->setText(CellTextToQString(wanted));  // runs this handler again, which then finds nothing to do
+    // Runs this handler again, which then finds nothing to do.
+    box->setText(CellTextToQString(wanted));
+    // Selected, so that a digit typed after emptying the box replaces the "1".
+    box->selectAll();
     return;
   }
   LimitTyping(box, kCountTypingLimit);

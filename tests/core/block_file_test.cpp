@@ -186,6 +186,17 @@ TEST_F(BlockFileTest, DirectoryGivenAsAFile) {
             SystemErrorText(EISDIR, &path));
 }
 
+// A named pipe without a writer would block the open, and so the program, for good.
+TEST_F(BlockFileTest, PipeWithoutWriterFailsInsteadOfWaiting) {
+  const std::string path = Path("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ::alarm(20);  // a regression ends the run rather than hanging it
+  char buffer[2];
+  EXPECT_EQ(MessageOf([&] { (void)ReadBlock(path, buffer, 2, nullptr, true, 0); }),
+            "Bad file\r\n" + path);
+  ::alarm(0);
+}
+
 TEST_F(BlockFileTest, FileWithoutReadRights) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = Make("secret", "abc");

@@ -362,6 +362,7 @@ TEST_F(CellEditingTest, AnErrorWhileTheEditorClosesLeavesTheGridConsistent) {
   EXPECT_THROW((void)form->StringGrid1.KeyPressed(vk::Down, {}, 0, 10), EConvertError);
   EXPECT_FALSE(form->StringGrid1.EditorOpen());
   EXPECT_EQ(form->StringGrid1.Row(), 4);
+  EXPECT_EQ(platform.status[1], "0:3 Unsigned integer 2 byte(s)");  // still the cell it is on
   (void)form->StringGrid1.KeyPressed(vk::Down, {}, 0, 10);
   EXPECT_EQ(form->StringGrid1.Row(), 5);
 
@@ -371,6 +372,21 @@ TEST_F(CellEditingTest, AnErrorWhileTheEditorClosesLeavesTheGridConsistent) {
   EXPECT_EQ(form->StringGrid1.Row(), 2);
   EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
   EXPECT_EQ(Cell(1, 5), "abcdef");
+}
+
+// The key filter drops Escape in a number column; the edit is abandoned all the same.
+TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
+  for (const std::uint16_t type : {ftAsciiz, ftUnsigned}) {
+    SCOPED_TRACE(type);
+    Column(1, type, 4);
+    Open(1, 1, "12");
+    editor.PlaceCaret(2);
+    Type("3");
+    ASSERT_EQ(Cell(1, 1), "123");
+    EXPECT_FALSE(form->StringGrid1.KeyPressed(vk::Escape, {}, '\x1b', 10));
+    EXPECT_FALSE(form->StringGrid1.EditorOpen());
+    EXPECT_EQ(Cell(1, 1), "12");
+  }
 }
 
 TEST_F(CellEditingTest, AColumnWithoutDescriptorHasNoRule) {

@@ -102,6 +102,18 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
   EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
 }
 
+// The whole-column selection ends at the last row: a No there leaves the current cell where it
+// is, and the selection still collapses to it.
+TEST_F(ColumnTypeDialogTest, NoAtTheCurrentCellCollapsesTheSelection) {
+  Fill(1, {"", "", "", "", "abc"});
+  SelectColumns(1, 1);
+  ASSERT_EQ(form->StringGrid1.Row(), 5);
+  platform.answers = {Answer::No};
+  EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 5, 1, 5}));
+  EXPECT_EQ(form->StringGrid1.Cell(1, 5), "abc");
+}
+
 struct TruncationCase {
   const char* name;
   TFieldDesc from;

@@ -115,13 +115,18 @@ TEST_F(GridModelTest, ShrinkingBringsTheCurrentCellInsideAndKeepsTexts) {
   grid.SetCell(4, 4, "kept");
   grid.SetCol(5);
   grid.SetRow(5);
+  selected.clear();
   grid.SetRowCount(3);
   grid.SetColCount(2);
   EXPECT_EQ(grid.Col(), 1);
   EXPECT_EQ(grid.Row(), 2);
+  // The cell-selection event follows the pushed cell, so the status bar does too.
+  EXPECT_EQ(selected, (std::vector<GridCell>{{5, 2}, {1, 2}}));
+  selected.clear();
   grid.SetRowCount(6);
   grid.SetColCount(6);
   EXPECT_EQ(grid.Cell(4, 4), "kept");
+  EXPECT_TRUE(selected.empty());  // growing leaves the current cell where it is
 }
 
 }  // namespace

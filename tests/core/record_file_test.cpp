@@ -119,10 +119,13 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   SetRow(1, {"5"});
   SetRow(2, {"6"});
   SetRow(3, {"7"});
-  form->table.Modified = false;
+  // Changes the user chose to drop at the prompt: only a load clears Modified.
+  form->table.Modified = true;
+  platform.answers = {Answer::No};
   form->RecordFormat = c.format;
   WriteFile(Path("t.bin"), c.bytes);
   Open(Path("t.bin"));
+  EXPECT_EQ(form->table.Modified, !c.loaded);
 
   if (c.box.empty()) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
@@ -390,6 +393,49 @@ TEST_F(RecordFileTest, ADirectoryIsNotOpened) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(EISDIR, &path)});
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(DataRows(), 5);
+}
+
+TEST_F(RecordFileTest, APipeIsNotOpened) {
+  form->table.SetCell(1, 1, "kept");
+  const std::string path = Path("p.bin");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ::alarm(20);  // a regression ends the run rather than hanging it
+  platform.answers = {Answer::No};
+  Open(path);
+  ::alarm(0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + path});
+  EXPECT_EQ(platform.status[0], "");
+  EXPECT_TRUE(form->table.Modified);
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "kept");
+}
+
+// The failure's box shows over the table as the records before the failure left it.
+TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
+  struct RowsAtBoxPlatform : FakePlatform {
+    const GridModel* grid = nullptr;
+    std::vector<int> rowsAtBox;
+    void ShowMessage(const std::string& text, const std::string& t, unsigned style) override {
+      rowsAtBox.push_back(grid->RowCount());
+      FakePlatform::ShowMessage(text, t, style);
+    }
+  };
+  const fs::path dir = fs::temp_directory_path() / ("recedit-box-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "t.bin").string();
+  FileBytes bytes;
+  for (int i = 0; i < 8; ++i) bytes.Text(std::string(160, static_cast<char>('a' + i)));
+  WriteFile(path, bytes.Text("x").data);
+  RowsAtBoxPlatform platform;
+  MainForm form(platform, (dir / "recedit").string(), {});
+  form.FormCreate();
+  platform.grid = &form.StringGrid1;
+  platform.fileDialogAnswers = {path};
+  form.Open1Click();
+  fs::remove_all(dir);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
+  EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
+  EXPECT_EQ(form.StringGrid1.Cell(1, 8), std::string(32, 'h'));
 }
 
 TEST_F(RecordFileTest, OpenDialogStartsFromTheSaveDialogsNameWhenItHasNone) {

@@ -42,6 +42,15 @@ TEST_F(TableModelTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
   EXPECT_FALSE(t.Modified);
 }
 
+TEST_F(TableModelTest, ShrinkingPastTheCurrentCellShowsTheCellItLandsOn) {
+  form->StringGrid1.SetCol(5);
+  form->StringGrid1.SetRow(5);
+  ASSERT_EQ(platform.status[1], "4:4 ASCIIZ string 32 byte(s)");
+  form->table.FieldDescs[2] = {2, ftUnsigned};
+  ASSERT_TRUE(form->table.ResizeTable(3, 2));
+  EXPECT_EQ(platform.status[1], "2:1 Unsigned integer 2 byte(s)");
+}
+
 TEST_F(TableModelTest, MoreThan65535FieldsIsRefusedWithNothingChanged) {
   auto& t = form->table;
   EXPECT_FALSE(t.ResizeTable(65536, 5));

@@ -11,6 +11,7 @@
 
 #include "grid_view.h"
 #include "main_window.h"
+#include "window_fixture.h"
 
 namespace recedit {
 namespace {
@@ -72,6 +73,37 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   EXPECT_EQ(editor()->text(), QStringLiteral("az"));
   EXPECT_EQ(form().StringGrid1.Cell(3, 1), "az");
   EXPECT_TRUE(form().table.Modified);
+}
+
+// A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
+// editor goes on taking keys.
+TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
+  MakeCurrent(2, ftUnsigned, 8, "18446744073709551615");
+  form().StringGrid1.ShowEditor();
+  editor()->end(false);
+  testing::ModalAnswerer answerer;
+  Type(editor(), "7");
+  ASSERT_EQ(answerer.seen.size(), 1u);
+  EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
+  EXPECT_EQ(answerer.seen[0].text,
+            QStringLiteral("'184467440737095516157' is not a valid integer value"));
+  EXPECT_TRUE(form().StringGrid1.EditorOpen());
+  EXPECT_EQ(editor()->text(), QStringLiteral("18446744073709551615"));
+  QTest::keyClick(editor(), Qt::Key_Backspace);
+  Type(editor(), "4");
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "18446744073709551614");
+}
+
+// Escape abandons the edit in a number column too, although the key filter drops it there.
+TEST_F(CellEditingUiTest, EscapeRestoresAnUnsignedCell) {
+  MakeCurrent(2, ftUnsigned, 2, "12");
+  QTest::keyClick(window->grid(), Qt::Key_F2);
+  editor()->end(false);
+  Type(editor(), "3");
+  ASSERT_EQ(form().StringGrid1.Cell(2, 1), "123");
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_FALSE(form().StringGrid1.EditorOpen());
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "12");
 }
 
 }  // namespace

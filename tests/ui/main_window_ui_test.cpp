@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,6 +185,65 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
   model().SetSelection({1, 0, 1, model().RowCount() - 1});
   QTest::keyClick(&grid(), Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(triggered.count(), 1);
+}
+
+// A user's way through whole columns: a header click selects the column, the Insert key inserts
+// one before it, and dragging a header carries the column's type along.
+TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns) {
+  Show();
+  grid().setFocus();
+  form().table.FieldDescs[1] = {4, ftUnsigned};
+  for (int r = 1; r <= 5; ++r) model().SetCell(2, r, std::to_string(r));
+  form().table.Modified = false;
+
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(2, 0));
+  EXPECT_EQ(model().Selection(), (GridRect{2, 0, 2, 5}));
+
+  QTest::keyClick(&grid(), Qt::Key_Insert);
+  ASSERT_EQ(model().ColCount(), 7);
+  EXPECT_EQ(form().table.FieldDescs[1], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form().table.FieldDescs[2], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(model().CellText(2, 1), "");
+  EXPECT_EQ(model().CellText(3, 1), "1");
+  EXPECT_EQ(model().CellText(6, 0), "5");
+
+  const QPoint from = Center(3, 0);
+  const QPoint to = Center(5, 0);
+  QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(viewport(), (from + to) / 2);
+  QTest::mouseMove(viewport(), to);
+  QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(form().table.FieldDescs[4], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(form().table.FieldDescs[2], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(model().CellText(5, 5), "5");
+  EXPECT_EQ(model().CellText(3, 0), "2");
+  EXPECT_EQ(model().Selection(), (GridRect{5, 0, 5, 5}));
+  EXPECT_TRUE(form().table.Modified);
+  EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("4:0 Unsigned integer 4 byte(s)"));
+}
+
+// An Edit shortcut first runs the Edit menu's handler: without clipboard text it reports that,
+// and disabled Paste uses up Ctrl+V, while Ctrl+C still copies.
+TEST_F(MainWindowTest, WithoutClipboardTextEditShortcutsReportItAndOnlyPasteIsRefused) {
+  Show();
+  grid().setFocus();
+  model().SetCell(1, 1, "a");
+  QGuiApplication::clipboard()->clear();
+  ModalAnswerer boxes;
+
+  QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Error"));
+  EXPECT_EQ(boxes.seen[0].text, QStringLiteral("The clipboard holds no text."));
+  EXPECT_EQ(model().CellText(1, 1), "a");
+  EXPECT_FALSE(form().table.Modified);
+
+  window->activateWindow();  // as the desktop does once the box has gone
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(boxes.seen.size(), 2u);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+  EXPECT_FALSE(model().EditorOpen());  // the grid's copy, not the in-place editor's
 }
 
 }  // namespace

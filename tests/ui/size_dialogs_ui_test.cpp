@@ -44,6 +44,18 @@ TEST_F(TableSizeUiTest, ShowsTheCounts) {
   EXPECT_EQ(dialog->Edit2->text(), QStringLiteral("5"));
 }
 
+TEST_F(TableSizeUiTest, TypedDigitsReplaceTheCountOnOpeningAndAfterEmptying) {
+  Open();
+  QTest::keyClicks(dialog->Edit1, QStringLiteral("8"));
+  EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("8"));
+  // Emptying a box gives a selected "1", which the next digit replaces.
+  QTest::keyClick(dialog->Edit2, Qt::Key_End);
+  QTest::keyClick(dialog->Edit2, Qt::Key_Backspace);
+  EXPECT_EQ(dialog->Edit2->selectedText(), QStringLiteral("1"));
+  QTest::keyClicks(dialog->Edit2, QStringLiteral("3"));
+  EXPECT_EQ(dialog->Edit2->text(), QStringLiteral("3"));
+}
+
 TEST_F(TableSizeUiTest, BoxesTakeFourDigitsAndNeverShowZero) {
   Open();
   QLineEdit* box = dialog->Edit1;
