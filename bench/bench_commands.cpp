@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "grid_selection.h"
 #include "main_form.h"
 
 namespace recedit::bench {
@@ -53,12 +54,8 @@ struct Session {
     form->table.Modified = false;
   }
   GridModel& grid() { return form->StringGrid1; }
-  void SelectRows(int top, int bottom) {
-    grid().SetSelection({0, top, grid().ColCount() - 1, bottom});
-  }
-  void SelectColumns(int left, int right) {
-    grid().SetSelection({left, 0, right, grid().RowCount() - 1});
-  }
+  void SelectRows(int top, int bottom) { testing::SelectWholeRows(grid(), top, bottom); }
+  void SelectColumns(int left, int right) { testing::SelectWholeColumns(grid(), left, right); }
 };
 
 void BM_InsertRowAtTop(benchmark::State& state) {

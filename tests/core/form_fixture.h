@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "grid_selection.h"
 #include "main_form.h"
 
 namespace recedit::testing {

@@ -35,12 +35,8 @@ class GridCommandsTest : public FormTest {
     form->table.Modified = false;
   }
   GridModel& grid() { return form->StringGrid1; }
-  void SelectRows(int top, int bottom) {
-    grid().SetSelection({0, top, grid().ColCount() - 1, bottom});
-  }
-  void SelectColumns(int left, int right) {
-    grid().SetSelection({left, 0, right, grid().RowCount() - 1});
-  }
+  void SelectRows(int top, int bottom) { SelectWholeRows(grid(), top, bottom); }
+  void SelectColumns(int left, int right) { SelectWholeColumns(grid(), left, right); }
   // The texts of data column c from row 1 on.
   std::vector<std::string> Column(int c) {
     std::vector<std::string> texts;
