@@ -16,7 +16,8 @@ void CellStore::Set(int col, int row, std::string_view text) {
 }
 
 CellRow& CellStore::Row(int row) {
-  if (static_cast<std::size_t>(row) >= rows_.size()) rows_.resize(static_cast<std::size_t>(row) + 1);
+  if (static_cast<std::size_t>(row) >= rows_.size())
+    rows_.resize(static_cast<std::size_t>(row) + 1);
   return rows_[row];
 }
 

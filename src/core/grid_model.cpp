@@ -34,7 +34,9 @@ void GridModel::SetCell(int col, int row, std::string_view text) {
 }
 
 void GridModel::ClampCurrent() {
-  auto clamp = [](int v, int fixed, int count) { return std::clamp(v, fixed, std::max(count - 1, 0)); };
+  auto clamp = [](int v, int fixed, int count) {
+    return std::clamp(v, fixed, std::max(count - 1, 0));
+  };
   const int col = clamp(col_, FixedCols(), colCount_);
   const int row = clamp(row_, FixedRows(), rowCount_);
   anchor_.col = clamp(anchor_.col, 0, colCount_);
@@ -148,12 +150,24 @@ void GridModel::Navigate(std::uint16_t key, ShiftState shift, int pageRows) {
   int col = col_, row = row_;
   const bool extend = shift.shift && key != vk::Tab;
   switch (key) {
-    case vk::Left: col = shift.ctrl ? firstCol : col - 1; break;
-    case vk::Right: col = shift.ctrl ? lastCol : col + 1; break;
-    case vk::Up: row = shift.ctrl ? firstRow : row - 1; break;
-    case vk::Down: row = shift.ctrl ? lastRow : row + 1; break;
-    case vk::Prior: row -= std::max(pageRows, 1); break;
-    case vk::Next: row += std::max(pageRows, 1); break;
+    case vk::Left:
+      col = shift.ctrl ? firstCol : col - 1;
+      break;
+    case vk::Right:
+      col = shift.ctrl ? lastCol : col + 1;
+      break;
+    case vk::Up:
+      row = shift.ctrl ? firstRow : row - 1;
+      break;
+    case vk::Down:
+      row = shift.ctrl ? lastRow : row + 1;
+      break;
+    case vk::Prior:
+      row -= std::max(pageRows, 1);
+      break;
+    case vk::Next:
+      row += std::max(pageRows, 1);
+      break;
     case vk::Home:
       col = firstCol;
       if (shift.ctrl) row = firstRow;
@@ -173,7 +187,8 @@ void GridModel::Navigate(std::uint16_t key, ShiftState shift, int pageRows) {
         if (++row > lastRow) row = firstRow;
       }
       break;
-    default: return;
+    default:
+      return;
   }
   col = std::clamp(col, firstCol, std::max(lastCol, firstCol));
   row = std::clamp(row, firstRow, std::max(lastRow, firstRow));
@@ -184,16 +199,24 @@ bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pag
   if (OnKeyDown) OnKeyDown(key, shift);
 
   switch (key) {
-    case vk::Left: case vk::Right: case vk::Home: case vk::End:
+    case vk::Left:
+    case vk::Right:
+    case vk::Home:
+    case vk::End:
       if (editing_ && !shift.ctrl) break;  // the editor moves its caret
       [[fallthrough]];
-    case vk::Up: case vk::Down: case vk::Prior: case vk::Next: case vk::Tab:
+    case vk::Up:
+    case vk::Down:
+    case vk::Prior:
+    case vk::Next:
+    case vk::Tab:
       Navigate(key, shift, pageRows);
       break;
     case vk::F2:
       ShowEditor();
       return false;
-    default: break;
+    default:
+      break;
   }
 
   if (ch == 0) return editing_;
@@ -213,7 +236,8 @@ bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pag
         ShowEditor();
       }
       return false;
-    case '\t': return false;
+    case '\t':
+      return false;
     default:
       if (static_cast<unsigned char>(ch) < 32 && ch != '\b') return false;
       if (!editing_) ShowEditor();

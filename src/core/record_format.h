@@ -7,7 +7,7 @@ namespace recedit {
 
 // Which optional header items record files carry (the "File format" settings).
 struct TRecordFormat {
-  std::string ID;  // at most 32 characters; empty: no ID item
+  std::string ID;                 // at most 32 characters; empty: no ID item
   std::uint8_t VersionMajor = 0;  // 0: no version item
   std::uint8_t VersionMinor = 0;
   bool HasHeaderLength = false;

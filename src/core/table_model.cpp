@@ -8,9 +8,12 @@ namespace recedit {
 
 std::string TypeName(std::uint16_t type) {
   switch (type) {
-    case ftAsciiz: return "ASCIIZ string";
-    case ftUnsigned: return "Unsigned integer";
-    default: return {};
+    case ftAsciiz:
+      return "ASCIIZ string";
+    case ftUnsigned:
+      return "Unsigned integer";
+    default:
+      return {};
   }
 }
 

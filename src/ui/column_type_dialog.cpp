@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "dialog_support.h"
-#include "text_codec.h"
 #include "error_box.h"
 #include "table_model.h"
+#include "text_codec.h"
 
 namespace recedit {
 

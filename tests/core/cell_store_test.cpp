@@ -1,10 +1,10 @@
+#include "cell_store.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
-
-#include "cell_store.h"
 
 namespace recedit {
 namespace {
@@ -31,9 +31,14 @@ TEST(CellStore, MatchesAPlainModelUnderRandomWrites) {
     int r = static_cast<int>(rng() % 20), c = static_cast<int>(rng() % 30);
     std::string text;
     switch (rng() % 4) {
-      case 0: break;
-      case 1: text = std::string(rng() % 5, static_cast<char>('a' + rng() % 26)); break;
-      case 2: text = std::string(rng() % 300, static_cast<char>(rng() % 256)); break;
+      case 0:
+        break;
+      case 1:
+        text = std::string(rng() % 5, static_cast<char>('a' + rng() % 26));
+        break;
+      case 2:
+        text = std::string(rng() % 300, static_cast<char>(rng() % 256));
+        break;
       case 3: {
         int from = static_cast<int>(rng() % 30);
         std::string_view own = store.Get(from, r);

@@ -326,7 +326,9 @@ TEST_F(ClipboardTest, NoOrCancelToAnyQuestionLeavesTheTableExactlyAsItWas) {
        {3, 1},
        "a\t" + std::string(40, 'x'),
        {Answer::No, Answer::No}},
-      {"No to the size of a cell below the table", {1, 4}, "a\n" + std::string(40, 'x'),
+      {"No to the size of a cell below the table",
+       {1, 4},
+       "a\n" + std::string(40, 'x'),
        {Answer::Yes, Answer::No}},
       {"No to the size after Yes to the conversion", {2, 1}, "abc\n999", {Answer::Yes, Answer::No}},
   };

@@ -1,9 +1,9 @@
+#include "grid_model.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "grid_model.h"
 
 namespace recedit {
 namespace {

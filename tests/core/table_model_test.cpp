@@ -1,7 +1,8 @@
+#include "table_model.h"
+
 #include <gtest/gtest.h>
 
 #include "form_fixture.h"
-#include "table_model.h"
 
 namespace recedit::testing {
 namespace {
