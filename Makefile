@@ -14,7 +14,7 @@ build: configure
 	@cmake --build $(BUILD)
 
 run: build
-	$(BUILD)/recedit $(FILE)
+	$(BUILD)/recedit $(if $(FILE),"$(FILE)")
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
