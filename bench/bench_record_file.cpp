@@ -1,6 +1,7 @@
 // Open and save of a file of 1,000,000 records of 5 fields (two 32-byte strings, unsigned of 2, 4
 // and 8 bytes; 78 MB) through the main form, beside the floor: reading the file and decoding
-// every field into one text buffer.
+// every field into one text buffer. The benchmarks share one heap, so memory one frees can speed
+// the next: compare them one at a time (--benchmark_filter=Open, =Floor).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,6 +92,36 @@ struct Session {
   }
 };
 
+// The least an open can do: read the file in blocks and decode every field into one text.
+// Registered first, so that no memory freed by an open flatters it.
+void BM_ReadDecodeFloor(benchmark::State& state) {
+  const std::string& path = InputFile();
+  const auto layout = LayoutOf(kFields);
+  constexpr std::uint64_t kBlockRecords = (4u << 20) / kRecordSize;
+  for (auto _ : state) {
+    int handle = kNoHandle;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
+    std::string text;
+    text.reserve(kFileSize);
+    char scratch[kDecodeScratch];
+    for (std::uint64_t left = kRecords; left > 0;) {
+      const std::uint64_t n = std::min(left, kBlockRecords);
+      (void)ReadBlock(path, block.get(), n * kRecordSize, &handle, false, 0);
+      for (std::uint64_t r = 0; r < n; ++r) {
+        const std::uint8_t* record = block.get() + r * kRecordSize;
+        for (const auto& f : layout.fields) {
+          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
+        }
+      }
+      left -= n;
+    }
+    (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 void BM_OpenRecordFile(benchmark::State& state) {
   const std::string& path = InputFile();
   std::int64_t peakGrowth = 0;
@@ -134,35 +165,6 @@ void BM_SaveRecordFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-// The least an open can do: read the file in blocks and decode every field into one text.
-void BM_ReadDecodeFloor(benchmark::State& state) {
-  const std::string& path = InputFile();
-  const auto layout = LayoutOf(kFields);
-  constexpr std::uint64_t kBlockRecords = (4u << 20) / kRecordSize;
-  for (auto _ : state) {
-    int handle = kNoHandle;
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
-    std::string text;
-    text.reserve(kFileSize);
-    char scratch[kDecodeScratch];
-    for (std::uint64_t left = kRecords; left > 0;) {
-      const std::uint64_t n = std::min(left, kBlockRecords);
-      (void)ReadBlock(path, block.get(), n * kRecordSize, &handle, false, 0);
-      for (std::uint64_t r = 0; r < n; ++r) {
-        const std::uint8_t* record = block.get() + r * kRecordSize;
-        for (const auto& f : layout.fields) {
-          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
-        }
-      }
-      left -= n;
-    }
-    (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-}
-BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // What the grid's cell store costs alone: the decoded texts of every record stored as the reader
 // stores them (one reserved row, then its cells), from the file already in memory.

@@ -28,7 +28,7 @@ std::string_view CellRow::Get(int col) const {
 
 void CellRow::Rebuild(std::uint32_t slotCap, std::size_t byteCap) {
   if (byteCap > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  std::unique_ptr<char[]> buf(new char[slotCap * sizeof(Slot) + byteCap]);
+  RowBuffer buf(AllocateRowBuffer(slotCap * sizeof(Slot) + byteCap));
   auto* slots = reinterpret_cast<Slot*>(buf.get());
   char* bytes = buf.get() + slotCap * sizeof(Slot);
   std::uint32_t used = 0;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
+
+#include "row_buffer.h"
 
 namespace recedit {
 
@@ -37,7 +38,7 @@ class CellRow {
   [[nodiscard]] char* Bytes() const { return buf_.get() + slotCap_ * sizeof(Slot); }
   void Rebuild(std::uint32_t slotCap, std::size_t byteCap);
 
-  std::unique_ptr<char[]> buf_;
+  RowBuffer buf_;
   std::uint32_t slots_ = 0;
   std::uint32_t slotCap_ = 0;
   std::uint32_t used_ = 0;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "row_buffer.h"
 
 namespace recedit {
 namespace {
@@ -82,6 +86,42 @@ TEST(CellRow, CopiesAreIndependent) {
   b.Set(0, "changed");
   EXPECT_EQ(a.Get(0), "one");
   EXPECT_EQ(b.Get(2), std::string(100, 'x'));
+}
+
+}  // namespace
+}  // namespace recedit
+
+namespace recedit {
+namespace {
+
+// Buffers from slabs and from the heap, released in any order, never overlap and stay aligned.
+TEST(RowBuffer, BuffersAreAlignedAndDistinctWhateverTheReleaseOrder) {
+  std::mt19937 rng(7);
+  struct Live {
+    char* buffer;
+    std::size_t size;
+    char fill;
+  };
+  std::vector<Live> live;
+  for (int round = 0; round < 20000; ++round) {
+    if (!live.empty() && rng() % 3 == 0) {
+      const std::size_t i = rng() % live.size();
+      ReleaseRowBuffer(live[i].buffer);
+      live[i] = live.back();
+      live.pop_back();
+      continue;
+    }
+    const std::size_t size = rng() % 8 == 0 ? 100000 + rng() % 1000 : rng() % 300;
+    char* buffer = AllocateRowBuffer(size);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % 8, 0u);
+    const auto fill = static_cast<char>(round & 0x7f);
+    std::memset(buffer, fill, size);
+    live.push_back({buffer, size, fill});
+  }
+  for (const Live& l : live) {
+    for (std::size_t b = 0; b < l.size; ++b) ASSERT_EQ(l.buffer[b], l.fill);
+    ReleaseRowBuffer(l.buffer);
+  }
 }
 
 }  // namespace
