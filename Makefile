@@ -21,7 +21,7 @@ test: build
 
 bench: configure
 	@cmake --build $(BUILD) --target benches
-	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

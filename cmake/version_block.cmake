@@ -12,7 +12,7 @@ set(RECEDIT_FILE_VERSION
     "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${_recedit_patch}.${RECEDIT_BUILD_NUMBER}")
 
 add_executable(recedit_version_gen ${CMAKE_CURRENT_LIST_DIR}/version_block_gen.cpp)
-target_link_libraries(recedit_version_gen PRIVATE recedit_core)
+target_link_libraries(recedit_version_gen PRIVATE recedit_formats)
 
 set(_recedit_version_source ${CMAKE_CURRENT_BINARY_DIR}/generated/version_block.cpp)
 add_custom_command(
@@ -36,8 +36,8 @@ target_sources(recedit PRIVATE ${_recedit_version_source})
 
 # The UI tests carry the same block, so that they can read it back from their own file.
 function(_recedit_attach_version_block)
-  if(TARGET ui_tests)
-    target_sources(ui_tests PRIVATE ${_recedit_version_source})
+  if(TARGET widgets_tests)
+    target_sources(widgets_tests PRIVATE ${_recedit_version_source})
   endif()
 endfunction()
 cmake_language(DEFER CALL _recedit_attach_version_block)

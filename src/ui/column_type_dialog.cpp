@@ -8,7 +8,7 @@
 
 #include "dialog_support.h"
 #include "error_box.h"
-#include "table_model.h"
+#include "field_desc.h"
 #include "text_codec.h"
 
 namespace recedit {

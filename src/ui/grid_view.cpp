@@ -469,6 +469,11 @@ void GridView::forwardToEditor(QKeyEvent* event) {
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editor_ && !forwarding_) {
+    // Undo and redo belong to the window's history, not to the editor's own.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) return true;
+    }
     if (event->type() == QEvent::KeyPress) {
       handleKey(static_cast<QKeyEvent*>(event));
       return true;

@@ -46,7 +46,12 @@ std::vector<MenuDef> MenuTable() {
       {"Edit1",
        "&Edit",
        &MainForm::Edit1Click,
-       {{"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); }},
+       {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.form().Undo1Click(); },
+         &MenuEnabling::Undo1},
+        {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.form().Redo1Click(); },
+         &MenuEnabling::Redo1},
+        {"N2", nullptr, {}, nullptr},
+        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); }},
         {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); }},
         {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
          &MenuEnabling::Paste1},
@@ -142,6 +147,9 @@ void TForm1::CreateMenus() {
       QAction* action = menu->addAction(QString::fromLatin1(item.caption));
       action->setObjectName(QString::fromLatin1(item.name));
       action->setShortcut(item.shortcut);
+      if (action->objectName() == QStringLiteral("Redo1")) {
+        action->setShortcuts({item.shortcut, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+      }
       connect(action, &QAction::triggered, this,
               [this, run = item.run] { RunGuarded(this, [&] { run(*this); }); });
       if (def.opening) {
@@ -163,6 +171,12 @@ void TForm1::CreateMenus() {
 
 void TForm1::ApplyMenuEnabling(QMenu* menu) {
   for (QAction* action : menu->actions()) {
+    // The history items name the step they would undo or redo.
+    if (action->objectName() == QStringLiteral("Undo1")) {
+      action->setText(QString::fromLatin1(UndoItemText(form_->document)));
+    } else if (action->objectName() == QStringLiteral("Redo1")) {
+      action->setText(QString::fromLatin1(RedoItemText(form_->document)));
+    }
     const auto it = guardedItems_.find(action);
     if (it != guardedItems_.end() && it->second.enabled) {
       action->setEnabled(form_->menus.*(it->second.enabled));

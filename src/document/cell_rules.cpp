@@ -1,0 +1,133 @@
+#include "cell_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "exception.h"
+#include "field_desc.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr std::uint64_t kMinusLimit = std::uint64_t{1} << 63;
+
+// Room for the decimal text of any 64-bit value.
+using DecimalBuffer = char[24];
+
+std::string_view Decimal(std::uint64_t value, DecimalBuffer& buf) {
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  (void)ec;  // 24 characters always suffice
+  return {buf, static_cast<std::size_t>(end - buf)};
+}
+
+// The parse without the exception, so that conversions of many cells stay cheap.
+std::optional<std::uint64_t> TryParse(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  bool negative = false;
+  if (text[i] == '-' || text[i] == '+') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    i += 1;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  // from_chars of an unsigned type takes digits only: no blank, no second sign.
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value, base);
+  if (ec != std::errc{} || end != last) return std::nullopt;
+  if (negative) {
+    if (base == 10 && value > kMinusLimit) return std::nullopt;
+    value = std::uint64_t{0} - value;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::uint16_t MaxFieldLength(std::uint16_t type) {
+  switch (type) {
+    case ftAsciiz:
+      return 65534;
+    case ftUnsigned:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+std::uint64_t MaxUnsignedValue(std::uint16_t length) {
+  if (length >= 8) return std::numeric_limits<std::uint64_t>::max();
+  return (std::uint64_t{1} << (8 * length)) - 1;
+}
+
+void StripBlanks(std::string& text) { std::erase(text, ' '); }
+
+std::uint64_t ParseCellValue(std::string_view text) {
+  if (const auto value = TryParse(text)) return *value;
+  std::string message;
+  message.reserve(text.size() + 30);
+  message.append("'").append(text).append("' is not a valid integer value");
+  throw EConvertError(message);
+}
+
+bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return ec == std::errc{} && end == digits.data() + digits.size() &&
+         value <= MaxUnsignedValue(length);
+}
+
+bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
+                     std::uint16_t sourceType) {
+  const bool knownSource = sourceType == ftAsciiz || sourceType == ftUnsigned;
+  const bool knownTarget = targetType == ftAsciiz || targetType == ftUnsigned;
+  if (!knownSource || !knownTarget) {
+    out.clear();
+    return false;
+  }
+  if (sourceType == ftUnsigned || targetType == ftAsciiz) {
+    // assign copes with source lying inside out.
+    out.assign(source.data(), source.size());
+    return true;
+  }
+  std::string copy(source);
+  StripBlanks(copy);
+  if (copy.empty()) copy = "0";
+  const auto value = TryParse(copy);
+  DecimalBuffer buf;
+  out.assign(value ? Decimal(*value, buf) : std::string_view("0"));
+  return value.has_value();
+}
+
+bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bool store) {
+  if (type == ftAsciiz) {
+    // A Length of 0 holds no more than a Length of 1: the empty text, which therefore fits.
+    const std::size_t room = length > 0 ? length - 1u : 0u;
+    if (text.size() <= room) return false;
+    if (store) text.resize(room);
+    return true;
+  }
+  if (type != ftUnsigned) return false;
+
+  const std::uint64_t max = MaxUnsignedValue(length);
+  DecimalBuffer buf;
+  // A shorter text without leading zeros is below the maximum, whatever it holds.
+  if (text.size() < Decimal(max, buf).size()) return false;
+  const std::uint64_t value = ParseCellValue(text);
+  if (value <= max) return false;
+  if (store) text.assign(Decimal(value & max, buf));
+  return true;
+}
+
+}  // namespace recedit

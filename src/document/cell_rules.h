@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+
+namespace recedit {
+
+// The largest Length a column of this type may have: 65534 strings, 8 unsigned, 0 otherwise.
+[[nodiscard]] std::uint16_t MaxFieldLength(std::uint16_t type);
+// 2^(8 * length) - 1: 0 for length 0; a length above 8 counts as 8.
+[[nodiscard]] std::uint64_t MaxUnsignedValue(std::uint16_t length);
+// Removes every blank (code 32); tabs and everything else stay.
+void StripBlanks(std::string& text);
+// The platform integer parse: leading blanks, one sign, "$" or "0x" hex (16 significant digits
+// at most), decimal up to 2^64 - 1 (2^63 after "-"), nothing after the digits, two's complement
+// for "-". Throws EConvertError "'<text>' is not a valid integer value".
+[[nodiscard]] std::uint64_t ParseCellValue(std::string_view text);
+// True when digits (decimal digits only) is a value that an unsigned field of length bytes holds.
+[[nodiscard]] bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length);
+// Converts source, written for sourceType, to a text for targetType; out is always written and
+// may be the same object as source. False when the conversion loses the value (out is then "0"
+// for an unparsable number, "" for an unknown type). Never looks at a length.
+bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
+                     std::uint16_t sourceType);
+// True when text does not fit a column of type and length; then, with store, text is cut (a
+// string to length - 1 characters, a number to its low length bytes). Unknown types always fit. Unsigned texts shorter than the
+// maximum's decimal text are not parsed; longer ones that do not parse throw EConvertError.
+[[nodiscard]] bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length,
+                               bool store);
+
+}  // namespace recedit

@@ -1,0 +1,430 @@
+#include "document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+namespace recedit {
+
+namespace {
+
+std::string_view Decimal(int value, char (&buf)[16]) {
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  (void)ec;  // 16 characters hold any int
+  return {buf, static_cast<std::size_t>(end - buf)};
+}
+
+const CellRow kEmptyRow;
+
+}  // namespace
+
+// --- Document ----------------------------------------------------------------------------------
+
+Document::Document() : fields_(5) {
+  Change numbering(*this, {}, false);
+  numbering.NumberHeaders();
+}
+
+Document::~Document() = default;
+
+const CellRow& Document::RowAt(int row) const {
+  return row >= 0 && row < cells_.RowExtent() ? cells_.Row(row) : kEmptyRow;
+}
+
+const TFieldDesc* Document::FieldOfColumn(int col) const {
+  if (col < 1 || static_cast<std::size_t>(col - 1) >= fields_.size()) return nullptr;
+  return &fields_[static_cast<std::size_t>(col - 1)];
+}
+
+std::uint64_t Document::Position() const { return undo_.empty() ? baseId_ : undo_.back().id; }
+
+bool Document::Modified() const {
+  if (Position() != savedId_) return true;
+  return edited_ && Cell(edited_->col, edited_->row) != edited_->original;
+}
+
+void Document::Notify() {
+  if (OnChanged) OnChanged();
+}
+
+void Document::HeaderWritten(int col, int row) {
+  if (row == 0 && col > 0) numberedCols_ = std::min(numberedCols_, col - 1);
+  if (col == 0 && row > 0) numberedRows_ = std::min(numberedRows_, row - 1);
+}
+
+void Document::WriteEditedCell(int col, int row, std::string_view text) {
+  if (open_) {
+    open_->SetCell(col, row, text);
+    return;
+  }
+  if (edited_ && (edited_->col != col || edited_->row != row)) CommitEditedCell();
+  if (!edited_) edited_ = EditedCell{col, row, std::string(Cell(col, row))};
+  HeaderWritten(col, row);
+  cells_.Set(col, row, text);
+  Notify();
+}
+
+void Document::CommitEditedCell() {
+  if (!edited_) return;
+  EditedCell edit = std::move(*edited_);
+  edited_.reset();
+  if (Cell(edit.col, edit.row) == edit.original) return;
+  Change typing(*this, "typing");
+  typing.KeepRow(edit.row);
+  // The kept row already holds the typed text: what undo restores is the text before the edit.
+  typing.records_.back().rows.back().Set(edit.col, edit.original);
+  typing.changed_ = true;
+  typing.Commit({edit.col, edit.row, edit.col, edit.row});
+}
+
+void Document::RevertEditedCell() {
+  if (!edited_) return;
+  cells_.Set(edited_->col, edited_->row, edited_->original);
+  edited_.reset();
+  Notify();
+}
+
+std::string Document::UndoName() const { return undo_.empty() ? std::string() : undo_.back().name; }
+
+std::string Document::RedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
+
+void Document::Apply(Record& record, bool forward) {
+  switch (record.kind) {
+    case Record::Kind::Rows:
+      for (std::size_t i = 0; i < record.rows.size(); ++i) {
+        const int row = record.first + static_cast<int>(i);
+        if (row >= cells_.RowExtent() && record.rows[i].Width() == 0) continue;
+        std::swap(record.rows[i], cells_.Row(row));
+      }
+      break;
+    case Record::Kind::HeaderCells:
+      for (std::size_t i = 0; i < record.texts.size(); ++i) {
+        const int row = record.first + static_cast<int>(i);
+        std::string now(cells_.Get(0, row));
+        cells_.Set(0, row, record.texts[i]);
+        record.texts[i] = std::move(now);
+      }
+      break;
+    case Record::Kind::Shape:
+      std::swap(colCount_, record.shape[0]);
+      std::swap(rowCount_, record.shape[1]);
+      std::swap(numberedCols_, record.shape[2]);
+      std::swap(numberedRows_, record.shape[3]);
+      break;
+    case Record::Kind::Fields:
+      std::swap(fields_, record.fields);
+      break;
+    case Record::Kind::Rotate:
+      cells_.RotateRows(record.first,
+                        forward ? record.second : record.first + record.third - record.second,
+                        record.third);
+      break;
+    case Record::Kind::MoveRow:
+      if (forward) {
+        cells_.MoveRow(record.first, record.second);
+      } else {
+        cells_.MoveRow(record.second, record.first);
+      }
+      break;
+    case Record::Kind::MoveColumn:
+      if (forward) {
+        cells_.MoveColumn(record.first, record.second);
+      } else {
+        cells_.MoveColumn(record.second, record.first);
+      }
+      break;
+  }
+}
+
+namespace {
+
+std::size_t RecordBytes(const std::vector<CellRow>& rows, const std::vector<std::string>& texts,
+                        const std::vector<TFieldDesc>& fields) {
+  std::size_t bytes = 64 + fields.size() * sizeof(TFieldDesc) + texts.size() * sizeof(std::string);
+  for (const CellRow& row : rows) bytes += row.AllocatedBytes();
+  for (const std::string& text : texts) {
+    if (text.capacity() > 15) bytes += text.capacity() + 1;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<GridRect> Document::Undo() {
+  CommitEditedCell();
+  if (undo_.empty()) return std::nullopt;
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
+  for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) Apply(*it, false);
+  historyBytes_ -= step.bytes;
+  step.bytes = 0;
+  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields);
+  historyBytes_ += step.bytes;
+  const GridRect touched = step.touched;
+  redo_.push_back(std::move(step));
+  Notify();
+  return touched;
+}
+
+std::optional<GridRect> Document::Redo() {
+  CommitEditedCell();
+  if (redo_.empty()) return std::nullopt;
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
+  for (Record& record : step.records) Apply(record, true);
+  historyBytes_ -= step.bytes;
+  step.bytes = 0;
+  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields);
+  historyBytes_ += step.bytes;
+  const GridRect touched = step.touched;
+  undo_.push_back(std::move(step));
+  Notify();
+  return touched;
+}
+
+void Document::Push(Step step) {
+  for (const Step& dropped : redo_) historyBytes_ -= dropped.bytes;
+  redo_.clear();
+  step.id = nextId_++;
+  historyBytes_ += step.bytes;
+  undo_.push_back(std::move(step));
+  // The oldest steps go first; a step larger than the whole limit goes too, once it is done.
+  while (historyBytes_ > historyLimit_ && !undo_.empty()) {
+    baseId_ = undo_.front().id;
+    historyBytes_ -= undo_.front().bytes;
+    undo_.pop_front();
+  }
+}
+
+void Document::MarkSaved(std::string fileName) {
+  CommitEditedCell();
+  fileName_ = std::move(fileName);
+  savedId_ = Position();
+}
+
+void Document::ClearHistory(bool saved) {
+  edited_.reset();
+  undo_.clear();
+  redo_.clear();
+  historyBytes_ = 0;
+  baseId_ = nextId_++;
+  if (saved) savedId_ = baseId_;
+}
+
+// --- Change ------------------------------------------------------------------------------------
+
+Change::Change(Document& document, std::string name, bool record)
+    : doc_(document), name_(std::move(name)), recording_(record) {
+  if (record) doc_.CommitEditedCell();
+  if (!doc_.open_) {
+    doc_.open_ = this;
+    outermost_ = true;
+  }
+}
+
+Change::~Change() {
+  if (!done_ && recording_) Revert();
+  if (outermost_) doc_.open_ = nullptr;
+}
+
+void Change::Revert() {
+  for (auto it = records_.rbegin(); it != records_.rend(); ++it) doc_.Apply(*it, false);
+  records_.clear();
+  done_ = true;
+  doc_.Notify();
+}
+
+void Change::KeepRow(int row) {
+  if (!recording_ || row < 0) return;
+  const auto index = static_cast<std::size_t>(row);
+  if (index < kept_.size() && kept_[index]) return;
+  if (index >= kept_.size()) kept_.resize(index + 1 + index / 2);
+  kept_[index] = true;
+  CellRow copy;
+  if (row < doc_.cells_.RowExtent()) copy = doc_.cells_.Row(row);
+  bytes_ += copy.AllocatedBytes();
+  // Rows written one after another make one record.
+  if (!records_.empty()) {
+    Document::Record& last = records_.back();
+    if (last.kind == Document::Record::Kind::Rows &&
+        last.first + static_cast<int>(last.rows.size()) == row) {
+      last.rows.push_back(std::move(copy));
+      return;
+    }
+  }
+  Document::Record record{.kind = Document::Record::Kind::Rows, .first = row};
+  record.rows.push_back(std::move(copy));
+  records_.push_back(std::move(record));
+  bytes_ += sizeof(Document::Record);
+}
+
+void Change::KeepShape() {
+  if (!recording_ || shapeKept_) return;
+  shapeKept_ = true;
+  Document::Record record{.kind = Document::Record::Kind::Shape};
+  record.shape[0] = doc_.colCount_;
+  record.shape[1] = doc_.rowCount_;
+  record.shape[2] = doc_.numberedCols_;
+  record.shape[3] = doc_.numberedRows_;
+  records_.push_back(std::move(record));
+  bytes_ += sizeof(Document::Record);
+}
+
+void Change::KeepHeaderCell(int row) {
+  const auto index = static_cast<std::size_t>(row);
+  if (!recording_ || (index < kept_.size() && kept_[index])) return;
+  std::string text(doc_.cells_.Get(0, row));
+  bytes_ += sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0);
+  if (!records_.empty()) {
+    Document::Record& last = records_.back();
+    if (last.kind == Document::Record::Kind::HeaderCells &&
+        last.first + static_cast<int>(last.texts.size()) == row) {
+      last.texts.push_back(std::move(text));
+      return;
+    }
+  }
+  Document::Record record{.kind = Document::Record::Kind::HeaderCells, .first = row};
+  record.texts.push_back(std::move(text));
+  records_.push_back(std::move(record));
+  bytes_ += sizeof(Document::Record);
+}
+
+void Change::SetCell(int col, int row, std::string_view text) {
+  if (col < 0 || row < 0) return;
+  if (doc_.cells_.Get(col, row) == text) return;
+  if (col == 0 && row > 0) {
+    KeepHeaderCell(row);
+  } else {
+    KeepRow(row);
+  }
+  if ((row == 0 && col > 0 && col <= doc_.numberedCols_) ||
+      (col == 0 && row > 0 && row <= doc_.numberedRows_)) {
+    KeepShape();
+    doc_.HeaderWritten(col, row);
+  }
+  doc_.cells_.Set(col, row, text);
+  changed_ = true;
+}
+
+CellRow& Change::WritableRow(int row) {
+  KeepRow(row);
+  changed_ = true;
+  return doc_.cells_.Row(row);
+}
+
+void Change::ReplaceRow(int row, CellRow content) {
+  KeepRow(row);
+  doc_.cells_.Row(row) = std::move(content);
+  changed_ = true;
+}
+
+void Change::RotateRows(int first, int middle, int last) {
+  if (first >= middle || middle >= last) return;
+  doc_.cells_.RotateRows(first, middle, last);
+  changed_ = true;
+  if (!recording_) return;
+  records_.push_back({.kind = Document::Record::Kind::Rotate,
+                      .first = first,
+                      .second = middle,
+                      .third = last});
+  bytes_ += sizeof(Document::Record);
+  kept_.clear();  // the kept rows are elsewhere now
+}
+
+void Change::MoveRow(int from, int to) {
+  if (from == to || from < 0 || to < 0) return;
+  KeepShape();
+  doc_.cells_.MoveRow(from, to);
+  changed_ = true;
+  doc_.numberedRows_ = std::min(doc_.numberedRows_, std::min(from, to) - 1);
+  if (!recording_) return;
+  records_.push_back({.kind = Document::Record::Kind::MoveRow, .first = from, .second = to});
+  bytes_ += sizeof(Document::Record);
+  kept_.clear();
+}
+
+void Change::MoveColumn(int from, int to) {
+  if (from == to || from < 0 || to < 0) return;
+  KeepShape();
+  doc_.cells_.MoveColumn(from, to);
+  changed_ = true;
+  doc_.numberedCols_ = std::min(doc_.numberedCols_, std::min(from, to) - 1);
+  if (!recording_) return;
+  records_.push_back({.kind = Document::Record::Kind::MoveColumn, .first = from, .second = to});
+  bytes_ += sizeof(Document::Record);
+}
+
+void Change::SetFields(std::vector<TFieldDesc> fields) {
+  if (fields == doc_.fields_) return;
+  if (recording_ && !fieldsKept_) {
+    fieldsKept_ = true;
+    Document::Record record{.kind = Document::Record::Kind::Fields};
+    record.fields = doc_.fields_;
+    bytes_ += sizeof(Document::Record) + record.fields.size() * sizeof(TFieldDesc);
+    records_.push_back(std::move(record));
+  }
+  doc_.fields_ = std::move(fields);
+  changed_ = true;
+}
+
+void Change::SetField(std::size_t index, TFieldDesc field) {
+  if (index >= doc_.fields_.size() || doc_.fields_[index] == field) return;
+  std::vector<TFieldDesc> fields = doc_.fields_;
+  fields[index] = field;
+  SetFields(std::move(fields));
+}
+
+void Change::SetSize(int colCount, int rowCount) {
+  colCount = std::max(colCount, 1);
+  rowCount = std::max(rowCount, 1);
+  if (colCount != doc_.colCount_ || rowCount != doc_.rowCount_) {
+    KeepShape();
+    doc_.colCount_ = colCount;
+    doc_.rowCount_ = rowCount;
+    changed_ = true;
+  }
+  NumberHeaders();
+  doc_.Notify();
+}
+
+void Change::RenumberRowsFrom(int row) {
+  if (row - 1 >= doc_.numberedRows_) return;
+  KeepShape();
+  doc_.numberedRows_ = row - 1;
+}
+
+void Change::NumberHeaders() {
+  char buf[16];
+  if (doc_.numberedCols_ + 1 >= doc_.colCount_ && doc_.numberedRows_ + 1 >= doc_.rowCount_) return;
+  KeepShape();
+  for (int c = doc_.numberedCols_ + 1; c < doc_.colCount_; ++c) {
+    const std::string_view number = Decimal(c - 1, buf);
+    if (doc_.cells_.Get(c, 0) == number) continue;
+    KeepRow(0);
+    doc_.cells_.Set(c, 0, number);
+    changed_ = true;
+  }
+  for (int r = doc_.numberedRows_ + 1; r < doc_.rowCount_; ++r) {
+    const std::string_view number = Decimal(r - 1, buf);
+    if (doc_.cells_.Get(0, r) == number) continue;
+    KeepHeaderCell(r);
+    doc_.cells_.Set(0, r, number);
+    changed_ = true;
+  }
+  doc_.numberedCols_ = std::max(doc_.numberedCols_, doc_.colCount_ - 1);
+  doc_.numberedRows_ = std::max(doc_.numberedRows_, doc_.rowCount_ - 1);
+}
+
+void Change::Commit(GridRect touched) {
+  done_ = true;
+  // A change that changed nothing is no step; what it kept describes the document as it is.
+  if (recording_ && changed_) {
+    doc_.Push({.name = std::move(name_),
+               .touched = touched,
+               .records = std::move(records_),
+               .bytes = bytes_});
+  }
+  doc_.Notify();
+}
+
+}  // namespace recedit

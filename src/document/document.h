@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cell_range.h"
+#include "cell_store.h"
+#include "field_desc.h"
+
+namespace recedit {
+
+class Change;
+
+// The most bytes the recorded steps of the history may hold together.
+inline constexpr std::size_t kHistoryByteLimit = std::size_t{256} << 20;
+
+// A record file's content as it is edited: the field descriptors, the cells in grid coordinates
+// (column 0 and row 0 hold the header numbers, texts beyond the table are kept), the table's
+// size, the current file name and the undo history. Only a Change writes it, so every write is
+// recorded; Modified is derived from the history.
+class Document {
+ public:
+  Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  // Raised after every change of cells, descriptors or size.
+  std::function<void()> OnChanged;
+
+  // Grid counts: the header column and row plus the fields and records; at least 1 each.
+  [[nodiscard]] int ColCount() const { return colCount_; }
+  [[nodiscard]] int RowCount() const { return rowCount_; }
+  // Any indices; unwritten cells read empty. Valid until the cell's row changes.
+  [[nodiscard]] std::string_view Cell(int col, int row) const { return cells_.Get(col, row); }
+  // One past the last row that ever held a text: rows from here on are empty.
+  [[nodiscard]] int RowExtent() const { return cells_.RowExtent(); }
+  // A row for reading many of its cells at once; empty beyond RowExtent.
+  [[nodiscard]] const CellRow& RowAt(int row) const;
+  // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
+  [[nodiscard]] const std::vector<TFieldDesc>& Fields() const { return fields_; }
+  [[nodiscard]] const TFieldDesc* FieldOfColumn(int col) const;
+
+  [[nodiscard]] const std::string& FileName() const { return fileName_; }
+  // The content differs from the file last opened or saved (or from the empty start).
+  [[nodiscard]] bool Modified() const;
+
+  // The in-place editor's text: written at once, recorded as one "typing" step when the edit
+  // ends. Inside an open Change the write is part of that change.
+  void WriteEditedCell(int col, int row, std::string_view text);
+  // Ends the edit: records it when the text differs from the one it started with.
+  void CommitEditedCell();
+  // Puts the text the edited cell had back; nothing is recorded.
+  void RevertEditedCell();
+
+  // History. Names are the steps' ("paste", "insert rows", ...); empty when there is none.
+  [[nodiscard]] bool CanUndo() const { return !undo_.empty(); }
+  [[nodiscard]] bool CanRedo() const { return !redo_.empty(); }
+  [[nodiscard]] std::string UndoName() const;
+  [[nodiscard]] std::string RedoName() const;
+  // Steps back or forward; the cells the step touched, nullopt when there was nothing to do.
+  std::optional<GridRect> Undo();
+  std::optional<GridRect> Redo();
+  // Bytes the history holds; the limit can be lowered for tests.
+  [[nodiscard]] std::size_t HistoryBytes() const { return historyBytes_; }
+  void SetHistoryLimit(std::size_t bytes) { historyLimit_ = bytes; }
+
+  // The content now is what the file holds: after a save, or an open.
+  void MarkSaved(std::string fileName);
+  // Forgets every step; the content is unmodified only when saved is set.
+  void ClearHistory(bool saved);
+
+ private:
+  friend class Change;
+  // One thing a change did, kept so that it can be done the other way. Rows, header cells,
+  // shape and fields hold the other state and are swapped with the document's; rotations and
+  // moves are turned back.
+  struct Record {
+    enum class Kind { Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn };
+    Kind kind = Kind::Rows;
+    int first = 0;   // first row; the move's origin
+    int second = 0;  // the rotation's middle; the move's target
+    int third = 0;   // the rotation's end
+    std::vector<CellRow> rows{};
+    std::vector<std::string> texts{};
+    std::vector<TFieldDesc> fields{};
+    int shape[4] = {0, 0, 0, 0};  // counts, then numbered header cells
+  };
+  struct Step {
+    std::string name;
+    GridRect touched;
+    std::vector<Record> records;
+    std::size_t bytes = 0;
+    std::uint64_t id = 0;
+  };
+
+  void Apply(Record& record, bool forward);
+
+  [[nodiscard]] std::uint64_t Position() const;
+  void Push(Step step);
+  void Notify();
+  void HeaderWritten(int col, int row);
+
+  CellStore cells_;
+  std::vector<TFieldDesc> fields_;
+  int colCount_ = 6;
+  int rowCount_ = 6;
+  // Header cells 1..numberedCols_ of row 0 and 1..numberedRows_ of column 0 hold their numbers.
+  int numberedCols_ = 0;
+  int numberedRows_ = 0;
+  std::string fileName_;
+
+  std::deque<Step> undo_;
+  std::vector<Step> redo_;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t baseId_ = 0;   // the position when the undo stack is empty
+  std::uint64_t savedId_ = 0;  // the position that matches the file
+  std::size_t historyBytes_ = 0;
+  std::size_t historyLimit_ = kHistoryByteLimit;
+  Change* open_ = nullptr;
+
+  struct EditedCell {
+    int col;
+    int row;
+    std::string original;
+  };
+  std::optional<EditedCell> edited_;
+};
+
+// One step of the history in the making. Every write of the document goes through a Change,
+// which keeps what it needs to put the document back (rows as they were, descriptors, size,
+// moves). Commit records the step when anything changed; a Change destroyed uncommitted puts the
+// document back as it was, so a failure or a cancel halfway leaves nothing behind.
+class Change {
+ public:
+  // Without record, nothing is kept: for content that replaces the history (an open).
+  Change(Document& document, std::string name, bool record = true);
+  Change(const Change&) = delete;
+  Change& operator=(const Change&) = delete;
+  ~Change();
+
+  [[nodiscard]] const Document& document() const { return doc_; }
+
+  void SetCell(int col, int row, std::string_view text);
+  // The row for writing many cells; valid until the next call on this change.
+  [[nodiscard]] CellRow& WritableRow(int row);
+  // Replaces a row whole.
+  void ReplaceRow(int row, CellRow content);
+  // Rows [first, last) turn so that row middle comes first; cells keep their texts.
+  void RotateRows(int first, int middle, int last);
+  void MoveRow(int from, int to);
+  // Moves the column's texts in every row.
+  void MoveColumn(int from, int to);
+  void SetFields(std::vector<TFieldDesc> fields);
+  void SetField(std::size_t index, TFieldDesc field);
+  // Grid counts of at least 1; texts stay. Numbers the header cells.
+  void SetSize(int colCount, int rowCount);
+  // The header numbers of rows from row on are to be written anew by the next numbering.
+  void RenumberRowsFrom(int row);
+  // Writes the 0-based numbers into the header row and column. Only cells that may have lost
+  // their number since the last numbering are written, so growing by one row costs one cell.
+  void NumberHeaders();
+
+  // Records the step (when anything changed) with the cells it touched, which undo selects.
+  void Commit(GridRect touched);
+
+ private:
+  friend class Document;
+  void KeepRow(int row);
+  void KeepHeaderCell(int row);
+  void KeepShape();
+  void Revert();
+
+  Document& doc_;
+  std::string name_;
+  std::vector<Document::Record> records_;
+  // Rows whose content before this change is already kept; cleared when rows move.
+  std::vector<bool> kept_;
+  bool shapeKept_ = false;
+  bool fieldsKept_ = false;
+  bool recording_;
+  bool outermost_ = false;
+  bool changed_ = false;
+  bool done_ = false;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace recedit

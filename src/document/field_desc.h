@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace recedit {
+
+inline constexpr std::uint16_t ftAsciiz = 0;
+inline constexpr std::uint16_t ftUnsigned = 2;
+inline constexpr std::size_t kMaxFieldCount = 65535;
+
+// One field's descriptor, 4 bytes, laid out as in a record file's field table.
+struct TFieldDesc {
+  std::uint16_t Length = 32;
+  std::uint16_t Type = ftAsciiz;
+  bool operator==(const TFieldDesc&) const = default;
+};
+static_assert(sizeof(TFieldDesc) == 4);
+
+// "ASCIIZ string", "Unsigned integer", or empty for any other code.
+[[nodiscard]] std::string TypeName(std::uint16_t type);
+// The text a new cell of the field holds: "0" for unsigned fields, "" otherwise.
+[[nodiscard]] const char* DefaultCellText(const TFieldDesc& field);
+
+}  // namespace recedit

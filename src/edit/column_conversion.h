@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "document.h"
+#include "questions.h"
+
+namespace recedit {
+
+// Converts every data cell of the data columns [left, right] that have a descriptor to type and
+// length, asking before values are lost or cut, then sets their descriptors: one "column type"
+// step. Returns the cell whose question was answered No (nothing changed), nullopt when applied.
+// Throws EConvertError (an unsigned text that does not parse) before changing anything.
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
+                                       std::uint16_t type, std::uint16_t length,
+                                       const AskUser& ask);
+
+}  // namespace recedit

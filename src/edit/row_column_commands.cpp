@@ -1,0 +1,202 @@
+#include "row_column_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table_shape.h"
+
+namespace recedit {
+
+namespace {
+
+// Some row of [first, last) holds a text beyond the table's last column. Such texts keep their
+// row index when rows move, which moving whole rows would not do.
+bool HasTextsBeyond(const Document& document, int first, int last) {
+  last = std::min(last, document.RowExtent());
+  for (int r = first; r < last; ++r) {
+    const CellRow& row = document.RowAt(r);
+    for (int c = document.ColCount(); c < row.Width(); ++c) {
+      if (!row.Get(c).empty()) return true;
+    }
+  }
+  return false;
+}
+
+// The default text of every data column in [first, last), indexed by grid column.
+std::vector<std::string> DefaultTexts(const Document& document, int first, int last) {
+  std::vector<std::string> texts(static_cast<std::size_t>(last));
+  for (int c = first; c < last; ++c) {
+    if (const TFieldDesc* field = document.FieldOfColumn(c)) texts[c] = DefaultCellText(*field);
+  }
+  return texts;
+}
+
+GridRect RowsRect(const Document& document, int top, int bottom) {
+  return {0, top, document.ColCount() - 1, std::min(bottom, document.RowCount() - 1)};
+}
+
+GridRect ColumnsRect(const Document& document, int left, int right) {
+  return {left, 0, std::min(right, document.ColCount() - 1), document.RowCount() - 1};
+}
+
+}  // namespace
+
+CommandOutcome InsertRows(Document& document, int top, int height) {
+  const int colCount = document.ColCount();
+  const int oldRows = document.RowCount();
+  top = std::max(top, 1);
+  if (height <= 0 || top >= oldRows) return CommandOutcome::Nothing;
+  Change change(document, "insert rows");
+  ResizeTable(change, static_cast<std::size_t>(colCount - 1),
+              static_cast<std::size_t>(oldRows - 1) + static_cast<std::size_t>(height));
+  const int rows = document.RowCount();
+  const int firstMoved = top + height;
+  const std::vector<std::string> defaults = DefaultTexts(document, 1, colCount);
+
+  if (HasTextsBeyond(document, top, rows)) {
+    for (int r = rows - 1; r >= firstMoved; --r) {
+      for (int c = 1; c < colCount; ++c) {
+        change.SetCell(c, r, std::string(document.Cell(c, r - height)));
+      }
+    }
+    for (int r = top; r < firstMoved; ++r) {
+      for (int c = 1; c < colCount; ++c) change.SetCell(c, r, defaults[c]);
+    }
+  } else {
+    // Whole rows move: the cost does not depend on the number of columns or the texts. The rows
+    // that were beyond the table come up to top, where fresh rows replace them.
+    change.RotateRows(top, oldRows, rows);
+    for (int r = top; r < firstMoved; ++r) {
+      CellRow fresh;
+      for (int c = 1; c < colCount; ++c) {
+        if (!defaults[c].empty()) fresh.Set(c, defaults[c]);
+      }
+      change.ReplaceRow(r, std::move(fresh));
+    }
+    change.RenumberRowsFrom(top);  // the header numbers moved with their rows
+  }
+  change.NumberHeaders();
+  change.Commit(RowsRect(document, top, firstMoved - 1));
+  return CommandOutcome::Done;
+}
+
+CommandOutcome DeleteRows(Document& document, int top, int height) {
+  const int colCount = document.ColCount();
+  const int rows = document.RowCount();
+  top = std::max(top, 1);
+  height = std::min(height, rows - top);
+  if (height <= 0) return CommandOutcome::Nothing;
+  if (height >= rows - 1) return CommandOutcome::Refused;
+  const int kept = rows - height;  // rows [top, kept) receive rows [top + height, rows)
+  Change change(document, "delete rows");
+
+  if (HasTextsBeyond(document, top, rows)) {
+    for (int r = top; r < kept; ++r) {
+      for (int c = 1; c < colCount; ++c) {
+        change.SetCell(c, r, std::string(document.Cell(c, r + height)));
+      }
+    }
+  } else {
+    change.RotateRows(top, top + height, rows);
+    // The rows that leave the table keep the texts they had: they come back when it grows.
+    for (int r = kept; r < rows; ++r) {
+      const int now = r >= top + height ? r - height : kept + (r - top);
+      if (now != r) change.ReplaceRow(r, document.RowAt(now));
+    }
+    change.RenumberRowsFrom(top);
+  }
+  ResizeTable(change, static_cast<std::size_t>(colCount - 1), static_cast<std::size_t>(kept - 1));
+  change.Commit(RowsRect(document, top, top));
+  return CommandOutcome::Done;
+}
+
+CommandOutcome InsertColumns(Document& document, int left, int width) {
+  const int oldCols = document.ColCount();
+  const int rows = document.RowCount();
+  left = std::max(left, 1);
+  if (width <= 0 || left >= oldCols) return CommandOutcome::Nothing;
+  Change change(document, "insert columns");
+  ResizeTable(change, static_cast<std::size_t>(oldCols - 1) + static_cast<std::size_t>(width),
+              static_cast<std::size_t>(rows - 1));
+  const int cols = document.ColCount();
+  const int firstMoved = left + width;
+  // The new default descriptors come in front of the old ones from left on.
+  std::vector<TFieldDesc> fields = document.Fields();
+  std::rotate(fields.begin() + (left - 1), fields.begin() + (oldCols - 1), fields.end());
+  change.SetFields(std::move(fields));
+  const std::vector<std::string> defaults = DefaultTexts(document, left, firstMoved);
+
+  const bool emptyDefaults = std::all_of(defaults.begin() + left, defaults.end(),
+                                         [](const std::string& t) { return t.empty(); });
+  const int end = std::min(rows, document.RowExtent());  // rows beyond it are empty
+  for (int r = 1; r < end; ++r) {
+    if (document.RowAt(r).Width() <= left && emptyDefaults) continue;  // nothing to write
+    CellRow& row = change.WritableRow(r);
+    if (row.Width() > left) {
+      for (int c = cols - 1; c >= firstMoved; --c) row.Set(c, row.Get(c - width));
+    }
+    for (int c = left; c < firstMoved; ++c) row.Set(c, defaults[c]);
+  }
+  change.NumberHeaders();
+  change.Commit(ColumnsRect(document, left, firstMoved - 1));
+  return CommandOutcome::Done;
+}
+
+CommandOutcome DeleteColumns(Document& document, int left, int width) {
+  const int cols = document.ColCount();
+  const int rows = document.RowCount();
+  left = std::max(left, 1);
+  width = std::min(width, cols - left);
+  if (width <= 0) return CommandOutcome::Nothing;
+  if (width >= cols - 1) return CommandOutcome::Refused;
+  const int kept = cols - width;  // columns [left, kept) receive columns [left + width, cols)
+  const int end = std::min(rows, document.RowExtent());
+  Change change(document, "delete columns");
+
+  std::vector<TFieldDesc> fields = document.Fields();
+  std::copy(fields.begin() + (left - 1 + width), fields.begin() + (cols - 1),
+            fields.begin() + (left - 1));
+  change.SetFields(std::move(fields));
+  for (int r = 1; r < end; ++r) {
+    if (document.RowAt(r).Width() <= left) continue;  // nothing but empty texts to move
+    CellRow& row = change.WritableRow(r);
+    for (int c = left; c < kept; ++c) row.Set(c, row.Get(c + width));
+  }
+  ResizeTable(change, static_cast<std::size_t>(kept - 1), static_cast<std::size_t>(rows - 1));
+  change.Commit(ColumnsRect(document, left, left));
+  return CommandOutcome::Done;
+}
+
+void MoveRow(Document& document, int from, int to) {
+  if (from == to) return;
+  Change change(document, "move row");
+  change.MoveRow(from, to);
+  change.NumberHeaders();
+  change.Commit(RowsRect(document, to, to));
+}
+
+void MoveColumn(Document& document, int from, int to) {
+  if (from == to) return;
+  Change change(document, "move column");
+  change.MoveColumn(from, to);
+  std::vector<TFieldDesc> fields = document.Fields();
+  const auto count = static_cast<int>(fields.size());
+  const int a = from - 1;
+  const int b = to - 1;
+  if (a >= 0 && b >= 0 && a < count && b < count) {
+    const auto first = fields.begin();
+    if (a < b) {
+      std::rotate(first + a, first + a + 1, first + b + 1);
+    } else {
+      std::rotate(first + b, first + a, first + a + 1);
+    }
+    change.SetFields(std::move(fields));
+  }
+  change.NumberHeaders();
+  change.Commit(ColumnsRect(document, to, to));
+}
+
+}  // namespace recedit

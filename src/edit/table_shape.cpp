@@ -1,0 +1,32 @@
+#include "table_shape.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "exception.h"
+
+namespace recedit {
+
+void ResizeTable(Change& change, std::size_t fieldCount, std::size_t recordCount) {
+  if (recordCount >= static_cast<std::size_t>(INT32_MAX)) {
+    throw CommandRefused("A table can have at most 2147483646 records.");
+  }
+  if (fieldCount > kMaxFieldCount) throw CommandRefused("A table can have at most 65535 fields.");
+  try {
+    std::vector<TFieldDesc> fields = change.document().Fields();
+    fields.resize(fieldCount);
+    change.SetFields(std::move(fields));
+    change.SetSize(static_cast<int>(fieldCount) + 1, static_cast<int>(recordCount) + 1);
+  } catch (const std::bad_alloc&) {
+    throw CommandRefused(kOutOfMemoryText);
+  }
+}
+
+void SetTableSize(Document& document, std::size_t fieldCount, std::size_t recordCount) {
+  Change change(document, "table size");
+  ResizeTable(change, fieldCount, recordCount);
+  change.Commit({1, 1, document.ColCount() - 1, document.RowCount() - 1});
+}
+
+}  // namespace recedit

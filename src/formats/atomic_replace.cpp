@@ -1,0 +1,90 @@
+#include "atomic_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "block_file.h"
+#include "exception.h"
+
+namespace recedit {
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+AtomicReplace::AtomicReplace(std::string target) : target_(std::move(target)) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(target_, ec);
+  real_ = ec ? target_ : resolved.string();
+
+  mode_t mode = 0;
+  struct stat st {};
+  const bool exists = ::stat(real_.c_str(), &st) == 0;
+  if (exists) {
+    // A file we may not write stays as it is, as if it had been opened for writing.
+    if (::access(real_.c_str(), W_OK) != 0) Fail(errno);
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  std::string pattern = real_ + ".XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    pattern = DirectoryOf(real_) + "/.recedit-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  }
+  if (fd < 0) Fail(errno);
+  fd_ = fd;
+  temp_ = pattern;
+  if (exists) (void)::fchown(fd, st.st_uid, st.st_gid);
+  (void)::fchmod(fd, mode);
+}
+
+AtomicReplace::~AtomicReplace() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void AtomicReplace::Fail(int code) { throw Exception(SystemErrorText(code, &target_)); }
+
+void AtomicReplace::Write(const void* data, std::size_t count) {
+  WriteBlock(target_, data, count, &fd_, false);
+}
+
+void AtomicReplace::WriteAt(std::uint64_t offset, const void* data, std::size_t count) {
+  const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+  if (here < 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
+  Write(data, count);
+  if (::lseek(fd_, here, SEEK_SET) < 0) Fail(errno);
+}
+
+void AtomicReplace::Commit() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  // A failed close may mean the data never reached the disk: the save fails like any other step.
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Fail(errno);
+  if (::rename(temp_.c_str(), real_.c_str()) != 0) Fail(errno);
+  temp_.clear();
+  // The new name is durable only once the folder is on disk too.
+  const int dir = ::open(DirectoryOf(real_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace recedit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace recedit {
+
+// Replaces a file as a whole or not at all: the bytes go to a new temporary file in the target's
+// folder (created exclusively under a random name), which takes the place of the target only
+// when Commit has written, synced and closed it. A symbolic link stays and its file is replaced;
+// the replacement keeps the old file's permissions (and owner where we may give it). Without a
+// Commit, or when it fails, the temporary file goes and the target stays as it was. Every failure
+// throws Exception with the system's text and the target's name as the user gave it.
+class AtomicReplace {
+ public:
+  explicit AtomicReplace(std::string target);
+  AtomicReplace(const AtomicReplace&) = delete;
+  AtomicReplace& operator=(const AtomicReplace&) = delete;
+  ~AtomicReplace();
+
+  void Write(const void* data, std::size_t count);
+  // Writes count bytes at offset (for a value known only at the end), leaving the position.
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
+  void Commit();
+
+ private:
+  void Fail(int code);
+
+  std::string target_;  // the name in messages
+  std::string real_;    // the file replaced: target_ with symbolic links resolved
+  std::string temp_;
+  int fd_ = -1;
+};
+
+}  // namespace recedit

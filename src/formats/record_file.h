@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cell_row.h"
+#include "document.h"
+#include "record_format.h"
+
+namespace recedit {
+
+// What reading a record file gave. The table first takes fieldCount x recordCount (when
+// reshaped), then the file's descriptors (when its field table passed), then the records in its
+// data rows from row 1 on, growing when there are more of them.
+struct RecordFileContent {
+  bool reshaped = false;
+  std::size_t fieldCount = 0;
+  std::size_t recordCount = 0;
+  std::optional<std::vector<TFieldDesc>> fields;
+  // Decoded records: column j + 1 holds field j; column 0 is left for the row's number.
+  std::vector<CellRow> records;
+  // The records were read (the file name and "loaded" apply), maybe with problems.
+  bool loaded = false;
+  // The header's complaints, each a line of the "Errors in the binary file:" box.
+  std::vector<std::string> problems;
+  // Why reading stopped early: the text of an error box.
+  std::optional<std::string> failure;
+};
+
+// Reads path under format. fields and recordCount are the table's current layout and record
+// count, used where the file has no field table or record count. Never throws: failures are in
+// the result.
+[[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
+                                               const std::vector<TFieldDesc>& fields,
+                                               std::size_t recordCount);
+
+// Writes the document's table under format to path, replacing it atomically. Throws Exception
+// with the text for the user; the file on disk is then as it was.
+void WriteRecordFile(const std::string& path, const TRecordFormat& format,
+                     const Document& document);
+
+}  // namespace recedit

@@ -1,0 +1,244 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "block_file.h"
+#include "exception.h"
+#include "record_file.h"
+#include "record_layout.h"
+
+namespace recedit {
+namespace {
+
+// Records are read in blocks of about this size (or one record, when a record is larger).
+constexpr std::uint64_t kChunkBytes = 4u << 20;
+
+int DecimalDigits(std::uint64_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+std::string TooManyRecordsText() {
+  return "too many Records (a table holds at most " + std::to_string(kMaxTableRecords) + ")";
+}
+
+// One read: a file handle from the first access to the end, the header complaints, and the
+// records decoded into rows of their own.
+class RecordReader {
+ public:
+  RecordReader(const std::string& path, const TRecordFormat& format,
+               const std::vector<TFieldDesc>& fields, std::size_t recordCount)
+      : name_(path), format_(format), currentFields_(fields), currentRecords_(recordCount) {}
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+  ~RecordReader() { Close(); }
+
+  RecordFileContent Run() {
+    try {
+      ReadFile();
+    } catch (const Exception& e) {
+      content_.failure = e.what();
+    } catch (const std::bad_alloc&) {
+      content_.failure = kOutOfMemoryText;
+    }
+    Close();
+    return std::move(content_);
+  }
+
+ private:
+  void Record(const std::string& line) { content_.problems.push_back(line); }
+
+  void Read(void* buffer, std::size_t count) {
+    (void)ReadBlock(name_, buffer, count, &handle_, false, 0);
+    pos_ += count;
+  }
+  std::uint16_t ReadU16() {
+    std::uint8_t bytes[2];
+    Read(bytes, 2);
+    return LoadU16(bytes);
+  }
+  mode_t FileKind() const {
+    struct stat st {};
+    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
+    return st.st_mode & S_IFMT;
+  }
+  std::uint64_t FileSize() const {
+    struct stat st {};
+    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
+    return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  }
+
+  // Header and records; returns early where a complaint ends the read.
+  void ReadFile() {
+    // Opening before anything else: a file that cannot be read fails with the table untouched.
+    (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
+    const mode_t kind = FileKind();
+    if (S_ISDIR(kind)) throw Exception(SystemErrorText(EISDIR, &name_));
+    // Pipes and devices have no size to read records up to, and may never end.
+    if (!S_ISREG(kind)) throw Exception("Bad file\r\n" + name_);
+
+    if (!format_.ID.empty()) {
+      std::string id(format_.ID.size(), '\0');
+      Read(id.data(), id.size());
+      if (id != format_.ID) Record("bad ID");
+    }
+    if (format_.VersionMajor != 0) {
+      std::uint8_t version[2];
+      Read(version, 2);
+      if (version[0] != format_.VersionMajor || version[1] > format_.VersionMinor) {
+        Record("bad Version");
+      }
+    }
+    std::uint16_t headerLength = 0;
+    std::size_t expected = 0;
+    if (format_.HasHeaderLength) {
+      headerLength = ReadU16();
+      expected = 2;
+    }
+    std::vector<TFieldDesc> fileFields;
+    std::size_t fieldCount = currentFields_.size();
+    if (format_.HasFieldTable) {
+      fieldCount = ReadU16();
+      expected += 2;
+      if (fieldCount == 0) return Record("bad Fields Count");
+      std::vector<std::uint8_t> raw(4 * fieldCount);
+      Read(raw.data(), raw.size());
+      expected += raw.size();
+      fileFields.resize(fieldCount);
+      for (std::size_t i = 0; i < fieldCount; ++i) {
+        fileFields[i] = {LoadU16(&raw[4 * i]), LoadU16(&raw[4 * i + 2])};
+      }
+    }
+    std::size_t recordCount = currentRecords_;
+    if (format_.HasRecordCount) {
+      recordCount = ReadU16();
+      expected += 2;
+      if (recordCount == 0) return Record("bad Records Count");
+    }
+
+    content_.reshaped = true;
+    content_.fieldCount = fieldCount;
+    content_.recordCount = recordCount;
+
+    for (const TFieldDesc& d : fileFields) {
+      if (d.Type == ftAsciiz) continue;
+      if (d.Type != ftUnsigned) return Record("bad Field Type");
+      if (d.Length > 8) return Record("bad Field Length");
+    }
+    std::vector<TFieldDesc> current = currentFields_;
+    current.resize(fieldCount);
+    const RecordLayout layout = LayoutOf(format_.HasFieldTable ? fileFields : current);
+    // Records of no bytes cannot be counted: the file could never be read to its end.
+    if (layout.recordSize == 0) return Record("bad Record Size");
+    if (format_.HasFieldTable) content_.fields = std::move(fileFields);
+
+    if (format_.HasHeaderLength && static_cast<std::uint16_t>(expected) != headerLength) {
+      return Record("bad Header Length");
+    }
+    const std::uint64_t size = FileSize();
+    if (size > pos_ && (size - pos_) / layout.recordSize > kMaxTableRecords) {
+      return Record(TooManyRecordsText());
+    }
+
+    content_.loaded = true;
+    ReadRecords(layout);
+    if (format_.HasRecordCount && content_.records.size() != recordCount) {
+      Record("bad Records Count");
+    }
+  }
+
+  // Reads whole records in large blocks.
+  void ReadRecords(const RecordLayout& layout) {
+    const std::uint64_t recordSize = layout.recordSize;
+    const std::uint64_t perChunk = std::max<std::uint64_t>(1, kChunkBytes / recordSize);
+    texts_.resize(layout.fields.size());
+    numbers_.resize(layout.fields.size() * kDecodeScratch);
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::uint64_t bufferRecords = 0;
+    std::vector<CellRow>& records = content_.records;
+
+    while (!AtFileEnd(handle_, name_, false)) {
+      const std::uint64_t size = FileSize();
+      const std::uint64_t whole = size > pos_ ? (size - pos_) / recordSize : 0;
+      // What ReadBlock would say on reading the partial record, without a buffer for all of it.
+      if (whole == 0) throw Exception("Bad file\r\n" + name_);
+      if (whole > kMaxTableRecords - records.size()) {
+        throw Exception("Errors in the binary file:\r\n- " + TooManyRecordsText());
+      }
+      records.reserve(records.size() + whole);
+
+      // Allocated only now that the file is known to hold these records.
+      const std::uint64_t want = std::min(perChunk, whole);
+      if (want > bufferRecords) {
+        buffer.reset();
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(want * recordSize);
+        bufferRecords = want;
+      }
+      for (std::uint64_t left = whole; left > 0;) {
+        const std::uint64_t count = std::min(bufferRecords, left);
+        Read(buffer.get(), count * recordSize);
+        for (std::uint64_t k = 0; k < count; ++k) {
+          DecodeRecord(layout, buffer.get() + k * recordSize, records.emplace_back());
+        }
+        left -= count;
+      }
+    }
+  }
+
+  // Decodes one record into a row, in one allocation for the row's texts.
+  void DecodeRecord(const RecordLayout& layout, const std::uint8_t* record, CellRow& row) {
+    std::size_t bytes = 0;
+    int lastText = -1;
+    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
+      const RecordLayout::Field& f = layout.fields[j];
+      texts_[j] = DecodeField(record + f.offset, f.type, f.length, &numbers_[j * kDecodeScratch]);
+      bytes += texts_[j].size();
+      if (!texts_[j].empty()) lastText = static_cast<int>(j);
+    }
+    // Leaves room for the row number that the table writes.
+    bytes += static_cast<std::size_t>(DecimalDigits(content_.records.size() - 1));
+    row.Reserve(lastText + 2, bytes);
+    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
+      row.Set(static_cast<int>(j) + 1, texts_[j]);
+    }
+  }
+
+  void Close() {
+    if (handle_ == kNoHandle) return;
+    try {
+      (void)ReadBlock(name_, nullptr, 0, &handle_, true, 0);
+    } catch (const Exception&) {
+      // Closing a file that was only read loses nothing.
+    }
+  }
+
+  const std::string& name_;
+  const TRecordFormat& format_;
+  const std::vector<TFieldDesc>& currentFields_;
+  const std::size_t currentRecords_;
+  RecordFileContent content_;
+  int handle_ = kNoHandle;
+  std::uint64_t pos_ = 0;  // bytes read so far
+  std::vector<std::string_view> texts_;
+  std::vector<char> numbers_;
+};
+
+}  // namespace
+
+RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
+                                 const std::vector<TFieldDesc>& fields, std::size_t recordCount) {
+  return RecordReader(path, format, fields, recordCount).Run();
+}
+
+}  // namespace recedit

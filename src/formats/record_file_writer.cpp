@@ -1,0 +1,133 @@
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "atomic_replace.h"
+#include "exception.h"
+#include "record_file.h"
+#include "record_layout.h"
+
+namespace recedit {
+namespace {
+
+// Records are written in blocks of about this size.
+constexpr std::uint64_t kChunkBytes = 4u << 20;
+
+// The record-count item holds 16 bits, and its reader refuses a count of 0: a file with either
+// could not be read back as it was saved.
+void CheckRecordCount(const TRecordFormat& format, std::uint64_t records) {
+  if (!format.HasRecordCount) return;
+  if (records > kMaxCountedRecords) {
+    throw Exception("The table has " + std::to_string(records) +
+                    " records, but the records count of the file holds at most " +
+                    std::to_string(kMaxCountedRecords) + ". Nothing was saved.");
+  }
+  if (records == 0) {
+    throw Exception(
+        "The table has no records, but a file with a records count needs at least one. Nothing "
+        "was saved.");
+  }
+}
+
+class RecordWriter {
+ public:
+  RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file)
+      : format_(format), doc_(document), file_(file) {}
+
+  void Run() {
+    WriteHeader();
+    WriteRecords();
+    Flush();
+  }
+
+ private:
+  void WriteU16(std::uint16_t value) {
+    std::uint8_t bytes[2];
+    StoreU16(bytes, value);
+    Write(bytes, 2);
+  }
+
+  void WriteHeader() {
+    const auto& descs = doc_.Fields();
+    if (!format_.ID.empty()) Write(format_.ID.data(), format_.ID.size());
+    if (format_.VersionMajor != 0) {
+      const std::uint8_t version[2] = {format_.VersionMajor, format_.VersionMinor};
+      Write(version, 2);
+    }
+    if (format_.HasHeaderLength) WriteU16(HeaderLengthValue(format_, descs.size()));
+    if (format_.HasFieldTable) {
+      WriteU16(static_cast<std::uint16_t>(descs.size()));
+      for (const TFieldDesc& d : descs) {
+        WriteU16(d.Length);
+        WriteU16(d.Type);
+      }
+    }
+    if (format_.HasRecordCount) WriteU16(static_cast<std::uint16_t>(doc_.RowCount() - 1));
+  }
+
+  void WriteRecords() {
+    const auto& descs = doc_.Fields();
+    const RecordLayout layout = LayoutOf(descs);
+    const int rows = doc_.RowCount() - 1;
+    const int cols = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), descs.size()));
+    for (int r = 1; r <= rows; ++r) {
+      const CellRow& row = doc_.RowAt(r);
+      for (int c = 1; c <= cols; ++c) {
+        const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
+        EncodeField(row.Get(c), f.type, f.length, Room(f.length));
+        used_ += f.length;
+      }
+    }
+  }
+
+  // Room for n more bytes in the block buffer (n is at most one field, under 64 KiB).
+  std::uint8_t* Room(std::size_t n) {
+    if (!buffer_) {
+      const std::size_t fields = doc_.Fields().size();
+      const std::uint64_t estimate =
+          (4 * fields + 64) +
+          LayoutOf(doc_.Fields()).recordSize * static_cast<std::uint64_t>(doc_.RowCount());
+      capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(estimate, 65536, kChunkBytes));
+      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+    }
+    if (capacity_ - used_ < n) Flush();
+    return buffer_.get() + used_;
+  }
+
+  void Write(const void* data, std::size_t n) {
+    std::memcpy(Room(n), data, n);
+    used_ += n;
+  }
+
+  void Flush() {
+    if (used_ == 0) return;
+    file_.Write(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+  const TRecordFormat& format_;
+  const Document& doc_;
+  AtomicReplace& file_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void WriteRecordFile(const std::string& path, const TRecordFormat& format,
+                     const Document& document) {
+  CheckRecordCount(format, static_cast<std::uint64_t>(document.RowCount() - 1));
+  try {
+    AtomicReplace file(path);
+    RecordWriter(format, document, file).Run();
+    file.Commit();
+  } catch (const std::bad_alloc&) {
+    throw Exception(kOutOfMemoryText);
+  }
+}
+
+}  // namespace recedit

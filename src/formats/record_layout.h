@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record_format.h"
+#include "field_desc.h"
+
+namespace recedit {
+
+// The most data rows a table can hold (grid rows are counted in an int).
+inline constexpr std::uint64_t kMaxTableRecords = 2147483646;
+// The most records the 16-bit record-count item can state.
+inline constexpr std::uint64_t kMaxCountedRecords = 65535;
+
+// Where each field lies in a record; RecordSize is the sum of the lengths (up to 65535 × 65535).
+struct RecordLayout {
+  struct Field {
+    std::size_t offset;
+    std::uint16_t length;
+    std::uint16_t type;
+  };
+  std::vector<Field> fields;
+  std::uint64_t recordSize = 0;
+};
+[[nodiscard]] RecordLayout LayoutOf(std::span<const TFieldDesc> descs);
+
+// The header-length item's value: its own 2 bytes, the field table and the record count, mod 2^16.
+[[nodiscard]] std::uint16_t HeaderLengthValue(const TRecordFormat& format, std::size_t fieldCount);
+
+// Little-endian 16-bit values as the header stores them.
+[[nodiscard]] inline std::uint16_t LoadU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// The value of an unsigned cell text, exactly as ParseCellValue gives it (plain decimal texts are
+// parsed here without its general rules). Throws EConvertError for a text that does not parse.
+[[nodiscard]] std::uint64_t UnsignedCellValue(std::string_view text);
+
+// Writes the field's length bytes at dest: a string's bytes (at most length) then zeros, or an
+// unsigned value's low bytes little-endian. Throws EConvertError for an unsigned text that does
+// not parse. Any type but unsigned is written as a string.
+void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length,
+                 std::uint8_t* dest);
+
+// Room a decoded unsigned field needs in the scratch of DecodeField.
+inline constexpr std::size_t kDecodeScratch = 20;
+// The cell text of a field: for strings the bytes before the first zero byte (a view into
+// source), for unsigned fields the decimal value (written into scratch). Any type but unsigned is
+// read as a string.
+[[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type,
+                                           std::uint16_t length, char* scratch);
+
+}  // namespace recedit

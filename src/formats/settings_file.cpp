@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "atomic_replace.h"
+#include "block_file.h"
+#include "settings_file.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr std::size_t kSettingsSize = 49;
+constexpr std::size_t kMagicSize = 9;
+constexpr char kMagic[kMagicSize + 1] = "Varnok  ";  // the terminating zero is the magic's 9th byte
+constexpr std::size_t kIdOffset = 11;
+constexpr std::size_t kIdSize = 33;
+constexpr std::size_t kIdMaxLength = 32;
+
+using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
+
+[[nodiscard]] bool IsOurs(const SettingsBlock& block) {
+  return std::memcmp(block.data(), kMagic, kMagicSize) == 0 && block[9] == 1 && block[10] == 0;
+}
+
+[[nodiscard]] TRecordFormat FormatOf(const SettingsBlock& block) {
+  TRecordFormat format;
+  const auto* id = reinterpret_cast<const char*>(block.data() + kIdOffset);
+  format.ID.assign(id, ::strnlen(id, kIdMaxLength));
+  const std::size_t rest = kIdOffset + kIdSize;
+  format.VersionMajor = block[rest];
+  format.VersionMinor = block[rest + 1];
+  format.HasHeaderLength = block[rest + 2] != 0;
+  format.HasFieldTable = block[rest + 3] != 0;
+  format.HasRecordCount = block[rest + 4] != 0;
+  return format;
+}
+
+[[nodiscard]] SettingsBlock BlockOf(const TRecordFormat& format) {
+  SettingsBlock block{};
+  std::memcpy(block.data(), kMagic, kMagicSize);
+  block[9] = 1;
+  block[10] = 0;
+  const std::size_t idLength = std::min(format.ID.size(), kIdMaxLength);
+  std::memcpy(block.data() + kIdOffset, format.ID.data(), idLength);
+  const std::size_t rest = kIdOffset + kIdSize;
+  block[rest] = format.VersionMajor;
+  block[rest + 1] = format.VersionMinor;
+  block[rest + 2] = format.HasHeaderLength ? 1 : 0;
+  block[rest + 3] = format.HasFieldTable ? 1 : 0;
+  block[rest + 4] = format.HasRecordCount ? 1 : 0;
+  return block;
+}
+
+}  // namespace
+
+TRecordFormat ReadSettingsFile(const std::string& path) {
+  SettingsBlock block{};
+  const bool loaded = ReadBlock(path, block.data(), block.size(), nullptr, true, ENOENT);
+  return loaded && IsOurs(block) ? FormatOf(block) : TRecordFormat{};
+}
+
+void WriteSettingsFile(const std::string& path, const TRecordFormat& format) {
+  const SettingsBlock block = BlockOf(format);
+  AtomicReplace file(path);
+  file.Write(block.data(), block.size());
+  file.Commit();
+}
+
+}  // namespace recedit

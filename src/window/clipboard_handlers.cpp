@@ -1,0 +1,69 @@
+#include <new>
+#include <optional>
+#include <string>
+
+#include "cell_commands.h"
+#include "clipboard_exchange.h"
+#include "main_form.h"
+#include "notice.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr const char* kNoClipboardText = "The clipboard holds no text.";
+constexpr const char* kClipboardRefused = "The clipboard did not take the text.";
+
+}  // namespace
+
+// Puts the selection's text on the clipboard; false, after an error box, when it is not there.
+static bool CopyToClipboard(MainForm& form) {
+  std::string text;
+  bool taken = false;
+  try {
+    text = SelectionText(form.document, form.StringGrid1.Selection());
+    taken = form.platform.SetClipboardText(text);
+  } catch (const std::bad_alloc&) {
+    ShowNotice(form.platform, kOutOfMemoryText, MB_ICONERROR);
+    return false;
+  }
+  if (!taken) ShowNotice(form.platform, kClipboardRefused, MB_ICONERROR);
+  return taken;
+}
+
+void MainForm::CopySelection() { (void)CopyToClipboard(*this); }
+
+// Clears only once the clipboard holds the text, so that a failed copy loses nothing.
+void MainForm::CutSelection() {
+  if (CopyToClipboard(*this)) ClearCells(document, StringGrid1.Selection(), "cut");
+}
+
+std::string MainForm::ReadClipboardText() {
+  std::optional<std::string> text;
+  try {
+    text = platform.ClipboardText();
+  } catch (const std::bad_alloc&) {
+    ShowNotice(platform, kOutOfMemoryText, MB_ICONERROR);
+    return {};
+  }
+  if (!text) {
+    ShowNotice(platform, kNoClipboardText, MB_ICONERROR);
+    return {};
+  }
+  // Plain text ends at its first zero byte.
+  if (const std::size_t end = text->find('\0'); end != std::string::npos) text->resize(end);
+  return std::move(*text);
+}
+
+void MainForm::PasteClipboardText() {
+  const GridCell start{StringGrid1.Col(), StringGrid1.Row()};
+  RunCommand([&] {
+    const auto pasted = PasteText(
+        document, start, [this] { return ReadClipboardText(); }, Asker());
+    if (!pasted) return;
+    StringGrid1.SetSelection(*pasted);
+    ShowCurrentCellInfo();
+  });
+}
+
+}  // namespace recedit

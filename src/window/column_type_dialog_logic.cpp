@@ -1,0 +1,78 @@
+#include "column_type_dialog_logic.h"
+
+#include <algorithm>
+
+#include "cell_rules.h"
+#include "column_conversion.h"
+#include "size_text.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr std::uint16_t kNoType = 0xFFFF;
+
+}  // namespace
+
+void ColumnTypeDialog::FormCreate() {
+  const int field = form_.StringGrid1.Col() - 1;
+  const auto& descs = form_.document.Fields();
+  if (field < 0 || static_cast<std::size_t>(field) >= descs.size()) {
+    ComboBox1ItemIndex = -1;
+    Edit1Text = "1";
+    return;
+  }
+  const TFieldDesc desc = descs[static_cast<std::size_t>(field)];
+  ComboBox1ItemIndex = desc.Type == ftAsciiz ? 0 : desc.Type == ftUnsigned ? 1 : -1;
+  Edit1Text = std::to_string(desc.Length);
+  (void)Edit1Change();
+}
+
+std::uint16_t ColumnTypeDialog::SelectedType() const {
+  switch (ComboBox1ItemIndex) {
+    case 0:
+      return ftAsciiz;
+    case 1:
+      return ftUnsigned;
+    default:
+      return kNoType;
+  }
+}
+
+bool ColumnTypeDialog::Edit1Change() {
+  Edit1Text = KeepSizeAboveZero(Edit1Text);
+  const std::uint16_t max = MaxFieldLength(SelectedType());
+  // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
+  if (max > 0 && SizeTextValue(Edit1Text) > max) Edit1Text = std::to_string(max);
+  return Edit1Text.size() == 1;
+}
+
+bool ColumnTypeDialog::ComboBox1Change() {
+  const std::uint16_t max = MaxFieldLength(SelectedType());
+  if (max > 0 && SizeTextValue(Edit1Text) > max) Edit1Text = std::to_string(max);
+  return Edit1Change();
+}
+
+ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
+  GridModel& grid = form_.StringGrid1;
+  grid.SetCol(col);
+  grid.SetRow(row);
+  // Setting a column and row the grid already has does not collapse a whole-column selection.
+  if (grid.Selection() != GridRect{col, row, col, row}) grid.SetSelection({col, row, col, row});
+  return ColumnTypeResult::Declined;
+}
+
+ColumnTypeResult ColumnTypeDialog::BitBtn1Click() {
+  const std::uint16_t type = SelectedType();
+  if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
+  const auto length = static_cast<std::uint16_t>(SizeTextValue(Edit1Text));
+  GridModel& grid = form_.StringGrid1;
+  const GridRect selection = grid.Selection();
+  const auto declined =
+      ConvertColumns(form_.document, selection.Left, selection.Right, type, length, form_.Asker());
+  if (declined) return Decline(declined->col, declined->row);
+  form_.ShowCurrentCellInfo();
+  return ColumnTypeResult::Applied;
+}
+
+}  // namespace recedit

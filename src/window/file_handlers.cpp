@@ -1,0 +1,119 @@
+#include <filesystem>
+#include <string>
+
+#include "exception.h"
+#include "main_form.h"
+#include "notice.h"
+#include "open_file.h"
+#include "record_file.h"
+#include "settings_file.h"
+
+namespace recedit {
+
+namespace {
+
+constexpr const char* kTitle = "Binary record editor";
+
+// The first command-line argument as a full path, with ".bin" when its name has no extension.
+std::string CommandLineFileName(const std::string& arg) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(arg, ec);
+  if (ec) path = arg;
+  std::string name = path.lexically_normal().string();
+  const std::size_t slash = name.rfind('/');
+  if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
+    name += ".bin";
+  }
+  return name;
+}
+
+std::string TitleWith(const std::string& path) {
+  return std::string(kTitle) + " - " + std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+void MainForm::Open1Click() {
+  if (ConfirmSave() == Answer::Cancel) return;
+  // The open dialog's file name is the current file's, and takes whatever is chosen.
+  std::string& name = OpenDialogFileName;
+  if (name.empty()) name = SaveDialogFileName;
+  bool chosen = false;
+  if (StartupState != 2) {
+    if (auto answer = platform.RunFileDialog(FileDialogKind::Open, name)) {
+      name = std::move(*answer);
+      chosen = true;
+    }
+  } else if (!args_.empty() && !args_.front().empty()) {
+    name = CommandLineFileName(args_.front());
+    chosen = true;
+  }
+
+  bool loaded = false;
+  if (chosen) {
+    RecordFileContent content = ReadRecordFile(name, RecordFormat, document.Fields(),
+                                               static_cast<std::size_t>(StringGrid1.RowCount() - 1));
+    loaded = content.loaded;
+    if (content.reshaped) StringGrid1.ClampCurrentTo(2, 2);
+    RunCommand([&] { ApplyRecordFile(document, content, name); });
+    StringGrid1.RefreshEditor();
+    // The boxes show over the records read, as they stand in the table.
+    if (content.failure) ShowNotice(platform, *content.failure, MB_ICONERROR);
+    if (!content.problems.empty()) {
+      std::string text = "Errors in the binary file:";
+      for (const std::string& problem : content.problems) text += "\r\n- " + problem;
+      ShowNotice(platform, text, MB_ICONERROR);
+    }
+  }
+  platform.SetTitle(kTitle);
+  if (loaded) {
+    platform.SetStatusText(0, "Data is loaded");
+    platform.SetTitle(TitleWith(name));
+  }
+}
+
+void MainForm::Saveas1Click() {
+  SaveDialogFileName = OpenDialogFileName;
+  std::string& name = SaveDialogFileName;
+  bool saved = false;
+  bool chosen = true;
+  if (StartupState != 2 || name.empty()) {
+    auto answer = platform.RunFileDialog(FileDialogKind::Save, name);
+    chosen = answer.has_value();
+    if (chosen) name = std::move(*answer);
+  }
+  if (chosen) {
+    try {
+      WriteRecordFile(name, RecordFormat, document);
+      saved = true;
+    } catch (const Exception& e) {
+      ShowNotice(platform, e.what(), MB_ICONERROR);
+    }
+  }
+  platform.SetTitle(kTitle);
+  if (saved) {
+    platform.SetStatusText(0, "Data is saved");
+    platform.SetTitle(TitleWith(name));
+    document.MarkSaved(name);
+    OpenDialogFileName = SaveDialogFileName;
+  }
+}
+
+void MainForm::LoadSettings() {
+  try {
+    RecordFormat = ReadSettingsFile(AppDir + kSettingsFileName);
+  } catch (const Exception& e) {
+    ShowNotice(platform, e.what(), MB_ICONERROR);
+    RecordFormat = {};
+  }
+}
+
+void MainForm::SaveSettings() {
+  try {
+    WriteSettingsFile(AppDir + kSettingsFileName, RecordFormat);
+  } catch (const Exception& e) {
+    ShowNotice(platform, e.what(), MB_ICONERROR);
+  }
+}
+
+}  // namespace recedit

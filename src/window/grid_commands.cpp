@@ -1,0 +1,220 @@
+#include <algorithm>
+
+#include "cell_commands.h"
+#include "exception.h"
+#include "main_form.h"
+#include "notice.h"
+#include "row_column_commands.h"
+
+namespace recedit {
+
+namespace {
+
+// Which of the command's modifier classes a shift state belongs to.
+enum class Modifiers { None, Shift, Ctrl, Other };
+
+Modifiers ClassOf(ShiftState s) {
+  if (s.alt) return Modifiers::Other;
+  if (s.shift) return s.ctrl ? Modifiers::Other : Modifiers::Shift;
+  return s.ctrl ? Modifiers::Ctrl : Modifiers::None;
+}
+
+bool IsWholeRowSelection(const GridModel& grid) {
+  const GridRect s = grid.Selection();
+  return s.Right - s.Left + 1 == grid.ColCount();
+}
+
+bool IsWholeColumnSelection(const GridModel& grid) {
+  const GridRect s = grid.Selection();
+  return s.Bottom - s.Top + 1 == grid.RowCount();
+}
+
+// The selection commands need a data cell to select from.
+bool HasDataCells(const GridModel& grid) { return grid.ColCount() > 1 && grid.RowCount() > 1; }
+
+// Moves the current cell to row 1, or to the last row when it is on row 1.
+void StepRow(GridModel& grid) { grid.SetRow(grid.Row() == 1 ? grid.RowCount() - 1 : 1); }
+void StepCol(GridModel& grid) { grid.SetCol(grid.Col() == 1 ? grid.ColCount() - 1 : 1); }
+
+void SelectColumn(GridModel& grid, int col) {
+  StepRow(grid);
+  grid.SetSelection({col, 0, col, grid.RowCount() - 1});
+}
+
+void SelectRow(GridModel& grid, int row) {
+  StepCol(grid);
+  grid.SetSelection({0, row, grid.ColCount() - 1, row});
+}
+
+}  // namespace
+
+void MainForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const CommandRefused& refusal) {
+    ShowNotice(platform, refusal.what(), MB_ICONERROR);
+  }
+}
+
+void MainForm::StringGrid1KeyDown(std::uint16_t key, ShiftState shift) {
+  const Modifiers modifiers = ClassOf(shift);
+  if (key == vk::Return) {
+    if (StringGrid1.Row() + 1 < StringGrid1.RowCount()) StringGrid1.SetRow(StringGrid1.Row() + 1);
+  } else if (key == vk::Delete || key == vk::Insert) {
+    if (StringGrid1.EditorOpen()) return;  // the key belongs to the in-place editor
+    const GridRect sel = StringGrid1.Selection();
+    const bool wholeRows = IsWholeRowSelection(StringGrid1);
+    const bool wholeColumns = !wholeRows && IsWholeColumnSelection(StringGrid1);
+    const int height = sel.Bottom - sel.Top + 1;
+    const int width = sel.Right - sel.Left + 1;
+    // Each row or column command ends with the current cell's information in the status bar.
+    auto rowsOrColumns = [this](auto command, int first, int count) {
+      RunCommand([&] {
+        if (command(document, first, count) == CommandOutcome::Refused) platform.Beep();
+      });
+      ShowCurrentCellInfo();
+    };
+    if (key == vk::Delete) {
+      if (modifiers == Modifiers::Shift) {
+        CutSelection();
+      } else if (modifiers == Modifiers::Ctrl) {
+        ClearSelection();
+      } else if (modifiers == Modifiers::None && wholeRows) {
+        rowsOrColumns(DeleteRows, sel.Top, height);
+      } else if (modifiers == Modifiers::None && wholeColumns) {
+        rowsOrColumns(DeleteColumns, sel.Left, width);
+      }
+    } else {
+      if (modifiers == Modifiers::Ctrl) {
+        CopySelection();
+      } else if (modifiers == Modifiers::Shift) {
+        PasteClipboardText();
+      } else if (modifiers == Modifiers::None && wholeRows) {
+        rowsOrColumns(InsertRows, sel.Top, height);
+      } else if (modifiers == Modifiers::None && wholeColumns) {
+        rowsOrColumns(InsertColumns, sel.Left, width);
+      }
+    }
+  }
+  if (modifiers == Modifiers::None) CollapseSelection();
+}
+
+void MainForm::Cut1Click() { StringGrid1KeyDown(vk::Delete, {.shift = true}); }
+void MainForm::Copy1Click() { StringGrid1KeyDown(vk::Insert, {.ctrl = true}); }
+void MainForm::Paste1Click() { StringGrid1KeyDown(vk::Insert, {.shift = true}); }
+void MainForm::Clear1Click() { StringGrid1KeyDown(vk::Delete, {.ctrl = true}); }
+void MainForm::Insert1Click() { StringGrid1KeyDown(vk::Insert, {}); }
+void MainForm::Delete1Click() { StringGrid1KeyDown(vk::Delete, {}); }
+
+void MainForm::Undo1Click() {
+  // In the editor, undo abandons the edit: the cell gets back the text it had.
+  if (StringGrid1.EditorOpen()) {
+    StringGrid1.CancelEditor();
+    return;
+  }
+  if (const auto touched = document.Undo()) SelectTouched(*touched);
+}
+
+void MainForm::Redo1Click() {
+  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (const auto touched = document.Redo()) SelectTouched(*touched);
+}
+
+void MainForm::SelectTouched(GridRect touched) {
+  const int lastCol = StringGrid1.ColCount() - 1;
+  const int lastRow = StringGrid1.RowCount() - 1;
+  touched.Left = std::clamp(touched.Left, 0, lastCol);
+  touched.Right = std::clamp(touched.Right, StringGrid1.FixedCols(), lastCol);
+  touched.Top = std::clamp(touched.Top, 0, lastRow);
+  touched.Bottom = std::clamp(touched.Bottom, StringGrid1.FixedRows(), lastRow);
+  // The current cell goes to the far corner, scrolled into view, as a drag would leave it.
+  StringGrid1.SetCol(touched.Right);
+  StringGrid1.SetRow(touched.Bottom);
+  StringGrid1.SetSelection({std::min(touched.Left, touched.Right), std::min(touched.Top, touched.Bottom),
+                            touched.Right, touched.Bottom});
+  ShowCurrentCellInfo();
+}
+
+void MainForm::Select1Click() {
+  if (HasDataCells(StringGrid1)) SelectRow(StringGrid1, StringGrid1.Row());
+}
+
+void MainForm::Select2Click() {
+  if (HasDataCells(StringGrid1)) SelectColumn(StringGrid1, StringGrid1.Col());
+}
+
+void MainForm::Select3Click() {
+  if (!HasDataCells(StringGrid1)) return;
+  StepRow(StringGrid1);
+  StepCol(StringGrid1);
+  StringGrid1.SetSelection({1, 1, StringGrid1.ColCount() - 1, StringGrid1.RowCount() - 1});
+}
+
+void MainForm::StringGrid1MouseUp(std::optional<GridCell> cell) {
+  if (!cell || !HasDataCells(StringGrid1)) return;
+  const auto [c, r] = *cell;
+  if (c < 0 || r < 0 || c >= StringGrid1.ColCount() || r >= StringGrid1.RowCount()) return;
+  if (c > 0 && r == 0) {
+    StringGrid1.SetCol(c);
+    SelectColumn(StringGrid1, c);
+  } else if (c == 0 && r > 0) {
+    StringGrid1.SetRow(r);
+    SelectRow(StringGrid1, r);
+  } else if (c == 0 && r == 0) {
+    Select3Click();
+  }
+}
+
+void MainForm::StringGrid1MouseMove(std::optional<GridCell> cell) {
+  const char* hint = nullptr;
+  if (cell && cell->row == 0 && cell->col > 0) {
+    hint = "Select or move column";
+  } else if (cell && cell->col == 0 && cell->row > 0) {
+    hint = "Select or move row";
+  } else if (cell && cell->col == 0 && cell->row == 0) {
+    hint = "Select table";
+  }
+  if (hint) StringGrid1.Hint = hint;
+  StringGrid1.ShowHint = hint != nullptr;
+}
+
+void MainForm::StringGrid1ColumnMoved(int fromIndex, int toIndex) {
+  MoveColumn(document, fromIndex, toIndex);
+  ShowCurrentCellInfo();
+}
+
+void MainForm::StringGrid1RowMoved(int fromIndex, int toIndex) {
+  MoveRow(document, fromIndex, toIndex);
+  ShowCurrentCellInfo();
+}
+
+void MainForm::Edit1Click() {
+  menus.Paste1 = !ReadClipboardText().empty();
+  menus.Undo1 = document.CanUndo() || StringGrid1.EditorOpen();
+  menus.Redo1 = document.CanRedo();
+}
+
+void MainForm::Constructor1Click() {
+  const bool wholeColumns = IsWholeColumnSelection(StringGrid1);
+  menus.Insert1 = wholeColumns;
+  menus.Delete1 = wholeColumns;
+  menus.Size2 = wholeColumns;
+}
+
+void MainForm::Row1Click() {
+  const bool wholeRows = IsWholeRowSelection(StringGrid1);
+  menus.Insert2 = wholeRows;
+  menus.Delete2 = wholeRows;
+}
+
+void MainForm::CollapseSelection() {
+  const GridRect s = StringGrid1.Selection();
+  if (s.Left == s.Right && s.Top == s.Bottom) return;
+  const int col = StringGrid1.Col();
+  const int row = StringGrid1.Row();
+  StringGrid1.SetSelection({col, row, col, row});
+}
+
+void MainForm::ClearSelection() { ClearCells(document, StringGrid1.Selection(), "clear"); }
+
+}  // namespace recedit

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document.h"
+#include "grid_model.h"
+#include "platform.h"
+#include "record_format.h"
+
+namespace recedit {
+
+// Which menu items the last menu-opening handler enabled.
+struct MenuEnabling {
+  bool Paste1 = true;
+  bool Insert1 = true;
+  bool Delete1 = true;
+  bool Size2 = true;
+  bool Insert2 = true;
+  bool Delete2 = true;
+  bool Undo1 = false;
+  bool Redo1 = false;
+};
+
+// The texts of the undo and redo items: "&Undo typing", or "&Undo" when there is nothing.
+[[nodiscard]] std::string UndoItemText(const Document& document);
+[[nodiscard]] std::string RedoItemText(const Document& document);
+
+// The main window's state and the logic of its handlers, without a screen. The widget window
+// forwards each event here; every handler keeps the name it has in the window.
+class MainForm {
+ public:
+  // exePath: the running executable; args: the command-line arguments after the program name.
+  MainForm(Platform& platform, std::string exePath, std::vector<std::string> args);
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
+
+  Platform& platform;
+  Document document;
+  GridModel StringGrid1;
+  TRecordFormat RecordFormat;
+  MenuEnabling menus;
+
+  std::string AppDir;  // the executable's directory, with a trailing separator
+  // 0 before the first paint, 1 normally, 2 while the program opens or saves without a dialog.
+  std::uint8_t StartupState = 0;
+  // File names of the open and save dialogs; the open dialog's is the current file name.
+  std::string OpenDialogFileName;
+  std::string SaveDialogFileName;
+
+  // Window.
+  void FormCreate();
+  void FormPaint();
+  // Width of status panel 0 for a status bar of barWidth pixels.
+  [[nodiscard]] static int StatusPanel0Width(int barWidth) { return barWidth / 2; }
+  // false when the window must stay open.
+  [[nodiscard]] bool FormCloseQuery();
+  // Asks before changes are lost; Yes saves. Cancel when the user cancels or the save failed.
+  [[nodiscard]] Answer ConfirmSave();
+  void StringGrid1SelectCell(int col, int row);
+  // Status panel 1: "field:record TypeName Length byte(s)"; both numbers as 16-bit values.
+  void ShowCellInfo(int field, int record);
+  void ShowCurrentCellInfo() { ShowCellInfo(StringGrid1.Col() - 1, StringGrid1.Row() - 1); }
+  [[nodiscard]] const std::vector<std::string>& Arguments() const { return args_; }
+
+  // In-place editing.
+  void StringGrid1KeyPress(char& key);
+  void StringGrid1SetEditText(int col, int row, const std::string& value);
+
+  // Grid commands.
+  void StringGrid1KeyDown(std::uint16_t key, ShiftState shift);
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void Clear1Click();
+  void Undo1Click();
+  void Redo1Click();
+  void Insert1Click();
+  void Delete1Click();
+  void Select1Click();
+  void Select2Click();
+  void Select3Click();
+  void StringGrid1MouseUp(std::optional<GridCell> cell);
+  void StringGrid1MouseMove(std::optional<GridCell> cell);
+  void StringGrid1ColumnMoved(int fromIndex, int toIndex);
+  void StringGrid1RowMoved(int fromIndex, int toIndex);
+  void Edit1Click();
+  void Constructor1Click();
+  void Row1Click();
+  void CollapseSelection();
+  void ClearSelection();
+  // Selects the cells a step touched, as far as the table still has them.
+  void SelectTouched(GridRect touched);
+
+  // Clipboard.
+  [[nodiscard]] std::string ReadClipboardText();
+  void PasteClipboardText();
+  void CopySelection();
+  void CutSelection();
+
+  // Record files.
+  void Open1Click();
+  void Saveas1Click();
+
+  // Format settings.
+  void LoadSettings();
+  void SaveSettings();
+
+  // Runs a command; a refusal (a limit of the table, memory) is shown in an error box.
+  void RunCommand(const std::function<void()>& command);
+  // Asks through the platform's question box.
+  [[nodiscard]] AskUser Asker();
+
+ private:
+  std::string exePath_;
+  std::vector<std::string> args_;
+};
+
+}  // namespace recedit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "questions.h"
+
+namespace recedit {
+
+enum class FileDialogKind { Open, Save };
+
+// Message box style flags, passed on unchanged to the box.
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+// The only way the core reaches the screen, the clipboard and the user.
+// Texts are bytes; the implementation shows byte b as the character with code point b.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Modal question titled "Question" with the question icon; waits for the answer.
+  [[nodiscard]] virtual Answer Ask(const std::string& text, QuestionButtons buttons) = 0;
+  // Modal box with the single OK button; style carries the icon flags.
+  virtual void ShowMessage(const std::string& text, const std::string& title, unsigned style) = 0;
+  // The warning beep of a refused key.
+  virtual void Beep() = 0;
+
+  // The clipboard's plain text; nullopt when it holds none.
+  [[nodiscard]] virtual std::optional<std::string> ClipboardText() = 0;
+  // Puts plain text on the clipboard; false when the clipboard did not take it.
+  [[nodiscard]] virtual bool SetClipboardText(const std::string& text) = 0;
+
+  // Runs the open or save dialog starting from fileName; nullopt when the user cancels.
+  [[nodiscard]] virtual std::optional<std::string> RunFileDialog(FileDialogKind kind,
+                                                                 const std::string& fileName) = 0;
+
+  virtual void SetTitle(const std::string& title) = 0;
+  // Panel 0 carries messages, panel 1 the current cell's information.
+  virtual void SetStatusText(int panel, const std::string& text) = 0;
+
+  // End of the in-place editor's selection, as an index into its text.
+  [[nodiscard]] virtual int GetEditorCaret() = 0;
+  // Places an empty selection at pos once the event being handled is done.
+  virtual void SetEditorCaret(int pos) = 0;
+};
+
+}  // namespace recedit

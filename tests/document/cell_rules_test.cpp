@@ -1,0 +1,220 @@
+#include "cell_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "exception.h"
+#include "field_desc.h"
+
+namespace recedit {
+namespace {
+
+constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint16_t kUnknownType = 5;
+
+TEST(CellLimits, MaxFieldLengthByType) {
+  EXPECT_EQ(MaxFieldLength(ftAsciiz), 65534);
+  EXPECT_EQ(MaxFieldLength(ftUnsigned), 8);
+  EXPECT_EQ(MaxFieldLength(1), 0);
+  EXPECT_EQ(MaxFieldLength(0xFFFF), 0);
+}
+
+TEST(CellLimits, MaxUnsignedValueAndItsDecimalWidth) {
+  struct Case {
+    std::uint16_t length;
+    std::uint64_t max;
+    std::size_t digits;
+  };
+  const Case cases[] = {{0, 0, 1},
+                        {1, 255, 3},
+                        {2, 65535, 5},
+                        {3, 16777215, 8},
+                        {4, 4294967295u, 10},
+                        {5, 1099511627775u, 13},
+                        {6, 281474976710655u, 15},
+                        {7, 72057594037927935u, 17},
+                        {8, kMax64, 20},
+                        {9, kMax64, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(MaxUnsignedValue(c.length), c.max);
+    EXPECT_EQ(std::to_string(c.max).size(), c.digits);
+  }
+}
+
+TEST(CellLimits, StripBlanksRemovesOnlyCode32) {
+  std::string text = " 1 2\t3 \r\n ";
+  StripBlanks(text);
+  EXPECT_EQ(text, "12\t3\r\n");
+}
+
+struct ParseCase {
+  std::string text;
+  std::optional<std::uint64_t> value;  // nullopt: EConvertError
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
+class ParseCellValueTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCellValueTest, ParsesOrRaisesWithTheWholeText) {
+  const ParseCase& c = GetParam();
+  if (c.value) {
+    EXPECT_EQ(ParseCellValue(c.text), *c.value);
+    return;
+  }
+  try {
+    (void)ParseCellValue(c.text);
+    ADD_FAILURE() << "no EConvertError";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCellValueTest,
+    ::testing::Values(
+        // Decimal, blanks in front and one sign.
+        ParseCase{"0", 0}, ParseCase{"00012", 12}, ParseCase{"   42", 42}, ParseCase{"+7", 7},
+        ParseCase{" -0", 0}, ParseCase{"18446744073709551615", kMax64},
+        ParseCase{"18446744073709551616", std::nullopt},
+        ParseCase{"99999999999999999999999", std::nullopt},
+        // "-": at most 2^63, two's complement.
+        ParseCase{"-1", kMax64}, ParseCase{"-9223372036854775808", std::uint64_t{1} << 63},
+        ParseCase{"-9223372036854775809", std::nullopt},
+        // Hex with "$" or "0x", 16 significant digits at most.
+        ParseCase{"$1F", 31}, ParseCase{"$ff", 255}, ParseCase{"0x10", 16}, ParseCase{"0XaB", 171},
+        ParseCase{"-$1", kMax64}, ParseCase{"+0x1", 1}, ParseCase{"$FFFFFFFFFFFFFFFF", kMax64},
+        ParseCase{"$00000000000000000001", 1}, ParseCase{"$10000000000000000", std::nullopt},
+        // No digits, or something after them.
+        ParseCase{"", std::nullopt}, ParseCase{"   ", std::nullopt}, ParseCase{"-", std::nullopt},
+        ParseCase{"+", std::nullopt}, ParseCase{"$", std::nullopt}, ParseCase{"0x", std::nullopt},
+        ParseCase{"5 ", std::nullopt}, ParseCase{"1 2", std::nullopt},
+        ParseCase{"- 5", std::nullopt}, ParseCase{"+-5", std::nullopt},
+        ParseCase{"--5", std::nullopt}, ParseCase{"\t5", std::nullopt},
+        ParseCase{"12a", std::nullopt}, ParseCase{"1.5", std::nullopt},
+        ParseCase{"$-5", std::nullopt}, ParseCase{"0x+5", std::nullopt},
+        ParseCase{"$1G", std::nullopt}, ParseCase{"abcdef", std::nullopt}));
+
+struct ConvertCase {
+  std::string source;
+  std::uint16_t sourceType;
+  std::uint16_t targetType;
+  std::string out;
+  bool lossless;
+};
+
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+  *os << "'" << c.source << "' " << c.sourceType << "->" << c.targetType;
+}
+
+class ConvertCellTextTest : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(ConvertCellTextTest, WritesOutAndReportsLoss) {
+  const ConvertCase& c = GetParam();
+  std::string out = "previous";
+  EXPECT_EQ(ConvertCellText(out, c.targetType, c.source, c.sourceType), c.lossless);
+  EXPECT_EQ(out, c.out);
+
+  std::string same = c.source;  // out and source are one object
+  EXPECT_EQ(ConvertCellText(same, c.targetType, same, c.sourceType), c.lossless);
+  EXPECT_EQ(same, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertCellTextTest,
+    ::testing::Values(
+        // String to unsigned: blanks go, empty is zero, the platform parse decides.
+        ConvertCase{" 1 2 3 ", ftAsciiz, ftUnsigned, "123", true},
+        ConvertCase{"", ftAsciiz, ftUnsigned, "0", true},
+        ConvertCase{"   ", ftAsciiz, ftUnsigned, "0", true},
+        ConvertCase{"007", ftAsciiz, ftUnsigned, "7", true},
+        ConvertCase{"$1F", ftAsciiz, ftUnsigned, "31", true},
+        ConvertCase{"0x10", ftAsciiz, ftUnsigned, "16", true},
+        ConvertCase{"+7", ftAsciiz, ftUnsigned, "7", true},
+        ConvertCase{"-1", ftAsciiz, ftUnsigned, "18446744073709551615", true},
+        ConvertCase{"12a", ftAsciiz, ftUnsigned, "0", false},
+        ConvertCase{"1.5", ftAsciiz, ftUnsigned, "0", false},
+        ConvertCase{"\t5", ftAsciiz, ftUnsigned, "0", false},
+        ConvertCase{"18446744073709551616", ftAsciiz, ftUnsigned, "0", false},
+        // Same type, or unsigned to string: unchanged, whatever the text.
+        ConvertCase{" a b ", ftAsciiz, ftAsciiz, " a b ", true},
+        ConvertCase{"987", ftUnsigned, ftAsciiz, "987", true},
+        ConvertCase{"0012", ftUnsigned, ftUnsigned, "0012", true},
+        // Unknown type codes on either side.
+        ConvertCase{"5", ftAsciiz, kUnknownType, "", false},
+        ConvertCase{"5", ftUnsigned, 1, "", false},
+        ConvertCase{"5", kUnknownType, ftAsciiz, "", false},
+        ConvertCase{"5", kUnknownType, kUnknownType, "", false}));
+
+struct FitCase {
+  std::string text;
+  std::uint16_t type;
+  std::uint16_t length;
+  std::optional<std::string> cut;  // nullopt: the text fits
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << "'" << c.text << "' type " << c.type << " length " << c.length;
+}
+
+class FitCellTextTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitCellTextTest, ChecksAndCutsOnlyWhenAsked) {
+  const FitCase& c = GetParam();
+
+  std::string checked = c.text;
+  EXPECT_EQ(FitCellText(checked, c.type, c.length, false), c.cut.has_value());
+  EXPECT_EQ(checked, c.text);
+
+  std::string stored = c.text;
+  EXPECT_EQ(FitCellText(stored, c.type, c.length, true), c.cut.has_value());
+  EXPECT_EQ(stored, c.cut.value_or(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitCellTextTest,
+    ::testing::Values(
+        // Strings keep one byte for the terminating zero.
+        FitCase{"", ftAsciiz, 1, std::nullopt}, FitCase{"a", ftAsciiz, 1, ""},
+        FitCase{"abcd", ftAsciiz, 5, std::nullopt}, FitCase{"abcdefgh", ftAsciiz, 5, "abcd"},
+        FitCase{"987", ftAsciiz, 3, "98"}, FitCase{"x", ftAsciiz, 0, ""},
+        FitCase{"", ftAsciiz, 0, std::nullopt},
+        // Numbers: shorter than the maximum's text fits unparsed; longer is cut to its low bytes.
+        FitCase{"9", ftUnsigned, 1, std::nullopt}, FitCase{"abc", ftUnsigned, 2, std::nullopt},
+        FitCase{"255", ftUnsigned, 1, std::nullopt}, FitCase{"256", ftUnsigned, 1, "0"},
+        FitCase{"300", ftUnsigned, 1, "44"}, FitCase{"  7", ftUnsigned, 1, std::nullopt},
+        FitCase{"18446744073709551615", ftUnsigned, 1, "255"},
+        FitCase{"18446744073709551615", ftUnsigned, 8, std::nullopt},
+        FitCase{"4294967295", ftUnsigned, 4, std::nullopt},
+        FitCase{"4294967296", ftUnsigned, 4, "0"}, FitCase{"99999", ftUnsigned, 2, "34463"},
+        FitCase{"0", ftUnsigned, 0, std::nullopt}, FitCase{"7", ftUnsigned, 0, "0"},
+        // No rule for other codes.
+        FitCase{"anything at all", kUnknownType, 1, std::nullopt},
+        FitCase{"abcdef", 1, 2, std::nullopt}));
+
+TEST(FitCellText, AnUnparsableNumberAsLongAsTheMaximumRaises) {
+  struct Case {
+    std::string text;
+    std::uint16_t length;
+  };
+  const Case cases[] = {{"abcdef", 2}, {"abc", 1}, {"184467440737095516151", 8}, {"12 ", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    try {
+      (void)FitCellText(text, ftUnsigned, c.length, true);
+      ADD_FAILURE() << "no EConvertError";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
+    }
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+}  // namespace
+}  // namespace recedit

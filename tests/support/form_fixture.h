@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "document_setup.h"
+#include "grid_selection.h"
+#include "main_form.h"
+
+namespace recedit::testing {
+
+// A started main form (FormCreate done) in its own temporary directory, which plays the
+// executable's directory.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("recedit-test-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Start({});
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Starts a fresh form with these command-line arguments.
+  void Start(std::vector<std::string> args) {
+    form.reset();
+    form = std::make_unique<MainForm>(platform, (dir / "recedit").string(), std::move(args));
+    form->FormCreate();
+  }
+
+  [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  FakePlatform platform;
+  std::filesystem::path dir;
+  std::unique_ptr<MainForm> form;
+};
+
+}  // namespace recedit::testing

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid_view.h"
+#include "main_window.h"
+#include "window_fixture.h"
+
+namespace recedit {
+namespace {
+
+using testing::MarkSaved;
+using testing::SetCellText;
+using testing::SetFieldDesc;
+
+class CellEditingUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        std::filesystem::temp_directory_path() / ("recedit-ui-cell-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    window = std::make_unique<TForm1>((dir / "recedit").string(), std::vector<std::string>{});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  [[nodiscard]] MainForm& form() { return window->form(); }
+  [[nodiscard]] QLineEdit* editor() { return window->grid()->editor(); }
+  void MakeCurrent(int col, std::uint16_t type, std::uint16_t length, const std::string& text) {
+    SetFieldDesc(form().document, col - 1, {length, type});
+    SetCellText(form().document, col, 1, text);
+    form().StringGrid1.SetRow(1);
+    form().StringGrid1.SetCol(col);
+  }
+  // One key at a time, letting the carets the form posts land in between, as they do in use.
+  static void Type(QWidget* target, const char* keys) {
+    for (; *keys; ++keys) {
+      QTest::keyClick(target, *keys);
+      QCoreApplication::processEvents();
+    }
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<TForm1> window;
+};
+
+TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
+  // Unsigned, 2 bytes, holding "0": the first digit opens the editor and takes the zero's place,
+  // a letter is dropped, and a digit past 65535 is refused.
+  MakeCurrent(2, ftUnsigned, 2, "0");
+  Type(window->grid(), "6");
+  ASSERT_TRUE(form().StringGrid1.EditorOpen());
+  ASSERT_TRUE(editor()->isVisible());
+  Type(editor(), "5x536");
+  EXPECT_EQ(editor()->text(), QStringLiteral("6553"));
+  EXPECT_EQ(editor()->cursorPosition(), 4);
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "6553");
+
+  // A string of Length 3 takes two characters.
+  MakeCurrent(3, ftAsciiz, 3, "");
+  form().StringGrid1.ShowEditor();
+  Type(editor(), "abc");
+  EXPECT_EQ(editor()->text(), QStringLiteral("ab"));
+  QTest::keyClick(editor(), Qt::Key_Backspace);
+  Type(editor(), "zy");
+  EXPECT_EQ(editor()->text(), QStringLiteral("az"));
+  EXPECT_EQ(form().StringGrid1.Cell(3, 1), "az");
+  EXPECT_TRUE(form().document.Modified());
+}
+
+// A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
+// editor goes on taking keys.
+TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
+  MakeCurrent(2, ftUnsigned, 8, "18446744073709551615");
+  form().StringGrid1.ShowEditor();
+  editor()->end(false);
+  testing::ModalAnswerer answerer;
+  Type(editor(), "7");
+  ASSERT_EQ(answerer.seen.size(), 1u);
+  EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
+  EXPECT_EQ(answerer.seen[0].text,
+            QStringLiteral("'184467440737095516157' is not a valid integer value"));
+  EXPECT_TRUE(form().StringGrid1.EditorOpen());
+  EXPECT_EQ(editor()->text(), QStringLiteral("18446744073709551615"));
+  QTest::keyClick(editor(), Qt::Key_Backspace);
+  Type(editor(), "4");
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "18446744073709551614");
+}
+
+// Escape abandons the edit in a number column too, although the key filter drops it there.
+TEST_F(CellEditingUiTest, EscapeRestoresAnUnsignedCell) {
+  MakeCurrent(2, ftUnsigned, 2, "12");
+  QTest::keyClick(window->grid(), Qt::Key_F2);
+  editor()->end(false);
+  Type(editor(), "3");
+  ASSERT_EQ(form().StringGrid1.Cell(2, 1), "123");
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_FALSE(form().StringGrid1.EditorOpen());
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "12");
+}
+
+}  // namespace
+}  // namespace recedit

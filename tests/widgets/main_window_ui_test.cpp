@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, StartsAsTheProgramWithAFiveByFiveTable) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Binary record editor"));
+  EXPECT_EQ(model().ColCount(), 6);
+  EXPECT_EQ(model().RowCount(), 6);
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(model().CellText(i, 0), std::to_string(i - 1));
+    EXPECT_EQ(model().CellText(0, i), std::to_string(i - 1));
+  }
+  EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("0:0 ASCIIZ string 32 byte(s)"));
+  EXPECT_EQ(window->statusPanel(0)->text(), QString());
+  EXPECT_FALSE(window->statusBar()->isSizeGripEnabled());
+  EXPECT_FALSE(form().document.Modified());
+}
+
+struct ItemRow {
+  const char* name;
+  const char* caption;  // null: separator
+  const char* shortcut;
+};
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  std::vector<ItemRow> items;
+};
+
+TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndShortcuts) {
+  const std::vector<MenuRow> expected = {
+      {"File1",
+       "&File",
+       {{"Format1", "&Format...", ""},
+        {"N1", nullptr, ""},
+        {"Open1", "&Open...", "Ctrl+O"},
+        {"Saveas1", "&Save as...", "Ctrl+S"}}},
+      {"Edit1",
+       "&Edit",
+       {{"Undo1", "&Undo", "Ctrl+Z"},
+        {"Redo1", "&Redo", "Ctrl+Y"},
+        {"N2", nullptr, ""},
+        {"Cut1", "C&ut", "Ctrl+X"},
+        {"Copy1", "&Copy", "Ctrl+C"},
+        {"Paste1", "&Paste", "Ctrl+V"},
+        {"Clear1", "C&lear", "Ctrl+Del"}}},
+      {"Table1", "&Table", {{"Select3", "&Select", ""}, {"Size1", "Size...", ""}}},
+      {"Constructor1",
+       "&Column",
+       {{"Select2", "&Select", ""},
+        {"Insert1", "&Insert", ""},
+        {"Delete1", "&Delete", ""},
+        {"Size2", "&Type...", "Ctrl+T"}}},
+      {"Row1",
+       "&Row",
+       {{"Select1", "&Select", ""}, {"Insert2", "&Insert", ""}, {"Delete2", "&Delete", ""}}},
+      {"About1", "&Help", {{"About2", "&About", ""}}},
+  };
+  const QList<QAction*> menus = window->menuBar()->actions();
+  ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+  for (std::size_t m = 0; m < expected.size(); ++m) {
+    SCOPED_TRACE(expected[m].name);
+    QMenu* menu = menus[static_cast<qsizetype>(m)]->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QLatin1String(expected[m].name));
+    EXPECT_EQ(menu->title(), QLatin1String(expected[m].caption));
+    EXPECT_EQ(window->findChild<QMenu*>(QLatin1String(expected[m].name)), menu);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(expected[m].items.size()));
+    for (std::size_t i = 0; i < expected[m].items.size(); ++i) {
+      const ItemRow& row = expected[m].items[i];
+      SCOPED_TRACE(row.name);
+      QAction* item = items[static_cast<qsizetype>(i)];
+      EXPECT_EQ(item->objectName(), QLatin1String(row.name));
+      EXPECT_EQ(item->isSeparator(), row.caption == nullptr);
+      if (!row.caption) continue;
+      EXPECT_EQ(item->text(), QLatin1String(row.caption));
+      EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), QLatin1String(row.shortcut));
+      EXPECT_EQ(window->findChild<QAction*>(QLatin1String(row.name)), item);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, FirstPaintRunsFormPaintOnce) {
+  EXPECT_EQ(form().StartupState, 0);
+  Show();
+  EXPECT_EQ(form().StartupState, 1);
+  form().StartupState = 0;  // a later paint must not run it again
+  viewport()->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form().StartupState, 0);
+}
+
+TEST_F(MainWindowTest, FirstPaintOpensTheCommandLineFileAndReportsItsFailure) {
+  window = std::make_unique<TForm1>((dir / "recedit").string(),
+                                    std::vector<std::string>{(dir / "missing").string()});
+  ModalAnswerer answerer;
+  Show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }));
+  EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
+  EXPECT_TRUE(answerer.seen[0].text.contains(QStringLiteral("missing.bin")))
+      << answerer.seen[0].text.toStdString();
+  EXPECT_EQ(form().StartupState, 1);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, StatusPanel0TakesHalfTheStatusBar) {
+  Show();
+  for (const int width : {343, 800, 1001}) {
+    window->resize(width, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->statusBar()->width() == width; }));
+    EXPECT_EQ(window->statusPanel(0)->width(), window->statusBar()->width() / 2) << width;
+  }
+}
+
+TEST_F(MainWindowTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheWindow) {
+  Show();
+  SetCellText(form().document, 1, 1, "x");
+  {
+    ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::Cancel));
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Question"));
+    EXPECT_EQ(answerer.seen[0].text, QStringLiteral("Data is modified. Save?"));
+    EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Question);
+  }
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(model().Cell(1, 1), "x");
+  {
+    ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(answerer.seen.size(), 1u);
+  }
+}
+
+TEST_F(MainWindowTest, UnmodifiedWindowClosesWithoutAsking) {
+  Show();
+  ModalAnswerer answerer;
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(answerer.seen.empty());
+}
+
+// The Column menu's handler decides its items when the menu opens, and again before a shortcut
+// of one of them runs. The expected states are those of a single selected cell (all disabled) and
+// of a whole selected column (all enabled).
+TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShortcuts) {
+  Show();
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("Constructor1"));
+  auto* size2 = window->findChild<QAction*>(QStringLiteral("Size2"));
+  const QStringList guarded = {QStringLiteral("Insert1"), QStringLiteral("Delete1"),
+                               QStringLiteral("Size2")};
+  const auto setMenus = [&](bool enabled) {
+    form().menus.Insert1 = form().menus.Delete1 = form().menus.Size2 = enabled;
+  };
+
+  setMenus(false);
+  emit menu->aboutToShow();
+  for (const QString& name : guarded) {
+    EXPECT_FALSE(window->findChild<QAction*>(name)->isEnabled()) << name.toStdString();
+  }
+  EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("Select2"))->isEnabled());
+  emit menu->aboutToHide();
+  for (const QString& name : guarded) {
+    EXPECT_TRUE(window->findChild<QAction*>(name)->isEnabled()) << name.toStdString();
+  }
+
+  ModalAnswerer answerer;  // closes the dialog Ctrl+T opens
+  QSignalSpy triggered(size2, &QAction::triggered);
+  QTest::keyClick(&grid(), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(triggered.count(), 0);
+  EXPECT_TRUE(size2->isEnabled());
+
+  setMenus(true);
+  model().SetSelection({1, 0, 1, model().RowCount() - 1});
+  QTest::keyClick(&grid(), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(triggered.count(), 1);
+}
+
+// A user's way through whole columns: a header click selects the column, the Insert key inserts
+// one before it, and dragging a header carries the column's type along.
+TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns) {
+  Show();
+  grid().setFocus();
+  SetFieldDesc(form().document, 1, {4, ftUnsigned});
+  for (int r = 1; r <= 5; ++r) SetCellText(form().document, 2, r, std::to_string(r));
+  MarkSaved(form().document);
+
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(2, 0));
+  EXPECT_EQ(model().Selection(), (GridRect{2, 0, 2, 5}));
+
+  QTest::keyClick(&grid(), Qt::Key_Insert);
+  ASSERT_EQ(model().ColCount(), 7);
+  EXPECT_EQ(form().document.Fields()[1], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form().document.Fields()[2], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(model().CellText(2, 1), "");
+  EXPECT_EQ(model().CellText(3, 1), "1");
+  EXPECT_EQ(model().CellText(6, 0), "5");
+
+  const QPoint from = Center(3, 0);
+  const QPoint to = Center(5, 0);
+  QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(viewport(), (from + to) / 2);
+  QTest::mouseMove(viewport(), to);
+  QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(form().document.Fields()[4], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(form().document.Fields()[2], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(model().CellText(5, 5), "5");
+  EXPECT_EQ(model().CellText(3, 0), "2");
+  EXPECT_EQ(model().Selection(), (GridRect{5, 0, 5, 5}));
+  EXPECT_TRUE(form().document.Modified());
+  EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("4:0 Unsigned integer 4 byte(s)"));
+}
+
+// An Edit shortcut first runs the Edit menu's handler: without clipboard text it reports that,
+// and disabled Paste uses up Ctrl+V, while Ctrl+C still copies.
+TEST_F(MainWindowTest, WithoutClipboardTextEditShortcutsReportItAndOnlyPasteIsRefused) {
+  Show();
+  grid().setFocus();
+  SetCellText(form().document, 1, 1, "a");
+  MarkSaved(form().document);
+  QGuiApplication::clipboard()->clear();
+  ModalAnswerer boxes;
+
+  QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Error"));
+  EXPECT_EQ(boxes.seen[0].text, QStringLiteral("The clipboard holds no text."));
+  EXPECT_EQ(model().CellText(1, 1), "a");
+  EXPECT_FALSE(form().document.Modified());
+
+  window->activateWindow();  // as the desktop does once the box has gone
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(boxes.seen.size(), 2u);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+  EXPECT_FALSE(model().EditorOpen());  // the grid's copy, not the in-place editor's
+}
+
+}  // namespace
+}  // namespace recedit::testing

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exception.h"
+#include "form_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+// The in-place editor as a one-line edit box: its text, a selection [anchor, caret), keys that
+// replace the selection, and carets posted by the form landing after the key.
+class FakeEditor : public GridObserver {
+ public:
+  std::string text;
+  std::size_t anchor = 0;
+  std::size_t caret = 0;
+
+  void GridChanged() override {}
+  void ScrollIntoView(int, int) override {}
+  void EditorShown(bool) override {}
+  void EditorTextReplaced(std::string_view t) override {
+    text = t;
+    anchor = 0;
+    caret = text.size();
+  }
+
+  void Insert(char ch) {
+    const std::size_t from = std::min(anchor, caret), to = std::max(anchor, caret);
+    if (ch == '\b') {
+      if (from == to && from > 0) {
+        text.erase(from - 1, 1);
+        anchor = caret = from - 1;
+        return;
+      }
+      text.erase(from, to - from);
+      anchor = caret = from;
+      return;
+    }
+    text.replace(from, to - from, 1, ch);
+    anchor = caret = from + 1;
+  }
+  void PlaceCaret(std::size_t pos) { anchor = caret = std::min(pos, text.size()); }
+};
+
+std::uint16_t KeyCode(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>(ch - 'a' + 'A');
+  if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) return static_cast<std::uint16_t>(ch);
+  if (ch == '\b') return vk::Back;
+  return 0xBA;  // a punctuation key, none of the grid's own keys
+}
+
+class CellEditingTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    form->StringGrid1.SetObserver(&editor);
+  }
+  void TearDown() override {
+    form->StringGrid1.SetObserver(nullptr);
+    FormTest::TearDown();
+  }
+
+  void Column(int col, std::uint16_t type, std::uint16_t length) {
+    SetFieldDesc(form->document, col - 1, {length, type});
+  }
+  // Opens the editor on (col, row) holding text, all selected, with Modified and beeps cleared.
+  void Open(int col, int row, const std::string& text) {
+    SetCellText(form->document, col, row, text);
+    form->StringGrid1.SetCol(col);
+    form->StringGrid1.SetRow(row);
+    form->StringGrid1.ShowEditor();
+    MarkSaved(form->document);
+    platform.beeps = 0;
+    platform.postedCarets.clear();
+  }
+  // Types each character as the grid view does: the grid's key pipeline first, then the editor
+  // when the grid lets it have the key, then the edit-text event for the changed text.
+  void Type(const std::string& keys) {
+    for (char ch : keys) {
+      platform.editorCaret = static_cast<int>(editor.caret);
+      const std::size_t posted = platform.postedCarets.size();
+      if (!form->StringGrid1.KeyPressed(KeyCode(ch), {}, ch, 10)) continue;
+      editor.Insert(ch);
+      if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
+      Changed();
+    }
+  }
+  // Pastes into the editor, replacing all of its text.
+  void Paste(const std::string& text) {
+    editor.text = text;
+    editor.PlaceCaret(text.size());
+    Changed();
+  }
+  void Changed() {
+    platform.editorCaret = static_cast<int>(editor.caret);
+    const std::size_t posted = platform.postedCarets.size();
+    form->StringGrid1.EditorTextChanged(editor.text);
+    if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
+  }
+  [[nodiscard]] std::string Cell(int col, int row) const {
+    return form->StringGrid1.CellText(col, row);
+  }
+
+  FakeEditor editor;
+};
+
+// Length, keys typed into an empty cell, the text left, the beeps.
+struct StringTyping {
+  std::uint16_t length;
+  std::string keys;
+  std::string text;
+  int beeps;
+};
+
+TEST_F(CellEditingTest, StringColumnsTakeLengthMinusOneCharacters) {
+  const StringTyping cases[] = {{1, "ab", "", 2},
+                                {3, "abc", "ab", 1},
+                                {5, "abcdefg", "abcd", 3},
+                                {5, "abcdef\b\bxyz", "abxy", 3}};
+  for (const StringTyping& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Column(2, ftAsciiz, c.length);
+    Open(2, 3, "");
+    Type(c.keys);
+    EXPECT_EQ(Cell(2, 3), c.text);
+    EXPECT_EQ(editor.text, c.text);
+    EXPECT_EQ(platform.beeps, c.beeps);
+    EXPECT_EQ(form->document.Modified(), c.text != "");
+  }
+}
+
+// Modified follows the text: a key that changes nothing leaves the table unmodified.
+TEST_F(CellEditingTest, BackspacePassesAndModifiesOnlyWhatItChanges) {
+  Column(1, ftAsciiz, 1);
+  Open(1, 1, "");
+  Type("\b");
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(platform.beeps, 0);
+  Column(2, ftAsciiz, 4);
+  Open(2, 1, "ab");
+  Type("\b");
+  EXPECT_TRUE(form->document.Modified());
+}
+
+TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
+  Column(1, ftAsciiz, 5);
+  Open(1, 1, "");
+  Paste("abcdefgh");
+  EXPECT_EQ(Cell(1, 1), "abcd");
+  EXPECT_EQ(editor.text, "abcd");
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(platform.postedCarets, (std::vector<int>{8}));
+  EXPECT_TRUE(form->document.Modified());
+
+  Column(2, ftAsciiz, 1);
+  Open(2, 1, "");
+  Paste("xyz");
+  EXPECT_EQ(Cell(2, 1), "");
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+// A paste from the editor's own menu changes the cell without a key: the change must not be
+// lost to a close without the save prompt.
+TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDoesNot) {
+  Column(1, ftAsciiz, 32);
+  Open(1, 1, "abc");
+  form->StringGrid1.HideEditor();
+  EXPECT_FALSE(form->document.Modified());
+  Open(1, 1, "abc");
+  Paste("hello");
+  EXPECT_EQ(Cell(1, 1), "hello");
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+// A record file can bring in a string as long as the field itself.
+TEST_F(CellEditingTest, AFullStringCellRefusesKeysAndIsCutWhenTheEditorCloses) {
+  Column(1, ftAsciiz, 5);
+  Open(1, 1, "abcde");
+  Type("x");
+  EXPECT_EQ(Cell(1, 1), "abcde");
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_FALSE(form->document.Modified());
+  form->StringGrid1.HideEditor();
+  EXPECT_EQ(Cell(1, 1), "abcd");
+  EXPECT_EQ(platform.beeps, 2);
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(platform.postedCarets.empty());  // a closed editor has no caret to place
+}
+
+// Length, starting text, caret, digit typed, the text left, whether it beeped.
+struct DigitTyping {
+  std::uint16_t length;
+  std::string start;
+  std::size_t caret;
+  char digit;
+  std::string text;
+  bool beep;
+};
+
+TEST_F(CellEditingTest, ADigitThatWouldExceedTheMaximumIsRefusedWithTheBeep) {
+  const DigitTyping cases[] = {{1, "25", 2, '6', "25", true},
+                               {1, "25", 2, '5', "255", false},
+                               {1, "25", 0, '3', "25", true},
+                               {1, "25", 0, '1', "125", false},
+                               {2, "6553", 4, '6', "6553", true},
+                               {2, "6553", 4, '5', "65535", false},
+                               {4, "429496729", 9, '6', "429496729", true},
+                               {8, "1844674407370955161", 19, '5', "18446744073709551615", false},
+                               {3, "1", 1, '2', "12", false}};
+  for (const DigitTyping& c : cases) {
+    SCOPED_TRACE(c.start + " + " + c.digit);
+    Column(3, ftUnsigned, c.length);
+    Open(3, 2, c.start);
+    editor.PlaceCaret(c.caret);
+    Type(std::string(1, c.digit));
+    EXPECT_EQ(Cell(3, 2), c.text);
+    EXPECT_EQ(editor.text, c.text);
+    EXPECT_EQ(platform.beeps, c.beep ? 1 : 0);
+    EXPECT_EQ(form->document.Modified(), !c.beep);
+  }
+}
+
+TEST_F(CellEditingTest, TypingTwoToTheThirtySecondIntoAFourByteColumnStopsAtTheLastDigit) {
+  Column(1, ftUnsigned, 4);
+  Open(1, 1, "0");
+  Type("4294967296");
+  EXPECT_EQ(Cell(1, 1), "429496729");
+  EXPECT_EQ(platform.beeps, 1);
+}
+
+TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilently) {
+  Column(1, ftUnsigned, 2);
+  Open(1, 1, "12");
+  for (char ch : std::string("a-+ \r\t\x1b.Z")) {
+    SCOPED_TRACE(static_cast<int>(ch));
+    char key = ch;
+    form->StringGrid1KeyPress(key);
+    EXPECT_EQ(key, 0);
+  }
+  EXPECT_EQ(platform.beeps, 0);
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(Cell(1, 1), "12");
+  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+
+  editor.PlaceCaret(2);
+  Type("x1y");
+  EXPECT_EQ(Cell(1, 1), "121");
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
+  Column(1, ftAsciiz, 32);
+  Column(2, 7, 4);  // no rule for an unknown type
+  for (int col : {1, 2}) {
+    for (char ch : std::string("\b\r\t\x1b")) {
+      SCOPED_TRACE(static_cast<int>(ch));
+      Open(col, 1, "");
+      char key = ch;
+      form->StringGrid1KeyPress(key);
+      EXPECT_EQ(key, ch);
+    }
+  }
+}
+
+TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt) {
+  Column(1, ftUnsigned, 2);
+  Open(1, 1, "0");
+  Type("7");
+  EXPECT_EQ(Cell(1, 1), "7");
+  EXPECT_EQ(editor.caret, 1u);
+  EXPECT_TRUE(form->document.Modified());
+
+  // Deleting every character leaves "0" with the caret where it was; the next digits then read
+  // in the order they were typed, not with each one in front of the last.
+  Type("\b");
+  EXPECT_EQ(Cell(1, 1), "0");
+  EXPECT_EQ(editor.text, "0");
+  EXPECT_EQ(editor.caret, 0u);
+  Type("53");
+  EXPECT_EQ(Cell(1, 1), "53");
+  EXPECT_EQ(editor.text, "53");
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(CellEditingTest, TypingIntoAZeroCellWithTheEditorClosedOpensItWithTheDigit) {
+  Column(4, ftUnsigned, 1);
+  SetCellText(form->document, 4, 2, "0");
+  form->StringGrid1.SetCol(4);
+  form->StringGrid1.SetRow(2);
+  Type("9");
+  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+  EXPECT_EQ(Cell(4, 2), "9");
+  EXPECT_EQ(editor.text, "9");
+}
+
+// Pasted text, length, the text left, whether it beeped.
+struct UnsignedPaste {
+  std::string pasted;
+  std::uint16_t length;
+  std::string text;
+  bool beep;
+};
+
+// A text that reaches the editor without the key filter (its own menu's paste) keeps only what
+// typing could have given: the cell shows what the file gets.
+TEST_F(CellEditingTest, APasteIntoAnUnsignedEditorKeepsWhatTypingCouldGive) {
+  const UnsignedPaste cases[] = {{"007", 2, "7", false},
+                                 {"000", 2, "0", false},
+                                 {"", 2, "0", false},
+                                 {"300", 1, "30", true},
+                                 {"abc", 2, "0", true},
+                                 {"-1", 1, "1", true},
+                                 {"$F", 1, "0", true},
+                                 {"0065536", 2, "6553", true},
+                                 {"18446744073709551615", 3, "1844674", true},
+                                 {"184467440737095516150000", 8, "18446744073709551615", true}};
+  for (const UnsignedPaste& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    Column(1, ftUnsigned, c.length);
+    Open(1, 1, "5");
+    Paste(c.pasted);
+    EXPECT_EQ(Cell(1, 1), c.text);
+    EXPECT_EQ(editor.text, c.text);
+    EXPECT_EQ(platform.beeps, c.beep ? 1 : 0);
+    EXPECT_TRUE(form->document.Modified());
+  }
+}
+
+TEST_F(CellEditingTest, ATwentyFirstDigitRaisesTheErrorAndIsNotInserted) {
+  Column(1, ftUnsigned, 8);
+  Open(1, 1, "0");
+  Type("18446744073709551615");
+  EXPECT_EQ(Cell(1, 1), "18446744073709551615");
+  MarkSaved(form->document);
+  EXPECT_THROW(Type("0"), EConvertError);
+  EXPECT_EQ(Cell(1, 1), "18446744073709551615");
+  EXPECT_EQ(editor.text, "18446744073709551615");
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+// A text no key could have given is fitted when the editor closes too, so that the move or the
+// resize that closed it goes on.
+TEST_F(CellEditingTest, AnUnfitTextInAClosingEditorIsFittedAndTheGridMovesOn) {
+  Column(1, ftUnsigned, 2);
+  Open(1, 4, "5");
+  Paste("abcdef");
+  EXPECT_EQ(Cell(1, 4), "0");
+  (void)form->StringGrid1.KeyPressed(vk::Down, {}, 0, 10);
+  EXPECT_FALSE(form->StringGrid1.EditorOpen());
+  EXPECT_EQ(form->StringGrid1.Row(), 5);
+  EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 2 byte(s)");
+
+  Open(1, 5, "abcdef");
+  EXPECT_TRUE(Resize(form->document, form->document.Fields().size(), 2));
+  EXPECT_FALSE(form->StringGrid1.EditorOpen());
+  EXPECT_EQ(form->StringGrid1.Row(), 2);
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_EQ(Cell(1, 5), "0");
+}
+
+// The key filter drops Escape in a number column; the edit is abandoned all the same.
+TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
+  for (const std::uint16_t type : {ftAsciiz, ftUnsigned}) {
+    SCOPED_TRACE(type);
+    Column(1, type, 4);
+    Open(1, 1, "12");
+    editor.PlaceCaret(2);
+    Type("3");
+    ASSERT_EQ(Cell(1, 1), "123");
+    EXPECT_FALSE(form->StringGrid1.KeyPressed(vk::Escape, {}, '\x1b', 10));
+    EXPECT_FALSE(form->StringGrid1.EditorOpen());
+    EXPECT_EQ(Cell(1, 1), "12");
+  }
+}
+
+TEST_F(CellEditingTest, AColumnWithoutDescriptorHasNoRule) {
+  SetFieldDescs(form->document, {form->document.Fields()[0], form->document.Fields()[1]});
+  Open(4, 1, "");
+  Type("abc");
+  EXPECT_EQ(Cell(4, 1), "abc");
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+}  // namespace
+}  // namespace recedit::testing

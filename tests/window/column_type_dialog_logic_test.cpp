@@ -1,0 +1,300 @@
+#include "column_type_dialog_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "exception.h"
+#include "form_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+const char* const kLossQuestion =
+    "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To continue?";
+const char* const kTruncateQuestion =
+    "The size of datas exceeds a new size.\r\nThe datas will be truncated. To continue?";
+
+class ColumnTypeDialogTest : public FormTest {
+ protected:
+  // Selects whole columns left..right, as the Column menu leaves them.
+  void SelectColumns(int left, int right) {
+    GridModel& grid = form->StringGrid1;
+    grid.SetSelection({left, 0, right, grid.RowCount() - 1});
+  }
+  // Column col's texts in rows 1 to 5.
+  void Fill(int col, std::vector<std::string> texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SetCellText(form->document, col, static_cast<int>(i) + 1, texts[i]);
+    }
+  }
+  [[nodiscard]] std::vector<std::string> Column(int col) const {
+    std::vector<std::string> texts;
+    for (int r = 1; r < form->StringGrid1.RowCount(); ++r) {
+      texts.push_back(form->StringGrid1.CellText(col, r));
+    }
+    return texts;
+  }
+  // Opens the dialog on the selection, sets the type and size, and presses OK.
+  ColumnTypeResult Apply(int itemIndex, const std::string& size) {
+    ColumnTypeDialog dialog(*form);
+    dialog.FormCreate();
+    dialog.ComboBox1ItemIndex = itemIndex;
+    (void)dialog.ComboBox1Change();
+    dialog.Edit1Text = size;
+    (void)dialog.Edit1Change();
+    return dialog.BitBtn1Click();
+  }
+  [[nodiscard]] TFieldDesc Desc(int col) const { return form->document.Fields()[col - 1]; }
+};
+
+TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
+  SetFieldDesc(form->document, 2, {8, ftUnsigned});
+  SetFieldDesc(form->document, 3, {65534, ftAsciiz});
+  struct Case {
+    int col;
+    int item;
+    std::string size;
+  };
+  for (const Case& c : {Case{1, 0, "32"}, Case{3, 1, "8"}, Case{4, 0, "65534"}}) {
+    form->StringGrid1.SetCol(c.col);
+    ColumnTypeDialog dialog(*form);
+    dialog.FormCreate();
+    EXPECT_EQ(dialog.ComboBox1ItemIndex, c.item) << c.col;
+    EXPECT_EQ(dialog.Edit1Text, c.size) << c.col;
+  }
+}
+
+TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
+  Fill(1, {"a", "", "ccc"});
+  MarkSaved(form->document);
+  SelectColumns(1, 1);
+  ColumnTypeDialog dialog(*form);
+  dialog.FormCreate();
+  EXPECT_EQ(dialog.BitBtn1Click(), ColumnTypeResult::Applied);
+  EXPECT_TRUE(platform.questions.empty());
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "", "ccc", "", ""}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(ColumnTypeDialogTest, StringsToUnsignedAskOnceAtTheFirstLoss) {
+  Fill(1, {"12", "abc", "", "x"});
+  SelectColumns(1, 1);
+  platform.answers = {Answer::Yes};
+  EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Applied);
+  EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "0", "0", "0", "0"}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{4, ftUnsigned}));
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 4 byte(s)");
+}
+
+TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsked) {
+  Fill(1, {"12", "abc", ""});
+  MarkSaved(form->document);
+  SelectColumns(1, 1);
+  platform.answers = {Answer::No};
+  EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "abc", "", "", ""}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
+}
+
+// The whole-column selection ends at the last row: a No there leaves the current cell where it
+// is, and the selection still collapses to it.
+TEST_F(ColumnTypeDialogTest, NoAtTheCurrentCellCollapsesTheSelection) {
+  Fill(1, {"", "", "", "", "abc"});
+  SelectColumns(1, 1);
+  ASSERT_EQ(form->StringGrid1.Row(), 5);
+  platform.answers = {Answer::No};
+  EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 5, 1, 5}));
+  EXPECT_EQ(form->StringGrid1.Cell(1, 5), "abc");
+}
+
+struct TruncationCase {
+  const char* name;
+  TFieldDesc from;
+  int item;
+  const char* size;
+  const char* text;
+  const char* kept;  // after Yes
+};
+
+class TruncationTest : public ColumnTypeDialogTest,
+                       public ::testing::WithParamInterface<TruncationCase> {};
+
+TEST_P(TruncationTest, YesCutsNoKeepsAll) {
+  const TruncationCase& c = GetParam();
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    SetFieldDesc(form->document, 0, c.from);
+    SetCellText(form->document, 1, 3, c.text);
+    MarkSaved(form->document);
+    platform.questions.clear();
+    SelectColumns(1, 1);
+    platform.answers = {answer};
+    (void)Apply(c.item, c.size);
+    EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
+    if (answer == Answer::No) {
+      EXPECT_EQ(form->StringGrid1.Cell(1, 3), c.text);
+      EXPECT_EQ(Desc(1), c.from);
+      EXPECT_FALSE(form->document.Modified());
+      EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 3, 1, 3}));
+    } else {
+      EXPECT_EQ(form->StringGrid1.Cell(1, 3), c.kept);
+      EXPECT_TRUE(form->document.Modified());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TruncationTest,
+    ::testing::Values(
+        TruncationCase{"UnsignedToOneByteKeepsTheLowByte", {2, ftUnsigned}, 1, "1", "300", "44"},
+        TruncationCase{"UnsignedToThreeByteString", {2, ftUnsigned}, 0, "3", "987", "98"},
+        TruncationCase{"ShorterString", {32, ftAsciiz}, 0, "4", "abcdef", "abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ColumnTypeDialogTest, AfterYesToTruncationLaterLossesAreNotAsked) {
+  Fill(1, {"300", "abc", "7"});
+  SelectColumns(1, 1);
+  platform.answers = {Answer::Yes};
+  EXPECT_EQ(Apply(1, "1"), ColumnTypeResult::Applied);
+  EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"44", "0", "7", "0", "0"}));
+}
+
+TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
+  Fill(1, {"1", "", "3"});  // would become "0" where empty
+  Fill(2, {"4", "x"});
+  MarkSaved(form->document);
+  SelectColumns(1, 2);
+  platform.answers = {Answer::No};
+  EXPECT_EQ(Apply(1, "2"), ColumnTypeResult::Declined);
+  EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "", "3", "", ""}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"4", "x", "", "", ""}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(2), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{2, 2, 2, 2}));
+}
+
+TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) {
+  Fill(1, {"1", "22", "333", "4", "5"});
+  Fill(2, {"fits", "", "abc"});
+  MarkSaved(form->document);
+  SelectColumns(1, 1);
+  EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Applied);
+  SelectColumns(2, 2);
+  EXPECT_EQ(Apply(0, "5"), ColumnTypeResult::Applied);
+  EXPECT_TRUE(platform.questions.empty());
+  EXPECT_EQ(Desc(1), (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(Desc(2), (TFieldDesc{5, ftAsciiz}));
+  EXPECT_EQ(form->document.UndoName(), "column type");
+  form->Undo1Click();
+  form->Undo1Click();
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_FALSE(form->document.Modified());
+}
+
+// An unsigned text that does not parse stops the OK handler. It must stop before anything is
+// changed, also when the check pass stopped asking after a Yes to the truncation question.
+TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
+  for (int col : {1, 2}) SetFieldDesc(form->document, col - 1, {2, ftUnsigned});
+  Fill(1, {"300"});
+  Fill(2, {"1", "abcdef"});
+  MarkSaved(form->document);
+  SelectColumns(1, 2);
+  platform.answers = {Answer::Yes};
+  EXPECT_THROW((void)Apply(1, "1"), EConvertError);
+  EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
+  EXPECT_EQ(Column(1)[0], "300");
+  EXPECT_EQ(Desc(1), (TFieldDesc{2, ftUnsigned}));
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) {
+  SetFieldDesc(form->document, 0, {40, 5});
+  Fill(1, {"x"});
+  MarkSaved(form->document);
+  SelectColumns(1, 1);
+  ColumnTypeDialog dialog(*form);
+  dialog.FormCreate();
+  EXPECT_EQ(dialog.ComboBox1ItemIndex, -1);
+  EXPECT_EQ(dialog.SelectedType(), 0xFFFF);
+  EXPECT_EQ(dialog.Edit1Text, "40");
+  dialog.Edit1Text = "99999";
+  EXPECT_FALSE(dialog.Edit1Change());
+  EXPECT_EQ(dialog.Edit1Text, "99999");
+  EXPECT_EQ(dialog.BitBtn1Click(), ColumnTypeResult::NoType);
+  EXPECT_EQ(Desc(1), (TFieldDesc{40, 5}));
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
+  EXPECT_FALSE(form->document.Modified());
+
+  dialog.ComboBox1ItemIndex = 0;
+  (void)dialog.ComboBox1Change();
+  EXPECT_EQ(dialog.Edit1Text, "65534");
+}
+
+struct SizeCase {
+  int item;
+  const char* typed;
+  const char* shown;
+  bool selectAll;
+};
+
+class SizeBoxTest : public ColumnTypeDialogTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeBoxTest, Edit1ChangeKeepsTheSizeInRange) {
+  const SizeCase& c = GetParam();
+  ColumnTypeDialog dialog(*form);
+  dialog.ComboBox1ItemIndex = c.item;
+  dialog.Edit1Text = c.typed;
+  EXPECT_EQ(dialog.Edit1Change(), c.selectAll);
+  EXPECT_EQ(dialog.Edit1Text, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeBoxTest,
+    ::testing::Values(SizeCase{0, "", "1", true}, SizeCase{0, "0", "1", true},
+                      SizeCase{0, "00", "1", true}, SizeCase{0, "00000", "1", true},
+                      SizeCase{0, "01", "01", false}, SizeCase{0, "7", "7", true},
+                      SizeCase{0, "65534", "65534", false}, SizeCase{0, "65535", "65534", false},
+                      SizeCase{0, "99999", "65534", false}, SizeCase{1, "8", "8", true},
+                      SizeCase{1, "9", "8", true}, SizeCase{1, "16", "8", true},
+                      SizeCase{1, "008", "008", false}));
+
+TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
+  ColumnTypeDialog dialog(*form);
+  dialog.FormCreate();
+  dialog.Edit1Text = "70000";
+  (void)dialog.Edit1Change();
+  EXPECT_EQ(dialog.Edit1Text, "65534");
+  dialog.ComboBox1ItemIndex = 1;
+  EXPECT_TRUE(dialog.ComboBox1Change());
+  EXPECT_EQ(dialog.Edit1Text, "8");
+  dialog.ComboBox1ItemIndex = 0;
+  (void)dialog.ComboBox1Change();
+  EXPECT_EQ(dialog.Edit1Text, "8");
+}
+
+TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
+  SelectColumns(1, 1);
+  ColumnTypeDialog dialog(*form);
+  dialog.FormCreate();
+  dialog.Edit1Text = "1x";
+  try {
+    (void)dialog.Edit1Change();
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
+  }
+  EXPECT_THROW(dialog.BitBtn1Click(), EConvertError);
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+}
+
+}  // namespace
+}  // namespace recedit::testing

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+#include "notice.h"
+
+namespace recedit::testing {
+namespace {
+
+using MainFormTest = FormTest;
+
+TEST_F(MainFormTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
+  EXPECT_EQ(form->AppDir, dir.string() + "/");
+}
+
+TEST_F(MainFormTest, ConfirmSaveAsksOnlyWhenModified) {
+  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_TRUE(platform.questions.empty());
+  EXPECT_TRUE(form->FormCloseQuery());
+}
+
+TEST_F(MainFormTest, ConfirmSaveAnswers) {
+  SetCellText(form->document, 1, 1, "x");
+  platform.answers = {Answer::No, Answer::Cancel};
+  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_EQ(platform.questions.back(), "Data is modified. Save?");
+  EXPECT_FALSE(form->FormCloseQuery());  // Cancel keeps the window
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
+  EXPECT_TRUE(form->document.Modified());
+}
+
+// A Yes whose save does not succeed (its dialog cancelled, or the write failed) must not let the
+// window close and lose the changes.
+TEST_F(MainFormTest, YesWithAFailedSaveKeepsTheWindowOpen) {
+  SetCellText(form->document, 1, 1, "x");
+  platform.answers = {Answer::Yes};
+  platform.fileDialogAnswers = {std::nullopt};
+  EXPECT_EQ(form->ConfirmSave(), Answer::Cancel);
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->StartupState, 1);
+  platform.answers = {Answer::Yes};
+  EXPECT_FALSE(form->FormCloseQuery());
+}
+
+TEST_F(MainFormTest, FirstPaintWithoutArgumentOpensNothing) {
+  form->FormPaint();
+  EXPECT_EQ(form->StartupState, 1);
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  Start({""});
+  form->FormPaint();
+  EXPECT_EQ(form->StartupState, 1);
+}
+
+TEST(StatusBar, PanelZeroTakesHalfTheWidthRoundedDown) {
+  EXPECT_EQ(MainForm::StatusPanel0Width(343), 171);
+  EXPECT_EQ(MainForm::StatusPanel0Width(600), 300);
+}
+
+struct NoticeCase {
+  unsigned icon;
+  const char* title;
+};
+
+class ShowNoticeTest : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(ShowNoticeTest, TitleFollowsTheExactIconStyle) {
+  FakePlatform platform;
+  ShowNotice(platform, "text", GetParam().icon);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "text");
+  EXPECT_EQ(platform.messages[0].title, GetParam().title);
+  EXPECT_EQ(platform.messages[0].style, GetParam().icon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, ShowNoticeTest,
+                         ::testing::Values(NoticeCase{16, "Error"}, NoticeCase{48, "Warning"},
+                                           NoticeCase{64, "Information"}, NoticeCase{16 | 4, ""},
+                                           NoticeCase{0, ""}, NoticeCase{32, ""}));
+
+}  // namespace
+}  // namespace recedit::testing

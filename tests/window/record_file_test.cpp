@@ -1,0 +1,695 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "block_file.h"
+#include "cell_rules.h"
+#include "exception.h"
+#include "record_file_support.h"
+#include "record_layout.h"
+
+namespace recedit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::vector<TFieldDesc> kThreeFields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
+
+TRecordFormat FormatOf(int bits) {
+  TRecordFormat f;
+  if (bits & 1) f.ID = "RECS";
+  if (bits & 2) {
+    f.VersionMajor = 1;
+    f.VersionMinor = 2;
+  }
+  f.HasHeaderLength = (bits & 4) != 0;
+  f.HasFieldTable = (bits & 8) != 0;
+  f.HasRecordCount = (bits & 16) != 0;
+  return f;
+}
+
+std::string FormatName(const ::testing::TestParamInfo<int>& info) {
+  const TRecordFormat f = FormatOf(info.param);
+  std::string name;
+  if (!f.ID.empty()) name += "Id";
+  if (f.VersionMajor != 0) name += "Version";
+  if (f.HasHeaderLength) name += "Length";
+  if (f.HasFieldTable) name += "Fields";
+  if (f.HasRecordCount) name += "Count";
+  return name.empty() ? "RecordsOnly" : name;
+}
+
+class HeaderLayoutTest : public RecordFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
+  const TRecordFormat format = FormatOf(GetParam());
+  form->RecordFormat = format;
+  SetLayout(kThreeFields, 2);
+  SetRow(1, {"abc", "513", "18446744073709551615"});
+  SetRow(2, {"wxyz", "0", "1"});
+  Save(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+
+  FileBytes expected = Header(format, kThreeFields, 2);
+  expected.Text("abc").Zeros(1).U(513, 2).U(~0ull, 8);
+  expected.Text("wxyz").U(0, 2).U(1, 8);
+  EXPECT_EQ(ReadFile(Path("t.bin")), expected.data);
+  EXPECT_EQ(platform.status[0], "Data is saved");
+  EXPECT_EQ(platform.title, "Binary record editor - t.bin");
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(form->OpenDialogFileName, Path("t.bin"));
+
+  Start({});
+  form->RecordFormat = format;
+  if (!format.HasFieldTable) SetLayout(kThreeFields, 5);
+  SetCellText(form->document, 1, 1, "edit");
+  platform.answers = {Answer::No};
+  Open(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(form->document.Fields(), kThreeFields);
+  EXPECT_EQ(DataRows(), format.HasRecordCount ? 2 : 5);
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"abc", "513", "18446744073709551615"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"wxyz", "0", "1"}));
+  EXPECT_EQ(platform.status[0], "Data is loaded");
+  EXPECT_EQ(platform.title, "Binary record editor - t.bin");
+  EXPECT_FALSE(form->document.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryItemOnAndOff, HeaderLayoutTest, ::testing::Range(0, 32), FormatName);
+
+TEST_F(RecordFileTest, HeaderLengthCountsNeitherIdNorVersion) {
+  form->RecordFormat = {.ID = "X",
+                        .VersionMajor = 1,
+                        .VersionMinor = 0,
+                        .HasHeaderLength = true,
+                        .HasFieldTable = true,
+                        .HasRecordCount = true};
+  SetLayout(kThreeFields, 1);
+  SetRow(1, {"", "0", "0"});
+  Save(Path("t.bin"));
+  const std::string bytes = ReadFile(Path("t.bin"));
+  ASSERT_GE(bytes.size(), 5u);
+  EXPECT_EQ(bytes.substr(3, 2), FileBytes().U16(18).data);  // 2 + 2 + 12 + 2
+}
+
+// One open of a file under a format, into a table of one 2-byte unsigned field by 3 records
+// holding 5, 6 and 7.
+struct OpenCase {
+  const char* name;
+  TRecordFormat format;
+  std::string bytes;
+  std::string box;  // the error box, empty for none
+  bool loaded;
+  int cols;
+  int rows;
+  std::vector<std::string> column1;  // texts of the first column afterwards
+};
+
+class OpenCaseTest : public RecordFileTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
+  const OpenCase& c = GetParam();
+  SetLayout({{2, ftUnsigned}}, 3);
+  SetRow(1, {"5"});
+  SetRow(2, {"6"});
+  SetRow(3, {"7"});
+  // Changes the user chose to drop at the prompt: only a load clears Modified.
+  MakeModified(form->document);
+  platform.answers = {Answer::No};
+  form->RecordFormat = c.format;
+  WriteFile(Path("t.bin"), c.bytes);
+  Open(Path("t.bin"));
+  EXPECT_EQ(form->document.Modified(), !c.loaded);
+
+  if (c.box.empty()) {
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  } else {
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Errors in the binary file:" + c.box});
+    EXPECT_EQ(platform.messages[0].title, "Error");
+    EXPECT_EQ(platform.messages[0].style, MB_ICONERROR);
+  }
+  EXPECT_EQ(platform.status[0], c.loaded ? "Data is loaded" : "");
+  EXPECT_EQ(platform.title, c.loaded ? "Binary record editor - t.bin" : "Binary record editor");
+  EXPECT_EQ(DataCols(), c.cols);
+  EXPECT_EQ(DataRows(), c.rows);
+  for (std::size_t r = 0; r < c.column1.size(); ++r) {
+    EXPECT_EQ(form->StringGrid1.Cell(1, static_cast<int>(r) + 1), c.column1[r]) << "row " << r + 1;
+  }
+}
+
+const TRecordFormat kId{.ID = "ABCD"};
+const TRecordFormat kVersion12{.ID = "", .VersionMajor = 1, .VersionMinor = 2};
+const TRecordFormat kFields{.ID = "", .HasFieldTable = true};
+const TRecordFormat kCount{.ID = "", .HasRecordCount = true};
+const TRecordFormat kLengthAndFields{.ID = "", .HasHeaderLength = true, .HasFieldTable = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Complaints, OpenCaseTest,
+    ::testing::Values(
+        OpenCase{"BadIdStillLoads",
+                 kId,
+                 FileBytes().Text("ABXD").U16(1).U16(2).data,
+                 "\r\n- bad ID",
+                 true,
+                 1,
+                 3,
+                 {"1", "2", "7"}},
+        OpenCase{"ZeroByteInIdIsADifference",
+                 kId,
+                 FileBytes().Text("AB").Zeros(1).Text("D").U16(1).data,
+                 "\r\n- bad ID",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"IdOfOtherCase",
+                 kId,
+                 FileBytes().Text("abcd").data,
+                 "\r\n- bad ID",
+                 true,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"NewerMinorVersion",
+                 kVersion12,
+                 FileBytes().U(1, 1).U(3, 1).U16(1).data,
+                 "\r\n- bad Version",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"OtherMajorVersion",
+                 kVersion12,
+                 FileBytes().U(2, 1).U(2, 1).U16(1).data,
+                 "\r\n- bad Version",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"OlderMinorVersionPasses",
+                 kVersion12,
+                 FileBytes().U(1, 1).U(1, 1).U16(1).data,
+                 "",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"MajorZeroMeansNoVersionItem",
+                 TRecordFormat{.ID = "", .VersionMinor = 5},
+                 FileBytes().U16(1).data,
+                 "",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"IdAndVersionInOneBox",
+                 TRecordFormat{.ID = "ABCD", .VersionMajor = 1},
+                 FileBytes().Text("ABCX").U(1, 1).U(1, 1).U16(1).data,
+                 "\r\n- bad ID\r\n- bad Version",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"ZeroFieldsCountLeavesTheTable",
+                 kFields,
+                 FileBytes().U16(0).U16(1).data,
+                 "\r\n- bad Fields Count",
+                 false,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"UnsignedLongerThan8",
+                 kFields,
+                 FileBytes().U16(2).Field(4, ftAsciiz).Field(9, ftUnsigned).Zeros(13).data,
+                 "\r\n- bad Field Length",
+                 false,
+                 2,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"TypeOne",
+                 kFields,
+                 FileBytes().U16(1).Field(4, 1).Zeros(4).data,
+                 "\r\n- bad Field Type",
+                 false,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"ZeroRecordCountLeavesTheTable",
+                 kCount,
+                 FileBytes().U16(0).U16(1).data,
+                 "\r\n- bad Records Count",
+                 false,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"HeaderLengthDiffers",
+                 kLengthAndFields,
+                 FileBytes().U16(9).U16(1).Field(2, ftUnsigned).U16(1).data,
+                 "\r\n- bad Header Length",
+                 false,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"HeaderLengthAlone",
+                 TRecordFormat{.ID = "", .HasHeaderLength = true},
+                 FileBytes().U16(2).U16(1).data,
+                 "",
+                 true,
+                 1,
+                 3,
+                 {"1", "6", "7"}},
+        OpenCase{"FieldTableWithoutHeaderLength",
+                 kFields,
+                 FileBytes().U16(2).Field(1, ftAsciiz).Field(1, ftUnsigned).Text("a").U(9, 1).data,
+                 "",
+                 true,
+                 2,
+                 3,
+                 {"a", "6", "7"}},
+        OpenCase{"FewerRecordsThanCounted",
+                 kCount,
+                 FileBytes().U16(5).U16(1).U16(2).U16(3).U16(4).data,
+                 "\r\n- bad Records Count",
+                 true,
+                 1,
+                 5,
+                 {"1", "2", "3", "4", ""}},
+        OpenCase{"MoreRecordsThanCounted",
+                 kCount,
+                 FileBytes().U16(1).U16(1).U16(2).data,
+                 "\r\n- bad Records Count",
+                 true,
+                 1,
+                 2,
+                 {"1", "2"}},
+        OpenCase{"FieldsOfNoBytes",
+                 kFields,
+                 FileBytes().U16(2).Field(0, ftAsciiz).Field(0, ftUnsigned).Text("xyz").data,
+                 "\r\n- bad Record Size",
+                 false,
+                 2,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"FileWithoutRecordsKeepsTheRows",
+                 kFields,
+                 FileBytes().U16(1).Field(4, ftAsciiz).data,
+                 "",
+                 true,
+                 1,
+                 3,
+                 {"5", "6", "7"}},
+        OpenCase{"MoreRecordsThanRowsGrowsTheTable",
+                 TRecordFormat{},
+                 FileBytes().U16(1).U16(2).U16(3).U16(4).U16(65535).data,
+                 "",
+                 true,
+                 1,
+                 5,
+                 {"1", "2", "3", "4", "65535"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
+  form->RecordFormat.HasFieldTable = true;
+  WriteFile(Path("bad.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(9, ftUnsigned).data);
+  Open(Path("bad.bin"));
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}}));
+  WriteFile(Path("good.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(8, ftUnsigned).data);
+  Open(Path("good.bin"));
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{3, ftAsciiz}, {8, ftUnsigned}}));
+}
+
+TEST_F(RecordFileTest, CurrentColumnsOfNoBytesAreRefusedAtOnce) {
+  SetLayout({{0, ftAsciiz}, {0, ftUnsigned}}, 2);
+  WriteFile(Path("t.bin"), "abc");
+  Open(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Errors in the binary file:\r\n- bad Record Size"});
+  EXPECT_EQ(platform.status[0], "");
+}
+
+TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
+  SetLayout({{2, ftUnsigned}}, 3);
+  SetRow(3, {"7"});
+  WriteFile(Path("t.bin"), FileBytes().U16(1).U16(2).Text("x").data);
+  platform.answers = {Answer::No};
+  Open(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + Path("t.bin")});
+  EXPECT_EQ(DataRows(), 3);
+  EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
+  EXPECT_EQ(Row(2), std::vector<std::string>{"2"});
+  EXPECT_EQ(Row(3), std::vector<std::string>{"7"});
+  EXPECT_EQ(platform.status[0], "Data is loaded");
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(RecordFileTest, GrownRowsAreNumberedAndShrunkTablesShowThemAgain) {
+  SetLayout({{1, ftUnsigned}}, 1);
+  FileBytes bytes;
+  for (int i = 0; i < 300; ++i) bytes.U(static_cast<std::uint64_t>(i % 256), 1);
+  WriteFile(Path("t.bin"), bytes.data);
+  Open(Path("t.bin"));
+  ASSERT_EQ(DataRows(), 300);
+  for (int r = 1; r <= 300; ++r) {
+    ASSERT_EQ(form->StringGrid1.Cell(0, r), std::to_string(r - 1));
+    ASSERT_EQ(form->StringGrid1.Cell(1, r), std::to_string((r - 1) % 256));
+  }
+  ASSERT_TRUE(Resize(form->document, 1, 2));
+  ASSERT_TRUE(Resize(form->document, 1, 300));
+  EXPECT_EQ(form->StringGrid1.Cell(1, 300), "43");
+}
+
+TEST_F(RecordFileTest, OpenPutsTheCurrentCellAtTheFirstDataCell) {
+  form->StringGrid1.SetCol(4);
+  form->StringGrid1.SetRow(5);
+  WriteFile(Path("t.bin"), std::string(160, 'a'));
+  Open(Path("t.bin"));
+  EXPECT_EQ(form->StringGrid1.Col(), 1);
+  EXPECT_EQ(form->StringGrid1.Row(), 1);
+}
+
+TEST_F(RecordFileTest, AMissingFileLeavesTableTitleAndModifiedAlone) {
+  SetCellText(form->document, 1, 1, "kept");
+  platform.answers = {Answer::No};
+  Open(Path("missing.bin"));
+  const std::string path = Path("missing.bin");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(ENOENT, &path)});
+  EXPECT_EQ(platform.status[0], "");
+  EXPECT_EQ(platform.title, "Binary record editor");
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "kept");
+  EXPECT_EQ(form->OpenDialogFileName, path);  // the dialog took the name
+}
+
+TEST_F(RecordFileTest, ADirectoryIsNotOpened) {
+  const std::string path = Path("d.bin");
+  fs::create_directory(path);
+  Open(path);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(EISDIR, &path)});
+  EXPECT_EQ(platform.status[0], "");
+  EXPECT_EQ(DataRows(), 5);
+}
+
+TEST_F(RecordFileTest, APipeIsNotOpened) {
+  SetCellText(form->document, 1, 1, "kept");
+  const std::string path = Path("p.bin");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ::alarm(20);  // a regression ends the run rather than hanging it
+  platform.answers = {Answer::No};
+  Open(path);
+  ::alarm(0);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + path});
+  EXPECT_EQ(platform.status[0], "");
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "kept");
+}
+
+// The failure's box shows over the table as the records before the failure left it.
+TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
+  struct RowsAtBoxPlatform : FakePlatform {
+    const GridModel* grid = nullptr;
+    std::vector<int> rowsAtBox;
+    void ShowMessage(const std::string& text, const std::string& t, unsigned style) override {
+      rowsAtBox.push_back(grid->RowCount());
+      FakePlatform::ShowMessage(text, t, style);
+    }
+  };
+  const fs::path dir = fs::temp_directory_path() / ("recedit-box-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "t.bin").string();
+  FileBytes bytes;
+  for (int i = 0; i < 8; ++i) bytes.Text(std::string(160, static_cast<char>('a' + i)));
+  WriteFile(path, bytes.Text("x").data);
+  RowsAtBoxPlatform platform;
+  MainForm form(platform, (dir / "recedit").string(), {});
+  form.FormCreate();
+  platform.grid = &form.StringGrid1;
+  platform.fileDialogAnswers = {path};
+  form.Open1Click();
+  fs::remove_all(dir);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
+  EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
+  EXPECT_EQ(form.StringGrid1.Cell(1, 8), std::string(32, 'h'));
+}
+
+TEST_F(RecordFileTest, OpenDialogStartsFromTheSaveDialogsNameWhenItHasNone) {
+  form->SaveDialogFileName = Path("last.bin");
+  platform.fileDialogAnswers = {std::nullopt};
+  platform.title = "before";
+  form->Open1Click();
+  EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open:" + Path("last.bin")});
+  EXPECT_EQ(platform.title, "Binary record editor");
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(RecordFileTest, CancelledSaveDialogWritesNothingAndKeepsModified) {
+  SetCellText(form->document, 1, 1, "x");
+  platform.title = "before";
+  platform.fileDialogAnswers = {std::nullopt};
+  form->Saveas1Click();
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(platform.title, "Binary record editor");
+  EXPECT_EQ(OtherFiles(dir, {}), std::vector<std::string>{});
+}
+
+TEST_F(RecordFileTest, CancelAtTheSavePromptLeavesEverything) {
+  SetCellText(form->document, 1, 1, "x");
+  platform.title = "before";
+  platform.answers = {Answer::Cancel};
+  form->Open1Click();
+  EXPECT_EQ(platform.questions, std::vector<std::string>{"Data is modified. Save?"});
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_EQ(platform.title, "before");
+}
+
+TEST_F(RecordFileTest, YesAtTheSavePromptSavesToTheCurrentFileWithoutADialog) {
+  SetLayout({{2, ftUnsigned}}, 1);
+  SetRow(1, {"5"});
+  Save(Path("a.bin"));
+  ASSERT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(5).data);
+  SetCellText(form->document, 1, 1, "6");
+  WriteFile(Path("b.bin"), FileBytes().U16(9).data);
+  platform.fileDialogsShown.clear();
+  platform.answers = {Answer::Yes};
+  Open(Path("b.bin"));
+  EXPECT_EQ(platform.questions, std::vector<std::string>{"Data is modified. Save?"});
+  EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open:" + Path("a.bin")});
+  EXPECT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(6).data);
+  EXPECT_EQ(Row(1), std::vector<std::string>{"9"});
+  EXPECT_EQ(form->StartupState, 1);
+}
+
+TEST_F(RecordFileTest, YesAtTheSavePromptWithoutAFileNameShowsTheSaveDialog) {
+  SetCellText(form->document, 1, 1, "x");
+  platform.answers = {Answer::Yes};
+  form->StartupState = 1;
+  platform.fileDialogAnswers = {Path("new.bin"), std::nullopt};
+  form->Open1Click();
+  EXPECT_EQ(platform.fileDialogsShown,
+            (std::vector<std::string>{"save:", "open:" + Path("new.bin")}));
+  EXPECT_EQ(ReadFile(Path("new.bin")).substr(0, 2), "x\0"s);
+}
+
+// The first command-line argument, without extension, opens the ".bin" file of that name once.
+TEST_F(RecordFileTest, CommandLineOpenOnFirstPaint) {
+  WriteFile(Path("data.bin"), FileBytes().Text("hello").Zeros(155).data);
+  Start({Path("data")});
+  form->FormPaint();
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "hello");
+  EXPECT_EQ(form->OpenDialogFileName, Path("data.bin"));
+  EXPECT_EQ(platform.title, "Binary record editor - data.bin");
+  EXPECT_EQ(form->StartupState, 1);
+
+  SetCellText(form->document, 1, 1, "edited");
+  form->FormPaint();
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "edited");
+}
+
+TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
+  WriteFile(Path("data.bin"), std::string(160, 'r'));
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  Start({"./sub/../data"});
+  form->FormPaint();
+  const std::string expected = (fs::current_path() / "data.bin").string();
+  fs::current_path(before);
+  EXPECT_EQ(form->OpenDialogFileName, expected);
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), std::string(32, 'r'));
+
+  platform.messages.clear();
+  Start({Path("data.dat")});
+  form->FormPaint();
+  const std::string dat = Path("data.dat");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(ENOENT, &dat)});
+}
+
+// Field encodings, each written with EncodeField and read back with DecodeField.
+struct FieldCase {
+  TFieldDesc desc;
+  std::string text;
+  std::string bytes;
+  std::string readBack;
+};
+
+class FieldCodingTest : public RecordFileTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(FieldCodingTest, EncodesAndDecodes) {
+  const FieldCase& c = GetParam();
+  std::string out(c.desc.Length, '?');
+  EncodeField(c.text, c.desc.Type, c.desc.Length, reinterpret_cast<std::uint8_t*>(out.data()));
+  EXPECT_EQ(out, c.bytes);
+  char scratch[kDecodeScratch];
+  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.desc.Type,
+                        c.desc.Length, scratch),
+            c.readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldCodingTest,
+    ::testing::Values(FieldCase{{4, ftAsciiz}, "ABCD", "ABCD", "ABCD"},
+                      FieldCase{{4, ftAsciiz}, "AB", "AB\0\0"s, "AB"},
+                      FieldCase{{4, ftAsciiz}, "", "\0\0\0\0"s, ""},
+                      FieldCase{{3, ftAsciiz}, "\x80\xff", "\x80\xff\0"s, "\x80\xff"},
+                      FieldCase{{8, ftUnsigned},
+                                "18446744073709551615",
+                                std::string(8, '\xff'),
+                                "18446744073709551615"},
+                      FieldCase{{3, ftUnsigned}, "65537", "\x01\0\x01"s, "65537"},
+                      FieldCase{{1, ftUnsigned}, "300", "\x2c", "44"},
+                      FieldCase{{2, ftUnsigned}, "0007", "\x07\0"s, "7"},
+                      FieldCase{{2, ftUnsigned}, "$1F", "\x1f\0"s, "31"},
+                      FieldCase{{2, ftUnsigned}, " 7", "\x07\0"s, "7"},
+                      FieldCase{
+                          {8, ftUnsigned}, "-1", std::string(8, '\xff'), "18446744073709551615"}));
+
+TEST(FieldCodingTest, StringFieldEndsAtItsFirstZeroByte) {
+  const std::string bytes = "A\0BC"s;
+  char scratch[kDecodeScratch];
+  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(bytes.data()), ftAsciiz, 4, scratch),
+            "A");
+}
+
+TEST(UnsignedCellValue, GivesWhatParseCellValueGives) {
+  for (const char* text : {"0", "00", "1", "0001", "65535", "9999999999999999999",
+                           "18446744073709551615", "+5", "0x10", "$ff", " 12", "-3"}) {
+    EXPECT_EQ(UnsignedCellValue(text), ParseCellValue(text)) << text;
+  }
+  for (const char* text : {"", "12a", "18446744073709551616", "1 ", "99999999999999999999"}) {
+    EXPECT_THROW((void)UnsignedCellValue(text), EConvertError) << text;
+  }
+}
+
+TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
+  WriteFile(Path("t.bin"), "old contents");
+  form->OpenDialogFileName = Path("earlier.bin");
+  SetLayout({{2, ftUnsigned}}, 3);
+  SetRow(1, {"1"});
+  SetRow(3, {"3"});
+  platform.status[0] = "before";
+  Save(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'' is not a valid integer value"});
+  EXPECT_EQ(ReadFile(Path("t.bin")), "old contents");
+  EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(platform.title, "Binary record editor");
+  EXPECT_EQ(platform.status[0], "before");
+  EXPECT_EQ(form->OpenDialogFileName, Path("earlier.bin"));
+}
+
+TEST_F(RecordFileTest, SaveOverADirectoryFailsAndLeavesNoTemporaryFile) {
+  fs::create_directory(Path("d.bin"));
+  Save(Path("d.bin"));
+  const std::string path = Path("d.bin");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(EISDIR, &path)});
+  EXPECT_EQ(OtherFiles(dir, {"d.bin"}), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(RecordFileTest, SaveIntoAMissingDirectoryFails) {
+  const std::string path = Path("nowhere/t.bin");
+  Save(path);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(ENOENT, &path)});
+}
+
+TEST_F(RecordFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+  WriteFile(Path("t.bin"), "old");
+  fs::permissions(Path("t.bin"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Save(Path("t.bin"));
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(ReadFile(Path("t.bin")).size(), 5u * 160u);
+  EXPECT_EQ(fs::status(Path("t.bin")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const mode_t mask = ::umask(022);
+  Save(Path("new.bin"));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(Path("new.bin")).permissions(), static_cast<fs::perms>(0644));
+}
+
+TEST_F(RecordFileTest, SaveThroughASymbolicLinkReplacesTheFileAndKeepsTheLink) {
+  WriteFile(Path("real.bin"), "old");
+  fs::create_symlink(Path("real.bin"), Path("link.bin"));
+  Save(Path("link.bin"));
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+  EXPECT_EQ(ReadFile(Path("real.bin")).size(), 5u * 160u);
+  EXPECT_EQ(platform.title, "Binary record editor - link.bin");
+  EXPECT_EQ(OtherFiles(dir, {"real.bin", "link.bin"}), std::vector<std::string>{});
+}
+
+TEST_F(RecordFileTest, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteFile(Path("t.bin"), "old");
+  fs::permissions(Path("t.bin"), fs::perms::owner_read);
+  Save(Path("t.bin"));
+  const std::string path = Path("t.bin");
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(EACCES, &path)});
+  EXPECT_EQ(ReadFile(path), "old");
+}
+
+// The record-count item has 16 bits: a larger table is refused before anything is written.
+TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
+  form->RecordFormat.HasRecordCount = true;
+  SetLayout({{1, ftAsciiz}}, 65536);
+  SetCellText(form->document, 1, 1, "");
+  MakeModified(form->document);
+  WriteFile(Path("t.bin"), "old");
+  Save(Path("t.bin"));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"The table has 65536 records, but the records count of the "
+                                     "file holds at most 65535. Nothing was saved."});
+  EXPECT_EQ(ReadFile(Path("t.bin")), "old");
+  EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
+  EXPECT_TRUE(form->document.Modified());
+
+  platform.messages.clear();
+  ASSERT_TRUE(Resize(form->document, 1, 65535));
+  Save(Path("t.bin"));
+  EXPECT_TRUE(platform.messages.empty());
+  const std::string bytes = ReadFile(Path("t.bin"));
+  EXPECT_EQ(bytes.size(), 2u + 65535u);
+  EXPECT_EQ(bytes.substr(0, 2), "\xff\xff");
+}
+
+// A table without records and without header items is an empty file, not the old one.
+TEST_F(RecordFileTest, EmptyTableEmptiesTheFile) {
+  SetLayout({{2, ftUnsigned}}, 0);
+  WriteFile(Path("t.bin"), "old");
+  Save(Path("t.bin"));
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(ReadFile(Path("t.bin")), "");
+  EXPECT_EQ(platform.status[0], "Data is saved");
+}
+
+}  // namespace
+}  // namespace recedit::testing
