@@ -13,12 +13,12 @@
 #include "exception.h"
 #include "main_form.h"
 #include "notice.h"
+#include "settings_location.h"
 
 namespace recedit {
 
 namespace {
 
-constexpr const char* kSettingsFileName = "Varnok.cfg";
 constexpr std::size_t kSettingsSize = 49;
 constexpr std::size_t kMagicSize = 9;
 constexpr char kMagic[kMagicSize + 1] = "Varnok  ";  // the terminating zero is the magic's 9th byte
@@ -88,7 +88,7 @@ void WriteReplacing(const std::string& path, const SettingsBlock& block) {
 }  // namespace
 
 void MainForm::LoadSettings() {
-  const std::string path = AppDir + kSettingsFileName;
+  const std::string path = LocateSettings(AppDir).read;
   SettingsBlock block{};
   bool loaded = false;
   try {
@@ -101,7 +101,9 @@ void MainForm::LoadSettings() {
 
 void MainForm::SaveSettings() {
   try {
-    WriteReplacing(AppDir + kSettingsFileName, BlockOf(RecordFormat));
+    const SettingsPaths paths = LocateSettings(AppDir);
+    if (paths.createDirectory) CreateSettingsDirectory(paths.write);
+    WriteReplacing(paths.write, BlockOf(RecordFormat));
   } catch (const Exception& e) {
     ShowNotice(platform, e.what(), MB_ICONERROR);
   }
