@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct MenuEnabling {
   bool Size2 = true;
   bool Insert2 = true;
   bool Delete2 = true;
+  bool Save1 = true;
 };
 
 // The main window's state and the logic of its handlers, without a screen. The widget window
@@ -43,6 +45,10 @@ class MainForm {
   // File names of the open and save dialogs; the open dialog's is the current file name.
   std::string OpenDialogFileName;
   std::string SaveDialogFileName;
+  // While OpenFile runs: the file it opens in place of the command-line argument.
+  std::string DirectOpenFileName;
+  // Called with the file's name after each open or save that succeeded.
+  std::function<void(const std::string&)> OnFileDone;
 
   // Window.
   void FormCreate();
@@ -90,6 +96,13 @@ class MainForm {
   // Record files.
   void Open1Click();
   void Saveas1Click();
+  // Enables Save1 when there is a current file (the open dialog's file name).
+  void File1Click();
+  // Writes the current file without a dialog, as Saveas1Click does; nothing without one.
+  void Save1Click();
+  // Opens path as Open1Click does once its dialog is answered, the save question first. False
+  // when that question was cancelled and nothing was tried.
+  [[nodiscard]] bool OpenFile(const std::string& path);
   void CellToBytes(int col, int row, std::uint8_t* dest);
   void BytesToCell(int col, int row, const std::uint8_t* source);
 

@@ -81,6 +81,7 @@ class RecordReader {
       form_.platform.SetTitle(std::string(kTitle) + " - " +
                               std::filesystem::path(name_).filename().string());
       form_.table.Modified = false;
+      if (form_.OnFileDone) form_.OnFileDone(name_);
     }
   }
 
@@ -92,6 +93,10 @@ class RecordReader {
       auto chosen = form_.platform.RunFileDialog(FileDialogKind::Open, name_);
       if (!chosen) return false;
       name_ = std::move(*chosen);
+      return true;
+    }
+    if (!form_.DirectOpenFileName.empty()) {
+      name_ = form_.DirectOpenFileName;
       return true;
     }
     const auto& args = form_.Arguments();
@@ -305,6 +310,23 @@ class RecordReader {
 void MainForm::Open1Click() {
   if (ConfirmSave() == Answer::Cancel) return;
   RecordReader(*this).Run();
+}
+
+bool MainForm::OpenFile(const std::string& path) {
+  if (ConfirmSave() == Answer::Cancel) return false;
+  // Restored on every way out: later opens must ask for their file again.
+  struct Restore {
+    MainForm& form;
+    std::uint8_t state;
+    ~Restore() {
+      form.StartupState = state;
+      form.DirectOpenFileName.clear();
+    }
+  } restore{*this, StartupState};
+  DirectOpenFileName = path;
+  StartupState = 2;
+  RecordReader(*this).Run();
+  return true;
 }
 
 }  // namespace recedit

@@ -74,6 +74,7 @@ class RecordWriter {
                               std::filesystem::path(target_).filename().string());
       form_.table.Modified = false;
       form_.OpenDialogFileName = form_.SaveDialogFileName;
+      if (form_.OnFileDone) form_.OnFileDone(target_);
     }
   }
 
