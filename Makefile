@@ -1,8 +1,10 @@
-# `make run [FILE=…]`, `make test`, `make bench`: each installs what is missing, configures and builds first.
+# `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`: each installs
+# what is missing, configures and builds first.
 BUILD ?= build
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install clean
 
 deps:
 	@bash scripts/install-deps
@@ -22,6 +24,9 @@ test: build
 bench: configure
 	@cmake --build $(BUILD) --target benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

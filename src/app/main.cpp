@@ -1,10 +1,13 @@
 #include <QApplication>
-#include <QStringList>
+#include <QIcon>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app_settings.h"
+#include "command_line.h"
 #include "error_box.h"
 #include "main_window.h"
 
@@ -28,22 +31,42 @@ class Application : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Application app(argc, argv);
-  std::vector<std::string> args;
-  const QStringList arguments = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    args.push_back(arguments.at(i).toLocal8Bit().toStdString());
+  // Decided before Qt starts, so that --help and --version need no display.
+  const std::vector<std::string> rawArgs(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const recedit::CommandLine line = recedit::ParseCommandLine(rawArgs);
+  switch (line.action) {
+    case recedit::CommandLine::Action::Help:
+      std::fputs(recedit::UsageText("recedit").c_str(), stdout);
+      return recedit::ExitStatusOf(line.action);
+    case recedit::CommandLine::Action::Version:
+      std::printf("recedit %s\n", RECEDIT_VERSION);
+      return recedit::ExitStatusOf(line.action);
+    case recedit::CommandLine::Action::Error:
+      std::fprintf(stderr, "recedit: %s\n%s", line.error.c_str(),
+                   recedit::UsageText("recedit").c_str());
+      return recedit::ExitStatusOf(line.action);
+    case recedit::CommandLine::Action::Run:
+      break;
   }
+
+  // Qt sees the program name only: every other argument was read above, as bytes.
+  int qtArgc = argc > 0 ? 1 : 0;
+  Application app(qtArgc, argv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("recedit"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/recedit.png")));
   std::unique_ptr<recedit::TForm1> window;
   try {
     window = std::make_unique<recedit::TForm1>(
-        QCoreApplication::applicationFilePath().toLocal8Bit().toStdString(), std::move(args));
+        QCoreApplication::applicationFilePath().toLocal8Bit().toStdString(), line.files);
   } catch (const std::exception& error) {
     // Start-up failed: shown, and the program ends.
     recedit::ShowErrorBox(nullptr, error);
     return 1;
   }
   window->resize(800, 600);
+  recedit::RestoreWindowGeometry(*window);
   window->show();
-  return app.exec();
+  const int status = app.exec();
+  recedit::SaveWindowGeometry(*window);
+  return status;
 }

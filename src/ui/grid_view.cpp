@@ -27,6 +27,7 @@ constexpr int kMinColumnWidth = 2;
 constexpr int kMaxColumnWidth = 1 << 16;  // sums of visible widths stay far from int's limit
 constexpr int kResizeGrip = 3;            // pixels either side of a border that grab it
 constexpr int kDropLineWidth = 3;
+constexpr int kTextMargins = 6;  // a cell's text starts 2 px in and ends 3 px before its line
 
 // Clears a flag on every way out, exceptions included.
 class FlagScope {
@@ -87,6 +88,19 @@ void GridView::setColumnWidth(int col, int width) {
   syncScrollRanges();
   viewport()->update();
   placeEditor();
+}
+
+void GridView::fitColumn(int col) {
+  if (col < 0 || col >= model_.ColCount()) return;
+  const QFontMetrics metrics = fontMetrics();
+  int widest = 0;
+  const auto measure = [&](std::string_view text) {
+    if (!text.empty())
+      widest = std::max(widest, metrics.horizontalAdvance(CellTextToQString(text)));
+  };
+  for (const Span& row : visibleRows()) measure(model_.Cell(col, row.index));
+  if (fitText_) measure(fitText_(col));
+  setColumnWidth(col, widest + kTextMargins);
 }
 
 int GridView::fixedWidth() const { return model_.FixedCols() ? columnWidth(0) : 0; }
@@ -648,6 +662,16 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    if (const int handle = resizeHandleAt(event->position().toPoint()); handle >= 0) {
+      event->accept();
+      // The first click of the pair started a resize: the release must not go on with it.
+      drag_ = Drag::None;
+      dragFrom_ = -1;
+      fitColumn(handle);
+      return;
+    }
+  }
   const auto cell = cellAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && cell && cell->col >= model_.FixedCols() &&
       cell->row >= model_.FixedRows()) {

@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace recedit {
 // It paints only the visible cells and its scroll bars count cells (vertical: the top data row,
 // horizontal: the left data column), so the cost of a paint does not depend on the table's size.
 // Row 0 and column 0 stay in view as headers. Dragging a header cell moves its column or row,
-// dragging a column's right border in the header row resizes it, a double click or typing opens
-// the in-place editor (a QLineEdit over the current cell).
+// dragging a column's right border in the header row resizes it and double-clicking it fits the
+// column to its texts, a double click on a cell or typing opens the in-place editor (a QLineEdit
+// over the current cell).
 // The view observes the model from construction to destruction; the model must outlive it.
 class GridView : public QAbstractScrollArea, public GridObserver {
   Q_OBJECT
@@ -40,6 +43,13 @@ class GridView : public QAbstractScrollArea, public GridObserver {
 
   [[nodiscard]] int columnWidth(int col) const;
   void setColumnWidth(int col, int width);
+  // Fits the column to the widest of its header, its visible rows and the fit text.
+  void fitColumn(int col);
+  // A text each column must also fit (such as the largest value its field holds); empty for
+  // none.
+  void setColumnFitText(std::function<std::string(int col)> fitText) {
+    fitText_ = std::move(fitText);
+  }
   // Data rows that fit wholly in the viewport (at least 1): the page of PageUp and PageDown.
   [[nodiscard]] int visibleDataRows() const;
 
@@ -117,6 +127,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   int resizeStartWidth_ = 0;
   QPoint lastMousePos_;
   QTimer autoScroll_;
+  std::function<std::string(int col)> fitText_;
 };
 
 }  // namespace recedit

@@ -1,15 +1,25 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
 
+#include "app_settings.h"
+#include "cell_rules.h"
 #include "error_box.h"
 #include "grid_view.h"
 #include "qt_platform.h"
+#include "recent_files.h"
 
 namespace recedit {
 
@@ -37,12 +47,13 @@ std::vector<MenuDef> MenuTable() {
   return {
       {"File1",
        "&File",
-       nullptr,
+       &MainForm::File1Click,
        {{"Format1", "&Format...", {}, [](TForm1& w) { w.Format1Click(); }},
         {"N1", nullptr, {}, nullptr},
         {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.form().Open1Click(); }},
         {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
-         [](TForm1& w) { w.form().Saveas1Click(); }}}},
+         [](TForm1& w) { w.form().Saveas1Click(); }},
+        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.form().Save1Click(); }, &MenuEnabling::Save1}}},
       {"Edit1",
        "&Edit",
        &MainForm::Edit1Click,
@@ -96,6 +107,22 @@ std::vector<MenuDef> MenuTable() {
   };
 }
 
+// The name a file is listed under: absolute, so that it opens from anywhere.
+std::string ListedName(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(name, ec);
+  return ec ? name : path.lexically_normal().string();
+}
+
+// The widest value an unsigned field can hold: its column must fit it.
+std::string WidestValueText(const MainForm& form, int col) {
+  const auto& descs = form.document.Fields();
+  if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
+  const TFieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
+  if (desc.Type != ftUnsigned) return {};
+  return std::to_string(MaxUnsignedValue(desc.Length));
+}
+
 }  // namespace
 
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
@@ -107,7 +134,9 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
 
   grid_ = new GridView(form_->StringGrid1, this);
   grid_->setObjectName(QStringLiteral("StringGrid1"));
+  grid_->setColumnFitText([this](int col) { return WidestValueText(*form_, col); });
   setCentralWidget(grid_);
+  setAcceptDrops(true);
 
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -125,6 +154,12 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
 
   platform_->Attach(grid_, panels_[0], panels_[1]);
   CreateMenus();
+  CreateRecentMenu();
+  form_->OnFileDone = [](const std::string& name) {
+    RecentFiles recent = LoadRecentFiles();
+    recent.Add(ListedName(name));
+    StoreRecentFiles(recent);
+  };
   RunGuarded(this, [this] { form_->FormCreate(); });
   grid_->setFocus();
 }
@@ -167,6 +202,68 @@ void TForm1::CreateMenus() {
       for (QAction* action : menu->actions()) action->setEnabled(true);
     });
   }
+}
+
+void TForm1::CreateRecentMenu() {
+  auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
+  recentMenu_ = file->addMenu(QStringLiteral("&Recent files"));
+  recentMenu_->setObjectName(QStringLiteral("Recent1"));
+  recentMenu_->menuAction()->setObjectName(QStringLiteral("Recent1"));
+  // Read when shown: another window of the program may have changed the list.
+  connect(recentMenu_, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+  FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+  recentMenu_->clear();
+  const RecentFiles recent = LoadRecentFiles();
+  int index = 0;
+  for (const std::string& path : recent.Paths()) {
+    QString caption = QFile::decodeName(QByteArray::fromStdString(path));
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = recentMenu_->addAction(caption);
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(index++));
+    connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+  }
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("&Clear list"));
+  clear->setObjectName(QStringLiteral("ClearRecent1"));
+  clear->setEnabled(!recent.Paths().empty());
+  connect(clear, &QAction::triggered, this, &TForm1::ClearRecentFiles);
+}
+
+void TForm1::OpenRecentFile(const std::string& path) {
+  RunGuarded(this, [&] {
+    if (!form_->OpenFile(path)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+      RecentFiles recent = LoadRecentFiles();
+      recent.Remove(path);
+      StoreRecentFiles(recent);
+    }
+  });
+}
+
+void TForm1::ClearRecentFiles() { StoreRecentFiles(RecentFiles()); }
+
+std::optional<std::string> TForm1::DroppedFile(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  }
+  return std::nullopt;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData() && DroppedFile(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const auto path = event->mimeData() ? DroppedFile(*event->mimeData()) : std::nullopt;
+  if (!path) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over: the dragging program waits for it, and boxes may show.
+  QTimer::singleShot(
+      0, this, [this, name = *path] { RunGuarded(this, [&] { (void)form_->OpenFile(name); }); });
 }
 
 void TForm1::ApplyMenuEnabling(QMenu* menu) {

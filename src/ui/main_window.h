@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 
 class QLabel;
 class QMenu;
+class QMimeData;
 
 namespace recedit {
 
@@ -45,9 +47,18 @@ class TForm1 : public QMainWindow {
   // Status panel 0 takes half the status bar's width.
   void FormResize();
 
+  // File › Recent files: opens path as File › Open would; a file that no longer exists is
+  // reported by the open and leaves the list.
+  void OpenRecentFile(const std::string& path);
+  void ClearRecentFiles();
+  // The dropped file that a drop opens: the first local file; nullopt for none.
+  [[nodiscard]] static std::optional<std::string> DroppedFile(const QMimeData& data);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // A menu item whose top-level menu decides whether it is enabled.
@@ -58,11 +69,14 @@ class TForm1 : public QMainWindow {
 
   void CreateMenus();
   void ApplyMenuEnabling(QMenu* menu);
+  void CreateRecentMenu();
+  void FillRecentMenu();
 
   std::unique_ptr<QtPlatform> platform_;
   std::unique_ptr<MainForm> form_;
   GridView* grid_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
+  QMenu* recentMenu_ = nullptr;
   std::unordered_map<const QObject*, GuardedItem> guardedItems_;
   bool firstPaintSeen_ = false;
 };

@@ -7,6 +7,7 @@
 #include "open_file.h"
 #include "record_file.h"
 #include "settings_file.h"
+#include "settings_location.h"
 
 namespace recedit {
 
@@ -48,7 +49,18 @@ void MainForm::Open1Click() {
     name = CommandLineFileName(args_.front());
     chosen = true;
   }
+  ReadOpenedFile(chosen);
+}
 
+bool MainForm::OpenFile(const std::string& path) {
+  if (ConfirmSave() == Answer::Cancel) return false;
+  OpenDialogFileName = path;
+  ReadOpenedFile(true);
+  return true;
+}
+
+void MainForm::ReadOpenedFile(bool chosen) {
+  const std::string& name = OpenDialogFileName;
   bool loaded = false;
   if (chosen) {
     RecordFileContent content = ReadRecordFile(name, RecordFormat, document.Fields(),
@@ -69,6 +81,7 @@ void MainForm::Open1Click() {
   if (loaded) {
     platform.SetStatusText(0, "Data is loaded");
     platform.SetTitle(TitleWith(name));
+    if (OnFileDone) OnFileDone(name);
   }
 }
 
@@ -96,12 +109,13 @@ void MainForm::Saveas1Click() {
     platform.SetTitle(TitleWith(name));
     document.MarkSaved(name);
     OpenDialogFileName = SaveDialogFileName;
+    if (OnFileDone) OnFileDone(name);
   }
 }
 
 void MainForm::LoadSettings() {
   try {
-    RecordFormat = ReadSettingsFile(AppDir + kSettingsFileName);
+    RecordFormat = ReadSettingsFile(LocateSettings(AppDir).read);
   } catch (const Exception& e) {
     ShowNotice(platform, e.what(), MB_ICONERROR);
     RecordFormat = {};
@@ -110,7 +124,9 @@ void MainForm::LoadSettings() {
 
 void MainForm::SaveSettings() {
   try {
-    WriteSettingsFile(AppDir + kSettingsFileName, RecordFormat);
+    const SettingsPaths paths = LocateSettings(AppDir);
+    if (paths.createDirectory) CreateSettingsDirectory(paths.write);
+    WriteSettingsFile(paths.write, RecordFormat);
   } catch (const Exception& e) {
     ShowNotice(platform, e.what(), MB_ICONERROR);
   }

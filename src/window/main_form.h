@@ -23,6 +23,7 @@ struct MenuEnabling {
   bool Delete2 = true;
   bool Undo1 = false;
   bool Redo1 = false;
+  bool Save1 = true;
 };
 
 // The texts of the undo and redo items: "&Undo typing", or "&Undo" when there is nothing.
@@ -50,6 +51,8 @@ class MainForm {
   // File names of the open and save dialogs; the open dialog's is the current file name.
   std::string OpenDialogFileName;
   std::string SaveDialogFileName;
+  // Called with the file's name after each open or save that succeeded.
+  std::function<void(const std::string&)> OnFileDone;
 
   // Window.
   void FormCreate();
@@ -104,6 +107,13 @@ class MainForm {
   // Record files.
   void Open1Click();
   void Saveas1Click();
+  // Enables Save1 when there is a current file (the open dialog's file name).
+  void File1Click();
+  // Writes the current file without a dialog, as Saveas1Click does; nothing without one.
+  void Save1Click();
+  // Opens path as Open1Click does once its dialog is answered, the save question first. False
+  // when that question was cancelled and nothing was tried.
+  [[nodiscard]] bool OpenFile(const std::string& path);
 
   // Format settings.
   void LoadSettings();
@@ -115,6 +125,10 @@ class MainForm {
   [[nodiscard]] AskUser Asker();
 
  private:
+  // Reads the open dialog's file name into the table and tells the user how it went; with
+  // chosen false, only the title is reset, as after a cancelled dialog.
+  void ReadOpenedFile(bool chosen);
+
   std::string exePath_;
   std::vector<std::string> args_;
 };

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the already built tree into a temporary DESTDIR, then checks the installed files: they
+# exist, the menu entry and the software-centre data are valid, and the programs answer --version
+# without a display.
+# Usage: check_install.sh BUILD_DIR VERSION
+set -euo pipefail
+
+build=$1
+version=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
+usr="$root/usr"
+
+for f in bin/recedit \
+         share/applications/recedit.desktop \
+         share/metainfo/recedit.metainfo.xml \
+         share/icons/hicolor/scalable/apps/recedit.svg \
+         share/icons/hicolor/48x48/apps/recedit.png \
+         share/icons/hicolor/256x256/apps/recedit.png; do
+  [ -f "$usr/$f" ] || fail "$f is not installed"
+done
+[ -x "$usr/bin/recedit" ] || fail "bin/recedit is not executable"
+file_size() { stat -c %s "$1"; }
+[ "$(file_size "$usr/share/icons/hicolor/48x48/apps/recedit.png")" -gt 0 ] || fail "empty 48 px icon"
+
+desktop-file-validate "$usr/share/applications/recedit.desktop"
+appstreamcli validate --no-net "$usr/share/metainfo/recedit.metainfo.xml" > /dev/null \
+  || fail "appstreamcli validate: $(appstreamcli validate --no-net "$usr/share/metainfo/recedit.metainfo.xml")"
+
+# No display of any kind: --help and --version must not need one.
+headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+out=$("${headless[@]}" "$usr/bin/recedit" --version) || fail "recedit --version exited $?"
+[ "$out" = "recedit $version" ] || fail "recedit --version printed '$out'"
+"${headless[@]}" "$usr/bin/recedit" --help | grep -q '^Usage: recedit' || fail "recedit --help"
+set +e
+"${headless[@]}" "$usr/bin/recedit" --no-such-option > /dev/null 2>&1
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "an unknown option exited $status, not 2"
+
+if [ -e "$usr/bin/recedit-cli" ]; then
+  "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
+fi
+echo "installed and checked: $(cd "$usr" && find . -type f | sort | tr '\n' ' ')"

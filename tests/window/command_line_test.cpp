@@ -1,0 +1,67 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace recedit::testing {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  Action action;
+  std::vector<std::string> files;
+  int exitStatus;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, DecidesTheActionAndTheFiles) {
+  const CommandLineCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(c.args);
+  EXPECT_EQ(line.action, c.action);
+  EXPECT_EQ(line.files, c.files);
+  EXPECT_EQ(ExitStatusOf(line.action), c.exitStatus);
+  EXPECT_EQ(line.error.empty(), c.action != Action::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"Nothing", {}, Action::Run, {}, 0},
+        CommandLineCase{"AFile", {"data"}, Action::Run, {"data"}, 0},
+        CommandLineCase{"DashIsAFile", {"-"}, Action::Run, {"-"}, 0},
+        CommandLineCase{"LongHelp", {"--help"}, Action::Help, {}, 0},
+        CommandLineCase{"ShortHelp", {"-h"}, Action::Help, {}, 0},
+        CommandLineCase{"Version", {"--version"}, Action::Version, {}, 0},
+        CommandLineCase{"FirstOfHelpAndVersionWins", {"--version", "-h"}, Action::Version, {}, 0},
+        CommandLineCase{"HelpAfterAFile", {"a.bin", "--help"}, Action::Help, {"a.bin"}, 0},
+        CommandLineCase{"UnknownLong", {"--bogus"}, Action::Error, {}, 2},
+        CommandLineCase{"UnknownShort", {"-x"}, Action::Error, {}, 2},
+        CommandLineCase{"UnknownAfterHelp", {"--help", "--bogus"}, Action::Error, {}, 2},
+        CommandLineCase{"HelpWithAValueIsUnknown", {"--help=1"}, Action::Error, {}, 2},
+        CommandLineCase{
+            "DoubleDashEndsOptions", {"--", "--help", "-x"}, Action::Run, {"--help", "-x"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineErrorTest, NamesTheOptionOnOneLine) {
+  const CommandLine line = ParseCommandLine({"file", "--frobnicate"});
+  EXPECT_NE(line.error.find("'--frobnicate'"), std::string::npos);
+  EXPECT_EQ(line.error.find('\n'), std::string::npos);
+}
+
+TEST(UsageTextTest, NamesTheFileArgumentAndEveryOption) {
+  const std::string usage = UsageText("recedit");
+  EXPECT_EQ(usage.rfind("Usage: recedit ", 0), 0u);
+  for (const char* part : {"[FILE]", "--help", "-h", "--version", "--"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace
+}  // namespace recedit::testing

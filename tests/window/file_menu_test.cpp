@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "block_file.h"
+#include "record_file_support.h"
+
+namespace recedit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class FileMenuTest : public RecordFileTest {
+ protected:
+  void SetUp() override {
+    RecordFileTest::SetUp();
+    form->StartupState = 1;  // as after the first paint
+    form->OnFileDone = [this](const std::string& name) { done.push_back(name); };
+  }
+  Names done;
+};
+
+TEST_F(FileMenuTest, SaveIsEnabledOnlyWithACurrentFile) {
+  form->File1Click();
+  EXPECT_FALSE(form->menus.Save1);
+  WriteFile(Path("a.bin"), std::string(160, 'a'));
+  Open(Path("a.bin"));
+  form->File1Click();
+  EXPECT_TRUE(form->menus.Save1);
+}
+
+TEST_F(FileMenuTest, SaveWithoutACurrentFileDoesNothing) {
+  SetCellText(form->document, 1, 1, "x");
+  form->Save1Click();
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(OtherFiles(dir, {}), Names{});
+}
+
+TEST_F(FileMenuTest, SaveWritesTheCurrentFileWithoutADialog) {
+  SetLayout({{2, ftUnsigned}}, 1);
+  SetRow(1, {"5"});
+  Save(Path("a.bin"));
+  SetCellText(form->document, 1, 1, "7");
+  platform.fileDialogsShown.clear();
+  form->Save1Click();
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(7).data);
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(platform.status[0], "Data is saved");
+  EXPECT_EQ(platform.title, "Binary record editor - a.bin");
+  EXPECT_EQ(form->StartupState, 1);
+  EXPECT_EQ(done, (Names{Path("a.bin"), Path("a.bin")}));
+}
+
+TEST_F(FileMenuTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
+  SetLayout({{2, ftUnsigned}}, 1);
+  Save(Path("a.bin"));
+  done.clear();
+  SetCellText(form->document, 1, 1, "7");
+  fs::remove(Path("a.bin"));
+  fs::create_directory(Path("a.bin"));
+  form->Save1Click();
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(done.empty());
+}
+
+// A file opened directly keeps its exact name: no ".bin" is added, unlike the command line.
+TEST_F(FileMenuTest, OpenFileOpensThatFileWithoutADialog) {
+  WriteFile(Path("records"), FileBytes().Text("direct").Zeros(154).data);
+  EXPECT_TRUE(form->OpenFile(Path("records")));
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "direct");
+  EXPECT_EQ(platform.title, "Binary record editor - records");
+  EXPECT_EQ(form->OpenDialogFileName, Path("records"));
+  EXPECT_EQ(done, Names{Path("records")});
+  // Later opens ask for their file again.
+  platform.fileDialogAnswers = {std::nullopt};
+  form->Open1Click();
+  EXPECT_EQ(platform.fileDialogsShown.size(), 1u);
+}
+
+TEST_F(FileMenuTest, OpenFileAsksTheSaveQuestionFirst) {
+  WriteFile(Path("b.bin"), std::string(160, 'b'));
+  SetCellText(form->document, 1, 1, "edited");
+  platform.answers = {Answer::Cancel};
+  EXPECT_FALSE(form->OpenFile(Path("b.bin")));
+  EXPECT_EQ(platform.questions, Names{"Data is modified. Save?"});
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "edited");
+  EXPECT_TRUE(done.empty());
+
+  platform.answers = {Answer::No};
+  EXPECT_TRUE(form->OpenFile(Path("b.bin")));
+  EXPECT_EQ(form->StringGrid1.Cell(1, 1), std::string(32, 'b'));
+}
+
+TEST_F(FileMenuTest, OpenFileOfAMissingFileShowsTheUsualMessage) {
+  const std::string path = Path("gone.bin");
+  EXPECT_TRUE(form->OpenFile(path));
+  EXPECT_EQ(MessageTexts(), Names{SystemErrorText(ENOENT, &path)});
+  EXPECT_TRUE(done.empty());
+}
+
+}  // namespace
+}  // namespace recedit::testing
