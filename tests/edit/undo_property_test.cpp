@@ -1,1 +1,191 @@
+// Random sequences of every command on a small table, then undo all of them and redo all of
+// them: the table must come back exactly, texts beyond its edges included.
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cell_commands.h"
+#include "clipboard_exchange.h"
+#include "column_conversion.h"
+#include "document.h"
+#include "exception.h"
+#include "row_column_commands.h"
+#include "table_shape.h"
+
+namespace recedit {
+namespace {
+
+// Everything a step may change, with a margin beyond the table.
+struct State {
+  int cols = 0;
+  int rows = 0;
+  std::vector<TFieldDesc> fields;
+  bool modified = false;
+  std::vector<std::string> texts;
+  bool operator==(const State&) const = default;
+};
+
+// Tables stay below this many grid columns and rows; texts are compared up to it.
+constexpr int kMaxGrid = 48;
+
+void PrintTo(const State& s, std::ostream* os) {
+  *os << s.cols << "x" << s.rows << " modified " << s.modified << " fields";
+  for (const TFieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
+  for (std::size_t i = 0; i < s.texts.size(); ++i) {
+    if (!s.texts[i].empty()) *os << " (" << i % kMaxGrid << "," << i / kMaxGrid << ")=" << s.texts[i];
+  }
+}
+
+State Capture(const Document& doc) {
+  State s{doc.ColCount(), doc.RowCount(), doc.Fields(), doc.Modified(), {}};
+  for (int r = 0; r < kMaxGrid; ++r) {
+    for (int c = 0; c < kMaxGrid; ++c) s.texts.emplace_back(doc.Cell(c, r));
+  }
+  return s;
+}
+
+class RandomCommands {
+ public:
+  explicit RandomCommands(unsigned seed) : rng_(seed) {}
+
+  // One random command, as the window runs it: a refusal or an error box changes nothing.
+  // Returns the command's kind.
+  int Run(Document& doc) {
+    const int kind = Pick(0, 11);
+    try {
+      RunOne(doc, kind);
+    } catch (const Exception&) {
+    }
+    return kind;
+  }
+  static bool IsMove(int kind) { return kind == 8 || kind == 9; }
+
+ private:
+  void RunOne(Document& doc, int kind) {
+    const int cols = doc.ColCount();
+    const int rows = doc.RowCount();
+    switch (kind) {
+      case 0:
+      case 1: {  // an edit: the text of one cell, as the editor leaves it
+        doc.WriteEditedCell(Pick(1, cols - 1), Pick(1, rows - 1), Text());
+        doc.CommitEditedCell();
+        break;
+      }
+      case 2: {
+        const std::string text = Text() + "\t" + Text() + "\r\n" + Text() + "\t" + Text() + "\t" +
+                                 Text();
+        std::vector<Answer> answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        answers[0] = Pick(0, 2) == 0 ? Answer::No : Answer::Yes;
+        std::size_t asked = 0;
+        (void)PasteText(
+            doc, {Pick(1, cols - 1), Pick(1, rows - 1)}, [&] { return text; },
+            [&](const std::string&, QuestionButtons) {
+              return asked < answers.size() ? answers[asked++] : Answer::Yes;
+            });
+        break;
+      }
+      case 3:
+        ClearCells(doc, Rect(cols, rows), Pick(0, 1) ? "clear" : "cut");
+        break;
+      case 4:
+        if (rows < kMaxGrid - 8) (void)InsertRows(doc, Pick(1, rows - 1), Pick(1, 2));
+        break;
+      case 5:
+        (void)DeleteRows(doc, Pick(1, rows - 1), Pick(1, 2));
+        break;
+      case 6:
+        if (cols < kMaxGrid - 8) (void)InsertColumns(doc, Pick(1, cols - 1), Pick(1, 2));
+        break;
+      case 7:
+        (void)DeleteColumns(doc, Pick(1, cols - 1), Pick(1, 2));
+        break;
+      case 8:
+        MoveRow(doc, Pick(1, rows - 1), Pick(1, rows - 1));
+        break;
+      case 9:
+        MoveColumn(doc, Pick(1, cols - 1), Pick(1, cols - 1));
+        break;
+      case 10: {
+        const int col = Pick(1, cols - 1);
+        const bool toUnsigned = Pick(0, 1) == 1;
+        (void)ConvertColumns(doc, col, col, toUnsigned ? ftUnsigned : ftAsciiz,
+                             static_cast<std::uint16_t>(toUnsigned ? Pick(1, 8) : Pick(1, 12)),
+                             [](const std::string&, QuestionButtons) { return Answer::Yes; });
+        break;
+      }
+      case 11:
+        SetTableSize(doc, static_cast<std::size_t>(Pick(1, 12)),
+                     static_cast<std::size_t>(Pick(1, 12)));
+        break;
+    }
+  }
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  std::string Text() {
+    static const char* const kTexts[] = {"", "0", "7", "42", "255", "abc", "x y", "99999"};
+    return kTexts[Pick(0, 7)];
+  }
+  GridRect Rect(int cols, int rows) {
+    const int left = Pick(0, cols - 1);
+    const int top = Pick(0, rows - 1);
+    return {left, top, Pick(left, cols - 1), Pick(top, rows - 1)};
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(UndoProperty, UndoingEverythingGivesTheStartAndRedoingEverythingTheEnd) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    Document doc;
+    RandomCommands commands(seed);
+    // A table with texts beyond its edges, saved.
+    for (int i = 0; i < 6; ++i) commands.Run(doc);
+    SetTableSize(doc, 4, 4);
+    doc.MarkSaved("saved.bin");
+    doc.ClearHistory(true);
+    const State start = Capture(doc);
+
+    int steps = 0;
+    for (int i = 0; i < 25; ++i) {
+      const bool could = doc.CanUndo();
+      const std::string before = doc.UndoName();
+      const State was = Capture(doc);
+      const int kind = commands.Run(doc);
+      // A command that changed nothing records nothing; a drag of a row or column is a step
+      // whatever it moved.
+      if (!RandomCommands::IsMove(kind) && Capture(doc).texts == was.texts && doc.ColCount() == was.cols &&
+          doc.RowCount() == was.rows && doc.Fields() == was.fields) {
+        EXPECT_EQ(doc.CanUndo(), could);
+        EXPECT_EQ(doc.UndoName(), before);
+      }
+    }
+    const State end = Capture(doc);
+    while (doc.Undo()) ++steps;
+    EXPECT_EQ(Capture(doc), start);
+    for (int i = 0; i < steps; ++i) ASSERT_TRUE(doc.Redo());
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_EQ(Capture(doc), end);
+  }
+}
+
+TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
+  for (unsigned seed = 1; seed <= 50; ++seed) {
+    SCOPED_TRACE(seed);
+    Document doc;
+    RandomCommands commands(seed);
+    for (int i = 0; i < 10; ++i) commands.Run(doc);
+    doc.MarkSaved("f.bin");
+    const State saved = Capture(doc);
+    for (int i = 0; i < 10; ++i) commands.Run(doc);
+    while (doc.Modified() && doc.Undo()) {
+    }
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(Capture(doc).texts, saved.texts);
+  }
+}
+
+}  // namespace
+}  // namespace recedit

@@ -9,8 +9,9 @@
 
 namespace recedit::testing {
 
-// A scripted platform: questions take their answers from a queue (a question with no answer
-// queued fails the test through unansweredQuestions), and everything shown is recorded.
+// A scripted platform: questions take their answers from a queue, and everything shown is
+// recorded. The form fixture fails a test that meets a question with no answer queued or leaves
+// an answer unused.
 class FakePlatform : public Platform {
  public:
   struct Message {

@@ -27,7 +27,13 @@ class FormTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     Start({});
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  // The scripted platform promises that every test shows exactly the questions the user sees.
+  void TearDown() override {
+    EXPECT_EQ(platform.unansweredQuestions, 0) << "a question without a scripted answer";
+    EXPECT_TRUE(platform.answers.empty()) << "scripted answers left unused";
+    EXPECT_TRUE(platform.fileDialogAnswers.empty()) << "scripted file dialogs left unused";
+    std::filesystem::remove_all(dir);
+  }
 
   // Starts a fresh form with these command-line arguments.
   void Start(std::vector<std::string> args) {

@@ -1,1 +1,186 @@
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+#include "record_file_support.h"
+#include "table_snapshot.h"
+
+namespace recedit::testing {
+namespace {
+
+class UndoTest : public RecordFileTest {
+ protected:
+  void SetUp() override {
+    RecordFileTest::SetUp();
+    SetFieldDesc(form->document, 1, {4, ftUnsigned});
+    for (int r = 1; r <= 5; ++r) {
+      SetCellText(form->document, 1, r, "t" + std::to_string(r));
+      SetCellText(form->document, 2, r, std::to_string(r));
+    }
+    MarkSaved(form->document);
+    form->document.ClearHistory(true);
+  }
+  GridModel& grid() { return form->StringGrid1; }
+  void TypeInto(int col, int row, const std::string& text) {
+    grid().SetCol(col);
+    grid().SetRow(row);
+    grid().ShowEditor();
+    grid().EditorTextChanged(text);
+    grid().HideEditor();
+  }
+};
+
+// Each user action is one step, named in the Edit menu; undo brings the table back and redo
+// does the step again.
+TEST_F(UndoTest, EveryCommandIsOneNamedStepThatUndoesAndRedoes) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Case> cases = {
+      {"typing", [this] { TypeInto(1, 2, "new text"); }},
+      {"paste",
+       [this] {
+         platform.clipboard = "a\t7\r\nc\t8";
+         grid().SetCol(1);
+         grid().SetRow(1);
+         form->Paste1Click();
+       }},
+      {"cut",
+       [this] {
+         grid().SetSelection({1, 1, 2, 3});
+         form->Cut1Click();
+       }},
+      {"clear",
+       [this] {
+         grid().SetSelection({1, 2, 1, 4});
+         form->Clear1Click();
+       }},
+      {"insert rows",
+       [this] {
+         SelectWholeRows(grid(), 2, 3);
+         form->Insert1Click();
+       }},
+      {"delete rows",
+       [this] {
+         SelectWholeRows(grid(), 1, 2);
+         form->Delete1Click();
+       }},
+      {"insert columns",
+       [this] {
+         SelectWholeColumns(grid(), 1, 1);
+         form->Insert1Click();
+       }},
+      {"delete columns",
+       [this] {
+         SelectWholeColumns(grid(), 1, 2);
+         form->Delete1Click();
+       }},
+      {"move row", [this] { grid().MoveRow(1, 4); }},
+      {"move column", [this] { grid().MoveColumn(2, 1); }},
+      {"table size", [this] { SetTableSize(form->document, 2, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TableSnapshot before = Snapshot(*form);
+    c.run();
+    const TableSnapshot after = Snapshot(*form);
+    EXPECT_EQ(UndoItemText(form->document), std::string("&Undo ") + c.name);
+    EXPECT_EQ(RedoItemText(form->document), "&Redo");
+    form->Undo1Click();
+    ExpectSameTable(before, Snapshot(*form));
+    EXPECT_EQ(RedoItemText(form->document), std::string("&Redo ") + c.name);
+    form->Redo1Click();
+    ExpectSameTable(after, Snapshot(*form));
+    form->Undo1Click();
+    EXPECT_EQ(UndoItemText(form->document), "&Undo");
+  }
+  EXPECT_TRUE(platform.questions.empty());
+}
+
+TEST_F(UndoTest, UndoSelectsTheCellsTheStepTouched) {
+  platform.clipboard = "5\tb\r\n6\td";
+  grid().SetCol(2);
+  grid().SetRow(3);
+  form->Paste1Click();
+  grid().SetCol(1);
+  grid().SetRow(1);
+  form->Undo1Click();
+  EXPECT_EQ(grid().Selection(), (GridRect{2, 3, 3, 4}));
+  EXPECT_EQ(platform.status[1], "2:3 ASCIIZ string 32 byte(s)");  // the far corner
+
+  SelectWholeRows(grid(), 2, 2);
+  form->Delete1Click();
+  grid().SetCol(1);
+  grid().SetRow(1);
+  form->Undo1Click();
+  EXPECT_EQ(grid().Selection(), (GridRect{0, 2, 5, 2}));
+}
+
+TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
+  grid().SetCol(1);
+  grid().SetRow(2);
+  grid().ShowEditor();
+  grid().EditorTextChanged("changed");
+  form->Edit1Click();
+  EXPECT_TRUE(form->menus.Undo1);
+  form->Undo1Click();
+  EXPECT_FALSE(grid().EditorOpen());
+  EXPECT_EQ(grid().Cell(1, 2), "t2");
+  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(UndoTest, MenuItemsAreEnabledOnlyWithAStepToUndoOrRedo) {
+  platform.clipboard = "x";
+  form->Edit1Click();
+  EXPECT_FALSE(form->menus.Undo1);
+  EXPECT_FALSE(form->menus.Redo1);
+  TypeInto(1, 1, "y");
+  form->Edit1Click();
+  EXPECT_TRUE(form->menus.Undo1);
+  EXPECT_FALSE(form->menus.Redo1);
+  form->Undo1Click();
+  form->Edit1Click();
+  EXPECT_FALSE(form->menus.Undo1);
+  EXPECT_TRUE(form->menus.Redo1);
+}
+
+// Modified follows the history: undoing every change since the save closes without a question;
+// undoing past the save makes the table modified again.
+TEST_F(UndoTest, ModifiedFollowsTheSavePoint) {
+  TypeInto(1, 1, "before save");
+  Save(Path("t.bin"));
+  EXPECT_FALSE(form->document.Modified());
+  TypeInto(1, 2, "after save");
+  form->Undo1Click();
+  EXPECT_FALSE(form->document.Modified());
+  EXPECT_TRUE(form->FormCloseQuery());
+  EXPECT_TRUE(platform.questions.empty());
+  form->Undo1Click();
+  EXPECT_TRUE(form->document.Modified());
+  form->Redo1Click();
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(UndoTest, AFailedOrCancelledSaveChangesNothingAndOpenClearsTheHistory) {
+  TypeInto(1, 1, "x");
+  platform.fileDialogAnswers = {std::nullopt};
+  form->Saveas1Click();
+  Save(Path("missing-dir/t.bin"));
+  EXPECT_EQ(platform.messages.size(), 1u);
+  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->document.UndoName(), "typing");
+
+  Save(Path("t.bin"));
+  Open(Path("t.bin"));
+  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_FALSE(form->document.CanRedo());
+  EXPECT_FALSE(form->document.Modified());
+}
+
+}  // namespace
+}  // namespace recedit::testing
