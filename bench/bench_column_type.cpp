@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "column_type_dialog_logic.h"
+#include "bench_tables.h"
+#include "document_setup.h"
 #include "fake_platform.h"
 #include "main_form.h"
 #include "peak_memory.h"
@@ -42,20 +44,19 @@ struct Session {
                                       (std::filesystem::temp_directory_path() / "recedit").string(),
                                       std::vector<std::string>{});
     form->FormCreate();
-    (void)form->table.ResizeTable(5, kRecords);
   }
 
   void Fill(const Conversion& c) {
-    CellStore& store = form->StringGrid1.Store();
     char buf[24];
-    for (int r = 1; r <= kRecords; ++r) {
+    FillTable(form->document, 5, kRecords, [&](int col, int r) {
+      if (col != 1) return std::string_view();
       char* p = buf;
       for (const char* s = c.prefix; *s != '\0'; ++s) *p++ = *s;
       p = std::to_chars(p, buf + sizeof buf, 1'000'000 + r).ptr;
-      store.Set(1, r, std::string_view(buf, static_cast<std::size_t>(p - buf)));
-    }
-    form->table.FieldDescs[0] = c.from;
-    form->table.Modified = false;
+      return std::string_view(buf, static_cast<std::size_t>(p - buf));
+    });
+    testing::SetFieldDesc(form->document, 0, c.from);
+    form->document.ClearHistory(true);
     GridModel& grid = form->StringGrid1;
     grid.SetSelection({1, 0, 1, grid.RowCount() - 1});
   }

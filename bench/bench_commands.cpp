@@ -1,6 +1,7 @@
 // Grid commands on big tables through the main form: one row inserted or deleted at the top of
-// 1,000,000 records of 5 fields, one column at the front of them, and pastes of 100,000 lines of
-// 5 cells, inside the table and growing it by one row per line.
+// 1,000,000 records of 5 fields, one column at the front of them (deleted, undone, redone), and
+// pastes of 100,000 lines of 5 cells, inside the table and growing it by one row per line, and
+// their undo.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_tables.h"
+#include "document_setup.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
 #include "main_form.h"
@@ -42,16 +45,10 @@ struct Session {
     form->FormCreate();
     const int cols = kFields + (beyond ? 1 : 0);
     const int rows = records + (beyond ? 3 : 0);
-    (void)form->table.ResizeTable(static_cast<std::size_t>(cols), static_cast<std::size_t>(rows));
-    CellStore& store = form->StringGrid1.Store();
     char buf[24];
-    for (int r = 1; r <= rows; ++r) {
-      CellRow& row = store.Row(r);
-      row.Reserve(cols + 1, static_cast<std::size_t>(cols) * 12 + 8);
-      for (int c = 1; c <= cols; ++c) row.Set(c, CellText(c, r, buf));
-    }
-    (void)form->table.ResizeTable(kFields, static_cast<std::size_t>(records));
-    form->table.Modified = false;
+    FillTable(form->document, cols, rows, [&](int c, int r) { return CellText(c, r, buf); });
+    SetTableSize(form->document, kFields, static_cast<std::size_t>(records));
+    form->document.ClearHistory(true);
   }
   GridModel& grid() { return form->StringGrid1; }
   void SelectRows(int top, int bottom) { testing::SelectWholeRows(grid(), top, bottom); }
@@ -110,6 +107,33 @@ BENCHMARK(BM_InsertDeleteColumnAtFront)
     ->Iterations(3)
     ->UseRealTime();
 
+// Deleting a column, undoing it and redoing it: undo and redo should cost about the step.
+void BM_DeleteColumnUndoRedo(benchmark::State& state) {
+  Session s(kBigRecords);
+  const int phase = static_cast<int>(state.range(0));  // 0 delete, 1 undo, 2 redo
+  for (auto _ : state) {
+    if (phase != 0) state.PauseTiming();
+    s.SelectColumns(1, 1);
+    s.form->Delete1Click();
+    if (phase == 1) state.ResumeTiming();
+    s.form->Undo1Click();
+    if (phase == 1) state.PauseTiming();
+    if (phase == 2) state.ResumeTiming();
+    s.form->Redo1Click();
+    if (phase == 2) state.PauseTiming();
+    s.form->Undo1Click();
+    if (phase == 0) state.PauseTiming();
+    state.ResumeTiming();
+  }
+  if (s.grid().Cell(1, 7) != "bx100007") state.SkipWithError("the column did not come back");
+}
+BENCHMARK(BM_DeleteColumnUndoRedo)
+    ->ArgName("delete_undo_redo")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 std::string PasteText() {
   std::string text;
   char buf[24];
@@ -138,12 +162,30 @@ void BM_PasteInsideTheTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteInsideTheTable)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+void BM_UndoPaste(benchmark::State& state) {
+  Session s(kPasteLines);
+  s.platform.clipboard = PasteText();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.grid().SetCol(1);
+    s.grid().SetRow(1);
+    s.form->Paste1Click();
+    state.ResumeTiming();
+    s.form->Undo1Click();
+  }
+  if (s.form->document.CanUndo() || s.grid().Cell(1, 1) != "bx100001") {
+    state.SkipWithError("the paste was not undone");
+  }
+  state.SetItemsProcessed(state.iterations() * kPasteLines * kFields);
+}
+BENCHMARK(BM_UndoPaste)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 void BM_PasteGrowingARowPerLine(benchmark::State& state) {
   Session s(1);
   s.platform.clipboard = PasteText();
   for (auto _ : state) {
     state.PauseTiming();
-    (void)s.form->table.ResizeTable(kFields, 1);
+    SetTableSize(s.form->document, kFields, 1);
     s.grid().SetCol(1);
     s.grid().SetRow(1);
     s.platform.answers = {Answer::Yes};

@@ -17,6 +17,7 @@
 
 #include "block_file.h"
 #include "cell_store.h"
+#include "document_setup.h"
 #include "fake_platform.h"
 #include "main_form.h"
 #include "peak_memory.h"
@@ -81,8 +82,9 @@ struct Session {
     form = std::make_unique<MainForm>(platform, (BenchDir() / "recedit").string(),
                                       std::vector<std::string>{});
     form->FormCreate();
-    (void)form->table.ResizeTable(kFields.size(), 5);
-    form->table.FieldDescs = kFields;
+    SetTableSize(form->document, kFields.size(), 5);
+    testing::SetFieldDescs(form->document, kFields);
+    form->document.ClearHistory(true);
   }
   bool Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
