@@ -56,9 +56,9 @@ TForm2::TForm2(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) 
 }
 
 void TForm2::FormCreate() {
-  logic_.FormCreate();
+  logic_.ShowCurrentSize();
   for (auto [box, text] :
-       {std::pair{Edit1, &logic_.Edit1Text}, std::pair{Edit2, &logic_.Edit2Text}}) {
+       {std::pair{Edit1, &logic_.FieldsText}, std::pair{Edit2, &logic_.RecordsText}}) {
     // A table read from a file may have more rows than the box lets the user type.
     box->setMaxLength(std::max(kCountTypingLimit, static_cast<int>(text->size())));
     box->setText(CellTextToQString(*text));
@@ -67,7 +67,7 @@ void TForm2::FormCreate() {
 
 void TForm2::Edit1Change(QLineEdit* box) {
   const std::string text = QStringToCellText(box->text());
-  const std::string wanted = TableSizeDialog::Edit1Change(text);
+  const std::string wanted = TableSizeDialog::CountText(text);
   if (wanted != text) {
     // Runs this handler again, which then finds nothing to do.
     box->setText(CellTextToQString(wanted));
@@ -79,9 +79,9 @@ void TForm2::Edit1Change(QLineEdit* box) {
 }
 
 bool TForm2::BitBtn1Click() {
-  logic_.Edit1Text = QStringToCellText(Edit1->text());
-  logic_.Edit2Text = QStringToCellText(Edit2->text());
-  return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
+  logic_.FieldsText = QStringToCellText(Edit1->text());
+  logic_.RecordsText = QStringToCellText(Edit2->text());
+  return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 
 bool TForm2::FormKeyDown(const QKeyEvent& key) {

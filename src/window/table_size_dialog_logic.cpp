@@ -20,16 +20,16 @@ std::int64_t Count(const std::string& text) {
 
 }  // namespace
 
-void TableSizeDialog::FormCreate() {
-  Edit1Text = Edit1Change(std::to_string(form_.StringGrid1.ColCount() - 1));
-  Edit2Text = Edit1Change(std::to_string(form_.StringGrid1.RowCount() - 1));
+void TableSizeDialog::ShowCurrentSize() {
+  FieldsText = CountText(std::to_string(form_.StringGrid1.ColCount() - 1));
+  RecordsText = CountText(std::to_string(form_.StringGrid1.RowCount() - 1));
 }
 
-std::string TableSizeDialog::Edit1Change(std::string_view text) { return KeepSizeAboveZero(text); }
+std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeAboveZero(text); }
 
-bool TableSizeDialog::BitBtn1Click() {
-  const std::int64_t cols = Count(Edit1Text);
-  const std::int64_t rows = Count(Edit2Text);
+bool TableSizeDialog::Apply() {
+  const std::int64_t cols = Count(FieldsText);
+  const std::int64_t rows = Count(RecordsText);
   const GridModel& grid = form_.StringGrid1;
   if (cols < grid.ColCount() - 1 || rows < grid.RowCount() - 1) {
     if (form_.platform.Ask("You really want to reduce the table?", QuestionButtons::YesNo) !=

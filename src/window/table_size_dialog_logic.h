@@ -7,23 +7,23 @@
 
 namespace recedit {
 
-// The table size dialog without a screen: the texts of its two boxes and its handlers. The
-// widget dialog mirrors Edit1Text (columns) and Edit2Text (rows).
+// The table size dialog without a screen: the counts of fields and records as their boxes show
+// them, and what the dialog does with them.
 class TableSizeDialog {
  public:
   explicit TableSizeDialog(MainForm& form) : form_(form) {}
 
-  std::string Edit1Text;
-  std::string Edit2Text;
+  std::string FieldsText;
+  std::string RecordsText;
 
   // The table's counts of data columns and data rows, whatever their length (0 shows as 1).
-  void FormCreate();
+  void ShowCurrentSize();
   // A box's text after a change: "" and texts of zeros only become "1".
-  [[nodiscard]] static std::string Edit1Change(std::string_view text);
+  [[nodiscard]] static std::string CountText(std::string_view text);
   // The OK handler: asks "You really want to reduce the table?" when either count shrinks, then
   // resizes the table. False when the user said No (nothing changed). Throws EConvertError for a
   // text that is not a number of at most 2147483647, before changing anything.
-  bool BitBtn1Click();
+  bool Apply();
 
  private:
   MainForm& form_;

@@ -15,10 +15,10 @@ class TableSizeDialogTest : public FormTest {
   // Opens the dialog, types the two counts and presses OK.
   bool Apply(const std::string& cols, const std::string& rows) {
     TableSizeDialog dialog(*form);
-    dialog.FormCreate();
-    dialog.Edit1Text = TableSizeDialog::Edit1Change(cols);
-    dialog.Edit2Text = TableSizeDialog::Edit1Change(rows);
-    return dialog.BitBtn1Click();
+    dialog.ShowCurrentSize();
+    dialog.FieldsText = TableSizeDialog::CountText(cols);
+    dialog.RecordsText = TableSizeDialog::CountText(rows);
+    return dialog.Apply();
   }
   [[nodiscard]] int Cols() const { return form->StringGrid1.ColCount() - 1; }
   [[nodiscard]] int Rows() const { return form->StringGrid1.RowCount() - 1; }
@@ -26,10 +26,10 @@ class TableSizeDialogTest : public FormTest {
 
 TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   TableSizeDialog dialog(*form);
-  dialog.FormCreate();
-  EXPECT_EQ(dialog.Edit1Text, "5");
-  EXPECT_EQ(dialog.Edit2Text, "5");
-  EXPECT_TRUE(dialog.BitBtn1Click());
+  dialog.ShowCurrentSize();
+  EXPECT_EQ(dialog.FieldsText, "5");
+  EXPECT_EQ(dialog.RecordsText, "5");
+  EXPECT_TRUE(dialog.Apply());
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Cols(), 5);
   EXPECT_EQ(Rows(), 5);
@@ -43,7 +43,7 @@ TEST_F(TableSizeDialogTest, EmptyAndZeroTextsBecomeOne) {
   };
   for (const Case& c : {Case{"", "1"}, Case{"0", "1"}, Case{"00", "1"}, Case{"0000", "1"},
                         Case{"01", "01"}, Case{"10", "10"}, Case{"9999", "9999"}}) {
-    EXPECT_EQ(TableSizeDialog::Edit1Change(c.typed), c.shown) << c.typed;
+    EXPECT_EQ(TableSizeDialog::CountText(c.typed), c.shown) << c.typed;
   }
 }
 
@@ -97,9 +97,9 @@ TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {
 TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
   ASSERT_TRUE(Resize(form->document, 5, 123456));
   TableSizeDialog dialog(*form);
-  dialog.FormCreate();
-  EXPECT_EQ(dialog.Edit2Text, "123456");
-  EXPECT_TRUE(dialog.BitBtn1Click());
+  dialog.ShowCurrentSize();
+  EXPECT_EQ(dialog.RecordsText, "123456");
+  EXPECT_TRUE(dialog.Apply());
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Rows(), 123456);
 }
@@ -107,10 +107,10 @@ TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
 TEST_F(TableSizeDialogTest, ATextThatIsNotACountAppliesNothing) {
   for (const char* text : {"1a", "-1", "2147483648"}) {
     TableSizeDialog dialog(*form);
-    dialog.FormCreate();
-    dialog.Edit2Text = text;
+    dialog.ShowCurrentSize();
+    dialog.RecordsText = text;
     try {
-      (void)dialog.BitBtn1Click();
+      (void)dialog.Apply();
       ADD_FAILURE() << text;
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
