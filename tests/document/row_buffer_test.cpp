@@ -15,8 +15,10 @@
 namespace recedit {
 namespace {
 
+#ifdef RECEDIT_TEST_ASAN
 // A volatile pointer keeps the compiler from proving the access away.
 void Touch(char* volatile buffer) { buffer[3] = 'x'; }
+#endif
 
 enum class Misuse { AfterRelease, BeyondEnd };
 

@@ -37,7 +37,7 @@ class SaveFault : public RecordFileTest,
   // The file the save replaces, holding oldBytes.
   std::string PrepareOldFile() {
     if (target() == Target::SettingsFile) {
-      const std::string path = LocateSettings(dir.string()).write;
+      const std::string path = LocateSettings(dir.string() + "/").write;
       WriteFile(path, oldBytes);
       form->RecordFormat.ID = "NEW";
       return path;

@@ -58,7 +58,7 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   std::filesystem::create_directory(outside);
   const std::string victim = (outside / "victim").string();
   WriteFile(victim, "precious");
-  const std::string settings = LocateSettings(dir.string()).write;
+  const std::string settings = LocateSettings(dir.string() + "/").write;
   const std::string data = Path("data.bin");
   const std::string pid = std::to_string(::getpid());
   for (const std::string& name : {settings, data}) {
@@ -77,15 +77,17 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_EQ(std::filesystem::read_symlink(data + "." + pid + ".tmp"), victim);
   EXPECT_FALSE(std::filesystem::is_symlink(data));
-  EXPECT_EQ(ReadFile(data), std::string("abc\0", 4));
+  EXPECT_EQ(ReadFile(data), std::string("IDabc\0", 6));
   EXPECT_EQ(ReadFile(settings).substr(11, 2), "ID");
 }
 
+#ifndef RECEDIT_TEST_ASAN
 // The table open before, as its cells say; compared in the child, which reports by exit code.
 bool TableIsTheSmallOne(const MainForm& form) {
   return form.document.RowCount() == 3 && form.document.Cell(1, 1) == "kept" &&
          form.document.Cell(1, 2) == "too";
 }
+#endif
 
 // Opening a file whose records need more memory than the process may have ends in the
 // out-of-memory message with the table as it was, not in a crash.
@@ -104,6 +106,7 @@ TEST_F(SaveSafety, OpeningAFileTooLargeForMemoryKeepsTheTable) {
   SetLayout({{1, ftUnsigned}}, 2);
   SetRow(1, {"kept"});
   SetRow(2, {"too"});
+  MarkSaved(form->document);
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
