@@ -16,8 +16,8 @@ namespace recedit {
 namespace {
 
 #ifdef RECEDIT_TEST_ASAN
-// A volatile pointer keeps the compiler from proving the access away.
-void Touch(char* volatile buffer) { buffer[3] = 'x'; }
+// A volatile access cannot be proved away by the compiler.
+void Touch(char* buffer) { *static_cast<volatile char*>(buffer + 3) = 'x'; }
 #endif
 
 enum class Misuse { AfterRelease, BeyondEnd };
