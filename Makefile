@@ -1,10 +1,14 @@
-# `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`: each installs
-# what is missing, configures and builds first.
+# `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`,
+# `make fuzz [FUZZ_SECONDS=…]`: each installs what is missing, configures and builds first.
 BUILD ?= build
+# The Qt-free tests and the fuzz corpus replays under AddressSanitizer and UBSan.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build run test bench install clean
+.PHONY: deps configure build sanitize-build run test bench fuzz install clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,8 +22,16 @@ build: configure
 run: build
 	$(BUILD)/recedit $(if $(FILE),"$(FILE)")
 
-test: build
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DRECEDIT_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_BUILD)
+
+test: build sanitize-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure --timeout 300
+
+fuzz:
+	@bash scripts/fuzz "$(FUZZ_BUILD)" "$(FUZZ_SECONDS)" $(CMAKE_FLAGS)
 
 bench: configure
 	@cmake --build $(BUILD) --target benches
@@ -29,4 +41,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

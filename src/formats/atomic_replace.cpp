@@ -9,6 +9,7 @@
 
 #include "block_file.h"
 #include "exception.h"
+#include "system_calls.h"
 
 namespace recedit {
 
@@ -41,10 +42,10 @@ AtomicReplace::AtomicReplace(std::string target) : target_(std::move(target)) {
   }
 
   std::string pattern = real_ + ".XXXXXX";
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  int fd = Sys().mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0 && errno == ENAMETOOLONG) {
     pattern = DirectoryOf(real_) + "/.recedit-XXXXXX";
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    fd = Sys().mkostemp(pattern.data(), O_CLOEXEC);
   }
   if (fd < 0) Fail(errno);
   fd_ = fd;
@@ -54,7 +55,7 @@ AtomicReplace::AtomicReplace(std::string target) : target_(std::move(target)) {
 }
 
 AtomicReplace::~AtomicReplace() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Sys().close(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
@@ -72,18 +73,22 @@ void AtomicReplace::WriteAt(std::uint64_t offset, const void* data, std::size_t 
 }
 
 void AtomicReplace::Commit() {
-  if (::fsync(fd_) != 0) Fail(errno);
+  if (Sys().fsync(fd_) != 0) Fail(errno);
   // A failed close may mean the data never reached the disk: the save fails like any other step.
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) Fail(errno);
-  if (::rename(temp_.c_str(), real_.c_str()) != 0) Fail(errno);
+  if (Sys().close(fd) != 0) Fail(errno);
+  if (Sys().rename(temp_.c_str(), real_.c_str()) != 0) Fail(errno);
   temp_.clear();
-  // The new name is durable only once the folder is on disk too.
-  const int dir = ::open(DirectoryOf(real_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
+  // The new name is durable only once the folder is on disk too. The old file is gone by now,
+  // so a failure here cannot be undone: the user hears that the new file may not last a crash.
+  // A folder we may not open, or one whose file system cannot sync folders, is taken as it is.
+  const int dir = Sys().openDirectory(DirectoryOf(real_).c_str());
+  if (dir < 0) return;
+  const int failure = Sys().fsyncDirectory(dir) == 0 ? 0 : errno;
+  Sys().close(dir);
+  if (failure != 0 && failure != EINVAL && failure != EROFS) {
+    throw Exception(SystemErrorText(failure, &target_) + "\r\n" + kNotDurableText);
   }
 }
 

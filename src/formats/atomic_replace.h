@@ -6,12 +6,18 @@
 
 namespace recedit {
 
+// Said after the system's text when the new file replaced the old one but its folder could not be
+// synced.
+inline constexpr const char* kNotDurableText =
+    "The file was replaced, but may not survive a system crash. Save it again.";
+
 // Replaces a file as a whole or not at all: the bytes go to a new temporary file in the target's
 // folder (created exclusively under a random name), which takes the place of the target only
 // when Commit has written, synced and closed it. A symbolic link stays and its file is replaced;
 // the replacement keeps the old file's permissions (and owner where we may give it). Without a
 // Commit, or when it fails, the temporary file goes and the target stays as it was. Every failure
-// throws Exception with the system's text and the target's name as the user gave it.
+// throws Exception with the system's text and the target's name as the user gave it; only when
+// the folder cannot be synced after the rename is the target already new (kNotDurableText).
 class AtomicReplace {
  public:
   explicit AtomicReplace(std::string target);

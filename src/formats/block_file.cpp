@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "exception.h"
+#include "system_calls.h"
 
 namespace recedit {
 
@@ -99,8 +100,9 @@ void WriteBlock(const std::string& fileName, const void* buffer, std::size_t cou
   }
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   int failure = 0;
-  const std::size_t written = TransferAll(
-      [&](std::size_t done) { return ::write(fd, bytes + done, count - done); }, count, failure);
+  const std::size_t written =
+      TransferAll([&](std::size_t done) { return Sys().write(fd, bytes + done, count - done); },
+                  count, failure);
   slot.CloseIfAsked();
   if (failure != 0) RaiseSystemError(failure, fileName);
   if (written != count) RaiseSystemError(ENOSPC, fileName);

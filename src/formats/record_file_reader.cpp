@@ -50,6 +50,8 @@ class RecordReader {
     } catch (const Exception& e) {
       content_.failure = e.what();
     } catch (const std::bad_alloc&) {
+      // Part of a file is no table to show: the one open stays as it was.
+      content_ = RecordFileContent{};
       content_.failure = kOutOfMemoryText;
     }
     Close();

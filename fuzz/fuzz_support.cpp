@@ -1,0 +1,90 @@
+#include "fuzz_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace recedit::fuzz {
+
+std::string FuzzInput::Text(std::size_t maxLength) {
+  const std::size_t length = std::min<std::size_t>(Byte() % (maxLength + 1), size_ - pos_);
+  std::string text(reinterpret_cast<const char*>(data_ + pos_), length);
+  pos_ += length;
+  return text;
+}
+
+std::string FuzzInput::Rest() {
+  std::string text(reinterpret_cast<const char*>(data_ + pos_), size_ - pos_);
+  pos_ = size_;
+  return text;
+}
+
+TRecordFormat DrawFormat(FuzzInput& in) {
+  const std::uint8_t flags = in.Byte();
+  TRecordFormat format;
+  if (flags & 1) format.ID = in.Text(32);
+  if (flags & 2) {
+    format.VersionMajor = in.Byte();
+    format.VersionMinor = in.Byte();
+  }
+  format.HasHeaderLength = (flags & 4) != 0;
+  format.HasFieldTable = (flags & 8) != 0;
+  format.HasRecordCount = (flags & 16) != 0;
+  return format;
+}
+
+std::vector<TFieldDesc> DrawFields(FuzzInput& in) {
+  std::vector<TFieldDesc> fields(1 + in.Byte() % 4);
+  for (TFieldDesc& field : fields) {
+    const std::uint8_t kind = in.Byte();
+    field.Type = (kind & 1) ? ftUnsigned : ftAsciiz;
+    field.Length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
+                              : static_cast<std::uint16_t>(kind >> 1);
+  }
+  return fields;
+}
+
+namespace {
+
+struct ScratchFolder {
+  std::filesystem::path path;
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "recedit-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) Finding("no scratch folder");
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+std::string ScratchPath(std::string_view name) {
+  static ScratchFolder folder;
+  return (folder.path / name).string();
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) Finding("cannot write the scratch file");
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Finding(const char* what) {
+  std::fprintf(stderr, "finding: %s\n", what);
+  std::abort();
+}
+
+}  // namespace recedit::fuzz

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace recedit {
+
+// The system calls that writing a file makes, called through this table so that tests can make
+// each of them fail in turn; a program never changes it.
+struct SystemCalls {
+  int (*mkostemp)(char* pattern, int flags);
+  ssize_t (*write)(int fd, const void* buffer, size_t count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+  // Opens a folder for syncing its entries.
+  int (*openDirectory)(const char* path);
+  int (*fsyncDirectory)(int fd);
+};
+
+[[nodiscard]] SystemCalls& Sys();
+
+}  // namespace recedit

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "exception.h"
+#include "record_file_support.h"
+#include "settings_file.h"
+#include "settings_location.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RECEDIT_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RECEDIT_TEST_ASAN 1
+#endif
+#endif
+
+namespace recedit::testing {
+namespace {
+
+using SaveSafety = RecordFileTest;
+
+// The reader refuses a records count of 0, so the writer must not write one.
+TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
+  form->RecordFormat.HasRecordCount = true;
+  SetLayout({{4, ftAsciiz}}, 1);
+  ASSERT_TRUE(Resize(form->document, 1, 0));
+  const std::string path = Path("data.bin");
+  WriteFile(path, "old");
+  platform.fileDialogAnswers = {path};
+  form->Saveas1Click();
+  EXPECT_EQ(ReadFile(path), "old");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text,
+            "The table has no records, but a file with a records count needs at least one. "
+            "Nothing was saved.");
+  EXPECT_NE(platform.status[0], "Data is saved");
+
+  // With records, what is saved opens again without a complaint.
+  ASSERT_TRUE(Resize(form->document, 1, 2));
+  SetRow(2, {"abc"});
+  platform.fileDialogAnswers = {path};
+  form->Saveas1Click();
+  platform.messages.clear();
+  Open(path);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(Row(2), std::vector<std::string>{"abc"});
+}
+
+// Where a temporary file of a predictable name would once have been made, a planted link leads
+// outside; saving must neither follow it nor touch what it leads to.
+TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
+  const std::filesystem::path outside = dir / "outside";
+  std::filesystem::create_directory(outside);
+  const std::string victim = (outside / "victim").string();
+  WriteFile(victim, "precious");
+  const std::string settings = LocateSettings(dir.string() + "/").write;
+  const std::string data = Path("data.bin");
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& name : {settings, data}) {
+    for (const std::string& temp : {name + "." + pid + ".tmp", name + ".tmp", name + "~"}) {
+      std::filesystem::create_symlink(victim, temp);
+    }
+  }
+  form->RecordFormat.ID = "ID";
+  form->SaveSettings();
+  SetLayout({{4, ftAsciiz}}, 1);
+  SetRow(1, {"abc"});
+  platform.fileDialogAnswers = {data};
+  form->Saveas1Click();
+
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_EQ(std::filesystem::read_symlink(data + "." + pid + ".tmp"), victim);
+  EXPECT_FALSE(std::filesystem::is_symlink(data));
+  EXPECT_EQ(ReadFile(data), std::string("IDabc\0", 6));
+  EXPECT_EQ(ReadFile(settings).substr(11, 2), "ID");
+}
+
+#ifndef RECEDIT_TEST_ASAN
+// The table open before, as its cells say; compared in the child, which reports by exit code.
+bool TableIsTheSmallOne(const MainForm& form) {
+  return form.document.RowCount() == 3 && form.document.Cell(1, 1) == "kept" &&
+         form.document.Cell(1, 2) == "too";
+}
+#endif
+
+// Opening a file whose records need more memory than the process may have ends in the
+// out-of-memory message with the table as it was, not in a crash.
+TEST_F(SaveSafety, OpeningAFileTooLargeForMemoryKeepsTheTable) {
+#ifdef RECEDIT_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  // 1-byte records: each becomes a row of its own, far more memory than its byte on disk.
+  const std::string path = Path("huge.bin");
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(1 << 20, '\x07');
+    for (int i = 0; i < 48; ++i)
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  SetLayout({{1, ftUnsigned}}, 2);
+  SetRow(1, {"kept"});
+  SetRow(2, {"too"});
+  MarkSaved(form->document);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = 512u << 20;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    platform.messages.clear();
+    Open(path);
+    if (platform.messages.size() != 1 || platform.messages[0].text != kOutOfMemoryText) {
+      ::_exit(11);
+    }
+    ::_exit(TableIsTheSmallOne(*form) ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child crashed, signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: not the message, 12: table changed";
+#endif
+}
+
+}  // namespace
+}  // namespace recedit::testing
