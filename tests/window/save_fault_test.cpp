@@ -46,6 +46,8 @@ class SaveFault : public RecordFileTest,
     WriteFile(path, oldBytes);
     SetLayout({{4, ftAsciiz}, {2, ftUnsigned}}, 3);
     SetRow(1, {"abc", "513"});
+    SetRow(2, {"d", "0"});
+    SetRow(3, {"", "65535"});
     platform.fileDialogAnswers = {path};
     return path;
   }
