@@ -16,6 +16,8 @@ std::string_view Decimal(int value, char (&buf)[16]) {
 
 const CellRow kEmptyRow;
 
+constexpr int kRowsPerReport = 65536;
+
 }  // namespace
 
 // --- Document ----------------------------------------------------------------------------------
@@ -374,7 +376,7 @@ void Change::SetField(std::size_t index, TFieldDesc field) {
   SetFields(std::move(fields));
 }
 
-void Change::SetSize(int colCount, int rowCount) {
+void Change::SetSize(int colCount, int rowCount, const Progress& progress) {
   colCount = std::max(colCount, 1);
   rowCount = std::max(rowCount, 1);
   if (colCount != doc_.colCount_ || rowCount != doc_.rowCount_) {
@@ -383,7 +385,7 @@ void Change::SetSize(int colCount, int rowCount) {
     doc_.rowCount_ = rowCount;
     changed_ = true;
   }
-  NumberHeaders();
+  NumberHeaders(progress);
   doc_.Notify();
 }
 
@@ -393,7 +395,7 @@ void Change::RenumberRowsFrom(int row) {
   doc_.numberedRows_ = row - 1;
 }
 
-void Change::NumberHeaders() {
+void Change::NumberHeaders(const Progress& progress) {
   char buf[16];
   if (doc_.numberedCols_ + 1 >= doc_.colCount_ && doc_.numberedRows_ + 1 >= doc_.rowCount_) return;
   KeepShape();
@@ -404,13 +406,19 @@ void Change::NumberHeaders() {
     doc_.cells_.Set(c, 0, number);
     changed_ = true;
   }
-  for (int r = doc_.numberedRows_ + 1; r < doc_.rowCount_; ++r) {
+  const int first = doc_.numberedRows_ + 1;
+  for (int r = first; r < doc_.rowCount_; ++r) {
+    if ((r - first) % kRowsPerReport == 0) {
+      ReportProgress(progress, static_cast<std::uint64_t>(r - first),
+                     static_cast<std::uint64_t>(doc_.rowCount_ - first));
+    }
     const std::string_view number = Decimal(r - 1, buf);
     if (doc_.cells_.Get(0, r) == number) continue;
     KeepHeaderCell(r);
     doc_.cells_.Set(0, r, number);
     changed_ = true;
   }
+  if (first < doc_.rowCount_) ReportProgress(progress, 1, 1);
   doc_.numberedCols_ = std::max(doc_.numberedCols_, doc_.colCount_ - 1);
   doc_.numberedRows_ = std::max(doc_.numberedRows_, doc_.rowCount_ - 1);
 }

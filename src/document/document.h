@@ -12,6 +12,7 @@
 #include "cell_range.h"
 #include "cell_store.h"
 #include "field_desc.h"
+#include "progress.h"
 
 namespace recedit {
 
@@ -159,13 +160,14 @@ class Change {
   void MoveColumn(int from, int to);
   void SetFields(std::vector<TFieldDesc> fields);
   void SetField(std::size_t index, TFieldDesc field);
-  // Grid counts of at least 1; texts stay. Numbers the header cells.
-  void SetSize(int colCount, int rowCount);
+  // Grid counts of at least 1; texts stay. Numbers the header cells, reporting to progress.
+  void SetSize(int colCount, int rowCount, const Progress& progress = {});
   // The header numbers of rows from row on are to be written anew by the next numbering.
   void RenumberRowsFrom(int row);
   // Writes the 0-based numbers into the header row and column. Only cells that may have lost
   // their number since the last numbering are written, so growing by one row costs one cell.
-  void NumberHeaders();
+  // progress counts the header cells.
+  void NumberHeaders(const Progress& progress = {});
 
   // Records the step (when anything changed) with the cells it touched, which undo selects.
   void Commit(GridRect touched);

@@ -18,6 +18,8 @@ constexpr const char* kPlaceQuestion =
 constexpr const char* kSizeQuestion =
     "The size of datas exceeds a new size.\r\nThe datas will be truncated. To continue?";
 
+constexpr int kLinesPerReport = 4096;
+
 // A selection's text larger than this is refused as memory that cannot be had: a whole table of
 // 65535 x 65535 empty cells would otherwise need gigabytes of separators.
 constexpr std::size_t kMaxSelectionText = std::size_t{512} << 20;
@@ -46,11 +48,12 @@ std::size_t WidestLine(std::string_view text) {
 class Paste {
  public:
   Paste(Document& document, GridCell start, const std::function<std::string()>& readText,
-        const AskUser& ask)
+        const AskUser& ask, const Progress& progress)
       : doc_(document),
         change_(document, "paste"),
         readText_(readText),
         ask_(ask),
+        progress_(progress),
         startCol_(start.col),
         startRow_(start.row) {}
 
@@ -69,6 +72,7 @@ class Paste {
         return std::nullopt;
       }
     }
+    ReportProgress(progress_, 1, 1);
     const GridRect pasted = Pasted();
     change_.Commit(pasted);
     return pasted;
@@ -100,7 +104,12 @@ class Paste {
     }
     std::string_view rest = text;
     r_ = startRow_;
+    const std::uint64_t total = 3 * static_cast<std::uint64_t>(text.size());
+    const std::uint64_t before = static_cast<std::uint64_t>(pass) * text.size();
     do {
+      if ((r_ - startRow_) % kLinesPerReport == 0) {
+        ReportProgress(progress_, before + (text.size() - rest.size()), total);
+      }
       std::string_view line = TakeUntil(rest, '\n');
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       c_ = startCol_;
@@ -172,6 +181,7 @@ class Paste {
   Change change_;
   const std::function<std::string()>& readText_;
   const AskUser& ask_;
+  const Progress& progress_;
   const int startCol_;
   const int startRow_;
   int c_ = 0;
@@ -205,8 +215,8 @@ std::string SelectionText(const Document& document, GridRect s) {
 
 std::optional<GridRect> PasteText(Document& document, GridCell start,
                                   const std::function<std::string()>& readText,
-                                  const AskUser& ask) {
-  return Paste(document, start, readText, ask).Run();
+                                  const AskUser& ask, const Progress& progress) {
+  return Paste(document, start, readText, ask, progress).Run();
 }
 
 }  // namespace recedit

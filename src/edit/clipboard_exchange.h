@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document.h"
+#include "progress.h"
 #include "questions.h"
 
 namespace recedit {
@@ -18,9 +19,10 @@ namespace recedit {
 // are lost or cut, the third writes, growing the table where the first pass allowed. readText is
 // called once per pass (the clipboard's text, as it is then). One "paste" step. Returns the cells
 // pasted, or nullopt when the paste ended at a question. Growing beyond the table's limits throws
-// CommandRefused; cells written before it stay as a step.
+// CommandRefused; cells written before it stay as a step. progress counts the text's bytes over
+// the three passes; when it asks to stop, OperationCancelled comes out and nothing is changed.
 std::optional<GridRect> PasteText(Document& document, GridCell start,
                                   const std::function<std::string()>& readText,
-                                  const AskUser& ask);
+                                  const AskUser& ask, const Progress& progress = {});
 
 }  // namespace recedit

@@ -9,6 +9,8 @@ namespace recedit {
 
 namespace {
 
+constexpr int kRowsPerReport = 8192;
+
 const char* const kTruncateQuestion =
     "The size of datas exceeds a new size.\r\nThe datas will be truncated. To continue?";
 
@@ -21,11 +23,17 @@ std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
 
 std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
                                        std::uint16_t type, std::uint16_t length,
-                                       const AskUser& ask) {
+                                       const AskUser& ask, const Progress& progress) {
   const std::vector<TFieldDesc>& descs = document.Fields();
   left = std::max(left, 1);
   right = std::min({right, document.ColCount() - 1, static_cast<int>(descs.size())});
   const int rows = document.RowCount();
+  const std::uint64_t cells =
+      2 * static_cast<std::uint64_t>(std::max(right - left + 1, 0)) * static_cast<std::uint64_t>(rows);
+  std::uint64_t done = 0;
+  auto report = [&](int r) {
+    if (r % kRowsPerReport == 0) ReportProgress(progress, done + static_cast<std::uint64_t>(r), cells);
+  };
 
   // Check pass: asks, changes nothing.
   bool lossAccepted = false;
@@ -34,6 +42,7 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
   for (int c = left; c <= right; ++c) {
     const std::uint16_t source = descs[static_cast<std::size_t>(c - 1)].Type;
     for (int r = 1; r < rows; ++r) {
+      report(r);
       const bool converted = ConvertCellText(scratch, type, document.Cell(c, r), source);
       if (truncationAccepted) {
         // No more questions, but a text whose fit check throws must throw here, before the
@@ -52,18 +61,22 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
         truncationAccepted = true;
       }
     }
+    done += static_cast<std::uint64_t>(rows);
   }
 
   Change change(document, "column type");
   for (int c = left; c <= right; ++c) {
     const std::uint16_t source = document.Fields()[static_cast<std::size_t>(c - 1)].Type;
     for (int r = 1; r < rows; ++r) {
+      report(r);
       (void)ConvertCellText(scratch, type, document.Cell(c, r), source);
       (void)FitCellText(scratch, type, length, true);
       change.SetCell(c, r, scratch);
     }
     change.SetField(static_cast<std::size_t>(c - 1), {length, type});
+    done += static_cast<std::uint64_t>(rows);
   }
+  ReportProgress(progress, cells, cells);
   change.Commit({left, 0, std::max(left, right), rows - 1});
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include "cell_row.h"
 #include "document.h"
+#include "progress.h"
 #include "record_format.h"
 
 namespace recedit {
@@ -30,15 +31,17 @@ struct RecordFileContent {
 };
 
 // Reads path under format. fields and recordCount are the table's current layout and record
-// count, used where the file has no field table or record count. Never throws: failures are in
-// the result.
+// count, used where the file has no field table or record count. Failures are in the result;
+// the only exception is OperationCancelled, when progress (bytes of the file) asks to stop.
 [[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                                const std::vector<TFieldDesc>& fields,
-                                               std::size_t recordCount);
+                                               std::size_t recordCount,
+                                               const Progress& progress = {});
 
 // Writes the document's table under format to path, replacing it atomically. Throws Exception
-// with the text for the user; the file on disk is then as it was.
+// with the text for the user, or OperationCancelled when progress (records) asks to stop; the
+// file on disk is then as it was.
 void WriteRecordFile(const std::string& path, const TRecordFormat& format,
-                     const Document& document);
+                     const Document& document, const Progress& progress = {});
 
 }  // namespace recedit

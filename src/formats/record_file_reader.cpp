@@ -38,8 +38,13 @@ std::string TooManyRecordsText() {
 class RecordReader {
  public:
   RecordReader(const std::string& path, const TRecordFormat& format,
-               const std::vector<TFieldDesc>& fields, std::size_t recordCount)
-      : name_(path), format_(format), currentFields_(fields), currentRecords_(recordCount) {}
+               const std::vector<TFieldDesc>& fields, std::size_t recordCount,
+               const Progress& progress)
+      : name_(path),
+        format_(format),
+        currentFields_(fields),
+        currentRecords_(recordCount),
+        progress_(progress) {}
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
   ~RecordReader() { Close(); }
@@ -188,6 +193,7 @@ class RecordReader {
         bufferRecords = want;
       }
       for (std::uint64_t left = whole; left > 0;) {
+        ReportProgress(progress_, pos_, size);
         const std::uint64_t count = std::min(bufferRecords, left);
         Read(buffer.get(), count * recordSize);
         for (std::uint64_t k = 0; k < count; ++k) {
@@ -195,6 +201,7 @@ class RecordReader {
         }
         left -= count;
       }
+      ReportProgress(progress_, pos_, std::max(pos_, size));
     }
   }
 
@@ -229,6 +236,7 @@ class RecordReader {
   const TRecordFormat& format_;
   const std::vector<TFieldDesc>& currentFields_;
   const std::size_t currentRecords_;
+  const Progress& progress_;
   RecordFileContent content_;
   int handle_ = kNoHandle;
   std::uint64_t pos_ = 0;  // bytes read so far
@@ -239,8 +247,9 @@ class RecordReader {
 }  // namespace
 
 RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
-                                 const std::vector<TFieldDesc>& fields, std::size_t recordCount) {
-  return RecordReader(path, format, fields, recordCount).Run();
+                                 const std::vector<TFieldDesc>& fields, std::size_t recordCount,
+                                 const Progress& progress) {
+  return RecordReader(path, format, fields, recordCount, progress).Run();
 }
 
 }  // namespace recedit

@@ -14,6 +14,7 @@ namespace {
 
 // Records are written in blocks of about this size.
 constexpr std::uint64_t kChunkBytes = 4u << 20;
+constexpr int kRowsPerReport = 8192;
 
 // The record-count item holds 16 bits, and its reader refuses a count of 0: a file with either
 // could not be read back as it was saved.
@@ -33,8 +34,9 @@ void CheckRecordCount(const TRecordFormat& format, std::uint64_t records) {
 
 class RecordWriter {
  public:
-  RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file)
-      : format_(format), doc_(document), file_(file) {}
+  RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file,
+               const Progress& progress)
+      : format_(format), doc_(document), file_(file), progress_(progress) {}
 
   void Run() {
     WriteHeader();
@@ -74,6 +76,7 @@ class RecordWriter {
     const int cols = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), descs.size()));
     for (int r = 1; r <= rows; ++r) {
+      if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
       const CellRow& row = doc_.RowAt(r);
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
@@ -81,6 +84,7 @@ class RecordWriter {
         used_ += f.length;
       }
     }
+    ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
   }
 
   // Room for n more bytes in the block buffer (n is at most one field, under 64 KiB).
@@ -111,6 +115,7 @@ class RecordWriter {
   const TRecordFormat& format_;
   const Document& doc_;
   AtomicReplace& file_;
+  const Progress& progress_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
@@ -119,11 +124,11 @@ class RecordWriter {
 }  // namespace
 
 void WriteRecordFile(const std::string& path, const TRecordFormat& format,
-                     const Document& document) {
+                     const Document& document, const Progress& progress) {
   CheckRecordCount(format, static_cast<std::uint64_t>(document.RowCount() - 1));
   try {
     AtomicReplace file(path);
-    RecordWriter(format, document, file).Run();
+    RecordWriter(format, document, file, progress).Run();
     file.Commit();
   } catch (const std::bad_alloc&) {
     throw Exception(kOutOfMemoryText);

@@ -358,8 +358,18 @@ void GridView::placeEditor() {
 
 // ---- painting ----
 
+void GridView::Freeze(bool frozen) {
+  frozen_ = frozen ? viewport()->grab() : QPixmap();
+  if (!frozen) viewport()->update();
+}
+
 void GridView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  if (!frozen_.isNull()) {
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, frozen_);
+    return;
+  }
   painter.setFont(font());
   const QRect area = event->rect();
   painter.fillRect(area, palette().color(QPalette::Window));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -26,6 +27,9 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   Q_OBJECT
 
  public:
+  // While frozen the grid shows the picture it had, without reading the model: another thread
+  // changes the document meanwhile.
+  void Freeze(bool frozen);
   static constexpr int kDefaultColumnWidth = 100;
   static constexpr int kRowHeight = 20;
 
@@ -73,6 +77,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  QPixmap frozen_;
   enum class Drag { None, Select, ResizeColumn, MoveColumn, MoveRow };
   struct Span {
     int index;  // column or row

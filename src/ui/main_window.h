@@ -33,6 +33,7 @@ class TForm1 : public QMainWindow {
   ~TForm1() override;
 
   [[nodiscard]] MainForm& form() { return *form_; }
+  [[nodiscard]] QtPlatform& platform() { return *platform_; }
   [[nodiscard]] GridView* grid() const { return grid_; }
   // Status panel 0 (messages) or 1 (cell information).
   [[nodiscard]] QLabel* statusPanel(int index) const { return panels_[index != 0 ? 1 : 0]; }

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
 #include "grid_view.h"
@@ -25,12 +27,14 @@ void QtPlatform::Attach(GridView* grid, QLabel* panel0, QLabel* panel1) {
   panels_[1] = panel1;
 }
 
-Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
+namespace {
+
+Answer AskNow(QWidget* window, const std::string& text, QuestionButtons buttons) {
   const bool withCancel = buttons == QuestionButtons::YesNoCancel;
   QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), MessageToQString(text),
                   withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No,
-                  window_);
+                  window);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
   box.exec();
@@ -44,7 +48,8 @@ Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
   }
 }
 
-void QtPlatform::ShowMessage(const std::string& text, const std::string& title, unsigned style) {
+void ShowMessageNow(QWidget* window, const std::string& text, const std::string& title,
+                    unsigned style) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & 0xF0U) {
     case MB_ICONERROR:
@@ -59,22 +64,58 @@ void QtPlatform::ShowMessage(const std::string& text, const std::string& title, 
     default:
       break;
   }
-  QMessageBox box(icon, MessageToQString(title), MessageToQString(text), QMessageBox::Ok, window_);
+  QMessageBox box(icon, MessageToQString(title), MessageToQString(text), QMessageBox::Ok, window);
   box.exec();
 }
 
-void QtPlatform::Beep() { QApplication::beep(); }
-
-std::optional<std::string> QtPlatform::ClipboardText() {
+std::optional<std::string> ClipboardTextNow() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return std::nullopt;
   return QStringToCellText(data->text());
 }
 
+}  // namespace
+
+void QtPlatform::OnGuiThread(const std::function<void()>& f) {
+  if (QThread::currentThread() == qApp->thread()) {
+    f();
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+}
+
+void QtPlatform::AsideOfProgress(const std::function<void()>& f) {
+  const bool shown = progress_ && progress_->isVisible();
+  if (shown) progress_->hide();
+  f();
+  if (shown && progress_) progress_->show();
+}
+
+Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
+  Answer answer = Answer::Cancel;
+  OnGuiThread([&] { AsideOfProgress([&] { answer = AskNow(window_, text, buttons); }); });
+  return answer;
+}
+
+void QtPlatform::ShowMessage(const std::string& text, const std::string& title, unsigned style) {
+  OnGuiThread([&] { AsideOfProgress([&] { ShowMessageNow(window_, text, title, style); }); });
+}
+
+void QtPlatform::Beep() {
+  OnGuiThread([] { QApplication::beep(); });
+}
+
+std::optional<std::string> QtPlatform::ClipboardText() {
+  std::optional<std::string> text;
+  OnGuiThread([&] { text = ClipboardTextNow(); });
+  return text;
+}
+
 bool QtPlatform::SetClipboardText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(CellTextToQString(text));
+  OnGuiThread([&] { QGuiApplication::clipboard()->setText(CellTextToQString(text)); });
   return true;
 }
+
 
 void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::string& fileName) {
   const bool open = kind == FileDialogKind::Open;

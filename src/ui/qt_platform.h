@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 #include "platform.h"
 
 class QFileDialog;
 class QLabel;
+class QProgressDialog;
 class QWidget;
 
 namespace recedit {
@@ -43,9 +45,22 @@ class QtPlatform : public Platform {
   [[nodiscard]] int GetEditorCaret() override;
   // Lands after the event being handled, when the editor is still open.
   void SetEditorCaret(int pos) override;
+  // work runs on a thread of its own; the grid shows what it showed before, and the progress
+  // dialog (object name "ProgressDialog") appears once work has lasted ProgressDelayMs. The
+  // questions, notices, beep and clipboard are safe to use from work.
+  void RunWithProgress(const std::string& title, const std::string& text,
+                       const std::function<void(const Progress&)>& work) override;
+  // How long an operation runs before its progress dialog shows; tests set it.
+  int ProgressDelayMs = 500;
 
  private:
+  // Runs f on the GUI thread, waiting for it, when called from another thread.
+  void OnGuiThread(const std::function<void()>& f);
+  // A box over the progress dialog: it steps aside while the box is up.
+  void AsideOfProgress(const std::function<void()>& f);
+
   QPointer<QWidget> window_;
+  QPointer<QProgressDialog> progress_;
   QPointer<GridView> grid_;
   QPointer<QLabel> panels_[2];
 };

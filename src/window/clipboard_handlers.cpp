@@ -58,8 +58,11 @@ std::string MainForm::ReadClipboardText() {
 void MainForm::PasteClipboardText() {
   const GridCell start{StringGrid1.Col(), StringGrid1.Row()};
   RunCommand([&] {
-    const auto pasted = PasteText(
-        document, start, [this] { return ReadClipboardText(); }, Asker());
+    std::optional<GridRect> pasted;
+    (void)RunLong("Pasting", "Paste", [&](const Progress& progress) {
+      pasted = PasteText(
+          document, start, [this] { return ReadClipboardText(); }, Asker(), progress);
+    });
     if (!pasted) return;
     StringGrid1.SetSelection(*pasted);
     ShowCurrentCellInfo();

@@ -68,8 +68,14 @@ ColumnTypeResult ColumnTypeDialog::BitBtn1Click() {
   const auto length = static_cast<std::uint16_t>(SizeTextValue(Edit1Text));
   GridModel& grid = form_.StringGrid1;
   const GridRect selection = grid.Selection();
-  const auto declined =
-      ConvertColumns(form_.document, selection.Left, selection.Right, type, length, form_.Asker());
+  std::optional<GridCell> declined;
+  // A cancelled conversion changes nothing, as a No does, but leaves the current cell alone.
+  if (!form_.RunLong("Converting", "Column type", [&](const Progress& progress) {
+        declined = ConvertColumns(form_.document, selection.Left, selection.Right, type, length,
+                                  form_.Asker(), progress);
+      })) {
+    return ColumnTypeResult::Declined;
+  }
   if (declined) return Decline(declined->col, declined->row);
   form_.ShowCurrentCellInfo();
   return ColumnTypeResult::Applied;

@@ -63,8 +63,14 @@ void MainForm::ReadOpenedFile(bool chosen) {
   const std::string& name = OpenDialogFileName;
   bool loaded = false;
   if (chosen) {
-    RecordFileContent content = ReadRecordFile(name, RecordFormat, document.Fields(),
-                                               static_cast<std::size_t>(StringGrid1.RowCount() - 1));
+    RecordFileContent content;
+    const auto records = static_cast<std::size_t>(StringGrid1.RowCount() - 1);
+    // Cancelled, the open leaves everything as it was: table, title, Modified and history.
+    if (!RunLong("Opening", name, [&](const Progress& progress) {
+          content = ReadRecordFile(name, RecordFormat, document.Fields(), records, progress);
+        })) {
+      return;
+    }
     loaded = content.loaded;
     if (content.reshaped) StringGrid1.ClampCurrentTo(2, 2);
     RunCommand([&] { ApplyRecordFile(document, content, name); });
@@ -97,7 +103,12 @@ void MainForm::Saveas1Click() {
   }
   if (chosen) {
     try {
-      WriteRecordFile(name, RecordFormat, document);
+      // Cancelled, the save leaves the file on disk and the window as they were.
+      if (!RunLong("Saving", name, [&](const Progress& progress) {
+            WriteRecordFile(name, RecordFormat, document, progress);
+          })) {
+        return;
+      }
       saved = true;
     } catch (const Exception& e) {
       ShowNotice(platform, e.what(), MB_ICONERROR);

@@ -78,6 +78,28 @@ void MainForm::ShowCellInfo(int field, int record) {
   platform.SetStatusText(1, text);
 }
 
+bool MainForm::RunLong(const std::string& title, const std::string& text,
+                       const std::function<void(const Progress&)>& work) {
+  // The work may run on another thread: the grid must not hear of changes half made.
+  struct Quiet {
+    MainForm& form;
+    std::function<void()> listener;
+    explicit Quiet(MainForm& f) : form(f), listener(std::move(f.document.OnChanged)) {
+      form.document.OnChanged = nullptr;
+    }
+    ~Quiet() {
+      form.document.OnChanged = std::move(listener);
+      form.StringGrid1.DocumentChanged();
+    }
+  } quiet(*this);
+  try {
+    platform.RunWithProgress(title, text, work);
+  } catch (const OperationCancelled&) {
+    return false;
+  }
+  return true;
+}
+
 AskUser MainForm::Asker() {
   return [this](const std::string& text, QuestionButtons buttons) {
     return platform.Ask(text, buttons);

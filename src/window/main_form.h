@@ -123,6 +123,11 @@ class MainForm {
   void RunCommand(const std::function<void()>& command);
   // Asks through the platform's question box.
   [[nodiscard]] AskUser Asker();
+  // Runs a long operation on the document with the platform's progress dialog; the grid hears of
+  // the changes once it is over. False when the user cancelled it (an operation leaves nothing
+  // behind then). Other exceptions pass through.
+  bool RunLong(const std::string& title, const std::string& text,
+               const std::function<void(const Progress&)>& work);
 
  private:
   // Reads the open dialog's file name into the table and tells the user how it went; with

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "progress.h"
 #include "questions.h"
 
 namespace recedit {
@@ -39,6 +41,14 @@ class Platform {
   virtual void SetTitle(const std::string& title) = 0;
   // Panel 0 carries messages, panel 1 the current cell's information.
   virtual void SetStatusText(int panel, const std::string& text) = 0;
+
+  // Runs work, which may last long, while the window stays alive: once it has lasted half a
+  // second, a modal progress dialog titled title shows text, how far work got (from the Progress
+  // it is given) and a Cancel button, which makes that Progress return false. The window takes
+  // no input meanwhile. work may call this platform's questions, notices, beep and clipboard.
+  // Whatever work throws comes out of here.
+  virtual void RunWithProgress(const std::string& title, const std::string& text,
+                               const std::function<void(const Progress&)>& work) = 0;
 
   // End of the in-place editor's selection, as an index into its text.
   [[nodiscard]] virtual int GetEditorCaret() = 0;

@@ -38,7 +38,10 @@ bool TableSizeDialog::Apply() {
     }
   }
   form_.RunCommand([&] {
-    SetTableSize(form_.document, static_cast<std::size_t>(cols), static_cast<std::size_t>(rows));
+    (void)form_.RunLong("Resizing", "Table size", [&](const Progress& progress) {
+      SetTableSize(form_.document, static_cast<std::size_t>(cols), static_cast<std::size_t>(rows),
+                   progress);
+    });
   });
   return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +38,12 @@ class FakePlatform : public Platform {
   std::string title = "Binary record editor";
   std::string status[2];
 
+  // Long operations: their titles and texts, every report, and the report (counted from 1 over
+  // the test) at which the user cancels; 0 never cancels.
+  std::vector<std::string> progressTitles;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> progressReports;
+  std::size_t cancelAtReport = 0;
+
   int editorCaret = 0;
   std::vector<int> postedCarets;
 
@@ -67,6 +76,14 @@ class FakePlatform : public Platform {
   }
   void SetTitle(const std::string& t) override { title = t; }
   void SetStatusText(int panel, const std::string& text) override { status[panel & 1] = text; }
+  void RunWithProgress(const std::string& title, const std::string& text,
+                       const std::function<void(const Progress&)>& work) override {
+    progressTitles.push_back(title + ": " + text);
+    work([this](std::uint64_t done, std::uint64_t total) {
+      progressReports.emplace_back(done, total);
+      return progressReports.size() != cancelAtReport;
+    });
+  }
   int GetEditorCaret() override { return editorCaret; }
   void SetEditorCaret(int pos) override {
     postedCarets.push_back(pos);
