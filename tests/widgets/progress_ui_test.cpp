@@ -67,7 +67,7 @@ TEST_F(ProgressUiTest, ACancelledOpenLeavesTitleTableAndModifiedAlone) {
   {
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{65534} * 60000), 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{65534} * 600000), 0);
     ::close(fd);
   }
   SetFieldDescs(form().document, {{65534, ftAsciiz}});
