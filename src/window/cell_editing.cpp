@@ -18,7 +18,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A lone default "0" of a newer number type gives way to the first key that starts a value.
 bool ReplacesLoneZero(const FieldTypeInfo& type, std::string_view text, char key) {
-  if (text != "0") return false;
+  if (text != "0" || type.kind == FieldKind::Bytes) return false;
   if (type.kind == FieldKind::Float) return key != '.' && key != 'e' && key != 'E';
   return IsDigit(key) || key == '-';
 }

@@ -97,6 +97,7 @@ TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
   form->RecordFormat = WithFieldTable();
   SetLayout({{2, ftUnsigned}}, 1);
   SetRow(1, {"7"});
+  MarkSaved(form->document);
   WriteFile(Path("bad.bin"),
             FileBytes().U16(1).Field(c.desc.Length, c.desc.Type).Zeros(c.desc.Length + 1u).data);
   Open(Path("bad.bin"));
