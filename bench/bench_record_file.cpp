@@ -1,5 +1,6 @@
 // Open and save of a file of 1,000,000 records of 5 fields (two 32-byte strings, unsigned of 2, 4
-// and 8 bytes; 78 MB) through the main form, beside the floor: reading the file and decoding
+// and 8 bytes; 78 MB) through the main form, the open of the same shape with signed, big-endian
+// and float fields in place of the unsigned ones, beside the floor: reading the file and decoding
 // every field into one text buffer. The benchmarks share one heap, so memory one frees can speed
 // the next: compare them one at a time (--benchmark_filter=Open, =Floor).
 #include <benchmark/benchmark.h>
@@ -29,6 +30,9 @@ namespace {
 constexpr std::uint64_t kRecords = 1'000'000;
 const std::vector<TFieldDesc> kFields = {
     {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+// Same record size, random bytes in the numbers: floats of every kind, NaNs included.
+const std::vector<TFieldDesc> kTypedFields = {
+    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftSigned}, {4, ftUnsignedBE}, {8, ftFloat}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 
@@ -42,9 +46,9 @@ const std::filesystem::path& BenchDir() {
 }
 
 // Generated once, a block at a time so that the generator does not raise the memory peak.
-const std::string& InputFile() {
-  static const std::string path = [] {
-    const std::string p = (BenchDir() / "records-1m.bin").string();
+std::string GenerateFile(const char* name, const std::vector<TFieldDesc>& fields) {
+  {
+    const std::string p = (BenchDir() / name).string();
     std::error_code ec;
     if (std::filesystem::file_size(p, ec) == kFileSize) return p;
     std::mt19937_64 random(42);
@@ -52,7 +56,7 @@ const std::string& InputFile() {
     std::vector<char> block;
     block.reserve(10000 * kRecordSize);
     for (std::uint64_t r = 0; r < kRecords; ++r) {
-      for (const TFieldDesc& d : kFields) {
+      for (const TFieldDesc& d : fields) {
         std::uint64_t value = random();
         if (d.Type == ftAsciiz) {
           const std::size_t length = value % d.Length;  // 0 to 31 characters, then zeros
@@ -70,7 +74,16 @@ const std::string& InputFile() {
     }
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
     return p;
-  }();
+  }
+}
+
+const std::string& InputFile() {
+  static const std::string path = GenerateFile("records-1m.bin", kFields);
+  return path;
+}
+
+const std::string& TypedInputFile() {
+  static const std::string path = GenerateFile("records-1m-typed.bin", kTypedFields);
   return path;
 }
 
@@ -78,12 +91,12 @@ const std::string& InputFile() {
 struct Session {
   testing::FakePlatform platform;
   std::unique_ptr<MainForm> form;
-  Session() {
+  explicit Session(const std::vector<TFieldDesc>& fields = kFields) {
     form = std::make_unique<MainForm>(platform, (BenchDir() / "recedit").string(),
                                       std::vector<std::string>{});
     form->FormCreate();
-    SetTableSize(form->document, kFields.size(), 5);
-    testing::SetFieldDescs(form->document, kFields);
+    SetTableSize(form->document, fields.size(), 5);
+    testing::SetFieldDescs(form->document, fields);
     form->document.ClearHistory(true);
   }
   bool Open(const std::string& path) {
@@ -124,13 +137,13 @@ void BM_ReadDecodeFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_OpenRecordFile(benchmark::State& state) {
-  const std::string& path = InputFile();
+void OpenRecordFile(benchmark::State& state, const std::string& path,
+                    const std::vector<TFieldDesc>& fields) {
   std::int64_t peakGrowth = 0;
   bool peakPerOpen = true;
   for (auto _ : state) {
     state.PauseTiming();
-    auto session = std::make_unique<Session>();
+    auto session = std::make_unique<Session>(fields);
     peakPerOpen = ResetPeakResident() && peakPerOpen;
     const std::int64_t before = ResidentBytes();
     state.ResumeTiming();
@@ -146,7 +159,15 @@ void BM_OpenRecordFile(benchmark::State& state) {
   state.counters["peak_per_file"] = static_cast<double>(peakGrowth) / kFileSize;
   state.counters["peak_is_per_open"] = peakPerOpen ? 1 : 0;
 }
+
+void BM_OpenRecordFile(benchmark::State& state) { OpenRecordFile(state, InputFile(), kFields); }
 BENCHMARK(BM_OpenRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// To compare with the open above: within 1.3 times its time.
+void BM_OpenTypedRecordFile(benchmark::State& state) {
+  OpenRecordFile(state, TypedInputFile(), kTypedFields);
+}
+BENCHMARK(BM_OpenTypedRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_SaveRecordFile(benchmark::State& state) {
   Session session;

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "exception.h"
+#include "field_codec.h"
 #include "field_desc.h"
+#include "field_types.h"
 
 namespace recedit {
 
@@ -56,14 +58,8 @@ std::optional<std::uint64_t> TryParse(std::string_view text) {
 }  // namespace
 
 std::uint16_t MaxFieldLength(std::uint16_t type) {
-  switch (type) {
-    case ftAsciiz:
-      return 65534;
-    case ftUnsigned:
-      return 8;
-    default:
-      return 0;
-  }
+  const FieldTypeInfo* info = FindFieldType(type);
+  return info ? info->maxLength : 0;
 }
 
 std::uint64_t MaxUnsignedValue(std::uint16_t length) {
@@ -90,11 +86,13 @@ bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
 
 bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
                      std::uint16_t sourceType) {
-  const bool knownSource = sourceType == ftAsciiz || sourceType == ftUnsigned;
-  const bool knownTarget = targetType == ftAsciiz || targetType == ftUnsigned;
-  if (!knownSource || !knownTarget) {
+  const FieldTypeInfo* target = FindFieldType(targetType);
+  if (!target || !FindFieldType(sourceType)) {
     out.clear();
     return false;
+  }
+  if (targetType != ftUnsigned && targetType != ftAsciiz) {
+    return ReadTypedText(*target, out, source);
   }
   if (sourceType == ftUnsigned || targetType == ftAsciiz) {
     // assign copes with source lying inside out.
@@ -118,7 +116,10 @@ bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bo
     if (store) text.resize(room);
     return true;
   }
-  if (type != ftUnsigned) return false;
+  if (type != ftUnsigned) {
+    const FieldTypeInfo* info = FindFieldType(type);
+    return info && FitTypedText(*info, text, length, store);
+  }
 
   const std::uint64_t max = MaxUnsignedValue(length);
   DecimalBuffer buf;

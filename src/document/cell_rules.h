@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-
 namespace recedit {
 
-// The largest Length a column of this type may have: 65534 strings, 8 unsigned, 0 otherwise.
+// The largest Length a column of this type may have: 65534 strings and hex, 8 integers and
+// floats, 0 for an unknown type.
 [[nodiscard]] std::uint16_t MaxFieldLength(std::uint16_t type);
 // 2^(8 * length) - 1: 0 for length 0; a length above 8 counts as 8.
 [[nodiscard]] std::uint64_t MaxUnsignedValue(std::uint16_t length);
@@ -21,12 +21,14 @@ void StripBlanks(std::string& text);
 [[nodiscard]] bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length);
 // Converts source, written for sourceType, to a text for targetType; out is always written and
 // may be the same object as source. False when the conversion loses the value (out is then "0"
-// for an unparsable number, "" for an unknown type). Never looks at a length.
+// for an unparsable number, "" for an unknown type). Never looks at a length. Texts for the
+// newer types are read as ReadTypedText reads them.
 bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
                      std::uint16_t sourceType);
 // True when text does not fit a column of type and length; then, with store, text is cut (a
-// string to length - 1 characters, a number to its low length bytes). Unknown types always fit. Unsigned texts shorter than the
-// maximum's decimal text are not parsed; longer ones that do not parse throw EConvertError.
+// string to length - 1 characters, a number to its low length bytes; the newer types as
+// FitTypedText says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
+// text are not parsed; longer ones that do not parse throw EConvertError.
 [[nodiscard]] bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length,
                                bool store);
 

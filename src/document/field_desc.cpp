@@ -1,18 +1,17 @@
 #include "field_desc.h"
 
+#include "field_types.h"
+
 namespace recedit {
 
 std::string TypeName(std::uint16_t type) {
-  switch (type) {
-    case ftAsciiz:
-      return "ASCIIZ string";
-    case ftUnsigned:
-      return "Unsigned integer";
-    default:
-      return {};
-  }
+  const FieldTypeInfo* info = FindFieldType(type);
+  return info ? info->name : std::string();
 }
 
-const char* DefaultCellText(const TFieldDesc& field) { return field.Type == ftUnsigned ? "0" : ""; }
+const char* DefaultCellText(const TFieldDesc& field) {
+  const FieldTypeInfo* info = FindFieldType(field.Type);
+  return info ? info->defaultText : "";
+}
 
 }  // namespace recedit

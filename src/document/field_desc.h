@@ -8,6 +8,13 @@ namespace recedit {
 
 inline constexpr std::uint16_t ftAsciiz = 0;
 inline constexpr std::uint16_t ftUnsigned = 2;
+// This program's own codes: older readers of the format refuse them.
+inline constexpr std::uint16_t ftSigned = 16;
+inline constexpr std::uint16_t ftUnsignedBE = 17;
+inline constexpr std::uint16_t ftSignedBE = 18;
+inline constexpr std::uint16_t ftFloat = 19;
+inline constexpr std::uint16_t ftFloatBE = 20;
+inline constexpr std::uint16_t ftHex = 21;
 inline constexpr std::size_t kMaxFieldCount = 65535;
 
 // One field's descriptor, 4 bytes, laid out as in a record file's field table.
@@ -18,9 +25,9 @@ struct TFieldDesc {
 };
 static_assert(sizeof(TFieldDesc) == 4);
 
-// "ASCIIZ string", "Unsigned integer", or empty for any other code.
+// The type's name ("ASCIIZ string", "Unsigned integer", ...), or empty for an unknown code.
 [[nodiscard]] std::string TypeName(std::uint16_t type);
-// The text a new cell of the field holds: "0" for unsigned fields, "" otherwise.
+// The text a new cell of the field holds: "0" for number fields, "" otherwise.
 [[nodiscard]] const char* DefaultCellText(const TFieldDesc& field);
 
 }  // namespace recedit

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cell_rules.h"
+#include "type_conversion.h"
 
 namespace recedit {
 
@@ -21,18 +21,20 @@ std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
 
 }  // namespace
 
-std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
-                                       std::uint16_t type, std::uint16_t length,
-                                       const AskUser& ask, const Progress& progress) {
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
+                                       std::uint16_t length, const AskUser& ask,
+                                       const Progress& progress) {
   const std::vector<TFieldDesc>& descs = document.Fields();
   left = std::max(left, 1);
   right = std::min({right, document.ColCount() - 1, static_cast<int>(descs.size())});
   const int rows = document.RowCount();
-  const std::uint64_t cells =
-      2 * static_cast<std::uint64_t>(std::max(right - left + 1, 0)) * static_cast<std::uint64_t>(rows);
+  const std::uint64_t cells = 2 * static_cast<std::uint64_t>(std::max(right - left + 1, 0)) *
+                              static_cast<std::uint64_t>(rows);
   std::uint64_t done = 0;
   auto report = [&](int r) {
-    if (r % kRowsPerReport == 0) ReportProgress(progress, done + static_cast<std::uint64_t>(r), cells);
+    if (r % kRowsPerReport == 0) {
+      ReportProgress(progress, done + static_cast<std::uint64_t>(r), cells);
+    }
   };
 
   // Check pass: asks, changes nothing.
@@ -40,23 +42,21 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
   bool truncationAccepted = false;
   std::string scratch;
   for (int c = left; c <= right; ++c) {
-    const std::uint16_t source = descs[static_cast<std::size_t>(c - 1)].Type;
+    const TFieldDesc source = descs[static_cast<std::size_t>(c - 1)];
     for (int r = 1; r < rows; ++r) {
       report(r);
-      const bool converted = ConvertCellText(scratch, type, document.Cell(c, r), source);
-      if (truncationAccepted) {
-        // No more questions, but a text whose fit check throws must throw here, before the
-        // apply pass has changed anything.
-        (void)FitCellText(scratch, type, length, false);
-        continue;
-      }
-      if (!converted && !lossAccepted) {
-        if (ask(ConvertQuestion(source, type), QuestionButtons::YesNo) != Answer::Yes) {
+      // Runs even when no more questions are due: a text whose conversion throws must throw
+      // here, before the apply pass has changed anything.
+      const ConversionLoss loss =
+          ConvertFieldText(scratch, {length, type}, document.Cell(c, r), source);
+      if (truncationAccepted) continue;
+      if (loss.lost && !lossAccepted) {
+        if (ask(ConvertQuestion(source.Type, type), QuestionButtons::YesNo) != Answer::Yes) {
           return GridCell{c, r};
         }
         lossAccepted = true;
       }
-      if (FitCellText(scratch, type, length, false)) {
+      if (loss.cut) {
         if (ask(kTruncateQuestion, QuestionButtons::YesNo) != Answer::Yes) return GridCell{c, r};
         truncationAccepted = true;
       }
@@ -66,11 +66,10 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
 
   Change change(document, "column type");
   for (int c = left; c <= right; ++c) {
-    const std::uint16_t source = document.Fields()[static_cast<std::size_t>(c - 1)].Type;
+    const TFieldDesc source = document.Fields()[static_cast<std::size_t>(c - 1)];
     for (int r = 1; r < rows; ++r) {
       report(r);
-      (void)ConvertCellText(scratch, type, document.Cell(c, r), source);
-      (void)FitCellText(scratch, type, length, true);
+      (void)ConvertFieldText(scratch, {length, type}, document.Cell(c, r), source);
       change.SetCell(c, r, scratch);
     }
     change.SetField(static_cast<std::size_t>(c - 1), {length, type});

@@ -11,6 +11,7 @@
 
 #include "block_file.h"
 #include "exception.h"
+#include "field_types.h"
 #include "record_file.h"
 #include "record_layout.h"
 
@@ -140,8 +141,12 @@ class RecordReader {
 
     for (const TFieldDesc& d : fileFields) {
       if (d.Type == ftAsciiz) continue;
-      if (d.Type != ftUnsigned) return Record("bad Field Type");
-      if (d.Length > 8) return Record("bad Field Length");
+      const FieldTypeInfo* type = FindFieldType(d.Type);
+      if (!type) return Record("bad Field Type");
+      // Unsigned fields of 0 bytes were always read; the newer types hold at least one byte.
+      if (d.Type == ftUnsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
+        return Record("bad Field Length");
+      }
     }
     std::vector<TFieldDesc> current = currentFields_;
     current.resize(fieldCount);
@@ -170,7 +175,13 @@ class RecordReader {
     const std::uint64_t recordSize = layout.recordSize;
     const std::uint64_t perChunk = std::max<std::uint64_t>(1, kChunkBytes / recordSize);
     texts_.resize(layout.fields.size());
-    numbers_.resize(layout.fields.size() * kDecodeScratch);
+    scratchAt_.resize(layout.fields.size());
+    std::size_t scratch = 0;
+    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
+      scratchAt_[j] = scratch;
+      scratch += DecodeScratchSize(layout.fields[j].type, layout.fields[j].length);
+    }
+    numbers_.resize(scratch);
     std::unique_ptr<std::uint8_t[]> buffer;
     std::uint64_t bufferRecords = 0;
     std::vector<CellRow>& records = content_.records;
@@ -211,7 +222,7 @@ class RecordReader {
     int lastText = -1;
     for (std::size_t j = 0; j < layout.fields.size(); ++j) {
       const RecordLayout::Field& f = layout.fields[j];
-      texts_[j] = DecodeField(record + f.offset, f.type, f.length, &numbers_[j * kDecodeScratch]);
+      texts_[j] = DecodeField(record + f.offset, f.type, f.length, &numbers_[scratchAt_[j]]);
       bytes += texts_[j].size();
       if (!texts_[j].empty()) lastText = static_cast<int>(j);
     }
@@ -242,6 +253,7 @@ class RecordReader {
   std::uint64_t pos_ = 0;  // bytes read so far
   std::vector<std::string_view> texts_;
   std::vector<char> numbers_;
+  std::vector<std::size_t> scratchAt_;  // where each field's scratch starts in numbers_
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cell_rules.h"
+#include "field_codec.h"
 
 namespace recedit {
 
@@ -23,6 +24,11 @@ std::uint16_t HeaderLengthValue(const TRecordFormat& format, std::size_t fieldCo
   if (format.HasFieldTable) value += 2 + 4 * fieldCount;
   if (format.HasRecordCount) value += 2;
   return static_cast<std::uint16_t>(value);
+}
+
+std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length) {
+  const FieldTypeInfo* info = type == ftAsciiz ? nullptr : FindFieldType(type);
+  return info ? std::max(kDecodeScratch, DecodeRoom(*info, length)) : kDecodeScratch;
 }
 
 std::uint64_t UnsignedCellValue(std::string_view text) {
@@ -55,6 +61,11 @@ void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length
     if (length > bytes) std::memset(dest + bytes, 0, length - bytes);
     return;
   }
+  if (type != ftAsciiz) {
+    if (const FieldTypeInfo* info = FindFieldType(type)) {
+      return EncodeTypedField(*info, text, length, dest);
+    }
+  }
   const std::size_t n = std::min<std::size_t>(text.size(), length);
   if (n > 0) std::memcpy(dest, text.data(), n);
   if (length > n) std::memset(dest + n, 0, length - n);
@@ -68,6 +79,11 @@ std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std
     for (std::size_t i = bytes; i-- > 0;) value = (value << 8) | source[i];
     const auto result = std::to_chars(scratch, scratch + kDecodeScratch, value);
     return {scratch, static_cast<std::size_t>(result.ptr - scratch)};
+  }
+  if (type != ftAsciiz) {
+    if (const FieldTypeInfo* info = FindFieldType(type)) {
+      return DecodeTypedField(*info, source, length, scratch);
+    }
   }
   const auto* zero = static_cast<const std::uint8_t*>(std::memchr(source, 0, length));
   const std::size_t n = zero ? static_cast<std::size_t>(zero - source) : length;

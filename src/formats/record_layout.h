@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "record_format.h"
 #include "field_desc.h"
+#include "record_format.h"
 
 namespace recedit {
 
@@ -45,17 +45,20 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
 // parsed here without its general rules). Throws EConvertError for a text that does not parse.
 [[nodiscard]] std::uint64_t UnsignedCellValue(std::string_view text);
 
-// Writes the field's length bytes at dest: a string's bytes (at most length) then zeros, or an
-// unsigned value's low bytes little-endian. Throws EConvertError for an unsigned text that does
-// not parse. Any type but unsigned is written as a string.
+// Writes the field's length bytes at dest: a string's bytes (at most length) then zeros, an
+// unsigned value's low bytes little-endian, or the newer types as EncodeTypedField writes them.
+// Throws EConvertError for a number or hex text that does not parse. An unknown type is written
+// as a string.
 void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length,
                  std::uint8_t* dest);
 
-// Room a decoded unsigned field needs in the scratch of DecodeField.
-inline constexpr std::size_t kDecodeScratch = 20;
+// Room a decoded integer or float field needs in the scratch of DecodeField.
+inline constexpr std::size_t kDecodeScratch = 32;
+// Room the scratch of DecodeField needs for a field of this type and length (hex needs more).
+[[nodiscard]] std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length);
 // The cell text of a field: for strings the bytes before the first zero byte (a view into
-// source), for unsigned fields the decimal value (written into scratch). Any type but unsigned is
-// read as a string.
+// source), for unsigned fields the decimal value (written into scratch), the newer types as
+// DecodeTypedField reads them (into scratch). An unknown type is read as a string.
 [[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type,
                                            std::uint16_t length, char* scratch);
 

@@ -8,7 +8,7 @@
 
 #include "dialog_support.h"
 #include "error_box.h"
-#include "field_desc.h"
+#include "field_types.h"
 #include "text_codec.h"
 
 namespace recedit {
@@ -26,9 +26,8 @@ TForm3::TForm3(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) 
   Label2 = new QLabel(QStringLiteral("Type"), this);
   Label2->setGeometry(16, 16, 60, 21);
   ComboBox1 = new QComboBox(this);
-  ComboBox1->setGeometry(80, 16, 145, 21);
-  ComboBox1->addItem(CellTextToQString(TypeName(ftAsciiz)));
-  ComboBox1->addItem(CellTextToQString(TypeName(ftUnsigned)));
+  ComboBox1->setGeometry(80, 16, 210, 21);
+  for (const FieldTypeInfo& type : FieldTypes()) ComboBox1->addItem(CellTextToQString(type.name));
   Label1 = new QLabel(QStringLiteral("Size"), this);
   Label1->setGeometry(16, 56, 60, 21);
   Edit1 = new QLineEdit(this);

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "cell_rules.h"
+#include "field_codec.h"
+#include "field_types.h"
 #include "main_form.h"
 
 namespace recedit {
@@ -13,6 +15,13 @@ const TFieldDesc* DataCellDesc(const Document& document, int col, int row) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A lone default "0" of a newer number type gives way to the first key that starts a value.
+bool ReplacesLoneZero(const FieldTypeInfo& type, std::string_view text, char key) {
+  if (text != "0" || type.kind == FieldKind::Bytes) return false;
+  if (type.kind == FieldKind::Float) return key != '.' && key != 'e' && key != 'E';
+  return IsDigit(key) || key == '-';
+}
 
 // The caret in the edited text; a closed editor opens with all of the text selected, which puts
 // the selection's end after the last character.
@@ -52,7 +61,29 @@ void MainForm::StringGrid1KeyPress(char& key) {
           key = 0;
         }
       }
+    } else if (desc->Type != ftUnsigned && key != '\b') {
+      TypedKeyPress(*desc, text, key);
     }
+  }
+}
+
+void MainForm::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key) {
+  const FieldTypeInfo* type = FindFieldType(desc.Type);
+  if (!type) return;
+  std::string candidate(text);
+  const bool replace = ReplacesLoneZero(*type, text, key);
+  // A closed editor opens with all of its text selected, which the key then replaces.
+  if (replace || !StringGrid1.EditorOpen()) candidate.clear();
+  candidate.insert(EditorCaret(*this, candidate.size()), 1, key);
+  if (!TypedPrefixAllowed(*type, candidate, desc.Length)) {
+    platform.Beep();
+    key = 0;
+    return;
+  }
+  if (replace) {
+    // As with unsigned cells: the key takes the zero's place and the caret goes after it.
+    StringGrid1.WriteEditedCell(std::string());
+    platform.SetEditorCaret(1);
   }
 }
 
@@ -78,6 +109,9 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
       text.pop_back();
       refused = true;
     }
+  } else if (const FieldTypeInfo* type = FindFieldType(desc->Type);
+             type && desc->Type != ftAsciiz) {
+    refused = KeepTypedEdit(*type, text, desc->Length);
   } else if (FitCellText(text, desc->Type, desc->Length, true)) {
     refused = true;
   }

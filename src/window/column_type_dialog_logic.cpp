@@ -4,6 +4,7 @@
 
 #include "cell_rules.h"
 #include "column_conversion.h"
+#include "field_types.h"
 #include "size_text.h"
 
 namespace recedit {
@@ -23,27 +24,34 @@ void ColumnTypeDialog::FormCreate() {
     return;
   }
   const TFieldDesc desc = descs[static_cast<std::size_t>(field)];
-  ComboBox1ItemIndex = desc.Type == ftAsciiz ? 0 : desc.Type == ftUnsigned ? 1 : -1;
+  const auto types = FieldTypes();
+  const auto it = std::find_if(types.begin(), types.end(),
+                               [&desc](const FieldTypeInfo& t) { return t.code == desc.Type; });
+  ComboBox1ItemIndex = it == types.end() ? -1 : static_cast<int>(it - types.begin());
   Edit1Text = std::to_string(desc.Length);
   (void)Edit1Change();
 }
 
 std::uint16_t ColumnTypeDialog::SelectedType() const {
-  switch (ComboBox1ItemIndex) {
-    case 0:
-      return ftAsciiz;
-    case 1:
-      return ftUnsigned;
-    default:
-      return kNoType;
+  const auto types = FieldTypes();
+  if (ComboBox1ItemIndex < 0 || static_cast<std::size_t>(ComboBox1ItemIndex) >= types.size()) {
+    return kNoType;
   }
+  return types[static_cast<std::size_t>(ComboBox1ItemIndex)].code;
 }
 
 bool ColumnTypeDialog::Edit1Change() {
   Edit1Text = KeepSizeAboveZero(Edit1Text);
-  const std::uint16_t max = MaxFieldLength(SelectedType());
+  const std::uint16_t type = SelectedType();
+  const std::uint16_t max = MaxFieldLength(type);
   // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
   if (max > 0 && SizeTextValue(Edit1Text) > max) Edit1Text = std::to_string(max);
+  // A float holds 4 or 8 bytes and nothing in between.
+  const FieldTypeInfo* info = FindFieldType(type);
+  if (info && info->kind == FieldKind::Float) {
+    const auto size = static_cast<std::uint16_t>(SizeTextValue(Edit1Text));
+    Edit1Text = std::to_string(AllowedLength(*info, size));
+  }
   return Edit1Text.size() == 1;
 }
 

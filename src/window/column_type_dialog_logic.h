@@ -20,17 +20,19 @@ class ColumnTypeDialog {
  public:
   explicit ColumnTypeDialog(MainForm& form) : form_(form) {}
 
-  // Selected item: 0 "ASCIIZ string", 1 "Unsigned integer", -1 none.
+  // Selected item: the index in FieldTypes() (0 "ASCIIZ string", 1 "Unsigned integer", then the
+  // newer types), -1 none.
   int ComboBox1ItemIndex = -1;
   std::string Edit1Text;
 
   // Type and length of the grid's current column. A column of an unknown type selects no item.
   void FormCreate();
-  // ftAsciiz, ftUnsigned, or 0xFFFF when no item is selected.
+  // The selected item's type code, or 0xFFFF when no item is selected.
   [[nodiscard]] std::uint16_t SelectedType() const;
   // After every change of Edit1Text: holds it between 1 and the selected type's maximum (no
-  // upper limit while no type is selected). True when the whole text is to be selected, which
-  // is when it is one character long. Throws EConvertError for a text that is not a number.
+  // upper limit while no type is selected); a float's size becomes 4 or 8. True when the whole text
+  // is to be selected, which is when it is one character long. Throws EConvertError for a text that
+  // is not a number.
   [[nodiscard]] bool Edit1Change();
   // After the user picked another type: clamps the size to the new type's maximum. True when
   // the whole text is to be selected.

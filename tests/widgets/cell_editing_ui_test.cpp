@@ -79,6 +79,36 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   EXPECT_TRUE(form().document.Modified());
 }
 
+// Keys typed into each newer type's column through the real editor: what is refused never shows,
+// and hex letters show in upper case.
+struct UiTyping {
+  std::uint16_t type;
+  std::uint16_t length;
+  const char* keys;
+  const char* shown;
+};
+
+class NewTypeUiTest : public CellEditingUiTest, public ::testing::WithParamInterface<UiTyping> {};
+
+TEST_P(NewTypeUiTest, TheEditorShowsOnlyWhatTheKeyFilterTakes) {
+  const UiTyping& c = GetParam();
+  MakeCurrent(2, c.type, c.length, "");
+  form().StringGrid1.ShowEditor();
+  Type(editor(), c.keys);
+  EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), c.shown);
+  EXPECT_EQ(editor()->cursorPosition(), static_cast<int>(std::string_view(c.shown).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, NewTypeUiTest,
+    ::testing::Values(UiTyping{ftSigned, 2, "-3x27689", "-32768"},
+                      UiTyping{ftUnsignedBE, 1, "-2a56", "25"},
+                      UiTyping{ftSignedBE, 1, "1-27", "127"},
+                      UiTyping{ftFloat, 4, "-1.5e+3q", "-1.5e+3"},
+                      UiTyping{ftFloatBE, 8, "nan(0x7ff8000000000001)", "nan(0x7ff8000000000001)"},
+                      UiTyping{ftHex, 2, "0a-bCd9", "0ABC"}, UiTyping{ftUnsigned, 2, "-12", "12"}));
+
 // A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
 // editor goes on taking keys.
 TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {

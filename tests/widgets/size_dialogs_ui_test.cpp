@@ -162,9 +162,16 @@ TEST_F(ColumnTypeUiTest, ShowsTheCurrentColumn) {
   EXPECT_EQ(dialog->Label1->text(), QStringLiteral("Size"));
   EXPECT_EQ(dialog->Label3->text(), QStringLiteral("byte(s)"));
   EXPECT_EQ(dialog->BitBtn1->text(), QStringLiteral("&Ok"));
-  ASSERT_EQ(dialog->ComboBox1->count(), 2);
+  // The two original types first, then the newer ones.
+  ASSERT_EQ(dialog->ComboBox1->count(), 8);
   EXPECT_EQ(dialog->ComboBox1->itemText(0), QStringLiteral("ASCIIZ string"));
   EXPECT_EQ(dialog->ComboBox1->itemText(1), QStringLiteral("Unsigned integer"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(2), QStringLiteral("Signed integer"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(3), QStringLiteral("Unsigned integer (big-endian)"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(4), QStringLiteral("Signed integer (big-endian)"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(5), QStringLiteral("Floating point"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(6), QStringLiteral("Floating point (big-endian)"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(7), QStringLiteral("Bytes (hex)"));
   EXPECT_FALSE(dialog->ComboBox1->isEditable());
   EXPECT_EQ(dialog->Edit1->maxLength(), 5);
   EXPECT_EQ(dialog->ComboBox1->currentIndex(), 1);

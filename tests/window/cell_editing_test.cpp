@@ -378,6 +378,42 @@ TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
   }
 }
 
+// Keys typed into an open editor of the newer types, from the cell's default text.
+struct TypedKeys {
+  std::uint16_t type;
+  std::uint16_t length;
+  std::string keys;
+  std::string text;
+  int beeps;
+};
+
+class NewTypeTypingTest : public CellEditingTest,
+                          public ::testing::WithParamInterface<TypedKeys> {};
+
+TEST_P(NewTypeTypingTest, KeysAreCheckedOneByOneWithTheBeep) {
+  const TypedKeys& c = GetParam();
+  Column(2, c.type, c.length);
+  Open(2, 1, DefaultCellText({c.length, c.type}));
+  editor.PlaceCaret(editor.text.size());
+  Type(c.keys);
+  EXPECT_EQ(Cell(2, 1), c.text);
+  EXPECT_EQ(editor.text, c.text);
+  EXPECT_EQ(platform.beeps, c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, NewTypeTypingTest,
+    ::testing::Values(
+        TypedKeys{ftSigned, 1, "-128", "-128", 0}, TypedKeys{ftSigned, 1, "-1-29", "-12", 2},
+        TypedKeys{ftSigned, 1, "127", "127", 0}, TypedKeys{ftSigned, 1, "1288", "12", 2},
+        TypedKeys{ftSignedBE, 2, "x-32768", "-32768", 1},
+        TypedKeys{ftUnsignedBE, 2, "-65536", "6553", 2},
+        TypedKeys{ftFloat, 4, "-1.5e-3", "-1.5e-3", 0}, TypedKeys{ftFloat, 4, "1..5ee", "1.5e", 2},
+        TypedKeys{ftFloat, 4, "1e39", "1e3", 1}, TypedKeys{ftFloatBE, 8, "-infx", "-inf", 1},
+        TypedKeys{ftFloat, 4, "nan(0x7fc00001)", "nan(0x7fc00001)", 0},
+        TypedKeys{ftFloat, 4, "0.25", "0.25", 0}, TypedKeys{ftHex, 2, "abc", "ABC", 0},
+        TypedKeys{ftHex, 2, "a-bcde", "ABCD", 2}, TypedKeys{ftHex, 1, "0g1", "01", 1}));
+
 TEST_F(CellEditingTest, AColumnWithoutDescriptorHasNoRule) {
   SetFieldDescs(form->document, {form->document.Fields()[0], form->document.Fields()[1]});
   Open(4, 1, "");

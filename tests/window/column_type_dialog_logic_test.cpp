@@ -298,3 +298,60 @@ TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
 
 }  // namespace
 }  // namespace recedit::testing
+
+namespace recedit::testing {
+namespace {
+
+// The newer types follow the string and unsigned items: their sizes stay in their ranges.
+INSTANTIATE_TEST_SUITE_P(NewerTypes, SizeBoxTest,
+                         ::testing::Values(SizeCase{2, "9", "8", true}, SizeCase{3, "0", "1", true},
+                                           SizeCase{4, "8", "8", true}, SizeCase{5, "1", "4", true},
+                                           SizeCase{5, "6", "4", true}, SizeCase{5, "8", "8", true},
+                                           SizeCase{6, "16", "8", true},
+                                           SizeCase{7, "65535", "65534", false},
+                                           SizeCase{7, "3", "3", true}));
+
+TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
+  SetFieldDesc(form->document, 0, {4, ftFloatBE});
+  form->StringGrid1.SetCol(1);
+  ColumnTypeDialog dialog(*form);
+  dialog.FormCreate();
+  EXPECT_EQ(dialog.ComboBox1ItemIndex, 6);
+  EXPECT_EQ(dialog.SelectedType(), ftFloatBE);
+  EXPECT_EQ(dialog.Edit1Text, "4");
+}
+
+TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneStep) {
+  Fill(1, {"-5", "abc", "300"});
+  MarkSaved(form->document);
+  SelectColumns(1, 1);
+  platform.answers = {Answer::Yes, Answer::Yes};
+  EXPECT_EQ(Apply(2, "1"), ColumnTypeResult::Applied);
+  EXPECT_EQ(
+      platform.questions,
+      (std::vector<std::string>{
+          "Can't convert ASCIIZ string to Signed integer.\r\nThe data will be lost. To continue?",
+          kTruncateQuestion}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "0", "44", "0", "0"}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{1, ftSigned}));
+  EXPECT_EQ(platform.status[1], "0:4 Signed integer 1 byte(s)");
+
+  form->Undo1Click();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "abc", "300", "", ""}));
+  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(ColumnTypeDialogTest, SignedToHexKeepsTheBytesAndBackAgain) {
+  SetFieldDesc(form->document, 0, {2, ftSignedBE});
+  Fill(1, {"-2", "258", "0", "0", "0"});
+  SelectColumns(1, 1);
+  EXPECT_EQ(Apply(7, "2"), ColumnTypeResult::Applied);
+  EXPECT_EQ(platform.questions, std::vector<std::string>{});
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"FFFE", "0102", "0000", "0000", "0000"}));
+  EXPECT_EQ(Apply(2, "2"), ColumnTypeResult::Applied);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"-257", "513", "0", "0", "0"}));
+}
+
+}  // namespace
+}  // namespace recedit::testing

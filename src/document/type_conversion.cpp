@@ -1,0 +1,168 @@
+#include "type_conversion.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "cell_rules.h"
+#include "field_codec.h"
+#include "field_types.h"
+#include "float_field.h"
+#include "integer_field.h"
+
+namespace recedit {
+
+namespace {
+
+// The bytes a field of type and length holds for text.
+std::vector<std::uint8_t> FieldBytes(const FieldTypeInfo& type, std::string_view text,
+                                     std::uint16_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  if (type.code == ftUnsigned) {
+    StoreInteger({false, ParseCellValue(text)}, length, false, bytes.data());
+  } else {
+    EncodeTypedField(type, text, length, bytes.data());
+  }
+  return bytes;
+}
+
+ConversionLoss ByBytes(std::string& out, const FieldTypeInfo& to, TFieldDesc target,
+                       std::string_view source, const FieldTypeInfo& from, TFieldDesc fromDesc) {
+  ConversionLoss loss;
+  std::vector<std::uint8_t> bytes = FieldBytes(from, source, fromDesc.Length);
+  if (bytes.size() > target.Length) {
+    loss.cut = std::any_of(bytes.begin() + target.Length, bytes.end(),
+                           [](std::uint8_t b) { return b != 0; });
+  }
+  bytes.resize(target.Length);
+  if (to.kind == FieldKind::String) {
+    const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    loss.lost = zero != bytes.end() &&
+                std::any_of(zero, bytes.end(), [](std::uint8_t b) { return b != 0; });
+  }
+  std::string scratch(DecodeRoom(to, target.Length), '\0');
+  out = DecodeTypedField(to, bytes.data(), target.Length, scratch.data());
+  if (to.kind == FieldKind::String) loss.cut |= FitCellText(out, target.Type, target.Length, true);
+  return loss;
+}
+
+struct Number {
+  bool isFloat = false;
+  IntegerValue integer;
+  double real = 0;
+};
+
+Number SourceNumber(std::string_view text, const FieldTypeInfo& type, TFieldDesc desc, bool& lost) {
+  Number n;
+  if (type.code == ftUnsigned) {
+    n.integer = {false, ParseCellValue(text)};
+  } else if (type.kind == FieldKind::Integer) {
+    const auto value = ParseInteger(text);
+    lost = !value;
+    if (value) n.integer = *value;
+  } else {
+    n.isFloat = true;
+    const auto bits = ParseFloat(text, desc.Length);
+    lost = !bits;
+    n.real = !bits              ? 0
+             : desc.Length == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(*bits))
+                                : std::bit_cast<double>(*bits);
+  }
+  return n;
+}
+
+double IntegerAsDouble(IntegerValue v) {
+  const auto m = static_cast<double>(v.magnitude);
+  return v.negative ? -m : m;
+}
+
+// The float bits of a value for a float field of size, and whether the value was kept.
+std::uint64_t FloatBits(double value, std::uint16_t size, bool& exact) {
+  if (size == 8) return std::bit_cast<std::uint64_t>(value);
+  const auto f = static_cast<float>(value);
+  exact = exact && (std::isnan(value) || static_cast<double>(f) == value);
+  return std::bit_cast<std::uint32_t>(f);
+}
+
+// A float's bits in the other size, NaN payloads shifted between the two mantissas.
+std::uint64_t ResizeFloatBits(std::uint64_t bits, std::uint16_t from, std::uint16_t to,
+                              bool& exact) {
+  constexpr unsigned kShift = 29;  // 52 - 23 mantissa bits
+  char buf[kFloatTextRoom];
+  const std::string_view text = FormatFloat(bits, from, buf);
+  const bool nan = text.find("nan") != std::string_view::npos;
+  if (!nan) {
+    const double value = from == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(bits))
+                                   : std::bit_cast<double>(bits);
+    return FloatBits(value, to, exact);
+  }
+  if (from == 4) {
+    return (bits & 0x80000000u) << 32 | 0x7ff0000000000000u | (bits & 0x7fffffu) << kShift;
+  }
+  const std::uint64_t mantissa = (bits & 0xfffffffffffffu) >> kShift;
+  exact = exact && (bits & ((std::uint64_t{1} << kShift) - 1)) == 0 && mantissa != 0;
+  return (bits >> 32 & 0x80000000u) | 0x7f800000u | (mantissa != 0 ? mantissa : 0x400000u);
+}
+
+ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, TFieldDesc target,
+                       std::string_view source, const FieldTypeInfo& from, TFieldDesc fromDesc) {
+  ConversionLoss loss;
+  const Number n = SourceNumber(source, from, fromDesc, loss.lost);
+  if (to.kind == FieldKind::Float) {
+    bool exact = true;
+    std::uint64_t bits = 0;
+    if (!n.isFloat) {
+      const double d = IntegerAsDouble(n.integer);
+      exact = d != 18446744073709551616.0 &&
+              static_cast<std::uint64_t>(std::fabs(d)) == n.integer.magnitude;
+      bits = FloatBits(d, target.Length, exact);
+    } else if (!loss.lost) {
+      const auto sourceBits = *ParseFloat(source, fromDesc.Length);
+      bits = fromDesc.Length == target.Length
+                 ? sourceBits
+                 : ResizeFloatBits(sourceBits, fromDesc.Length, target.Length, exact);
+    }
+    loss.lost |= !exact;
+    char buf[kFloatTextRoom];
+    out = FormatFloat(bits, target.Length, buf);
+    return loss;
+  }
+  IntegerValue value = n.integer;
+  if (n.isFloat) {
+    const double whole = std::isnan(n.real) ? 0 : std::trunc(n.real);
+    bool clamped = !(whole >= -9223372036854775808.0 && whole < 18446744073709551616.0);
+    if (!clamped) value = {whole < 0, static_cast<std::uint64_t>(std::fabs(whole))};
+    if (value.magnitude == 0) value.negative = false;
+    clamped = clamped || !IntegerFits(value, target.Length, to.isSigned);
+    if (clamped) value = IntegerLimit(target.Length, to.isSigned, whole > 0);
+    loss.lost |= clamped || whole != n.real;
+  } else if (!IntegerFits(value, target.Length, to.isSigned)) {
+    loss.cut = true;
+    value = CutInteger(value, target.Length, to.isSigned);
+  }
+  char buf[kIntegerTextRoom];
+  out = FormatInteger(value, buf);
+  return loss;
+}
+
+bool Original(std::uint16_t type) { return type == ftAsciiz || type == ftUnsigned; }
+
+}  // namespace
+
+ConversionLoss ConvertFieldText(std::string& out, TFieldDesc target, std::string_view source,
+                                TFieldDesc from) {
+  const FieldTypeInfo* to = FindFieldType(target.Type);
+  const FieldTypeInfo* of = FindFieldType(from.Type);
+  const bool bytes = to && of && (to->kind == FieldKind::Bytes || of->kind == FieldKind::Bytes);
+  const bool text = !to || !of || (Original(target.Type) && Original(from.Type)) ||
+                    to->kind == FieldKind::String || of->kind == FieldKind::String;
+  if (bytes) return ByBytes(out, *to, target, source, *of, from);
+  if (!text) return ByValue(out, *to, target, source, *of, from);
+  ConversionLoss loss;
+  loss.lost = !ConvertCellText(out, target.Type, source, from.Type);
+  loss.cut = FitCellText(out, target.Type, target.Length, true);
+  return loss;
+}
+
+}  // namespace recedit

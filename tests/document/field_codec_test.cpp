@@ -1,0 +1,270 @@
+#include "field_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exception.h"
+#include "field_desc.h"
+
+namespace recedit {
+namespace {
+
+// "01 FF" as bytes.
+std::vector<std::uint8_t> Bytes(std::string_view hex) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < hex.size(); ++i) {
+    if (hex[i] == ' ') continue;
+    bytes.push_back(
+        static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    ++i;
+  }
+  return bytes;
+}
+
+const FieldTypeInfo& Type(std::uint16_t code) { return *FindFieldType(code); }
+
+std::string Decode(std::uint16_t code, const std::vector<std::uint8_t>& bytes) {
+  const auto length = static_cast<std::uint16_t>(bytes.size());
+  std::string scratch(DecodeRoom(Type(code), length), '\0');
+  return std::string(DecodeTypedField(Type(code), bytes.data(), length, scratch.data()));
+}
+
+std::vector<std::uint8_t> Encode(std::uint16_t code, std::string_view text, std::uint16_t length) {
+  std::vector<std::uint8_t> bytes(length, 0xAA);
+  EncodeTypedField(Type(code), text, length, bytes.data());
+  return bytes;
+}
+
+TEST(FieldTypes, NamesCodesAndDefaults) {
+  struct Row {
+    std::uint16_t code;
+    const char* name;
+    const char* defaultText;
+    std::uint16_t maxLength;
+  };
+  for (const Row& r : {Row{ftSigned, "Signed integer", "0", 8},
+                       Row{ftUnsignedBE, "Unsigned integer (big-endian)", "0", 8},
+                       Row{ftSignedBE, "Signed integer (big-endian)", "0", 8},
+                       Row{ftFloat, "Floating point", "0", 8},
+                       Row{ftFloatBE, "Floating point (big-endian)", "0", 8},
+                       Row{ftHex, "Bytes (hex)", "", 65534}}) {
+    EXPECT_EQ(TypeName(r.code), r.name);
+    EXPECT_STREQ(DefaultCellText({4, r.code}), r.defaultText);
+    EXPECT_EQ(Type(r.code).maxLength, r.maxLength);
+  }
+  EXPECT_EQ(FindFieldType(1), nullptr);
+  EXPECT_EQ(FindFieldType(22), nullptr);
+  EXPECT_EQ(FieldTypes()[0].code, ftAsciiz);
+  EXPECT_EQ(FieldTypes()[1].code, ftUnsigned);
+  EXPECT_TRUE(LengthAllowed(Type(ftFloat), 4));
+  EXPECT_FALSE(LengthAllowed(Type(ftFloat), 6));
+  EXPECT_FALSE(LengthAllowed(Type(ftSigned), 0));
+  EXPECT_FALSE(LengthAllowed(Type(ftHex), 65535));
+}
+
+// A field's bytes and its cell text, each giving the other.
+struct CodingCase {
+  std::uint16_t code;
+  const char* bytes;
+  const char* text;
+};
+
+class FieldCodingTable : public ::testing::TestWithParam<CodingCase> {};
+
+TEST_P(FieldCodingTable, BytesReadToTheTextThatWritesThemBack) {
+  const CodingCase& c = GetParam();
+  const std::vector<std::uint8_t> bytes = Bytes(c.bytes);
+  EXPECT_EQ(Decode(c.code, bytes), c.text);
+  EXPECT_EQ(Encode(c.code, c.text, static_cast<std::uint16_t>(bytes.size())), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FieldCodingTable,
+    ::testing::Values(
+        // Signed: minimum, maximum, sign extension of short fields.
+        CodingCase{ftSigned, "80", "-128"}, CodingCase{ftSigned, "7F", "127"},
+        CodingCase{ftSigned, "FF", "-1"}, CodingCase{ftSigned, "FB FF", "-5"},
+        CodingCase{ftSigned, "00 00 80", "-8388608"}, CodingCase{ftSigned, "FF FF 7F", "8388607"},
+        CodingCase{ftSigned, "00 00 00 00 00 00 00 80", "-9223372036854775808"},
+        CodingCase{ftSigned, "FF FF FF FF FF FF FF 7F", "9223372036854775807"},
+        // Big-endian: the most significant byte first.
+        CodingCase{ftUnsignedBE, "01 02", "258"}, CodingCase{ftUnsignedBE, "FF FF FF", "16777215"},
+        CodingCase{ftUnsignedBE, "FF FF FF FF FF FF FF FF", "18446744073709551615"},
+        CodingCase{ftSignedBE, "FF FE", "-2"}, CodingCase{ftSignedBE, "80 00", "-32768"},
+        CodingCase{ftSignedBE, "00 80", "128"},
+        // Floats: special values, little- and big-endian.
+        CodingCase{ftFloat, "00 00 00 00", "0"}, CodingCase{ftFloat, "00 00 00 80", "-0"},
+        CodingCase{ftFloat, "CD CC CC 3D", "0.1"}, CodingCase{ftFloat, "00 00 80 7F", "inf"},
+        CodingCase{ftFloat, "00 00 80 FF", "-inf"}, CodingCase{ftFloat, "00 00 C0 7F", "nan"},
+        CodingCase{ftFloat, "01 00 C0 7F", "nan(0x7fc00001)"},
+        CodingCase{ftFloat, "01 00 80 FF", "-nan(0x7f800001)"},
+        CodingCase{ftFloat, "01 00 00 00", "1e-45"},
+        CodingCase{ftFloat, "FF FF 7F 7F", "3.4028235e+38"},
+        CodingCase{ftFloat, "CA F2 49 71", "1e+30"},
+        CodingCase{ftFloat, "9A 99 99 99 99 99 B9 3F", "0.1"},
+        CodingCase{ftFloat, "01 00 00 00 00 00 00 00", "5e-324"},
+        CodingCase{ftFloat, "00 00 00 00 00 00 F8 FF", "-nan"},
+        CodingCase{ftFloat, "00 00 00 00 00 00 F4 7F", "nan(0x7ff4000000000000)"},
+        CodingCase{ftFloatBE, "3F F0 00 00 00 00 00 00", "1"},
+        CodingCase{ftFloatBE, "C0 00 00 00", "-2"},
+        // Hex: every byte, upper case.
+        CodingCase{ftHex, "00 01 AB FF", "0001ABFF"}, CodingCase{ftHex, "7E", "7E"}));
+
+// Texts the types take on save, and the bytes they give.
+struct WriteCase {
+  std::uint16_t code;
+  std::uint16_t length;
+  const char* text;
+  const char* bytes;
+};
+
+class FieldWriteTable : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(FieldWriteTable, Writes) {
+  const WriteCase& c = GetParam();
+  EXPECT_EQ(Encode(c.code, c.text, c.length), Bytes(c.bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FieldWriteTable,
+                         ::testing::Values(WriteCase{ftHex, 4, "", "00 00 00 00"},
+                                           WriteCase{ftHex, 4, "ab", "AB 00 00 00"},
+                                           WriteCase{ftHex, 3, "ABC", "AB C0 00"},
+                                           WriteCase{ftHex, 1, "ABCD", "AB"},
+                                           WriteCase{ftFloat, 4, "-NaN", "00 00 C0 FF"},
+                                           WriteCase{ftFloat, 4, "Infinity", "00 00 80 7F"},
+                                           WriteCase{ftFloat, 4, "+1.5", "00 00 C0 3F"},
+                                           WriteCase{ftSigned, 1, "-0", "00"},
+                                           WriteCase{ftSigned, 1, "128", "80"}));
+
+TEST(FieldWriting, TextsATypeDoesNotReadAreErrors) {
+  struct Case {
+    std::uint16_t code;
+    std::uint16_t length;
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{ftSigned, 2, "-", "'-' is not a valid integer value"},
+                        Case{ftSigned, 2, "1.5", "'1.5' is not a valid integer value"},
+                        Case{ftUnsignedBE, 2, "--1", "'--1' is not a valid integer value"},
+                        Case{ftFloat, 4, "1e", "'1e' is not a valid floating point value"},
+                        Case{ftFloat, 4, "1e39", "'1e39' is not a valid floating point value"},
+                        Case{ftFloat, 4, "1e-46", "'1e-46' is not a valid floating point value"},
+                        Case{ftFloat, 4, "nan(0x7ff8000000000001)",
+                             "'nan(0x7ff8000000000001)' is not a valid floating point value"},
+                        Case{ftFloat, 4, "nan(0x7f800000)",
+                             "'nan(0x7f800000)' is not a valid floating point value"},
+                        Case{ftFloat, 8, "--1", "'--1' is not a valid floating point value"},
+                        Case{ftHex, 2, "0G", "'0G' is not a valid hex value"}}) {
+    try {
+      (void)Encode(c.code, c.text, c.length);
+      ADD_FAILURE() << c.text;
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+// Whether typing may go on from a text, per type and length.
+struct PrefixCase {
+  std::uint16_t code;
+  std::uint16_t length;
+  const char* text;
+  bool allowed;
+};
+
+class TypingPrefixTable : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(TypingPrefixTable, TakesWhatCanStillBecomeAValue) {
+  const PrefixCase& c = GetParam();
+  EXPECT_EQ(TypedPrefixAllowed(Type(c.code), c.text, c.length), c.allowed) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingPrefixTable,
+    ::testing::Values(
+        PrefixCase{ftSigned, 1, "-", true}, PrefixCase{ftSigned, 1, "-128", true},
+        PrefixCase{ftSigned, 1, "-129", false}, PrefixCase{ftSigned, 1, "127", true},
+        PrefixCase{ftSigned, 1, "128", false}, PrefixCase{ftSigned, 2, "1-", false},
+        PrefixCase{ftSigned, 2, "--", false}, PrefixCase{ftSigned, 8, "-9223372036854775808", true},
+        PrefixCase{ftSigned, 8, "9223372036854775808", false},
+        PrefixCase{ftUnsignedBE, 2, "-", false}, PrefixCase{ftUnsignedBE, 2, "65535", true},
+        PrefixCase{ftUnsignedBE, 2, "65536", false}, PrefixCase{ftSignedBE, 2, "-32768", true},
+        PrefixCase{ftSignedBE, 2, "a", false}, PrefixCase{ftFloat, 4, "-", true},
+        PrefixCase{ftFloat, 4, "1.", true}, PrefixCase{ftFloat, 4, ".5", true},
+        PrefixCase{ftFloat, 4, "1.2.", false}, PrefixCase{ftFloat, 4, "1e", true},
+        PrefixCase{ftFloat, 4, "1e-", true}, PrefixCase{ftFloat, 4, "1e-5", true},
+        PrefixCase{ftFloat, 4, "1e5e", false}, PrefixCase{ftFloat, 4, "e5", false},
+        PrefixCase{ftFloat, 4, "1e5.", false}, PrefixCase{ftFloat, 4, "1-", false},
+        PrefixCase{ftFloat, 4, "--1", false}, PrefixCase{ftFloat, 4, "1e38", true},
+        PrefixCase{ftFloat, 4, "1e39", false}, PrefixCase{ftFloat, 8, "1e39", true},
+        PrefixCase{ftFloat, 4, "in", true}, PrefixCase{ftFloat, 4, "-Inf", true},
+        PrefixCase{ftFloat, 4, "infinity", true}, PrefixCase{ftFloat, 4, "infx", false},
+        PrefixCase{ftFloat, 4, "na", true}, PrefixCase{ftFloat, 4, "nan(0x7fc", true},
+        PrefixCase{ftFloat, 4, "nan(0x7fc00001)", true},
+        PrefixCase{ftFloat, 4, "nan(0x7fc000010", false},
+        PrefixCase{ftFloat, 4, "nan(0x7fg", false}, PrefixCase{ftFloat, 4, "nan(0x1)", false},
+        PrefixCase{ftFloatBE, 8, "-nan(0x7ff0000", true}, PrefixCase{ftHex, 2, "a", true},
+        PrefixCase{ftHex, 2, "aBc", true}, PrefixCase{ftHex, 2, "ABCD", true},
+        PrefixCase{ftHex, 2, "ABCD0", false}, PrefixCase{ftHex, 2, "G", false},
+        PrefixCase{ftHex, 2, "-", false}));
+
+// What the in-place editor keeps of a text that reached it without the key filter.
+struct KeepCase {
+  std::uint16_t code;
+  std::uint16_t length;
+  const char* text;
+  const char* kept;
+  bool refused;
+};
+
+class KeepEditTable : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepEditTable, Keeps) {
+  const KeepCase& c = GetParam();
+  std::string text = c.text;
+  EXPECT_EQ(KeepTypedEdit(Type(c.code), text, c.length), c.refused) << c.text;
+  EXPECT_EQ(text, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeepEditTable,
+    ::testing::Values(
+        KeepCase{ftHex, 2, "abc", "ABC", false}, KeepCase{ftHex, 2, "a b-c", "ABC", true},
+        KeepCase{ftHex, 1, "abc", "AB", true}, KeepCase{ftHex, 1, "", "", false},
+        KeepCase{ftSigned, 1, "-007", "-7", false}, KeepCase{ftSigned, 1, "", "0", false},
+        KeepCase{ftSigned, 1, "-", "-", false}, KeepCase{ftSigned, 1, "300", "30", true},
+        KeepCase{ftSignedBE, 2, "1x2", "12", true}, KeepCase{ftUnsignedBE, 2, "-5", "5", true},
+        KeepCase{ftFloat, 4, "", "0", false}, KeepCase{ftFloat, 4, "1.5x", "1.5", true},
+        KeepCase{ftFloat, 4, "-1e", "-1e", false}));
+
+TEST(TypedTexts, PastedTextsAreReadAndFitted) {
+  struct Case {
+    std::uint16_t code;
+    std::uint16_t length;
+    const char* pasted;
+    bool read;
+    bool cut;
+    const char* stored;
+  };
+  for (const Case& c :
+       {Case{ftSigned, 1, " -12 ", true, false, "-12"},
+        Case{ftSigned, 1, "-129", true, true, "127"},
+        Case{ftSigned, 2, "40000", true, true, "-25536"},
+        Case{ftUnsignedBE, 1, "256", true, true, "0"}, Case{ftSigned, 2, "x", false, false, "0"},
+        Case{ftSigned, 2, "", true, false, "0"}, Case{ftFloat, 4, "0.10", true, false, "0.1"},
+        Case{ftFloat, 4, "1e300", true, true, "3.4028235e+38"},
+        Case{ftFloat, 4, "-1e300", true, true, "-3.4028235e+38"},
+        Case{ftFloat, 8, "1e300", true, false, "1e+300"},
+        Case{ftFloat, 4, "1..", false, false, "0"}, Case{ftHex, 2, "0a 0b", true, false, "0A0B"},
+        Case{ftHex, 1, "0a0b", true, true, "0A"}, Case{ftHex, 2, "xyz", false, false, ""}}) {
+    std::string text;
+    EXPECT_EQ(ReadTypedText(Type(c.code), text, c.pasted), c.read) << c.pasted;
+    EXPECT_EQ(FitTypedText(Type(c.code), text, c.length, true), c.cut) << c.pasted;
+    EXPECT_EQ(text, c.stored) << c.pasted;
+  }
+}
+
+}  // namespace
+}  // namespace recedit
