@@ -46,9 +46,8 @@ std::string RandomText(std::mt19937_64& random, const TFieldDesc& field) {
 
 class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamInterface<int> {
  protected:
-  // Runs the tool with the format's header items; standard output is returned.
-  int RunCli(std::vector<std::string> args, const TRecordFormat& format,
-             std::string* out = nullptr) {
+  // Runs the tool with the format's header items.
+  int RunCli(std::vector<std::string> args, const TRecordFormat& format) {
     if (!format.ID.empty()) args.insert(args.end(), {"--id", format.ID});
     if (format.VersionMajor != 0) {
       args.insert(args.end(), {"--version", std::to_string(format.VersionMajor) + "." +
@@ -61,7 +60,6 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
     cli::CliIo io{printed, errors, 0, 1, dir.string() + "/", "test"};
     const int code = cli::RunCli(args, io);
     EXPECT_EQ(errors.str(), "");
-    if (out) *out = printed.str();
     return code;
   }
 
@@ -101,8 +99,8 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
   for (std::size_t p; (p = clipboard.find("\r\n")) != std::string::npos;)
     clipboard.replace(p, 2, "\n");
 
-  std::string exported;
-  ASSERT_EQ(RunCli({"export", path, "--fields", kFieldList}, format, &exported), 0);
+  ASSERT_EQ(RunCli({"export", path, "-o", Path("out.tsv"), "--fields", kFieldList}, format), 0);
+  const std::string exported = ReadFile(Path("out.tsv"));
   EXPECT_EQ(exported, clipboard + "\n");
 }
 
