@@ -11,8 +11,8 @@
 
 #include "block_file.h"
 #include "exception.h"
-#include "field_types.h"
 #include "record_file.h"
+#include "record_header.h"
 #include "record_layout.h"
 
 namespace recedit {
@@ -71,11 +71,6 @@ class RecordReader {
     (void)ReadBlock(name_, buffer, count, &handle_, false, 0);
     pos_ += count;
   }
-  std::uint16_t ReadU16() {
-    std::uint8_t bytes[2];
-    Read(bytes, 2);
-    return LoadU16(bytes);
-  }
   mode_t FileKind() const {
     struct stat st {};
     if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
@@ -96,68 +91,23 @@ class RecordReader {
     // Pipes and devices have no size to read records up to, and may never end.
     if (!S_ISREG(kind)) throw Exception("Bad file\r\n" + name_);
 
-    if (!format_.ID.empty()) {
-      std::string id(format_.ID.size(), '\0');
-      Read(id.data(), id.size());
-      if (id != format_.ID) Record("bad ID");
+    RecordHeader header;
+    try {
+      ReadRecordHeader([this](void* buffer, std::size_t n) { Read(buffer, n); }, format_,
+                       currentFields_, currentRecords_, header);
+    } catch (const Exception&) {
+      content_.problems = std::move(header.problems);
+      throw;
     }
-    if (format_.VersionMajor != 0) {
-      std::uint8_t version[2];
-      Read(version, 2);
-      if (version[0] != format_.VersionMajor || version[1] > format_.VersionMinor) {
-        Record("bad Version");
-      }
-    }
-    std::uint16_t headerLength = 0;
-    std::size_t expected = 0;
-    if (format_.HasHeaderLength) {
-      headerLength = ReadU16();
-      expected = 2;
-    }
-    std::vector<TFieldDesc> fileFields;
-    std::size_t fieldCount = currentFields_.size();
-    if (format_.HasFieldTable) {
-      fieldCount = ReadU16();
-      expected += 2;
-      if (fieldCount == 0) return Record("bad Fields Count");
-      std::vector<std::uint8_t> raw(4 * fieldCount);
-      Read(raw.data(), raw.size());
-      expected += raw.size();
-      fileFields.resize(fieldCount);
-      for (std::size_t i = 0; i < fieldCount; ++i) {
-        fileFields[i] = {LoadU16(&raw[4 * i]), LoadU16(&raw[4 * i + 2])};
-      }
-    }
-    std::size_t recordCount = currentRecords_;
-    if (format_.HasRecordCount) {
-      recordCount = ReadU16();
-      expected += 2;
-      if (recordCount == 0) return Record("bad Records Count");
-    }
+    content_.problems = std::move(header.problems);
+    content_.reshaped = header.sized;
+    content_.fieldCount = header.fieldCount;
+    content_.recordCount = header.recordCount;
+    content_.fields = std::move(header.fields);
+    if (!header.readable) return;
+    const RecordLayout& layout = header.layout;
+    const std::size_t recordCount = header.recordCount;
 
-    content_.reshaped = true;
-    content_.fieldCount = fieldCount;
-    content_.recordCount = recordCount;
-
-    for (const TFieldDesc& d : fileFields) {
-      if (d.Type == ftAsciiz) continue;
-      const FieldTypeInfo* type = FindFieldType(d.Type);
-      if (!type) return Record("bad Field Type");
-      // Unsigned fields of 0 bytes were always read; the newer types hold at least one byte.
-      if (d.Type == ftUnsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
-        return Record("bad Field Length");
-      }
-    }
-    std::vector<TFieldDesc> current = currentFields_;
-    current.resize(fieldCount);
-    const RecordLayout layout = LayoutOf(format_.HasFieldTable ? fileFields : current);
-    // Records of no bytes cannot be counted: the file could never be read to its end.
-    if (layout.recordSize == 0) return Record("bad Record Size");
-    if (format_.HasFieldTable) content_.fields = std::move(fileFields);
-
-    if (format_.HasHeaderLength && static_cast<std::uint16_t>(expected) != headerLength) {
-      return Record("bad Header Length");
-    }
     const std::uint64_t size = FileSize();
     if (size > pos_ && (size - pos_) / layout.recordSize > kMaxTableRecords) {
       return Record(TooManyRecordsText());

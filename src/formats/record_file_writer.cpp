@@ -7,7 +7,9 @@
 #include "atomic_replace.h"
 #include "exception.h"
 #include "record_file.h"
+#include "record_header.h"
 #include "record_layout.h"
+#include "record_stream.h"
 
 namespace recedit {
 namespace {
@@ -15,22 +17,6 @@ namespace {
 // Records are written in blocks of about this size.
 constexpr std::uint64_t kChunkBytes = 4u << 20;
 constexpr int kRowsPerReport = 8192;
-
-// The record-count item holds 16 bits, and its reader refuses a count of 0: a file with either
-// could not be read back as it was saved.
-void CheckRecordCount(const TRecordFormat& format, std::uint64_t records) {
-  if (!format.HasRecordCount) return;
-  if (records > kMaxCountedRecords) {
-    throw Exception("The table has " + std::to_string(records) +
-                    " records, but the records count of the file holds at most " +
-                    std::to_string(kMaxCountedRecords) + ". Nothing was saved.");
-  }
-  if (records == 0) {
-    throw Exception(
-        "The table has no records, but a file with a records count needs at least one. Nothing "
-        "was saved.");
-  }
-}
 
 class RecordWriter {
  public:
@@ -45,28 +31,10 @@ class RecordWriter {
   }
 
  private:
-  void WriteU16(std::uint16_t value) {
-    std::uint8_t bytes[2];
-    StoreU16(bytes, value);
-    Write(bytes, 2);
-  }
-
   void WriteHeader() {
-    const auto& descs = doc_.Fields();
-    if (!format_.ID.empty()) Write(format_.ID.data(), format_.ID.size());
-    if (format_.VersionMajor != 0) {
-      const std::uint8_t version[2] = {format_.VersionMajor, format_.VersionMinor};
-      Write(version, 2);
-    }
-    if (format_.HasHeaderLength) WriteU16(HeaderLengthValue(format_, descs.size()));
-    if (format_.HasFieldTable) {
-      WriteU16(static_cast<std::uint16_t>(descs.size()));
-      for (const TFieldDesc& d : descs) {
-        WriteU16(d.Length);
-        WriteU16(d.Type);
-      }
-    }
-    if (format_.HasRecordCount) WriteU16(static_cast<std::uint16_t>(doc_.RowCount() - 1));
+    const std::string header =
+        EncodeRecordHeader(format_, doc_.Fields(), static_cast<std::uint64_t>(doc_.RowCount() - 1));
+    Write(header.data(), header.size());
   }
 
   void WriteRecords() {
@@ -102,6 +70,13 @@ class RecordWriter {
   }
 
   void Write(const void* data, std::size_t n) {
+    (void)Room(0);
+    // A field table of many fields can be larger than the block buffer.
+    if (n > capacity_) {
+      Flush();
+      file_.Write(data, n);
+      return;
+    }
     std::memcpy(Room(n), data, n);
     used_ += n;
   }
@@ -125,7 +100,9 @@ class RecordWriter {
 
 void WriteRecordFile(const std::string& path, const TRecordFormat& format,
                      const Document& document, const Progress& progress) {
-  CheckRecordCount(format, static_cast<std::uint64_t>(document.RowCount() - 1));
+  const std::string refusal =
+      RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1));
+  if (!refusal.empty()) throw Exception(refusal);
   try {
     AtomicReplace file(path);
     RecordWriter(format, document, file, progress).Run();

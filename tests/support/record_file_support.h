@@ -8,75 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "form_fixture.h"
-#include "record_format.h"
 #include "document_setup.h"
+#include "form_fixture.h"
+#include "record_bytes.h"
+#include "record_format.h"
 
 namespace recedit::testing {
-
-// Builds the bytes of a record file item by item.
-struct FileBytes {
-  std::string data;
-  FileBytes& Text(std::string_view s) {
-    data.append(s);
-    return *this;
-  }
-  // value in length bytes, little-endian.
-  FileBytes& U(std::uint64_t value, int length) {
-    for (int i = 0; i < length; ++i) {
-      data.push_back(static_cast<char>(value & 0xFF));
-      value >>= 8;
-    }
-    return *this;
-  }
-  FileBytes& U16(std::uint64_t value) { return U(value, 2); }
-  FileBytes& Zeros(std::size_t n) {
-    data.append(n, '\0');
-    return *this;
-  }
-  // A field table entry.
-  FileBytes& Field(std::uint16_t length, std::uint16_t type) { return U16(length).U16(type); }
-};
-
-// The header a file of these fields and records has under format.
-inline FileBytes Header(const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
-                        std::uint64_t records) {
-  FileBytes b;
-  b.Text(format.ID);
-  if (format.VersionMajor != 0) b.U(format.VersionMajor, 1).U(format.VersionMinor, 1);
-  if (format.HasHeaderLength) {
-    b.U16(2 + (format.HasFieldTable ? 2 + 4 * fields.size() : 0) + (format.HasRecordCount ? 2 : 0));
-  }
-  if (format.HasFieldTable) {
-    b.U16(fields.size());
-    for (const TFieldDesc& d : fields) b.Field(d.Length, d.Type);
-  }
-  if (format.HasRecordCount) b.U16(records);
-  return b;
-}
-
-inline void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Names in dir other than the ones given: temporary files left behind.
-inline std::vector<std::string> OtherFiles(const std::filesystem::path& dir,
-                                           const std::vector<std::string>& known) {
-  std::vector<std::string> others;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    bool isKnown = false;
-    for (const auto& k : known) isKnown = isKnown || k == name;
-    if (!isKnown) others.push_back(name);
-  }
-  return others;
-}
 
 // A form with helpers for record files.
 class RecordFileTest : public FormTest {

@@ -1,0 +1,148 @@
+// recedit-cli's export and import of the 1,000,000-record file (two 32-byte strings, unsigned of
+// 2, 4 and 8 bytes; 78 MB) beside the floor measured in the same run: reading the file and
+// decoding every field. Peak memory is counted per run: both stream, whatever the file's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "block_file.h"
+#include "cli_run.h"
+#include "peak_memory.h"
+#include "record_layout.h"
+
+namespace recedit::bench {
+namespace {
+
+constexpr std::uint64_t kRecords = 1'000'000;
+const std::vector<TFieldDesc> kFields = {
+    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+constexpr std::uint64_t kRecordSize = 78;
+constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
+constexpr const char* kFieldList = "s32,s32,u2,u4,u8";
+
+const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// Generated once, a block at a time; printable strings, so that TSV carries every one.
+const std::string& InputFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "cli-records-1m.bin").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) == kFileSize) return p;
+    std::mt19937_64 random(42);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::vector<char> block;
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      for (const TFieldDesc& d : kFields) {
+        std::uint64_t value = random();
+        if (d.Type == ftAsciiz) {
+          const std::size_t length = value % d.Length;
+          for (std::size_t i = 0; i < d.Length; ++i) {
+            block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
+          }
+        } else {
+          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
+        }
+      }
+      if (block.size() >= (1u << 20)) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return p;
+  }();
+  return path;
+}
+
+int Run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  cli::CliIo io{out, err, 0, 1, BenchDir().string() + "/", "bench"};
+  return cli::RunCli(args, io);
+}
+
+const std::string& TableFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "cli-records-1m.tsv").string();
+    (void)Run({"export", InputFile(), "-o", p, "--fields", kFieldList});
+    return p;
+  }();
+  return path;
+}
+
+// The least any export can do: read the file in blocks and decode every field into one text.
+void BM_ReadDecodeFloor(benchmark::State& state) {
+  const std::string& path = InputFile();
+  const auto layout = LayoutOf(kFields);
+  constexpr std::uint64_t kBlockRecords = (4u << 20) / kRecordSize;
+  for (auto _ : state) {
+    int handle = kNoHandle;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
+    std::string text;
+    text.reserve(kFileSize);
+    char scratch[kDecodeScratch];
+    for (std::uint64_t left = kRecords; left > 0;) {
+      const std::uint64_t n = std::min(left, kBlockRecords);
+      (void)ReadBlock(path, block.get(), n * kRecordSize, &handle, false, 0);
+      for (std::uint64_t r = 0; r < n; ++r) {
+        const std::uint8_t* record = block.get() + r * kRecordSize;
+        for (const auto& f : layout.fields) {
+          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
+        }
+      }
+      left -= n;
+    }
+    (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Times one command line per iteration and reports its peak memory growth.
+void RunTimed(benchmark::State& state, const std::vector<std::string>& args) {
+  std::int64_t peakGrowth = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)ResetPeakResident();
+    const std::int64_t before = ResidentBytes();
+    state.ResumeTiming();
+    if (Run(args) != 0) state.SkipWithError("the command failed");
+    state.PauseTiming();
+    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  state.counters["peak_MB"] = static_cast<double>(peakGrowth) / 1e6;
+}
+
+void BM_Export(benchmark::State& state) {
+  RunTimed(state, {"export", InputFile(), "-o", (BenchDir() / "cli-out.tsv").string(), "--fields",
+                   kFieldList});
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_Import(benchmark::State& state) {
+  const std::string& table = TableFile();
+  RunTimed(state,
+           {"import", table, "-o", (BenchDir() / "cli-out.bin").string(), "--fields", kFieldList});
+}
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();

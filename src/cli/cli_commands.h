@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "cli_options.h"
+#include "cli_run.h"
+#include "record_format.h"
+
+namespace recedit::cli {
+
+// A failure whose message is a finished line for standard error (exit code 1).
+class DataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The header items files carry for this command line.
+[[nodiscard]] TRecordFormat ChooseFormat(const CliOptions& options, const std::string& appDir);
+// A message of the core (lines joined by CR LF) as one line.
+[[nodiscard]] std::string OneLine(std::string text);
+
+// The commands; each returns the exit code and throws DataError, UsageError or Exception.
+int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+
+}  // namespace recedit::cli

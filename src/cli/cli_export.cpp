@@ -1,0 +1,99 @@
+#include <optional>
+#include <string>
+
+#include "cli_commands.h"
+#include "record_input.h"
+#include "table_text.h"
+#include "text_output.h"
+
+namespace recedit::cli {
+namespace {
+
+// Text is handed on in blocks of about this size.
+constexpr std::size_t kTextBlock = 1u << 20;
+
+struct CellPlace {
+  std::uint64_t record;  // from 1
+  std::size_t field;     // from 1
+};
+
+// Writes the records as a table to out, or only looks at them without out. Returns the first
+// cell that TSV cannot carry (nothing is written from it on).
+std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax syntax,
+                                    TextOutput* out) {
+  const RecordLayout& layout = reader.Header().layout;
+  const std::size_t fieldCount = layout.fields.size();
+  std::string text;
+  text.reserve(kTextBlock + 2 * layout.recordSize + 32 * fieldCount);
+  char scratch[kDecodeScratch];
+  std::uint64_t record = 0;
+  for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
+    for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
+         r += layout.recordSize) {
+      ++record;
+      for (std::size_t j = 0; j < fieldCount; ++j) {
+        const RecordLayout::Field& f = layout.fields[j];
+        const std::string_view cell = DecodeField(r + f.offset, f.type, f.length, scratch);
+        if (j > 0) AppendCellSeparator(text, syntax);
+        if (f.type == ftUnsigned) {
+          text.append(cell);
+        } else if (syntax == TableSyntax::Csv) {
+          AppendCsvCell(text, cell);
+        } else if (!AppendTsvCell(text, cell)) {
+          return CellPlace{record, j + 1};
+        }
+      }
+      AppendRecordEnd(text);
+      if (text.size() >= kTextBlock) {
+        if (out) out->Write(text);
+        text.clear();
+      }
+    }
+  }
+  if (out) out->Write(text);
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+  const auto reader = OpenRecordInput(options, format);
+  const RecordHeader& h = reader->Header();
+  const std::string& name = options.input;
+  if (!h.readable) {
+    std::string text;
+    for (const std::string& p : h.problems) text += (text.empty() ? "" : "; ") + p;
+    throw DataError(name + ": " + text + " (the editor would not read its records)");
+  }
+  if (reader->PartialBytes() != 0) {
+    throw DataError(name + ": the file ends in a partial record (" +
+                    std::to_string(reader->PartialBytes()) + " bytes after record " +
+                    std::to_string(reader->WholeRecords()) + "); nothing was written");
+  }
+  // What the editor reports but reads past.
+  for (const std::string& p : RecordProblems(*reader)) {
+    io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
+  }
+
+  const std::string path = options.output.value_or("-");
+  const bool toStdout = path == "-";
+  const bool csv = options.csv || path.ends_with(".csv");
+  const TableSyntax syntax = csv ? TableSyntax::Csv : TableSyntax::Tsv;
+  const auto refuse = [&](const CellPlace& p) {
+    return DataError(name + ": record " + std::to_string(p.record) + ", field " +
+                     std::to_string(p.field) +
+                     " holds a tab, CR or LF, which TSV cannot carry: export with --csv; "
+                     "nothing was written");
+  };
+  // Standard output cannot be taken back: the records are looked at before any is written.
+  if (toStdout && syntax == TableSyntax::Tsv) {
+    if (const auto bad = WriteTable(*reader, syntax, nullptr)) throw refuse(*bad);
+    reader->Rewind();
+  }
+  TextOutput out(toStdout ? nullptr : &path, io.outFd);
+  if (const auto bad = WriteTable(*reader, syntax, &out)) throw refuse(*bad);
+  out.Finish();
+  return kExitOk;
+}
+
+}  // namespace recedit::cli

@@ -1,0 +1,138 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "block_file.h"
+#include "cell_rules.h"
+#include "cli_commands.h"
+#include "exception.h"
+#include "field_list.h"
+#include "record_layout.h"
+#include "record_stream.h"
+#include "table_text.h"
+
+namespace recedit::cli {
+namespace {
+
+// Problems shown one by one; the rest are counted.
+constexpr std::uint64_t kShownProblems = 20;
+constexpr std::size_t kQuotedCellText = 40;
+
+// A table file opened for reading, closed with the object; standard input is left open.
+class TableInput {
+ public:
+  TableInput(const std::string& name, int stdinFd) : fd_(stdinFd) {
+    if (name == "-") return;
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw Exception(SystemErrorText(errno, &name));
+    owned_ = true;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+      throw Exception(SystemErrorText(EISDIR, &name));
+    }
+  }
+  TableInput(const TableInput&) = delete;
+  TableInput& operator=(const TableInput&) = delete;
+  ~TableInput() {
+    if (owned_) ::close(fd_);
+  }
+  [[nodiscard]] int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+  bool owned_ = false;
+};
+
+std::string Quoted(std::string_view cell) {
+  if (cell.size() <= kQuotedCellText) return "'" + std::string(cell) + "'";
+  return "'" + std::string(cell.substr(0, kQuotedCellText)) + "...'";
+}
+
+// Checks cell for field with the editor's cell rules. Returns the problem, or empty with the
+// text to encode in text (cell itself, or its converted form held in work).
+std::string CheckCell(std::string_view cell, const TFieldDesc& field, std::string& work,
+                      std::string_view& text) {
+  text = cell;
+  if (field.Type == ftUnsigned && DigitsFitUnsigned(cell, field.Length)) return {};
+  if (field.Type == ftAsciiz && cell.find('\0') != std::string_view::npos) {
+    return "a string cannot hold a zero byte (it would end the string)";
+  }
+  if (!ConvertCellText(work, field.Type, cell, ftAsciiz)) {
+    if (field.Type == ftUnsigned) return Quoted(cell) + " is not a valid integer value";
+    return Quoted(cell) + " cannot be converted to " + FieldText(field);
+  }
+  if (FitCellText(work, field.Type, field.Length, false)) {
+    if (field.Type == ftUnsigned) {
+      return work + " does not fit " + FieldText(field) + " (at most " +
+             std::to_string(MaxUnsignedValue(field.Length)) + ")";
+    }
+    return "a string of " + std::to_string(cell.size()) + " bytes does not fit " +
+           FieldText(field) + " (at most " + std::to_string(field.Length - 1) + ")";
+  }
+  if (field.Type != ftAsciiz) text = work;
+  return {};
+}
+
+// The longest text a record of fields can sensibly take, quoting and blanks allowed for.
+std::size_t MaxRecordText(const std::vector<TFieldDesc>& fields) {
+  std::size_t bytes = 1u << 16;
+  for (const TFieldDesc& f : fields) bytes += 2 * static_cast<std::size_t>(f.Length) + 64;
+  return bytes;
+}
+
+}  // namespace
+
+int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+  const std::vector<TFieldDesc>& fields = *options.fields;
+  const std::string& name = options.input;
+  const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
+  TableInput input(name, io.inFd);
+  TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
+                        MaxRecordText(fields));
+  RecordStreamWriter writer(*options.output, format, fields);
+  const RecordLayout& layout = writer.Layout();
+
+  std::uint64_t problems = 0;
+  const auto report = [&](std::uint64_t line, std::size_t field, const std::string& message) {
+    if (++problems <= kShownProblems) {
+      io.err << name << ':' << line << ':' << field << ": " << message << '\n';
+    }
+  };
+  TableRow row;
+  std::string work;
+  std::string_view text;
+  while (table.Next(row)) {
+    for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
+    if (row.cells.size() != fields.size()) {
+      report(row.line, std::min(row.cells.size(), fields.size()) + 1,
+             std::to_string(row.cells.size()) + " cells, but the layout has " +
+                 std::to_string(fields.size()) + " fields");
+      continue;
+    }
+    std::uint8_t* record = problems == 0 ? writer.NextRecord() : nullptr;
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      const std::string problem = CheckCell(row.cells[j], fields[j], work, text);
+      if (!problem.empty()) {
+        report(row.line, j + 1, problem);
+        record = nullptr;
+      }
+      if (record) {
+        const RecordLayout::Field& f = layout.fields[j];
+        EncodeField(text, f.type, f.length, record + f.offset);
+      }
+    }
+  }
+  if (problems > 0) {
+    io.err << "recedit-cli: " << name << ": " << problems
+           << (problems == 1 ? " problem" : " problems") << "; " << *options.output
+           << " was not written\n";
+    return kExitDataError;
+  }
+  writer.Finish();
+  return kExitOk;
+}
+
+}  // namespace recedit::cli

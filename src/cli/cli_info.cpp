@@ -1,0 +1,49 @@
+#include <ostream>
+
+#include "cli_commands.h"
+#include "field_list.h"
+#include "record_input.h"
+
+namespace recedit::cli {
+
+int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+  const auto reader = OpenRecordInput(options, format);
+  const RecordHeader& h = reader->Header();
+  std::ostream& out = io.out;
+  out << "file: " << options.input << '\n';
+  out << "ID: " << (format.ID.empty() ? "none" : h.id) << '\n';
+  out << "version: ";
+  if (h.versionMajor) {
+    out << static_cast<unsigned>(*h.versionMajor) << '.' << static_cast<unsigned>(h.versionMinor);
+  } else {
+    out << "none";
+  }
+  out << '\n';
+  out << "header length: ";
+  if (h.headerLength) {
+    out << *h.headerLength;
+  } else {
+    out << "none";
+  }
+  out << '\n';
+  const std::vector<TFieldDesc>& fields =
+      h.entries ? *h.entries : options.fields.value_or(std::vector<TFieldDesc>{});
+  out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : " (--fields)")
+      << '\n';
+  for (std::size_t i = 0; i < fields.size(); ++i) out << i << ": " << FieldText(fields[i]) << '\n';
+  out << "record count: ";
+  if (h.countItem) {
+    out << *h.countItem;
+  } else {
+    out << "none";
+  }
+  out << '\n';
+  if (h.readable) {
+    out << "records by size: " << reader->WholeRecords() << '\n';
+  }
+  const std::vector<std::string> problems = RecordProblems(*reader);
+  for (const std::string& p : problems) out << "warning: " << p << '\n';
+  return problems.empty() ? kExitOk : kExitDataError;
+}
+
+}  // namespace recedit::cli

@@ -1,0 +1,167 @@
+#include "cli_options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "field_list.h"
+#include "usage_error.h"
+
+namespace recedit::cli {
+namespace {
+
+constexpr std::size_t kMaxIdLength = 32;
+const std::string kTryHelp = "; try 'recedit-cli --help'";
+
+unsigned ParseByte(std::string_view text, unsigned min, const std::string& what) {
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < min ||
+      value > 255) {
+    throw UsageError("--version: '" + what +
+                     "' is not MAJOR.MINOR (MAJOR 1 to 255, MINOR 0 to 255)");
+  }
+  return value;
+}
+
+void SetVersion(TRecordFormat& format, const std::string& text) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) ParseByte({}, 0, text);
+  format.VersionMajor =
+      static_cast<std::uint8_t>(ParseByte(std::string_view(text).substr(0, dot), 1, text));
+  format.VersionMinor =
+      static_cast<std::uint8_t>(ParseByte(std::string_view(text).substr(dot + 1), 0, text));
+}
+
+Command CommandNamed(const std::string& name) {
+  if (name == "info") return Command::Info;
+  if (name == "export") return Command::Export;
+  if (name == "import") return Command::Import;
+  throw UsageError("unknown command '" + name + "' (info, export or import)" + kTryHelp);
+}
+
+}  // namespace
+
+CliOptions ParseCommandLine(const std::vector<std::string>& args) {
+  CliOptions o;
+  if (args.empty()) throw UsageError("no command given" + kTryHelp);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return o;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    o.command = Command::Version;
+    return o;
+  }
+
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> attached;
+    if (name.starts_with("--")) {
+      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+        attached = name.substr(eq + 1);
+        name.resize(eq);
+      }
+    }
+    const auto value = [&]() -> std::string {
+      if (attached) return *attached;
+      if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value" + kTryHelp);
+      return args[++i];
+    };
+    const auto flag = [&] {
+      if (attached) throw UsageError("option '" + name + "' takes no value" + kTryHelp);
+    };
+    const auto items = [&]() -> TRecordFormat& {
+      if (!o.items) o.items.emplace();
+      return *o.items;
+    };
+
+    if (name == "-o" || name == "--output") {
+      o.output = value();
+    } else if (name == "--csv") {
+      flag();
+      o.csv = true;
+    } else if (name == "--fields") {
+      o.fields = ParseFieldList(value());
+    } else if (name == "--settings") {
+      o.settings = value();
+    } else if (name == "--id") {
+      const std::string id = value();
+      if (id.empty() || id.size() > kMaxIdLength) {
+        throw UsageError("--id: the ID text has 1 to " + std::to_string(kMaxIdLength) +
+                         " characters");
+      }
+      items().ID = id;
+    } else if (name == "--version") {
+      SetVersion(items(), value());
+    } else if (name == "--header-length") {
+      flag();
+      items().HasHeaderLength = true;
+    } else if (name == "--field-table") {
+      flag();
+      items().HasFieldTable = true;
+    } else if (name == "--record-count") {
+      flag();
+      items().HasRecordCount = true;
+    } else if (name.size() > 1 && name[0] == '-') {
+      throw UsageError("unknown option '" + name + "'" + kTryHelp);
+    } else {
+      positional.push_back(name);
+    }
+  }
+
+  if (positional.empty()) throw UsageError("no command given" + kTryHelp);
+  o.command = CommandNamed(positional[0]);
+  const std::string& command = positional[0];
+  if (positional.size() < 2) {
+    throw UsageError(command + ": " + (o.command == Command::Import ? "TABLE" : "FILE") +
+                     " is missing" + kTryHelp);
+  }
+  if (positional.size() > 2) {
+    throw UsageError(command + ": unexpected argument '" + positional[2] + "'" + kTryHelp);
+  }
+  o.input = positional[1];
+  if (o.settings && o.items) {
+    throw UsageError(
+        "--settings cannot be mixed with --id, --version, --header-length, "
+        "--field-table or --record-count");
+  }
+  if (o.command == Command::Info && (o.output || o.csv)) {
+    throw UsageError("info: -o and --csv belong to export and import" + kTryHelp);
+  }
+  if (o.command == Command::Import) {
+    if (!o.output) throw UsageError("import: the record file to write is missing: give -o FILE");
+    if (*o.output == "-") throw UsageError("import: -o needs a file name, not standard output");
+    if (!o.fields) {
+      throw UsageError(
+          "import: the layout to write is missing: give --fields, e.g. --fields s32,u4");
+    }
+  }
+  return o;
+}
+
+std::string HelpText() {
+  return R"(Usage:
+  recedit-cli info FILE                     the header items, the fields and the record count
+  recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
+  recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
+                                            to a record file
+  recedit-cli --help | --version
+
+Options for all commands:
+  --fields LIST      the layout, e.g. s32,u2,u8: sN a zero-terminated string of N bytes,
+                     uN an unsigned little-endian integer of N bytes (N from 1 to 8); needed
+                     when the file has no field table, and by import
+  --settings FILE    the header items as the editor's settings file chooses them (default:
+                     the editor's own settings file, when there is one)
+  --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count
+                     the header items one by one, instead of --settings
+
+Tables have one line per record and one cell per field, without a title line. CSV is
+chosen by --csv or a name ending in .csv; otherwise TSV. Problems are reported as
+TABLE:LINE:FIELD, counting from 1.
+
+Exit codes: 0 success, 1 a problem with the data or a file, 2 a usage error.
+)";
+}
+
+}  // namespace recedit::cli

@@ -1,0 +1,74 @@
+#include "cli_run.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "cli_commands.h"
+#include "exception.h"
+#include "settings_file.h"
+#include "settings_location.h"
+#include "usage_error.h"
+
+namespace recedit::cli {
+
+std::string OneLine(std::string text) {
+  for (std::size_t pos; (pos = text.find("\r\n")) != std::string::npos;) {
+    text.replace(pos, 2, ": ");
+  }
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
+TRecordFormat ChooseFormat(const CliOptions& options, const std::string& appDir) {
+  if (options.items) return *options.items;
+  if (options.settings) {
+    struct stat st {};
+    if (::stat(options.settings->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      throw DataError("--settings: '" + *options.settings + "' is no settings file");
+    }
+    return ReadSettingsFile(*options.settings);
+  }
+  return ReadSettingsFile(LocateSettings(appDir).read);
+}
+
+int RunCli(const std::vector<std::string>& args, CliIo& io) {
+  try {
+    const CliOptions options = ParseCommandLine(args);
+    switch (options.command) {
+      case Command::Help:
+        io.out << HelpText();
+        return kExitOk;
+      case Command::Version:
+        io.out << "recedit-cli " << io.version << '\n';
+        return kExitOk;
+      default:
+        break;
+    }
+    const TRecordFormat format = ChooseFormat(options, io.appDir);
+    switch (options.command) {
+      case Command::Info:
+        return RunInfo(options, format, io);
+      case Command::Export:
+        return RunExport(options, format, io);
+      default:
+        return RunImport(options, format, io);
+    }
+  } catch (const UsageError& e) {
+    io.err << "recedit-cli: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (const DataError& e) {
+    io.err << "recedit-cli: " << e.what() << '\n';
+  } catch (const Exception& e) {
+    io.err << "recedit-cli: " << OneLine(e.what()) << '\n';
+  } catch (const std::bad_alloc&) {
+    io.err << "recedit-cli: out of memory\n";
+  } catch (const std::exception& e) {
+    io.err << "recedit-cli: " << e.what() << '\n';
+  }
+  return kExitDataError;
+}
+
+}  // namespace recedit::cli

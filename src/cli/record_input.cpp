@@ -1,0 +1,51 @@
+#include "record_input.h"
+
+#include <sys/stat.h>
+
+#include "cli_commands.h"
+#include "field_list.h"
+#include "usage_error.h"
+
+namespace recedit::cli {
+
+std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
+                                                    const TRecordFormat& format) {
+  const std::string& name = options.input;
+  if (!format.HasFieldTable && !options.fields) {
+    throw UsageError(name +
+                     ": these header items have no field table: give the layout with --fields, "
+                     "e.g. --fields s32,u4");
+  }
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    throw DataError("'" + name + "' is not a regular file: records are read up to its size, " +
+                    "which a pipe or device does not have");
+  }
+  auto reader = std::make_unique<RecordStreamReader>(
+      name, format, options.fields.value_or(std::vector<TFieldDesc>{}));
+  const RecordHeader& h = reader->Header();
+  if (h.entries && options.fields && *h.entries != *options.fields) {
+    throw DataError(name + ": the file's field table says " + FieldListText(*h.entries) +
+                    ", but --fields says " + FieldListText(*options.fields));
+  }
+  return reader;
+}
+
+std::vector<std::string> RecordProblems(const RecordStreamReader& reader) {
+  const RecordHeader& h = reader.Header();
+  std::vector<std::string> problems = h.problems;
+  if (!h.readable) return problems;
+  const std::uint64_t whole = reader.WholeRecords();
+  if (h.countItem && *h.countItem != whole) {
+    problems.push_back("bad Records Count: the header says " + std::to_string(*h.countItem) +
+                       ", the file holds " + std::to_string(whole));
+  }
+  if (const std::uint64_t partial = reader.PartialBytes(); partial != 0) {
+    problems.push_back("partial record: " + std::to_string(partial) +
+                       " bytes after the last whole record (records have " +
+                       std::to_string(h.layout.recordSize) + " bytes)");
+  }
+  return problems;
+}
+
+}  // namespace recedit::cli

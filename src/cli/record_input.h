@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "cli_options.h"
+#include "record_stream.h"
+
+namespace recedit::cli {
+
+// Opens the record file of info or export under format: the file's field table or --fields
+// gives the layout, and a --fields that differs from the field table is refused. Throws
+// UsageError without a layout, DataError or Exception when the file cannot be read.
+[[nodiscard]] std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
+                                                                  const TRecordFormat& format);
+
+// The editor's complaints about the file, each a line, with what it counts where it helps.
+[[nodiscard]] std::vector<std::string> RecordProblems(const RecordStreamReader& reader);
+
+}  // namespace recedit::cli

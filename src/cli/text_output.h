@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "atomic_replace.h"
+
+namespace recedit::cli {
+
+// Where export writes: a file replaced atomically on Finish (untouched without it), or a file
+// descriptor (standard output) written as the text comes.
+class TextOutput {
+ public:
+  // path: the file to replace; without one, fd.
+  TextOutput(const std::string* path, int fd);
+  // Throws Exception with the system's text.
+  void Write(std::string_view text);
+  void Finish();
+
+ private:
+  std::unique_ptr<AtomicReplace> file_;
+  int fd_;
+};
+
+}  // namespace recedit::cli

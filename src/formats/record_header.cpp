@@ -1,0 +1,136 @@
+#include "record_header.h"
+
+#include "field_types.h"
+
+namespace recedit {
+
+void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
+                      const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+                      std::size_t recordCount, RecordHeader& h) {
+  h = RecordHeader{};
+  const auto readU16 = [&] {
+    std::uint8_t bytes[2];
+    read(bytes, 2);
+    h.bytes += 2;
+    return LoadU16(bytes);
+  };
+  if (!format.ID.empty()) {
+    h.id.assign(format.ID.size(), '\0');
+    read(h.id.data(), h.id.size());
+    h.bytes += h.id.size();
+    if (h.id != format.ID) h.problems.emplace_back("bad ID");
+  }
+  if (format.VersionMajor != 0) {
+    std::uint8_t version[2];
+    read(version, 2);
+    h.bytes += 2;
+    h.versionMajor = version[0];
+    h.versionMinor = version[1];
+    if (version[0] != format.VersionMajor || version[1] > format.VersionMinor) {
+      h.problems.emplace_back("bad Version");
+    }
+  }
+  std::size_t expected = 0;
+  if (format.HasHeaderLength) {
+    h.headerLength = readU16();
+    expected = 2;
+  }
+  std::vector<TFieldDesc> fileFields;
+  std::size_t fieldCount = fields.size();
+  if (format.HasFieldTable) {
+    fieldCount = readU16();
+    expected += 2;
+    h.entries.emplace();
+    if (fieldCount == 0) {
+      h.problems.emplace_back("bad Fields Count");
+      return;
+    }
+    std::vector<std::uint8_t> raw(4 * fieldCount);
+    read(raw.data(), raw.size());
+    h.bytes += raw.size();
+    expected += raw.size();
+    fileFields.resize(fieldCount);
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+      fileFields[i] = {LoadU16(&raw[4 * i]), LoadU16(&raw[4 * i + 2])};
+    }
+    h.entries = fileFields;
+  }
+  std::size_t records = recordCount;
+  if (format.HasRecordCount) {
+    h.countItem = readU16();
+    records = *h.countItem;
+    expected += 2;
+    if (records == 0) {
+      h.problems.emplace_back("bad Records Count");
+      return;
+    }
+  }
+
+  h.sized = true;
+  h.fieldCount = fieldCount;
+  h.recordCount = records;
+
+  for (const TFieldDesc& d : fileFields) {
+    if (d.Type == ftAsciiz) continue;
+    const FieldTypeInfo* type = FindFieldType(d.Type);
+    if (!type) {
+      h.problems.emplace_back("bad Field Type");
+      return;
+    }
+    // Unsigned fields of 0 bytes were always read; the newer types hold at least one byte.
+    if (d.Type == ftUnsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
+      h.problems.emplace_back("bad Field Length");
+      return;
+    }
+  }
+  std::vector<TFieldDesc> current = fields;
+  current.resize(fieldCount);
+  RecordLayout layout = LayoutOf(format.HasFieldTable ? fileFields : current);
+  // Records of no bytes cannot be counted: the file could never be read to its end.
+  if (layout.recordSize == 0) {
+    h.problems.emplace_back("bad Record Size");
+    return;
+  }
+  if (format.HasFieldTable) h.fields = std::move(fileFields);
+
+  if (format.HasHeaderLength && static_cast<std::uint16_t>(expected) != *h.headerLength) {
+    h.problems.emplace_back("bad Header Length");
+    return;
+  }
+  h.layout = std::move(layout);
+  h.readable = true;
+}
+
+std::string EncodeRecordHeader(const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+                               std::uint64_t recordCount) {
+  std::string bytes = format.ID;
+  const auto writeU16 = [&](std::uint16_t value) {
+    std::uint8_t two[2];
+    StoreU16(two, value);
+    bytes.append(reinterpret_cast<const char*>(two), 2);
+  };
+  if (format.VersionMajor != 0) {
+    bytes.push_back(static_cast<char>(format.VersionMajor));
+    bytes.push_back(static_cast<char>(format.VersionMinor));
+  }
+  if (format.HasHeaderLength) writeU16(HeaderLengthValue(format, fields.size()));
+  if (format.HasFieldTable) {
+    writeU16(static_cast<std::uint16_t>(fields.size()));
+    for (const TFieldDesc& d : fields) {
+      writeU16(d.Length);
+      writeU16(d.Type);
+    }
+  }
+  if (format.HasRecordCount) writeU16(static_cast<std::uint16_t>(recordCount));
+  return bytes;
+}
+
+std::uint64_t RecordCountOffset(const TRecordFormat& format, std::size_t fieldCount) {
+  std::uint64_t offset = format.ID.size();
+  if (format.VersionMajor != 0) offset += 2;
+  if (format.HasHeaderLength) offset += 2;
+  if (format.HasFieldTable) offset += 2 + 4 * static_cast<std::uint64_t>(fieldCount);
+  return offset;
+}
+
+}  // namespace recedit

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+namespace recedit::testing {
+namespace {
+
+using namespace std::string_literals;
+
+// --- import: each problem with its line and field ------------------------------------------------
+
+struct ImportCase {
+  const char* name;
+  std::string table;
+  bool csv;
+  const char* problem;  // the one line expected first on standard error, after "-:"
+};
+
+class ImportProblemTest : public CliTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportProblemTest, IsReportedWithLineAndFieldAndNothingIsWritten) {
+  const ImportCase& c = GetParam();
+  WriteFile(Path("out.bin"), "old");
+  std::vector<std::string> args = {"import", "-", "-o", Path("out.bin"), "--fields", "s4,u1"};
+  if (c.csv) args.push_back("--csv");
+  const CliResult r = Run(args, c.table);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string("-:") + c.problem);
+  EXPECT_EQ(ReadFile(Path("out.bin")), "old");
+  EXPECT_EQ(OtherFiles(dir, {"out.bin"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachProblem, ImportProblemTest,
+    ::testing::Values(
+        ImportCase{"StringTooLong", "abc\t1\nabcd\t1\n", false,
+                   "2:1: a string of 4 bytes does not fit s4 (at most 3)"},
+        ImportCase{"ValueTooLarge", "a\t1\nb\t2\nc\t256\n", false,
+                   "3:2: 256 does not fit u1 (at most 255)"},
+        ImportCase{"NotANumber", "a\tx1\n", false, "1:2: 'x1' is not a valid integer value"},
+        ImportCase{"TooFewCells", "a\t1\nb\n", false, "2:2: 1 cells, but the layout has 2 fields"},
+        ImportCase{"TooManyCells", "a\t1\t2\n", false, "1:3: 3 cells, but the layout has 2 fields"},
+        ImportCase{"ZeroByte", std::string("a\0\t1\n", 5), false,
+                   "1:1: a string cannot hold a zero byte (it would end the string)"},
+        ImportCase{"StrayQuote", "a\"b,1\n", true,
+                   "1:1: a quote in an unquoted field (quote the whole field and double its "
+                   "quotes)"},
+        ImportCase{"TextAfterQuote", "\"a\"b,1\n", true,
+                   "1:1: text after the closing quote of a field"},
+        ImportCase{"UnclosedQuote", "a,1\n\"b,1\n", true,
+                   "2:1: a quoted field is not closed before the end of the table"},
+        ImportCase{"LineOfAMultiLineRecord", "\"a\nb\",1\nc,300\n", true,
+                   "3:2: 300 does not fit u1 (at most 255)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ImportShowsTwentyProblemsThenTheirCount) {
+  std::string table;
+  for (int i = 0; i < 25; ++i) table += "x\n";
+  const CliResult r = Run({"import", "-", "-o", Path("out.bin"), "--fields", "u1"}, table);
+  EXPECT_EQ(r.code, 1);
+  std::vector<std::string> lines;
+  for (std::size_t p = 0, n; (n = r.err.find('\n', p)) != std::string::npos; p = n + 1) {
+    lines.push_back(r.err.substr(p, n - p));
+  }
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[19], "-:20:1: 'x' is not a valid integer value");
+  EXPECT_EQ(lines[20], "recedit-cli: -: 25 problems; " + Path("out.bin") + " was not written");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+}
+
+TEST_F(CliTest, ImportTakesValuesAsTheEditorsCellRulesDo) {
+  const CliResult r =
+      Run({"import", "-", "-o", Path("out.bin"), "--fields", "u2"}, "0x10\n 1 2\n\n-0\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(Path("out.bin")), FileBytes().U(16, 2).U(12, 2).U(0, 2).U(0, 2).data);
+}
+
+TEST_F(CliTest, ImportRefusesMoreRecordsThanTheRecordCountHolds) {
+  std::string table;
+  for (int i = 0; i < 65536; ++i) table += "1\n";
+  const CliResult r =
+      Run({"import", "-", "-o", Path("out.bin"), "--fields", "u1", "--record-count"}, table);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("65536 records"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+  EXPECT_EQ(OtherFiles(dir, {}), std::vector<std::string>{});
+}
+
+// --- usage errors
+// ----------------------------------------------------------------------------------
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // a part of the one line on standard error
+};
+
+class UsageErrorTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithTwoAndOneLine) {
+  const UsageCase& c = GetParam();
+  WriteFile(Path("f.bin"), std::string(4, 'x'));
+  std::vector<std::string> args = c.args;
+  for (auto& a : args) {
+    if (a == "FILE") a = Path("f.bin");
+  }
+  const CliResult r = Run(args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMistake, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "no command given"},
+        UsageCase{"UnknownCommand", {"show", "FILE"}, "unknown command 'show'"},
+        UsageCase{"UnknownOption",
+                  {"info", "FILE", "--fields", "u1", "--fast"},
+                  "unknown option '--fast'"},
+        UsageCase{
+            "MissingValue", {"export", "FILE", "--fields"}, "option '--fields' needs a value"},
+        UsageCase{"MissingFile", {"export", "--fields", "u1"}, "export: FILE is missing"},
+        UsageCase{"TwoFiles", {"info", "FILE", "FILE", "--fields", "u1"}, "unexpected argument"},
+        UsageCase{"BadFieldLetter", {"info", "FILE", "--fields", "q4"}, "'q4' is not a field"},
+        UsageCase{"UnsignedTooLong", {"info", "FILE", "--fields", "u9"}, "'u9' is not a field"},
+        UsageCase{"StringOfNoBytes", {"info", "FILE", "--fields", "s0"}, "'s0' is not a field"},
+        UsageCase{"EmptyFieldItem", {"info", "FILE", "--fields", "u1,,u2"}, "'' is not a field"},
+        UsageCase{"SettingsWithItems",
+                  {"info", "FILE", "--settings", "x", "--record-count"},
+                  "--settings cannot be mixed"},
+        UsageCase{"BadVersion", {"info", "FILE", "--version", "0.1"}, "is not MAJOR.MINOR"},
+        UsageCase{"VersionWithoutMinor", {"info", "FILE", "--version", "3"}, "is not MAJOR.MINOR"},
+        UsageCase{"IdTooLong", {"info", "FILE", "--id", std::string(33, 'i')}, "--id"},
+        UsageCase{"ImportWithoutOutput", {"import", "FILE", "--fields", "u1"}, "give -o FILE"},
+        UsageCase{"ImportWithoutFields", {"import", "FILE", "-o", "x"}, "give --fields"},
+        UsageCase{"NoLayout", {"export", "FILE"}, "give the layout with --fields"},
+        UsageCase{"FlagWithValue", {"info", "FILE", "--field-table=1"}, "takes no value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, HelpAndVersionPrintAndSucceed) {
+  const CliResult help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("recedit-cli export FILE [-o OUT] [--csv]"), std::string::npos);
+  const CliResult version = Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "recedit-cli 9.9.9\n");
+}
+
+// --- bad record files ---------------------------------------------------------------------------
+
+TEST_F(CliTest, ExportOfAPartialRecordWritesNothing) {
+  WriteFile(Path("f.bin"), FileBytes().U(1, 2).U(2, 2).U(3, 1).data);
+  WriteFile(Path("out.tsv"), "old");
+  const CliResult r = Run({"export", Path("f.bin"), "--fields", "u2", "-o", Path("out.tsv")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("partial record (1 bytes after record 2)"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(Path("out.tsv")), "old");
+  const CliResult toStdout = Run({"export", Path("f.bin"), "--fields", "u2"});
+  EXPECT_EQ(toStdout.code, 1);
+  EXPECT_EQ(toStdout.out, "");
+}
+
+TEST_F(CliTest, ExportOfATabInTsvNamesTheCellAndWritesNothing) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "ok\0\0"s;
+  bytes += "a\tb\0"s;
+  WriteFile(Path("f.bin"), bytes);
+  for (const bool toFile : {true, false}) {
+    std::vector<std::string> args = {"export", Path("f.bin"), "--fields", "s4"};
+    if (toFile) args.insert(args.end(), {"-o", Path("out.tsv")});
+    const CliResult r = Run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("record 100001, field 1 holds a tab, CR or LF"), std::string::npos);
+    EXPECT_NE(r.err.find("--csv"), std::string::npos);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.tsv")));
+    EXPECT_EQ(OtherFiles(dir, {"f.bin"}), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CliTest, MissingFilesDirectoriesAndPipesGiveOneLineAndExitOne) {
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  for (const std::string& name : {Path("missing.bin"), Path("folder"), Path("pipe")}) {
+    for (const char* command : {"export", "info"}) {
+      const CliResult r = Run({command, name, "--fields", "u1"});
+      EXPECT_EQ(r.code, 1) << command << " " << name;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    }
+  }
+  for (const std::string& name : {Path("missing.tsv"), Path("folder")}) {
+    const CliResult r = Run({"import", name, "--fields", "u1", "-o", Path("out.bin")});
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+  }
+}
+
+TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
+  TRecordFormat format;
+  format.HasFieldTable = true;
+  WriteFile(
+      Path("f.bin"),
+      (Header(format, {{4, ftAsciiz}, {2, ftUnsigned}}, 1).Text("abc").Zeros(1).U(5, 2)).data);
+  const CliResult r = Run({"export", Path("f.bin"), "--field-table", "--fields", "s4,u4"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("the file's field table says s4,u2, but --fields says s4,u4"),
+            std::string::npos)
+      << r.err;
+  const CliResult same = Run({"export", Path("f.bin"), "--field-table"});
+  EXPECT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, "abc\t5\n");
+}
+
+// --- info
+// -----------------------------------------------------------------------------------------
+
+TEST_F(CliTest, InfoOfACleanFileListsEveryItemAndExitsZero) {
+  const TRecordFormat format = FormatNumber(31);
+  const std::vector<TFieldDesc> fields = {{4, ftAsciiz}, {2, ftUnsigned}};
+  WriteFile(Path("f.bin"), Header(format, fields, 2).Zeros(12).data);
+  std::vector<std::string> args = {"info", Path("f.bin")};
+  const auto items = ItemArgs(format);
+  args.insert(args.end(), items.begin(), items.end());
+  const CliResult r = Run(args);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "file: " + Path("f.bin") +
+                       "\nID: RECS\nversion: 2.3\nheader length: 14\nfields: 2 (the file's field "
+                       "table)\n0: s4\n1: u2\nrecord count: 2\nrecords by size: 2\n");
+}
+
+struct InfoCase {
+  const char* name;
+  int formatNumber;
+  std::string bytes;
+  const char* warning;
+};
+
+class InfoProblemTest : public CliTest, public ::testing::WithParamInterface<InfoCase> {};
+
+TEST_P(InfoProblemTest, IsAWarningLineAndExitOne) {
+  const InfoCase& c = GetParam();
+  WriteFile(Path("f.bin"), c.bytes);
+  std::vector<std::string> args = {"info", Path("f.bin"), "--fields", "u2"};
+  const auto items = ItemArgs(FormatNumber(c.formatNumber));
+  args.insert(args.end(), items.begin(), items.end());
+  if (FormatNumber(c.formatNumber).HasFieldTable) args.erase(args.begin() + 2, args.begin() + 4);
+  const CliResult r = Run(args);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find(std::string("\nwarning: ") + c.warning), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachProblem, InfoProblemTest,
+    ::testing::Values(
+        InfoCase{"BadId", 1, FileBytes().Text("RECZ").U(1, 2).data, "bad ID"},
+        InfoCase{"BadVersion", 2, FileBytes().U(2, 1).U(4, 1).U(1, 2).data, "bad Version"},
+        InfoCase{"CountMismatch", 16, FileBytes().U16(3).U(1, 2).U(1, 2).data,
+                 "bad Records Count: the header says 3, the file holds 2"},
+        InfoCase{"PartialRecord", 0, FileBytes().U(1, 2).U(1, 1).data,
+                 "partial record: 1 bytes after the last whole record (records have 2 bytes)"},
+        InfoCase{"BadHeaderLength", 4, FileBytes().U16(9).U(1, 2).data, "bad Header Length"},
+        InfoCase{"BadFieldType", 8, FileBytes().U16(1).Field(2, 7).U(1, 2).data, "bad Field Type"},
+        InfoCase{"NoFields", 8, FileBytes().U16(0).data, "bad Fields Count"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, TheEditorsSettingsFileChoosesTheItemsUnlessOthersAreGiven) {
+  // The settings file beside the executable, as the editor writes it: ID "AB", record count.
+  std::string settings =
+      "Varnok  "s + '\0' + "\x01\x00"s + "AB"s + std::string(31, '\0') + "\x00\x00\x00\x00\x01"s;
+  ASSERT_EQ(settings.size(), 49u);
+  WriteFile(Path("Varnok.cfg"), settings);
+  WriteFile(Path("f.bin"), FileBytes().Text("AB").U16(1).U(7, 1).data);
+  EXPECT_EQ(Run({"export", Path("f.bin"), "--fields", "u1"}).out, "7\n");
+  WriteFile(Path("other.cfg"), std::string(49, 'x'));
+  const CliResult other =
+      Run({"export", Path("f.bin"), "--fields", "u1", "--settings", Path("other.cfg")});
+  EXPECT_EQ(other.out, "65\n66\n1\n0\n7\n");
+  EXPECT_EQ(Run({"export", Path("f.bin"), "--fields", "u1", "--id", "AB"}).out, "1\n0\n7\n");
+}
+
+}  // namespace
+}  // namespace recedit::testing

@@ -1,0 +1,79 @@
+// Runs the built recedit-cli as a process: its arguments, standard streams and exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli_support.h"
+
+namespace recedit::testing {
+namespace {
+
+struct ProcessResult {
+  int code = -1;
+  std::string out;
+};
+
+class ProcessTest : public CliTest {
+ protected:
+  // Runs a shell command line with the tool as $CLI; standard error goes to err.txt.
+  ProcessResult Shell(const std::string& command) {
+    const std::string line =
+        "cd '" + dir.string() + "' && CLI='" RECEDIT_CLI_PATH "' && { " + command + "; } 2>err.txt";
+    ProcessResult r;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  std::string Err() { return ReadFile(Path("err.txt")); }
+};
+
+TEST_F(ProcessTest, ExportsToStandardOutputAndImportsFromStandardInput) {
+  const ProcessResult imported = Shell(
+      "printf 'ab\\t7\\ncd\\t65535\\n' | \"$CLI\" import - -o out.bin --fields s4,u2 "
+      "--field-table");
+  ASSERT_EQ(imported.code, 0) << Err();
+  const ProcessResult exported = Shell("\"$CLI\" export out.bin --field-table");
+  EXPECT_EQ(exported.code, 0) << Err();
+  EXPECT_EQ(exported.out, "ab\t7\ncd\t65535\n");
+  const ProcessResult csv =
+      Shell("\"$CLI\" export out.bin --field-table -o out.csv && cat out.csv");
+  EXPECT_EQ(csv.out, "ab,7\ncd,65535\n");
+}
+
+TEST_F(ProcessTest, ExitCodesAreZeroOneAndTwo) {
+  EXPECT_EQ(Shell("\"$CLI\" --help").code, 0);
+  EXPECT_EQ(Shell("\"$CLI\" --version").out, "recedit-cli " RECEDIT_VERSION "\n");
+  EXPECT_EQ(Shell("\"$CLI\" export --bogus x").code, 2);
+  EXPECT_EQ(Err(), "recedit-cli: unknown option '--bogus'; try 'recedit-cli --help'\n");
+  EXPECT_EQ(Shell("\"$CLI\"").code, 2);
+  EXPECT_EQ(Shell("\"$CLI\" info missing.bin --fields u1").code, 1);
+  EXPECT_EQ(Err(), "recedit-cli: No such file or directory: 'missing.bin'\n");
+}
+
+TEST_F(ProcessTest, APipeGivenAsFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  // Opening a pipe without a writer would wait for one: the tool must not.
+  const ProcessResult r = Shell("timeout 20 \"$CLI\" export pipe --fields u1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(Err().find("is not a regular file"), std::string::npos) << Err();
+}
+
+TEST_F(ProcessTest, ImportProblemsGoToStandardErrorWithTheTablesName) {
+  WriteFile(Path("t.tsv"), "a\t1\nb\t999\n");
+  const ProcessResult r = Shell("\"$CLI\" import t.tsv -o out.bin --fields s4,u1");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(Err(),
+            "t.tsv:2:2: 999 does not fit u1 (at most 255)\n"
+            "recedit-cli: t.tsv: 1 problem; out.bin was not written\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+}
+
+}  // namespace
+}  // namespace recedit::testing
