@@ -33,6 +33,8 @@ struct MenuItemDef {
   QKeySequence shortcut;
   void (*run)(TForm1&);
   bool MenuEnabling::*enabled = nullptr;
+  // Its shortcut runs without the menu's handler: that handler has nothing to say about it.
+  bool standalone = false;
 };
 
 struct MenuDef {
@@ -67,7 +69,14 @@ std::vector<MenuDef> MenuTable() {
         {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
          &MenuEnabling::Paste1},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
-         [](TForm1& w) { w.form().Clear1Click(); }}}},
+         [](TForm1& w) { w.form().Clear1Click(); }},
+        {"N3", nullptr, {}, nullptr},
+        {"Find1", "&Find...", Key(Qt::CTRL | Qt::Key_F), [](TForm1& w) { w.Find1Click(); }, nullptr,
+         true},
+        {"Replace1", "R&eplace...", Key(Qt::CTRL | Qt::Key_H), [](TForm1& w) { w.Replace1Click(); },
+         nullptr, true},
+        {"GoTo1", "&Go to record...", Key(Qt::CTRL | Qt::Key_G), [](TForm1& w) { w.GoTo1Click(); },
+         nullptr, true}}},
       {"Table1",
        "&Table",
        nullptr,
@@ -155,6 +164,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   platform_->Attach(grid_, panels_[0], panels_[1]);
   CreateMenus();
   CreateRecentMenu();
+  CreateFindAgainKeys();
   form_->OnFileDone = [](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
@@ -187,7 +197,7 @@ void TForm1::CreateMenus() {
       }
       connect(action, &QAction::triggered, this,
               [this, run = item.run] { RunGuarded(this, [&] { run(*this); }); });
-      if (def.opening) {
+      if (def.opening && !item.standalone) {
         guardedItems_[action] = {def.opening, item.enabled};
         action->installEventFilter(this);
       }
@@ -201,6 +211,25 @@ void TForm1::CreateMenus() {
     connect(menu, &QMenu::aboutToHide, this, [menu] {
       for (QAction* action : menu->actions()) action->setEnabled(true);
     });
+  }
+}
+
+void TForm1::CreateFindAgainKeys() {
+  struct FindKey {
+    const char* name;
+    QKeySequence key;
+    SearchDirection direction;
+  };
+  for (const FindKey& k :
+       {FindKey{"FindNextKey", QKeySequence(Qt::Key_F3), SearchDirection::Forward},
+        FindKey{"FindPreviousKey", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+                SearchDirection::Backward}}) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(k.name));
+    action->setShortcut(k.key);
+    connect(action, &QAction::triggered, this,
+            [this, d = k.direction] { RunGuarded(this, [&] { FindAgain(d); }); });
+    addAction(action);
   }
 }
 

@@ -15,6 +15,7 @@ class QMimeData;
 
 namespace recedit {
 
+class FindDialog;
 class GridView;
 class QtPlatform;
 
@@ -44,6 +45,12 @@ class TForm1 : public QMainWindow {
   void Size1Click();    // "Table size"
   void Size2Click();    // "Column type"
   void About2Click();   // "About"
+  // Find and Replace stay open beside the grid, one of each, shown again when asked again.
+  void Find1Click();
+  void Replace1Click();
+  void GoTo1Click();  // "Go to record", modal
+  // F3 and Shift+F3: the last search again, or the Find dialog when there was none.
+  void FindAgain(SearchDirection direction);
 
   // Status panel 0 takes half the status bar's width.
   void FormResize();
@@ -71,6 +78,8 @@ class TForm1 : public QMainWindow {
   void CreateMenus();
   void ApplyMenuEnabling(QMenu* menu);
   void CreateRecentMenu();
+  // F3 and Shift+F3, keys of the window without a menu item.
+  void CreateFindAgainKeys();
   void FillRecentMenu();
 
   std::unique_ptr<QtPlatform> platform_;
@@ -78,6 +87,8 @@ class TForm1 : public QMainWindow {
   GridView* grid_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
   QMenu* recentMenu_ = nullptr;
+  FindDialog* findDialog_ = nullptr;
+  FindDialog* replaceDialog_ = nullptr;
   std::unordered_map<const QObject*, GuardedItem> guardedItems_;
   bool firstPaintSeen_ = false;
 };

@@ -10,6 +10,7 @@
 #include "grid_model.h"
 #include "platform.h"
 #include "record_format.h"
+#include "search_request.h"
 
 namespace recedit {
 
@@ -114,6 +115,23 @@ class MainForm {
   // Opens path as Open1Click does once its dialog is answered, the save question first. False
   // when that question was cancelled and nothing was tried.
   [[nodiscard]] bool OpenFile(const std::string& path);
+
+  // Find, replace and go to; searches start from the current cell. The last search is kept for
+  // F3 and Shift+F3.
+  std::optional<SearchRequest> LastSearch;
+  // Makes the next match the current cell; false when nothing matched or the request was
+  // refused, which the user was told.
+  bool FindMatch(const SearchRequest& request, SearchDirection direction);
+  // Replaces in the current cell when it matches, then finds the next match.
+  void ReplaceAndFindNext(const SearchRequest& request, const std::string& replacement);
+  // Replaces in every cell of the table (or the request's columns) as one step, then says how
+  // many cells changed and how many did not fit.
+  void ReplaceAllMatches(const SearchRequest& request, const std::string& replacement);
+  // F3 and Shift+F3: false when there was no search yet, so the window opens Find instead.
+  [[nodiscard]] bool RepeatSearch(SearchDirection direction);
+  // Moves the current cell to record digits (0-based; past the last goes to the last) in the
+  // current column. digits are decimal digits, any number of them.
+  void GoToRecord(const std::string& digits);
 
   // Format settings.
   void LoadSettings();

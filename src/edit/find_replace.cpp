@@ -1,0 +1,208 @@
+#include "find_replace.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cell_rules.h"
+
+namespace recedit {
+
+namespace {
+
+// Cells between two progress reports: often enough to stop at once, rarely enough to cost nothing.
+constexpr std::uint64_t kReportEvery = 4096;
+
+// The data cells within a scope, numbered in reading order: index i is row 1 + i / width, column
+// first + i % width.
+class CellScan {
+ public:
+  CellScan(const Document& document, const CellMatcher& matcher, ColumnScope scope,
+           const Progress& progress)
+      : doc_(document), matcher_(matcher), progress_(progress) {
+    first_ = std::max(scope.first, 1);
+    width_ = std::max(std::min(scope.last, document.ColCount() - 1) - first_ + 1, 0);
+    rows_ = std::max(document.RowCount() - 1, 0);
+    count_ = std::int64_t{width_} * rows_;
+    // Rows from the extent on are empty: one look decides them all.
+    extent_ = matcher.Matches({}) ? document.RowCount() : std::min(document.RowExtent(), rows_ + 1);
+  }
+
+  [[nodiscard]] std::int64_t Count() const { return count_; }
+  [[nodiscard]] GridCell CellAt(std::int64_t i) const {
+    return {first_ + static_cast<int>(i % width_), 1 + static_cast<int>(i / width_)};
+  }
+
+  // Index of the first cell after from in reading order (Count() when none).
+  [[nodiscard]] std::int64_t After(GridCell from) const {
+    if (from.row < 1) return 0;
+    if (from.row > rows_) return count_;
+    const std::int64_t rowStart = std::int64_t{from.row - 1} * width_;
+    if (from.col < first_) return rowStart;
+    if (from.col >= first_ + width_ - 1) return rowStart + width_;
+    return rowStart + (from.col - first_) + 1;
+  }
+  // Index of the last cell before from in reading order (-1 when none).
+  [[nodiscard]] std::int64_t Before(GridCell from) const {
+    if (from.row < 1) return -1;
+    if (from.row > rows_) return count_ - 1;
+    const std::int64_t rowStart = std::int64_t{from.row - 1} * width_;
+    if (from.col <= first_) return rowStart - 1;
+    if (from.col > first_ + width_ - 1) return rowStart + width_ - 1;
+    return rowStart + (from.col - first_) - 1;
+  }
+
+  // The first match in [lo, hi), or -1.
+  std::int64_t Forward(std::int64_t lo, std::int64_t hi) {
+    std::int64_t i = lo;
+    while (i < hi) {
+      const int row = 1 + static_cast<int>(i / width_);
+      if (row >= extent_) {
+        Advance(hi - i);
+        break;
+      }
+      const std::int64_t rowBase = std::int64_t{row - 1} * width_;
+      const std::int64_t end = std::min(hi, rowBase + width_);
+      const CellRow& cells = doc_.RowAt(row);
+      for (std::int64_t j = i; j < end; ++j) {
+        if (matcher_.Matches(cells.Get(first_ + static_cast<int>(j - rowBase)))) return j;
+      }
+      Advance(end - i);
+      i = end;
+    }
+    return -1;
+  }
+
+  // The last match in [lo, hi], or -1.
+  std::int64_t Backward(std::int64_t hi, std::int64_t lo) {
+    std::int64_t i = hi;
+    while (i >= lo) {
+      const int row = 1 + static_cast<int>(i / width_);
+      const std::int64_t rowBase = std::int64_t{row - 1} * width_;
+      const std::int64_t start = std::max(lo, rowBase);
+      if (row >= extent_) {
+        const std::int64_t next = std::min(start, std::int64_t{extent_ - 1} * width_) - 1;
+        Advance(i - next);
+        i = next;
+        continue;
+      }
+      const CellRow& cells = doc_.RowAt(row);
+      for (std::int64_t j = i; j >= start; --j) {
+        if (matcher_.Matches(cells.Get(first_ + static_cast<int>(j - rowBase)))) return j;
+      }
+      Advance(i - start + 1);
+      i = start - 1;
+    }
+    return -1;
+  }
+
+ private:
+  void Advance(std::int64_t cells) {
+    done_ += static_cast<std::uint64_t>(cells);
+    if (done_ < nextReport_) return;
+    nextReport_ = done_ + kReportEvery;
+    ReportProgress(progress_, done_, static_cast<std::uint64_t>(count_));
+  }
+
+  const Document& doc_;
+  const CellMatcher& matcher_;
+  const Progress& progress_;
+  int first_ = 1;
+  int width_ = 0;
+  int rows_ = 0;
+  int extent_ = 0;
+  std::int64_t count_ = 0;
+  std::uint64_t done_ = 0;
+  std::uint64_t nextReport_ = kReportEvery;
+};
+
+}  // namespace
+
+ColumnScope AllDataColumns(const Document& document) { return {1, document.ColCount() - 1}; }
+
+std::optional<FoundCell> FindCell(const Document& document, const CellMatcher& matcher,
+                                  GridCell from, SearchDirection direction, ColumnScope scope,
+                                  const Progress& progress) {
+  CellScan scan(document, matcher, scope, progress);
+  const std::int64_t count = scan.Count();
+  if (count == 0) return std::nullopt;
+  std::int64_t hit = -1;
+  bool wrapped = false;
+  if (direction == SearchDirection::Forward) {
+    const std::int64_t start = scan.After(from);
+    hit = scan.Forward(start, count);
+    if (hit < 0) {
+      wrapped = true;
+      hit = scan.Forward(0, start);
+    }
+  } else {
+    const std::int64_t start = scan.Before(from);
+    hit = scan.Backward(start, 0);
+    if (hit < 0) {
+      wrapped = true;
+      hit = scan.Backward(count - 1, start + 1);
+    }
+  }
+  if (hit < 0) return std::nullopt;
+  return FoundCell{scan.CellAt(hit), wrapped};
+}
+
+bool CellAcceptsText(const Document& document, int col, std::string_view text) {
+  const TFieldDesc* desc = document.FieldOfColumn(col);
+  if (!desc) return true;
+  if (desc->Type == ftAsciiz) return text.size() < desc->Length;
+  if (desc->Type == ftUnsigned) return DigitsFitUnsigned(text, desc->Length);
+  return true;
+}
+
+ReplaceOutcome ReplaceInCell(Document& document, const CellReplacer& replacer, GridCell cell) {
+  std::string result;
+  if (!replacer.Apply(document.Cell(cell.col, cell.row), result)) return ReplaceOutcome::NoMatch;
+  if (!CellAcceptsText(document, cell.col, result)) return ReplaceOutcome::DoesNotFit;
+  Change change(document, "replace");
+  change.SetCell(cell.col, cell.row, result);
+  change.Commit({cell.col, cell.row, cell.col, cell.row});
+  return ReplaceOutcome::Replaced;
+}
+
+ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, ColumnScope scope,
+                         const Progress& progress) {
+  const int first = std::max(scope.first, 1);
+  const int last = std::min(scope.last, document.ColCount() - 1);
+  const int rows = document.RowCount() - 1;
+  ReplaceCounts counts;
+  if (first > last || rows < 1) return counts;
+  // Rows from the extent on are empty: when an empty cell does not match, none of them can.
+  const int rowEnd =
+      replacer.Matcher().Matches({}) ? rows : std::min(document.RowExtent() - 1, rows);
+  const auto width = static_cast<std::uint64_t>(last - first + 1);
+  const std::uint64_t total = width * static_cast<std::uint64_t>(rows);
+
+  Change change(document, "replace");
+  GridRect touched{last, rows, first, 1};
+  std::string result;
+  std::uint64_t nextReport = kReportEvery;
+  for (int row = 1; row <= rowEnd; ++row) {
+    for (int col = first; col <= last; ++col) {
+      const std::string_view text = document.RowAt(row).Get(col);
+      if (!replacer.Apply(text, result)) continue;
+      if (!CellAcceptsText(document, col, result)) {
+        ++counts.left;
+        continue;
+      }
+      ++counts.replaced;
+      if (result == text) continue;
+      change.WritableRow(row).Set(col, result);
+      touched = {std::min(touched.Left, col), std::min(touched.Top, row),
+                 std::max(touched.Right, col), std::max(touched.Bottom, row)};
+    }
+    const std::uint64_t done = width * static_cast<std::uint64_t>(row);
+    if (done >= nextReport) {
+      nextReport = done + kReportEvery;
+      ReportProgress(progress, done, total);
+    }
+  }
+  change.Commit(touched);
+  return counts;
+}
+
+}  // namespace recedit

@@ -1,0 +1,44 @@
+#include "go_to_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "dialog_support.h"
+#include "error_box.h"
+#include "text_codec.h"
+
+namespace recedit {
+
+GoToDialog::GoToDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
+  setObjectName(QStringLiteral("GoToDialog"));
+  setWindowTitle(QStringLiteral("Go to record"));
+
+  Edit1 = new QLineEdit;
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+  Edit1->setText(QString::number(std::max(form.StringGrid1.Row() - 1, 0)));
+  Edit1->selectAll();
+  auto* label = new QLabel(QStringLiteral("&Record"));
+  label->setBuddy(Edit1);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &GoToDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &GoToDialog::reject);
+
+  auto* layout = new QFormLayout(this);
+  layout->addRow(label, Edit1);
+  layout->addRow(buttons);
+  CentreOnDesktop(this);
+}
+
+void GoToDialog::accept() {
+  const std::string digits = QStringToCellText(Edit1->text());
+  QDialog::accept();
+  RunGuarded(parentWidget(), [&] { form_.GoToRecord(digits); });
+}
+
+}  // namespace recedit

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+#include "main_form.h"
+
+class QLineEdit;
+
+namespace recedit {
+
+// The modal "Go to record" dialog: a record number as the row header shows it (from 0), digits
+// only. Return moves the grid's current cell to that record in the current column (a number
+// beyond the last record goes to the last); Escape cancels.
+class GoToDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  GoToDialog(MainForm& form, QWidget* parent);
+
+  QLineEdit* Edit1;
+
+  void accept() override;
+
+ private:
+  MainForm& form_;
+};
+
+}  // namespace recedit

@@ -1,0 +1,19 @@
+#include "find_dialog_logic.h"
+
+namespace recedit {
+
+void FindDialogLogic::FormShow() {
+  const GridRect selection = form_.StringGrid1.Selection();
+  selected_ = {selection.Left, selection.Right};
+}
+
+SearchRequest FindDialogLogic::Request() const {
+  SearchRequest request;
+  request.text = FindText;
+  request.outsideLatin1 = FindTextOutsideLatin1;
+  request.options = {MatchCase, WholeCell, RegularExpression};
+  if (SelectedColumnsOnly) request.columns = selected_;
+  return request;
+}
+
+}  // namespace recedit

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "find_dialog_logic.h"
+#include "form_fixture.h"
+
+namespace recedit::testing {
+namespace {
+
+// Three records: a string field of at most 4 bytes, an unsigned field of one byte, a string
+// field of 32 bytes.
+class FindForm : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    ASSERT_TRUE(Resize(form->document, 3, 3));
+    SetFieldDescs(form->document, {{5, ftAsciiz}, {1, ftUnsigned}, {32, ftAsciiz}});
+    const std::vector<std::vector<std::string>> rows = {
+        {"ab", "12", "caf\xE9"}, {"cd", "25", "tea"}, {"abc", "250", "CAF\xC9"}};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) SetCellText(form->document, c + 1, r + 1, rows[r][c]);
+    }
+    MarkSaved(form->document);
+    dialog = std::make_unique<FindDialogLogic>(*form);
+    dialog->FormShow();
+  }
+
+  [[nodiscard]] GridCell Current() const {
+    return {form->StringGrid1.Col(), form->StringGrid1.Row()};
+  }
+  void Search(const std::string& text) {
+    dialog->FindText = text;
+    dialog->FindNextClick();
+  }
+
+  std::unique_ptr<FindDialogLogic> dialog;
+};
+
+TEST_F(FindForm, FoundCellBecomesCurrentWithItsInformation) {
+  form->StringGrid1.SetSelection({1, 1, 2, 2});
+  Search("tea");
+  EXPECT_EQ(Current(), (GridCell{3, 2}));
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{3, 2, 3, 2}));
+  EXPECT_EQ(platform.status[0], "");
+  EXPECT_EQ(platform.status[1], "2:1 ASCIIZ string 32 byte(s)");
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+TEST_F(FindForm, Latin1LettersFoldAndTheSearchWraps) {
+  Search("CAF\xC9");
+  EXPECT_EQ(Current(), (GridCell{3, 1}));
+  Search("CAF\xC9");
+  EXPECT_EQ(Current(), (GridCell{3, 3}));
+  Search("caf\xE9");
+  EXPECT_EQ(Current(), (GridCell{3, 1}));
+  EXPECT_EQ(platform.status[0], "Search wrapped");
+}
+
+TEST_F(FindForm, FindPreviousGoesBack) {
+  dialog->FindText = "ab";
+  dialog->FindPreviousClick();
+  EXPECT_EQ(Current(), (GridCell{1, 3}));
+  EXPECT_EQ(platform.status[0], "Search wrapped");
+  dialog->FindPreviousClick();
+  EXPECT_EQ(Current(), (GridCell{1, 1}));
+  EXPECT_EQ(platform.status[0], "");
+}
+
+TEST_F(FindForm, NothingFoundBeepsAndSaysSo) {
+  Search("zebra");
+  EXPECT_EQ(Current(), (GridCell{1, 1}));
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(platform.status[0], "Not found: zebra");
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(FindForm, TextOutsideLatin1FindsNothingAndSaysWhy) {
+  dialog->FindTextOutsideLatin1 = true;
+  Search("caf\xE2\x82\xAC");
+  EXPECT_EQ(Current(), (GridCell{1, 1}));
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(platform.status[0],
+            "Not found: caf\xE2\x82\xAC (it has characters that no cell can hold)");
+}
+
+TEST_F(FindForm, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
+  dialog->RegularExpression = true;
+  dialog->ReplaceText = "x";
+  dialog->FindText = "a(";
+  dialog->ReplaceAllClick();
+  ASSERT_EQ(platform.messages.size(), 1U);
+  EXPECT_EQ(platform.messages[0].title, "Error");
+  EXPECT_NE(platform.messages[0].text.find("missing )"), std::string::npos);
+  EXPECT_FALSE(form->document.Modified());
+}
+
+TEST_F(FindForm, SelectedColumnsAreThoseOfTheOpening) {
+  form->StringGrid1.SetSelection({2, 1, 3, 1});
+  dialog->FormShow();
+  form->StringGrid1.SetSelection({1, 1, 1, 1});
+  dialog->SelectedColumnsOnly = true;
+  Search("2");
+  EXPECT_EQ(Current(), (GridCell{2, 1}));
+  dialog->SelectedColumnsOnly = false;
+  dialog->FormShow();
+  dialog->SelectedColumnsOnly = true;
+  dialog->FindText = "a";
+  dialog->FindNextClick();
+  EXPECT_EQ(Current(), (GridCell{2, 1}));
+  EXPECT_EQ(platform.status[0], "Not found: a");
+}
+
+TEST_F(FindForm, F3RepeatsTheLastSearchBothWays) {
+  EXPECT_FALSE(form->RepeatSearch(SearchDirection::Forward));
+  Search("c");
+  EXPECT_EQ(Current(), (GridCell{3, 1}));
+  EXPECT_TRUE(form->RepeatSearch(SearchDirection::Forward));
+  EXPECT_EQ(Current(), (GridCell{1, 2}));
+  EXPECT_TRUE(form->RepeatSearch(SearchDirection::Backward));
+  EXPECT_EQ(Current(), (GridCell{3, 1}));
+}
+
+TEST_F(FindForm, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
+  dialog->FindText = "a";
+  dialog->ReplaceText = "x";
+  dialog->ReplaceClick();  // (1,1) "ab" matches: replaced
+  EXPECT_EQ(form->document.Cell(1, 1), "xb");
+  EXPECT_EQ(Current(), (GridCell{3, 1}));
+  dialog->ReplaceClick();
+  EXPECT_EQ(form->document.Cell(3, 1), "cxf\xE9");
+  EXPECT_EQ(Current(), (GridCell{3, 2}));
+  EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
+}
+
+TEST_F(FindForm, ReplaceLeavesACellWhoseResultDoesNotFit) {
+  dialog->FindText = "ab";
+  dialog->ReplaceText = "abcd";
+  dialog->ReplaceClick();  // "ab" would become 4 bytes: fits
+  EXPECT_EQ(form->document.Cell(1, 1), "abcd");
+  dialog->ReplaceClick();  // "abc" would become "abcdc": too long for 5 bytes
+  EXPECT_EQ(form->document.Cell(1, 3), "abc");
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(platform.status[0], "The cell was left because the result does not fit its field");
+}
+
+struct ReplaceAllCase {
+  const char* name;
+  std::string find;
+  std::string replacement;
+  bool regex;
+  std::string message;
+};
+
+class ReplaceAllMessages : public FindForm, public ::testing::WithParamInterface<ReplaceAllCase> {};
+
+TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
+  const ReplaceAllCase& c = GetParam();
+  dialog->FindText = c.find;
+  dialog->ReplaceText = c.replacement;
+  dialog->RegularExpression = c.regex;
+  dialog->ReplaceAllClick();
+  ASSERT_EQ(platform.messages.size(), 1U);
+  EXPECT_EQ(platform.messages[0].text, c.message);
+  EXPECT_EQ(platform.messages[0].title, "Replace");
+  EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
+  form->Undo1Click();
+  EXPECT_FALSE(form->document.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllMessages,
+    ::testing::Values(ReplaceAllCase{"AllFit", "a", "A", false, "Replaced 5 cells."},
+                      ReplaceAllCase{
+                          "OverflowAndNonDigitsAreLeft", "2", "9", false,
+                          "Replaced 2 cells; 1 cells were left because the result does not fit "
+                          "their field."},
+                      ReplaceAllCase{"GroupsInTheReplacement", "^(\\d)(\\d)$", "\\2\\1", true,
+                                     "Replaced 2 cells."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GoToCase {
+  const char* name;
+  std::string digits;
+  int row;
+};
+
+class GoToRecord : public FindForm, public ::testing::WithParamInterface<GoToCase> {};
+
+TEST_P(GoToRecord, MovesInTheCurrentColumn) {
+  form->StringGrid1.SetCol(2);
+  form->GoToRecord(GetParam().digits);
+  EXPECT_EQ(Current(), (GridCell{2, GetParam().row}));
+  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,
+                         ::testing::Values(GoToCase{"First", "0", 1}, GoToCase{"Last", "2", 3},
+                                           GoToCase{"BeyondTheEnd", "3", 3},
+                                           GoToCase{"HugeNumber", "99999999999999999999999999", 3},
+                                           GoToCase{"LeadingZeros", "0001", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FindForm, GoToRefusesATextThatIsNoNumber) {
+  form->GoToRecord("");
+  form->GoToRecord("1x");
+  EXPECT_EQ(platform.beeps, 2);
+  EXPECT_EQ(Current(), (GridCell{1, 1}));
+}
+
+}  // namespace
+}  // namespace recedit::testing
