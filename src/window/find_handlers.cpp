@@ -31,8 +31,13 @@ ColumnScope ScopeOf(const SearchRequest& request, const Document& document) {
 std::optional<FoundCell> MoveToMatch(MainForm& form, const CellMatcher& matcher,
                                      const SearchRequest& request, SearchDirection direction) {
   GridModel& grid = form.StringGrid1;
-  const auto found = FindCell(form.document, matcher, {grid.Col(), grid.Row()}, direction,
-                              ScopeOf(request, form.document));
+  std::optional<FoundCell> found;
+  if (!form.RunLong("Searching", request.text, [&](const Progress& progress) {
+        found = FindCell(form.document, matcher, {grid.Col(), grid.Row()}, direction,
+                         ScopeOf(request, form.document), progress);
+      })) {
+    throw OperationCancelled();
+  }
   if (!found) {
     form.platform.Beep();
     form.platform.SetStatusText(0, NotFoundText(request));
@@ -116,8 +121,9 @@ void MainForm::ReplaceAllMatches(const SearchRequest& request, const std::string
     ReplaceCounts counts;
     bool done = false;
     RunCommand([&] {
-      counts = ReplaceAll(document, replacer, ScopeOf(request, document));
-      done = true;
+      done = RunLong("Replacing", request.text, [&](const Progress& progress) {
+        counts = ReplaceAll(document, replacer, ScopeOf(request, document), progress);
+      });
     });
     if (!done) return;
     ShowCurrentCellInfo();
