@@ -1,14 +1,16 @@
 # `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`,
-# `make fuzz [FUZZ_SECONDS=…]`: each installs what is missing, configures and builds first.
+# `make fuzz [FUZZ_SECONDS=…]`, `make tsan`: each installs what is missing, configures and builds
+# first.
 BUILD ?= build
 # The Qt-free tests and the fuzz corpus replays under AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build sanitize-build run test bench fuzz install clean
+.PHONY: deps configure build sanitize-build run test tsan bench fuzz install clean
 
 deps:
 	@bash scripts/install-deps
@@ -30,6 +32,12 @@ test: build sanitize-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure --timeout 300
 
+# The Qt-free tests under ThreadSanitizer: long operations run on a worker thread there too.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja $(CMAKE_FLAGS) -DRECEDIT_TSAN=ON > /dev/null
+	@cmake --build $(TSAN_BUILD)
+	cd $(TSAN_BUILD) && ctest --output-on-failure --timeout 600
+
 fuzz:
 	@bash scripts/fuzz "$(FUZZ_BUILD)" "$(FUZZ_SECONDS)" $(CMAKE_FLAGS)
 
@@ -41,4 +49,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

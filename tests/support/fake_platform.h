@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <thread>
 #include <functional>
 #include <utility>
 #include <optional>
@@ -76,13 +78,23 @@ class FakePlatform : public Platform {
   }
   void SetTitle(const std::string& t) override { title = t; }
   void SetStatusText(int panel, const std::string& text) override { status[panel & 1] = text; }
+  // The work runs on a thread of its own, as in the window, while this one waits for it.
   void RunWithProgress(const std::string& title, const std::string& text,
                        const std::function<void(const Progress&)>& work) override {
     progressTitles.push_back(title + ": " + text);
-    work([this](std::uint64_t done, std::uint64_t total) {
-      progressReports.emplace_back(done, total);
-      return progressReports.size() != cancelAtReport;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      try {
+        work([this](std::uint64_t done, std::uint64_t total) {
+          progressReports.emplace_back(done, total);
+          return progressReports.size() != cancelAtReport;
+        });
+      } catch (...) {
+        failure = std::current_exception();
+      }
     });
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
   }
   int GetEditorCaret() override { return editorCaret; }
   void SetEditorCaret(int pos) override {
