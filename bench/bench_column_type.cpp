@@ -71,14 +71,14 @@ void BM_ColumnType(benchmark::State& state) {
     s.Fill(c);
     s.platform.answers = {Answer::Yes};
     ColumnTypeDialog dialog(*s.form);
-    dialog.FormCreate();
-    dialog.ComboBox1ItemIndex = c.item;
-    (void)dialog.ComboBox1Change();
-    dialog.Edit1Text = c.size;
-    (void)dialog.Edit1Change();
+    dialog.ShowCurrentColumn();
+    dialog.TypeItem = c.item;
+    (void)dialog.TypeChanged();
+    dialog.SizeText = c.size;
+    (void)dialog.SizeTextChanged();
     state.ResumeTiming();
 
-    if (dialog.BitBtn1Click() != ColumnTypeResult::Applied) state.SkipWithError("not applied");
+    if (dialog.Apply() != ColumnTypeResult::Applied) state.SkipWithError("not applied");
   }
   const std::string_view last = s.form->StringGrid1.Cell(1, kRecords);
   const char* expected[] = {"2000000", "200", "0"};

@@ -57,28 +57,28 @@ TForm3::TForm3(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) 
 }
 
 void TForm3::FormCreate() {
-  logic_.FormCreate();
-  ComboBox1->setCurrentIndex(logic_.ComboBox1ItemIndex);
-  ShowSize(logic_.Edit1Text.size() == 1);
+  logic_.ShowCurrentColumn();
+  ComboBox1->setCurrentIndex(logic_.TypeItem);
+  ShowSize(logic_.SizeText.size() == 1);
 }
 
 void TForm3::ShowSize(bool selectAll) {
-  const QString text = CellTextToQString(logic_.Edit1Text);
+  const QString text = CellTextToQString(logic_.SizeText);
   if (Edit1->text() != text) Edit1->setText(text);  // runs Edit1Change, which finds it in range
   if (selectAll) Edit1->selectAll();
 }
 
 void TForm3::Edit1Change() {
-  logic_.Edit1Text = QStringToCellText(Edit1->text());
+  logic_.SizeText = QStringToCellText(Edit1->text());
   bool selectAll = false;
-  if (RunGuarded(this, [&] { selectAll = logic_.Edit1Change(); })) ShowSize(selectAll);
+  if (RunGuarded(this, [&] { selectAll = logic_.SizeTextChanged(); })) ShowSize(selectAll);
 }
 
 void TForm3::ComboBox1Change(int index) {
-  logic_.ComboBox1ItemIndex = index;
-  logic_.Edit1Text = QStringToCellText(Edit1->text());
+  logic_.TypeItem = index;
+  logic_.SizeText = QStringToCellText(Edit1->text());
   bool selectAll = false;
-  if (RunGuarded(this, [&] { selectAll = logic_.ComboBox1Change(); })) ShowSize(selectAll);
+  if (RunGuarded(this, [&] { selectAll = logic_.TypeChanged(); })) ShowSize(selectAll);
 }
 
 void TForm3::Edit1Click() {
@@ -86,9 +86,9 @@ void TForm3::Edit1Click() {
 }
 
 bool TForm3::BitBtn1Click() {
-  logic_.ComboBox1ItemIndex = ComboBox1->currentIndex();
-  logic_.Edit1Text = QStringToCellText(Edit1->text());
-  return RunGuarded(this, [this] { (void)logic_.BitBtn1Click(); });
+  logic_.TypeItem = ComboBox1->currentIndex();
+  logic_.SizeText = QStringToCellText(Edit1->text());
+  return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 
 bool TForm3::FormKeyDown(const QKeyEvent& key) {

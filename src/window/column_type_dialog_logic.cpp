@@ -15,50 +15,50 @@ constexpr std::uint16_t kNoType = 0xFFFF;
 
 }  // namespace
 
-void ColumnTypeDialog::FormCreate() {
+void ColumnTypeDialog::ShowCurrentColumn() {
   const int field = form_.StringGrid1.Col() - 1;
   const auto& descs = form_.document.Fields();
   if (field < 0 || static_cast<std::size_t>(field) >= descs.size()) {
-    ComboBox1ItemIndex = -1;
-    Edit1Text = "1";
+    TypeItem = -1;
+    SizeText = "1";
     return;
   }
   const TFieldDesc desc = descs[static_cast<std::size_t>(field)];
   const auto types = FieldTypes();
   const auto it = std::find_if(types.begin(), types.end(),
                                [&desc](const FieldTypeInfo& t) { return t.code == desc.Type; });
-  ComboBox1ItemIndex = it == types.end() ? -1 : static_cast<int>(it - types.begin());
-  Edit1Text = std::to_string(desc.Length);
-  (void)Edit1Change();
+  TypeItem = it == types.end() ? -1 : static_cast<int>(it - types.begin());
+  SizeText = std::to_string(desc.Length);
+  (void)SizeTextChanged();
 }
 
 std::uint16_t ColumnTypeDialog::SelectedType() const {
   const auto types = FieldTypes();
-  if (ComboBox1ItemIndex < 0 || static_cast<std::size_t>(ComboBox1ItemIndex) >= types.size()) {
+  if (TypeItem < 0 || static_cast<std::size_t>(TypeItem) >= types.size()) {
     return kNoType;
   }
-  return types[static_cast<std::size_t>(ComboBox1ItemIndex)].code;
+  return types[static_cast<std::size_t>(TypeItem)].code;
 }
 
-bool ColumnTypeDialog::Edit1Change() {
-  Edit1Text = KeepSizeAboveZero(Edit1Text);
+bool ColumnTypeDialog::SizeTextChanged() {
+  SizeText = KeepSizeAboveZero(SizeText);
   const std::uint16_t type = SelectedType();
   const std::uint16_t max = MaxFieldLength(type);
   // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
-  if (max > 0 && SizeTextValue(Edit1Text) > max) Edit1Text = std::to_string(max);
+  if (max > 0 && SizeTextValue(SizeText) > max) SizeText = std::to_string(max);
   // A float holds 4 or 8 bytes and nothing in between.
   const FieldTypeInfo* info = FindFieldType(type);
   if (info && info->kind == FieldKind::Float) {
-    const auto size = static_cast<std::uint16_t>(SizeTextValue(Edit1Text));
-    Edit1Text = std::to_string(AllowedLength(*info, size));
+    const auto size = static_cast<std::uint16_t>(SizeTextValue(SizeText));
+    SizeText = std::to_string(AllowedLength(*info, size));
   }
-  return Edit1Text.size() == 1;
+  return SizeText.size() == 1;
 }
 
-bool ColumnTypeDialog::ComboBox1Change() {
+bool ColumnTypeDialog::TypeChanged() {
   const std::uint16_t max = MaxFieldLength(SelectedType());
-  if (max > 0 && SizeTextValue(Edit1Text) > max) Edit1Text = std::to_string(max);
-  return Edit1Change();
+  if (max > 0 && SizeTextValue(SizeText) > max) SizeText = std::to_string(max);
+  return SizeTextChanged();
 }
 
 ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
@@ -70,10 +70,10 @@ ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
   return ColumnTypeResult::Declined;
 }
 
-ColumnTypeResult ColumnTypeDialog::BitBtn1Click() {
+ColumnTypeResult ColumnTypeDialog::Apply() {
   const std::uint16_t type = SelectedType();
   if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
-  const auto length = static_cast<std::uint16_t>(SizeTextValue(Edit1Text));
+  const auto length = static_cast<std::uint16_t>(SizeTextValue(SizeText));
   GridModel& grid = form_.StringGrid1;
   const GridRect selection = grid.Selection();
   std::optional<GridCell> declined;

@@ -14,34 +14,34 @@ enum class ColumnTypeResult {
   NoType,    // no type chosen: nothing changed
 };
 
-// The column type dialog without a screen: the state of its type list and size box, and its
-// handlers. The widget dialog mirrors ComboBox1ItemIndex and Edit1Text.
+// The column type dialog without a screen: the type chosen and the size typed, and what the
+// dialog does with them.
 class ColumnTypeDialog {
  public:
   explicit ColumnTypeDialog(MainForm& form) : form_(form) {}
 
   // Selected item: the index in FieldTypes() (0 "ASCIIZ string", 1 "Unsigned integer", then the
   // newer types), -1 none.
-  int ComboBox1ItemIndex = -1;
-  std::string Edit1Text;
+  int TypeItem = -1;
+  std::string SizeText;
 
   // Type and length of the grid's current column. A column of an unknown type selects no item.
-  void FormCreate();
+  void ShowCurrentColumn();
   // The selected item's type code, or 0xFFFF when no item is selected.
   [[nodiscard]] std::uint16_t SelectedType() const;
-  // After every change of Edit1Text: holds it between 1 and the selected type's maximum (no
+  // After every change of SizeText: holds it between 1 and the selected type's maximum (no
   // upper limit while no type is selected); a float's size becomes 4 or 8. True when the whole text
   // is to be selected, which is when it is one character long. Throws EConvertError for a text that
   // is not a number.
-  [[nodiscard]] bool Edit1Change();
+  [[nodiscard]] bool SizeTextChanged();
   // After the user picked another type: clamps the size to the new type's maximum. True when
   // the whole text is to be selected.
-  [[nodiscard]] bool ComboBox1Change();
+  [[nodiscard]] bool TypeChanged();
   // The OK handler: converts every data cell of the selected columns to the chosen type and
   // size, asking before values are lost or cut, then sets the descriptors. Throws EConvertError
   // (a size that is not a number, or an unsigned text that does not parse) before changing
   // anything.
-  ColumnTypeResult BitBtn1Click();
+  ColumnTypeResult Apply();
 
  private:
   [[nodiscard]] ColumnTypeResult Decline(int col, int row);

@@ -38,12 +38,12 @@ class ColumnTypeDialogTest : public FormTest {
   // Opens the dialog on the selection, sets the type and size, and presses OK.
   ColumnTypeResult Apply(int itemIndex, const std::string& size) {
     ColumnTypeDialog dialog(*form);
-    dialog.FormCreate();
-    dialog.ComboBox1ItemIndex = itemIndex;
-    (void)dialog.ComboBox1Change();
-    dialog.Edit1Text = size;
-    (void)dialog.Edit1Change();
-    return dialog.BitBtn1Click();
+    dialog.ShowCurrentColumn();
+    dialog.TypeItem = itemIndex;
+    (void)dialog.TypeChanged();
+    dialog.SizeText = size;
+    (void)dialog.SizeTextChanged();
+    return dialog.Apply();
   }
   [[nodiscard]] TFieldDesc Desc(int col) const { return form->document.Fields()[col - 1]; }
 };
@@ -59,9 +59,9 @@ TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
   for (const Case& c : {Case{1, 0, "32"}, Case{3, 1, "8"}, Case{4, 0, "65534"}}) {
     form->StringGrid1.SetCol(c.col);
     ColumnTypeDialog dialog(*form);
-    dialog.FormCreate();
-    EXPECT_EQ(dialog.ComboBox1ItemIndex, c.item) << c.col;
-    EXPECT_EQ(dialog.Edit1Text, c.size) << c.col;
+    dialog.ShowCurrentColumn();
+    EXPECT_EQ(dialog.TypeItem, c.item) << c.col;
+    EXPECT_EQ(dialog.SizeText, c.size) << c.col;
   }
 }
 
@@ -70,8 +70,8 @@ TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   MarkSaved(form->document);
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(*form);
-  dialog.FormCreate();
-  EXPECT_EQ(dialog.BitBtn1Click(), ColumnTypeResult::Applied);
+  dialog.ShowCurrentColumn();
+  EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "", "ccc", "", ""}));
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
@@ -222,21 +222,21 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   MarkSaved(form->document);
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(*form);
-  dialog.FormCreate();
-  EXPECT_EQ(dialog.ComboBox1ItemIndex, -1);
+  dialog.ShowCurrentColumn();
+  EXPECT_EQ(dialog.TypeItem, -1);
   EXPECT_EQ(dialog.SelectedType(), 0xFFFF);
-  EXPECT_EQ(dialog.Edit1Text, "40");
-  dialog.Edit1Text = "99999";
-  EXPECT_FALSE(dialog.Edit1Change());
-  EXPECT_EQ(dialog.Edit1Text, "99999");
-  EXPECT_EQ(dialog.BitBtn1Click(), ColumnTypeResult::NoType);
+  EXPECT_EQ(dialog.SizeText, "40");
+  dialog.SizeText = "99999";
+  EXPECT_FALSE(dialog.SizeTextChanged());
+  EXPECT_EQ(dialog.SizeText, "99999");
+  EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
   EXPECT_EQ(Desc(1), (TFieldDesc{40, 5}));
   EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
   EXPECT_FALSE(form->document.Modified());
 
-  dialog.ComboBox1ItemIndex = 0;
-  (void)dialog.ComboBox1Change();
-  EXPECT_EQ(dialog.Edit1Text, "65534");
+  dialog.TypeItem = 0;
+  (void)dialog.TypeChanged();
+  EXPECT_EQ(dialog.SizeText, "65534");
 }
 
 struct SizeCase {
@@ -251,10 +251,10 @@ class SizeBoxTest : public ColumnTypeDialogTest, public ::testing::WithParamInte
 TEST_P(SizeBoxTest, Edit1ChangeKeepsTheSizeInRange) {
   const SizeCase& c = GetParam();
   ColumnTypeDialog dialog(*form);
-  dialog.ComboBox1ItemIndex = c.item;
-  dialog.Edit1Text = c.typed;
-  EXPECT_EQ(dialog.Edit1Change(), c.selectAll);
-  EXPECT_EQ(dialog.Edit1Text, c.shown);
+  dialog.TypeItem = c.item;
+  dialog.SizeText = c.typed;
+  EXPECT_EQ(dialog.SizeTextChanged(), c.selectAll);
+  EXPECT_EQ(dialog.SizeText, c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,30 +269,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
   ColumnTypeDialog dialog(*form);
-  dialog.FormCreate();
-  dialog.Edit1Text = "70000";
-  (void)dialog.Edit1Change();
-  EXPECT_EQ(dialog.Edit1Text, "65534");
-  dialog.ComboBox1ItemIndex = 1;
-  EXPECT_TRUE(dialog.ComboBox1Change());
-  EXPECT_EQ(dialog.Edit1Text, "8");
-  dialog.ComboBox1ItemIndex = 0;
-  (void)dialog.ComboBox1Change();
-  EXPECT_EQ(dialog.Edit1Text, "8");
+  dialog.ShowCurrentColumn();
+  dialog.SizeText = "70000";
+  (void)dialog.SizeTextChanged();
+  EXPECT_EQ(dialog.SizeText, "65534");
+  dialog.TypeItem = 1;
+  EXPECT_TRUE(dialog.TypeChanged());
+  EXPECT_EQ(dialog.SizeText, "8");
+  dialog.TypeItem = 0;
+  (void)dialog.TypeChanged();
+  EXPECT_EQ(dialog.SizeText, "8");
 }
 
 TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(*form);
-  dialog.FormCreate();
-  dialog.Edit1Text = "1x";
+  dialog.ShowCurrentColumn();
+  dialog.SizeText = "1x";
   try {
-    (void)dialog.Edit1Change();
+    (void)dialog.SizeTextChanged();
     FAIL();
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
   }
-  EXPECT_THROW(dialog.BitBtn1Click(), EConvertError);
+  EXPECT_THROW(dialog.Apply(), EConvertError);
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
 }
 
@@ -315,10 +315,10 @@ TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
   SetFieldDesc(form->document, 0, {4, ftFloatBE});
   form->StringGrid1.SetCol(1);
   ColumnTypeDialog dialog(*form);
-  dialog.FormCreate();
-  EXPECT_EQ(dialog.ComboBox1ItemIndex, 6);
+  dialog.ShowCurrentColumn();
+  EXPECT_EQ(dialog.TypeItem, 6);
   EXPECT_EQ(dialog.SelectedType(), ftFloatBE);
-  EXPECT_EQ(dialog.Edit1Text, "4");
+  EXPECT_EQ(dialog.SizeText, "4");
 }
 
 TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneStep) {

@@ -68,10 +68,10 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
        [this] {
          SelectWholeColumns(form->StringGrid1, 2, 2);
          ColumnTypeDialog dialog(*form);
-         dialog.FormCreate();
-         dialog.ComboBox1ItemIndex = 0;
-         dialog.Edit1Text = "12";
-         (void)dialog.BitBtn1Click();
+         dialog.ShowCurrentColumn();
+         dialog.TypeItem = 0;
+         dialog.SizeText = "12";
+         (void)dialog.Apply();
        }},
       {"Pasting: Paste",
        [this] {
