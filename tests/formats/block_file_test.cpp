@@ -13,19 +13,13 @@
 
 #include "exception.h"
 
+#include "temp_dir.h"
+
 namespace recedit::testing {
 namespace {
 
 class BlockFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recedit-block-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
   std::string Make(const std::string& name, const std::string& content) {
@@ -49,7 +43,8 @@ class BlockFileTest : public ::testing::Test {
   }
   [[nodiscard]] static bool IsOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 
-  std::filesystem::path dir;
+  TempDir temp_{"recedit-block"};
+  const std::filesystem::path& dir = temp_.path;
 };
 
 TEST_F(BlockFileTest, ShortReadsAreBadFile) {

@@ -12,24 +12,20 @@
 #include "exception.h"
 #include "record_file.h"
 
+#include "temp_dir.h"
+
 namespace recedit {
 namespace {
 
 class RecordStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("recedit-stream-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::filesystem::path dir_;
+  testing::TempDir temp_{"recedit-stream"};
+  const std::filesystem::path& dir_ = temp_.path;
 };
 
 TRecordFormat EveryItem() {

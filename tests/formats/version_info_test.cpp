@@ -14,6 +14,8 @@
 
 #include "elf_test_file.h"
 
+#include "temp_dir.h"
+
 namespace recedit::testing {
 namespace {
 
@@ -22,13 +24,8 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 class VersionInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recedit-version-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     path = (dir / "module").string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   void WriteFile(const ElfBytes& bytes) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -53,7 +50,8 @@ class VersionInfoTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir;
+  TempDir temp_{"recedit-version"};
+  const std::filesystem::path& dir = temp_.path;
   std::string path;
 };
 

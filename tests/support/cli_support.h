@@ -13,6 +13,8 @@
 #include "cli_run.h"
 #include "record_bytes.h"
 
+#include "temp_dir.h"
+
 namespace recedit::testing {
 
 // What one run of the command-line tool gave.
@@ -26,14 +28,6 @@ struct CliResult {
 // executable's directory), with standard input read from stdinText.
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recedit-cli-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
 
@@ -54,7 +48,8 @@ class CliTest : public ::testing::Test {
     return r;
   }
 
-  std::filesystem::path dir;
+  TempDir temp_{"recedit-cli-test"};
+  const std::filesystem::path& dir = temp_.path;
 };
 
 // The explicit header-item options for format.

@@ -11,6 +11,7 @@
 #include "fake_platform.h"
 #include "document_setup.h"
 #include "grid_selection.h"
+#include "temp_dir.h"
 #include "main_form.h"
 
 namespace recedit::testing {
@@ -19,20 +20,12 @@ namespace recedit::testing {
 // executable's directory.
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recedit-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    Start({});
-  }
+  void SetUp() override { Start({}); }
   // The scripted platform promises that every test shows exactly the questions the user sees.
   void TearDown() override {
     EXPECT_EQ(platform.unansweredQuestions, 0) << "a question without a scripted answer";
     EXPECT_TRUE(platform.answers.empty()) << "scripted answers left unused";
     EXPECT_TRUE(platform.fileDialogAnswers.empty()) << "scripted file dialogs left unused";
-    std::filesystem::remove_all(dir);
   }
 
   // Starts a fresh form with these command-line arguments.
@@ -44,8 +37,9 @@ class FormTest : public ::testing::Test {
 
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
 
+  TempDir temp_{"recedit-test"};
+  const std::filesystem::path& dir = temp_.path;
   FakePlatform platform;
-  std::filesystem::path dir;
   std::unique_ptr<MainForm> form;
 };
 

@@ -13,6 +13,8 @@
 #include "main_window.h"
 #include "window_fixture.h"
 
+#include "temp_dir.h"
+
 namespace recedit {
 namespace {
 
@@ -23,16 +25,12 @@ using testing::SetFieldDesc;
 class CellEditingUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir =
-        std::filesystem::temp_directory_path() / ("recedit-ui-cell-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     window = std::make_unique<TForm1>((dir / "recedit").string(), std::vector<std::string>{});
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   void TearDown() override {
     window.reset();
-    std::filesystem::remove_all(dir);
   }
 
   [[nodiscard]] MainForm& form() { return window->form(); }
@@ -51,7 +49,8 @@ class CellEditingUiTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir;
+  testing::TempDir temp_{"recedit-ui-cell"};
+  const std::filesystem::path& dir = temp_.path;
   std::unique_ptr<TForm1> window;
 };
 

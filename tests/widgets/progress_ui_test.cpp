@@ -18,29 +18,42 @@ namespace {
 
 using ProgressUiTest = WindowTest;
 
-QProgressDialog* ProgressDialog(QWidget* w) {
-  return w->objectName() == QStringLiteral("ProgressDialog") ? qobject_cast<QProgressDialog*>(w)
-                                                              : nullptr;
-}
-
-// Work that runs until it is cancelled.
+// Work that runs until it is cancelled, or gives up after a minute so that a fault fails the
+// test instead of hanging it.
 void UntilCancelled(const Progress& progress) {
-  for (std::uint64_t i = 0;; ++i) {
+  for (std::uint64_t i = 0; i < 60000; ++i) {
     ReportProgress(progress, i % 100, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
+// Presses Escape in the progress dialog as soon as it shows; records its title.
+class EscapeWhenShown {
+ public:
+  explicit EscapeWhenShown(QWidget* window) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, window] {
+      auto* dialog = window->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog"));
+      if (!dialog || !dialog->isVisible() || pressed_ == dialog) return;
+      pressed_ = dialog;
+      titles.push_back(dialog->windowTitle());
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    timer_.start(5);
+  }
+  std::vector<QString> titles;
+
+ private:
+  QTimer timer_;
+  QPointer<QProgressDialog> pressed_;
+};
+
 TEST_F(ProgressUiTest, EscapeInTheDialogCancelsTheWork) {
   Show();
   window->platform().ProgressDelayMs = 0;
-  ModalAnswerer answerer([](QWidget* w) {
-    if (ProgressDialog(w)) QTest::keyClick(w, Qt::Key_Escape);
-  });
+  EscapeWhenShown escape(window.get());
   EXPECT_THROW(window->platform().RunWithProgress("Searching", "abc", UntilCancelled),
                OperationCancelled);
-  ASSERT_EQ(answerer.seen.size(), 1u);
-  EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Searching"));
+  EXPECT_EQ(escape.titles, std::vector<QString>{QStringLiteral("Searching")});
 }
 
 TEST_F(ProgressUiTest, WorkShorterThanTheDelayShowsNothing) {
@@ -74,16 +87,10 @@ TEST_F(ProgressUiTest, ACancelledOpenLeavesTitleTableAndModifiedAlone) {
   SetCellText(form().document, 1, 1, "kept");
   const QString title = window->windowTitle();
   window->platform().ProgressDelayMs = 0;
-  ModalAnswerer answerer([](QWidget* w) {
-    if (ProgressDialog(w)) {
-      QTest::keyClick(w, Qt::Key_Escape);
-    } else {
-      ModalAnswerer::Click(QMessageBox::No)(w);  // keep the changes out of the way
-    }
-  });
+  EscapeWhenShown escape(window.get());
+  ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // keeps the changes aside
   EXPECT_TRUE(form().OpenFile(path));
-  ASSERT_EQ(answerer.seen.size(), 2u);
-  EXPECT_EQ(answerer.seen[1].title, QStringLiteral("Opening"));
+  EXPECT_EQ(escape.titles, std::vector<QString>{QStringLiteral("Opening")});
   EXPECT_EQ(window->windowTitle(), title);
   EXPECT_EQ(model().CellText(1, 1), "kept");
   EXPECT_EQ(model().RowCount(), 6);

@@ -18,6 +18,7 @@
 #include "document_setup.h"
 #include "grid_view.h"
 #include "main_window.h"
+#include "temp_dir.h"
 
 namespace recedit::testing {
 
@@ -25,18 +26,10 @@ namespace recedit::testing {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("recedit-ui-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     window = std::make_unique<TForm1>((dir / "recedit").string(), std::vector<std::string>{});
     window->resize(800, 600);
   }
-  void TearDown() override {
-    window.reset();
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { window.reset(); }
 
   // Shows the window, makes it active (menu shortcuts need that) and lets its first paint run.
   void Show() {
@@ -59,7 +52,8 @@ class WindowTest : public ::testing::Test {
     return r.center();
   }
 
-  std::filesystem::path dir;
+  TempDir temp_{"recedit-ui"};
+  const std::filesystem::path& dir = temp_.path;
   std::unique_ptr<TForm1> window;
 };
 

@@ -419,8 +419,8 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
       FakePlatform::ShowMessage(text, t, style);
     }
   };
-  const fs::path dir = fs::temp_directory_path() / ("recedit-box-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TempDir temp("recedit-box");
+  const fs::path& dir = temp.path;
   const std::string path = (dir / "t.bin").string();
   FileBytes bytes;
   for (int i = 0; i < 8; ++i) bytes.Text(std::string(160, static_cast<char>('a' + i)));
@@ -431,7 +431,6 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   platform.grid = &form.StringGrid1;
   platform.fileDialogAnswers = {path};
   form.Open1Click();
-  fs::remove_all(dir);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
   EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
