@@ -356,24 +356,36 @@ void Change::MoveColumn(int from, int to) {
   bytes_ += sizeof(Document::Record);
 }
 
+// The descriptors are kept whole once per change, so that later changes of them cost nothing
+// more.
+void Change::KeepFields() {
+  if (!recording_ || fieldsKept_) return;
+  fieldsKept_ = true;
+  Document::Record record{.kind = Document::Record::Kind::Fields};
+  record.fields = doc_.fields_;
+  bytes_ += sizeof(Document::Record) + record.fields.size() * sizeof(TFieldDesc);
+  records_.push_back(std::move(record));
+}
+
 void Change::SetFields(std::vector<TFieldDesc> fields) {
   if (fields == doc_.fields_) return;
-  if (recording_ && !fieldsKept_) {
-    fieldsKept_ = true;
-    Document::Record record{.kind = Document::Record::Kind::Fields};
-    record.fields = doc_.fields_;
-    bytes_ += sizeof(Document::Record) + record.fields.size() * sizeof(TFieldDesc);
-    records_.push_back(std::move(record));
-  }
+  KeepFields();
   doc_.fields_ = std::move(fields);
+  changed_ = true;
+}
+
+void Change::ResizeFields(std::size_t count) {
+  if (count == doc_.fields_.size()) return;
+  KeepFields();
+  doc_.fields_.resize(count);
   changed_ = true;
 }
 
 void Change::SetField(std::size_t index, TFieldDesc field) {
   if (index >= doc_.fields_.size() || doc_.fields_[index] == field) return;
-  std::vector<TFieldDesc> fields = doc_.fields_;
-  fields[index] = field;
-  SetFields(std::move(fields));
+  KeepFields();
+  doc_.fields_[index] = field;
+  changed_ = true;
 }
 
 void Change::SetSize(int colCount, int rowCount, const Progress& progress) {

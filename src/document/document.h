@@ -159,6 +159,8 @@ class Change {
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
   void SetFields(std::vector<TFieldDesc> fields);
+  // The leading descriptors stay; new ones are 32-byte strings.
+  void ResizeFields(std::size_t count);
   void SetField(std::size_t index, TFieldDesc field);
   // Grid counts of at least 1; texts stay. Numbers the header cells, reporting to progress.
   void SetSize(int colCount, int rowCount, const Progress& progress = {});
@@ -177,6 +179,7 @@ class Change {
   void KeepRow(int row);
   void KeepHeaderCell(int row);
   void KeepShape();
+  void KeepFields();
   void Revert();
 
   Document& doc_;

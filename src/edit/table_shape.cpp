@@ -15,9 +15,7 @@ void ResizeTable(Change& change, std::size_t fieldCount, std::size_t recordCount
   }
   if (fieldCount > kMaxFieldCount) throw CommandRefused("A table can have at most 65535 fields.");
   try {
-    std::vector<TFieldDesc> fields = change.document().Fields();
-    fields.resize(fieldCount);
-    change.SetFields(std::move(fields));
+    change.ResizeFields(fieldCount);
     change.SetSize(static_cast<int>(fieldCount) + 1, static_cast<int>(recordCount) + 1, progress);
   } catch (const std::bad_alloc&) {
     throw CommandRefused(kOutOfMemoryText);

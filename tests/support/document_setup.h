@@ -41,6 +41,16 @@ inline void SetFieldDescs(Document& document, std::vector<TFieldDesc> fields) {
   });
 }
 
+// Writes text(col, row) into every data cell of fields x records, in one step.
+template <class Text>
+void FillCells(Document& document, int fields, int records, Text text) {
+  Change change(document, "test");
+  for (int r = 1; r <= records; ++r) {
+    for (int c = 1; c <= fields; ++c) change.SetCell(c, r, text(c, r));
+  }
+  change.Commit({1, 1, fields, records});
+}
+
 // The table size command; false when the table refused it.
 inline bool Resize(Document& document, std::size_t fields, std::size_t records) {
   try {

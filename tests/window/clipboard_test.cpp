@@ -28,9 +28,8 @@ class ClipboardTest : public FormTest {
   void Build(int fields, int records) {
     ASSERT_TRUE(Resize(form->document, fields, records));
     SetFieldDesc(form->document, 1, {1, ftUnsigned});
-    for (int r = 1; r <= records; ++r) {
-      for (int c = 1; c <= fields; ++c) SetCellText(form->document, c, r, c == 2 ? "9" : "keep");
-    }
+    FillCells(form->document, fields, records,
+              [](int c, int) { return std::string(c == 2 ? "9" : "keep"); });
     MarkSaved(form->document);
   }
   GridModel& grid() { return form->StringGrid1; }

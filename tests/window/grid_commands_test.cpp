@@ -27,11 +27,8 @@ class GridCommandsTest : public FormTest {
   void Build(int fields, int records) {
     ASSERT_TRUE(Resize(form->document, fields, records));
     SetFieldDesc(form->document, 1, {4, ftUnsigned});
-    for (int r = 1; r <= records; ++r) {
-      for (int c = 1; c <= fields; ++c) {
-        SetCellText(form->document, c, r, c == 2 ? std::to_string(r * 10) : Text(c, r));
-      }
-    }
+    FillCells(form->document, fields, records,
+              [](int c, int r) { return c == 2 ? std::to_string(r * 10) : Text(c, r); });
     MarkSaved(form->document);
   }
   GridModel& grid() { return form->StringGrid1; }
