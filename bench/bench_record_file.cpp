@@ -163,6 +163,31 @@ void OpenRecordFile(benchmark::State& state, const std::string& path,
 void BM_OpenRecordFile(benchmark::State& state) { OpenRecordFile(state, InputFile(), kFields); }
 BENCHMARK(BM_OpenRecordFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The open builds the new table aside while the previous one stays (so that a cancel keeps it):
+// the peak while a table of the same size is loaded, against the file's size.
+void BM_OpenOverAPreviousTable(benchmark::State& state) {
+  std::int64_t peakGrowth = 0;
+  std::int64_t peakTotal = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = std::make_unique<Session>(kFields);
+    if (!session->Open(InputFile())) state.SkipWithError("the first open failed");
+    (void)ResetPeakResident();
+    const std::int64_t before = ResidentBytes();
+    state.ResumeTiming();
+    const bool ok = session->Open(InputFile());
+    state.PauseTiming();
+    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
+    peakTotal = std::max(peakTotal, PeakResidentBytes());
+    if (!ok) state.SkipWithError("the open failed");
+    session.reset();
+    state.ResumeTiming();
+  }
+  state.counters["growth_per_file"] = static_cast<double>(peakGrowth) / kFileSize;
+  state.counters["peak_per_file"] = static_cast<double>(peakTotal) / kFileSize;
+}
+BENCHMARK(BM_OpenOverAPreviousTable)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 // To compare with the open above: within 1.3 times its time.
 void BM_OpenTypedRecordFile(benchmark::State& state) {
   OpenRecordFile(state, TypedInputFile(), kTypedFields);

@@ -77,11 +77,17 @@ std::uint64_t ParseCellValue(std::string_view text) {
   throw EConvertError(message);
 }
 
-bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
+std::optional<std::uint64_t> DecimalValue(std::string_view digits) {
   std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return ec == std::errc{} && end == digits.data() + digits.size() &&
-         value <= MaxUnsignedValue(length);
+  const char* last = digits.data() + digits.size();
+  const auto [end, ec] = std::from_chars(digits.data(), last, value);
+  if (digits.empty() || ec != std::errc{} || end != last) return std::nullopt;
+  return value;
+}
+
+bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
+  const auto value = DecimalValue(digits);
+  return value && *value <= MaxUnsignedValue(length);
 }
 
 bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,

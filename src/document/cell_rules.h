@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ void StripBlanks(std::string& text);
 // at most), decimal up to 2^64 - 1 (2^63 after "-"), nothing after the digits, two's complement
 // for "-". Throws EConvertError "'<text>' is not a valid integer value".
 [[nodiscard]] std::uint64_t ParseCellValue(std::string_view text);
+// The value of a text of decimal digits only (no blank, no sign); nullopt for any other text and
+// for a value above 2^64 - 1.
+[[nodiscard]] std::optional<std::uint64_t> DecimalValue(std::string_view digits);
 // True when digits (decimal digits only) is a value that an unsigned field of length bytes holds.
 [[nodiscard]] bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length);
 // Converts source, written for sourceType, to a text for targetType; out is always written and

@@ -32,20 +32,8 @@ std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length) {
 }
 
 std::uint64_t UnsignedCellValue(std::string_view text) {
-  // Up to 19 decimal digits never exceed 2^64 - 1, so no overflow check is needed.
-  if (!text.empty() && text.size() <= 19) {
-    std::uint64_t value = 0;
-    bool digits = true;
-    for (char ch : text) {
-      const unsigned d = static_cast<unsigned char>(ch) - static_cast<unsigned>('0');
-      if (d > 9) {
-        digits = false;
-        break;
-      }
-      value = value * 10 + d;
-    }
-    if (digits) return value;
-  }
+  // Plain decimal texts, nearly all of them, skip the general rules.
+  if (const auto value = DecimalValue(text)) return *value;
   return ParseCellValue(text);
 }
 

@@ -1,20 +1,13 @@
 #include "size_text.h"
 
-#include <charconv>
-
+#include "cell_rules.h"
 #include "exception.h"
 
 namespace recedit {
 
 std::uint64_t SizeTextValue(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* last = text.data() + text.size();
-  const bool digitsOnly = text.find_first_not_of("0123456789") == std::string_view::npos;
-  const auto [end, ec] = std::from_chars(text.data(), last, value);
-  if (text.empty() || !digitsOnly || ec != std::errc{} || end != last) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-  }
-  return value;
+  if (const auto value = DecimalValue(text)) return *value;
+  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
 std::string KeepSizeAboveZero(std::string_view text) {
