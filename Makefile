@@ -4,6 +4,10 @@
 BUILD ?= build
 # The Qt-free tests and the fuzz corpus replays under AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= build-sanitize
+# Line tables only and light optimisation: the checked tree builds in half the time and still
+# names the lines of a report.
+SANITIZE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+JOBS ?= $(shell nproc)
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -25,18 +29,18 @@ run: build
 	$(BUILD)/recedit $(if $(FILE),"$(FILE)")
 
 sanitize-build: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DRECEDIT_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(SANITIZE_FLAGS) -DRECEDIT_SANITIZE=ON > /dev/null
 	@cmake --build $(SANITIZE_BUILD)
 
 test: build sanitize-build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure --timeout 300
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j$(JOBS) --output-on-failure --timeout 300
+	cd $(SANITIZE_BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 300
 
 # The Qt-free tests under ThreadSanitizer: long operations run on a worker thread there too.
 tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja $(CMAKE_FLAGS) -DRECEDIT_TSAN=ON > /dev/null
 	@cmake --build $(TSAN_BUILD)
-	cd $(TSAN_BUILD) && ctest --output-on-failure --timeout 600
+	cd $(TSAN_BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 600
 
 fuzz:
 	@bash scripts/fuzz "$(FUZZ_BUILD)" "$(FUZZ_SECONDS)" $(CMAKE_FLAGS)
