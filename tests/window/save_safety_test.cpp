@@ -11,11 +11,12 @@
 #include "settings_file.h"
 #include "settings_location.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RECEDIT_TEST_ASAN 1
+// The sanitizers reserve more address space than the limit of the out-of-memory test allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RECEDIT_TEST_SANITIZER 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RECEDIT_TEST_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RECEDIT_TEST_SANITIZER 1
 #endif
 #endif
 
@@ -81,7 +82,7 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   EXPECT_EQ(ReadFile(settings).substr(11, 2), "ID");
 }
 
-#ifndef RECEDIT_TEST_ASAN
+#ifndef RECEDIT_TEST_SANITIZER
 // The table open before, as its cells say; compared in the child, which reports by exit code.
 bool TableIsTheSmallOne(const MainForm& form) {
   return form.document.RowCount() == 3 && form.document.Cell(1, 1) == "kept" &&
@@ -92,8 +93,8 @@ bool TableIsTheSmallOne(const MainForm& form) {
 // Opening a file whose records need more memory than the process may have ends in the
 // out-of-memory message with the table as it was, not in a crash.
 TEST_F(SaveSafety, OpeningAFileTooLargeForMemoryKeepsTheTable) {
-#ifdef RECEDIT_TEST_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#ifdef RECEDIT_TEST_SANITIZER
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #else
   // 1-byte records: each becomes a row of its own, far more memory than its byte on disk.
   const std::string path = Path("huge.bin");
