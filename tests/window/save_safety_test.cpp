@@ -26,6 +26,21 @@ namespace {
 using SaveSafety = RecordFileTest;
 
 // The reader refuses a records count of 0, so the writer must not write one.
+// The reader cannot count records of no bytes, so such a table is not written at all.
+TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
+  SetLayout({{0, ftAsciiz}, {0, ftUnsigned}}, 2);
+  const std::string path = Path("data.bin");
+  WriteFile(path, "old");
+  platform.fileDialogAnswers = {path};
+  form->Saveas1Click();
+  EXPECT_EQ(ReadFile(path), "old");
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text,
+            "The fields of the table hold no bytes, so its records cannot be saved. Nothing was "
+            "saved.");
+  EXPECT_EQ(OtherFiles(dir, {"data.bin"}), std::vector<std::string>{});
+}
+
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
   form->RecordFormat.HasRecordCount = true;
   SetLayout({{4, ftAsciiz}}, 1);
