@@ -1,5 +1,6 @@
 // Save, open, save: a table drawn from the input, once saved, opens without a complaint and
 // saves again to the same bytes, and opening that gives the same table.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Change change(original, "cells");
     for (std::size_t row = 1; row <= records; ++row) {
       for (std::size_t col = 1; col <= fields.size(); ++col) {
-        change.SetCell(static_cast<int>(col), static_cast<int>(row), in.Text(12));
+        // No way into a cell lets a zero byte in (the paste cuts at it, the reader stops at it).
+        std::string text = in.Text(12);
+        text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+        change.SetCell(static_cast<int>(col), static_cast<int>(row), text);
       }
     }
     change.Commit({});
