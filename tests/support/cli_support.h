@@ -66,21 +66,6 @@ inline std::vector<std::string> ItemArgs(const TRecordFormat& format) {
   return args;
 }
 
-// The header items numbered by the bits of n (0 to 31): ID, version, header length, field
-// table, record count.
-inline TRecordFormat FormatNumber(int n) {
-  TRecordFormat f;
-  if (n & 1) f.ID = "RECS";
-  if (n & 2) {
-    f.VersionMajor = 2;
-    f.VersionMinor = 3;
-  }
-  f.HasHeaderLength = (n & 4) != 0;
-  f.HasFieldTable = (n & 8) != 0;
-  f.HasRecordCount = (n & 16) != 0;
-  return f;
-}
-
 // A random cell text that a field holds as the editor writes it: strings without a zero byte
 // and below their length, with any other byte (tabs and line ends only when withBreaks).
 inline std::string RandomCell(std::mt19937_64& random, const TFieldDesc& field, bool withBreaks) {

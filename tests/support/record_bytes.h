@@ -77,4 +77,19 @@ inline std::vector<std::string> OtherFiles(const std::filesystem::path& dir,
   return others;
 }
 
+// The header items numbered by the bits of n (0 to 31): ID, version, header length, field
+// table, record count.
+inline TRecordFormat FormatNumber(int n) {
+  TRecordFormat f;
+  if (n & 1) f.ID = "RECS";
+  if (n & 2) {
+    f.VersionMajor = 2;
+    f.VersionMinor = 3;
+  }
+  f.HasHeaderLength = (n & 4) != 0;
+  f.HasFieldTable = (n & 8) != 0;
+  f.HasRecordCount = (n & 16) != 0;
+  return f;
+}
+
 }  // namespace recedit::testing

@@ -14,19 +14,6 @@
 namespace recedit::testing {
 namespace {
 
-TRecordFormat FormatOf(int bits) {
-  TRecordFormat f;
-  if (bits & 1) f.ID = "TAB1";
-  if (bits & 2) {
-    f.VersionMajor = 3;
-    f.VersionMinor = 1;
-  }
-  f.HasHeaderLength = (bits & 4) != 0;
-  f.HasFieldTable = (bits & 8) != 0;
-  f.HasRecordCount = (bits & 16) != 0;
-  return f;
-}
-
 const std::vector<TFieldDesc> kFields = {
     {6, ftAsciiz}, {1, ftUnsigned}, {3, ftAsciiz}, {8, ftUnsigned}, {3, ftUnsigned}};
 constexpr const char* kFieldList = "s6,u1,s3,u8,u3";
@@ -84,7 +71,7 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
 };
 
 TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
-  const TRecordFormat format = FormatOf(GetParam());
+  const TRecordFormat format = FormatNumber(GetParam());
   std::mt19937_64 random(GetParam());
   const std::string path = WriteRandomFile(format, random);
 
@@ -105,7 +92,7 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
 }
 
 TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
-  const TRecordFormat format = FormatOf(GetParam());
+  const TRecordFormat format = FormatNumber(GetParam());
   std::mt19937_64 random(100 + GetParam());
   std::string table;
   const int records = 1 + static_cast<int>(random() % 30);

@@ -21,21 +21,8 @@ using namespace std::string_literals;
 
 const std::vector<TFieldDesc> kThreeFields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
 
-TRecordFormat FormatOf(int bits) {
-  TRecordFormat f;
-  if (bits & 1) f.ID = "RECS";
-  if (bits & 2) {
-    f.VersionMajor = 1;
-    f.VersionMinor = 2;
-  }
-  f.HasHeaderLength = (bits & 4) != 0;
-  f.HasFieldTable = (bits & 8) != 0;
-  f.HasRecordCount = (bits & 16) != 0;
-  return f;
-}
-
 std::string FormatName(const ::testing::TestParamInfo<int>& info) {
-  const TRecordFormat f = FormatOf(info.param);
+  const TRecordFormat f = FormatNumber(info.param);
   std::string name;
   if (!f.ID.empty()) name += "Id";
   if (f.VersionMajor != 0) name += "Version";
@@ -48,7 +35,7 @@ std::string FormatName(const ::testing::TestParamInfo<int>& info) {
 class HeaderLayoutTest : public RecordFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
-  const TRecordFormat format = FormatOf(GetParam());
+  const TRecordFormat format = FormatNumber(GetParam());
   form->RecordFormat = format;
   SetLayout(kThreeFields, 2);
   SetRow(1, {"abc", "513", "18446744073709551615"});
