@@ -76,6 +76,8 @@ void QtPlatform::RunWithProgress(const std::string& title, const std::string& te
   dialog.setMinimumDuration(INT_MAX);  // shown by the clock below, not by its own guess
   dialog.hide();
   QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancel = true; });
+  // Escape reaches the dialog as a key as well as through its Cancel shortcut.
+  QObject::connect(&dialog, &QDialog::rejected, [&] { cancel = true; });
   const QPointer<QProgressDialog> previous = progress_;
   progress_ = &dialog;
 
