@@ -58,13 +58,8 @@ std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax synt
 
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
   const auto reader = OpenRecordInput(options, format);
-  const RecordHeader& h = reader->Header();
   const std::string& name = options.input;
-  if (!h.readable) {
-    std::string text;
-    for (const std::string& p : h.problems) text += (text.empty() ? "" : "; ") + p;
-    throw DataError(name + ": " + text + " (the editor would not read its records)");
-  }
+  RequireReadableRecords(*reader, name);
   if (reader->PartialBytes() != 0) {
     throw DataError(name + ": the file ends in a partial record (" +
                     std::to_string(reader->PartialBytes()) + " bytes after record " +

@@ -36,7 +36,17 @@ Command CommandNamed(const std::string& name) {
   if (name == "info") return Command::Info;
   if (name == "export") return Command::Export;
   if (name == "import") return Command::Import;
-  throw UsageError("unknown command '" + name + "' (info, export or import)" + kTryHelp);
+  if (name == "diff") return Command::Diff;
+  throw UsageError("unknown command '" + name + "' (info, export, import or diff)" + kTryHelp);
+}
+
+std::size_t ParseKey(const std::string& text) {
+  std::size_t field = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), field);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || field == 0) {
+    throw UsageError("--key: '" + text + "' is no field number (1 for the first field)");
+  }
+  return field - 1;
 }
 
 }  // namespace
@@ -82,6 +92,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.csv = true;
     } else if (name == "--fields") {
       o.fields = ParseFieldList(value());
+    } else if (name == "--key") {
+      o.key = ParseKey(value());
     } else if (name == "--settings") {
       o.settings = value();
     } else if (name == "--id") {
@@ -116,10 +128,18 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError(command + ": " + (o.command == Command::Import ? "TABLE" : "FILE") +
                      " is missing" + kTryHelp);
   }
-  if (positional.size() > 2) {
-    throw UsageError(command + ": unexpected argument '" + positional[2] + "'" + kTryHelp);
+  const std::size_t files = o.command == Command::Diff ? 2 : 1;
+  if (positional.size() == files) throw UsageError(command + ": FILE B is missing" + kTryHelp);
+  if (positional.size() > files + 1) {
+    throw UsageError(command + ": unexpected argument '" + positional[files + 1] + "'" + kTryHelp);
   }
   o.input = positional[1];
+  if (o.command == Command::Diff) {
+    o.other = positional[2];
+    if (o.output || o.csv) throw UsageError("diff: -o and --csv belong to export and import");
+  } else if (o.key) {
+    throw UsageError(command + ": --key belongs to diff" + kTryHelp);
+  }
   if (o.settings && o.items) {
     throw UsageError(
         "--settings cannot be mixed with --id, --version, --header-length, "
@@ -145,6 +165,8 @@ std::string HelpText() {
   recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
   recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
                                             to a record file
+  recedit-cli diff A B [--key N]            the records of A and B compared field by field,
+                                            by position or by the texts of field N (from 1)
   recedit-cli --help | --version
 
 Options for all commands:
@@ -160,7 +182,11 @@ Tables have one line per record and one cell per field, without a title line. CS
 chosen by --csv or a name ending in .csv; otherwise TSV. Problems are reported as
 TABLE:LINE:FIELD, counting from 1.
 
-Exit codes: 0 success, 1 a problem with the data or a file, 2 a usage error.
+diff writes one TAB-separated line per difference: changed A_RECORD B_RECORD FIELD A_TEXT
+B_TEXT, only-a A_RECORD, only-b B_RECORD (records and fields from 1).
+
+Exit codes: 0 success, 1 a problem with the data or a file, 2 a usage error. diff: 0 the
+files hold the same records, 1 they differ, 2 a usage error or a file that cannot be read.
 )";
 }
 

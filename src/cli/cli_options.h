@@ -9,12 +9,14 @@
 
 namespace recedit::cli {
 
-enum class Command { Help, Version, Info, Export, Import };
+enum class Command { Help, Version, Info, Export, Import, Diff };
 
 // A command line, checked for its form (not yet against any file).
 struct CliOptions {
   Command command = Command::Help;
   std::string input;                  // FILE (info, export) or TABLE (import; "-": standard input)
+  std::string other;                  // diff: the second file
+  std::optional<std::size_t> key;     // diff --key: the field records are matched on, from 0
   std::optional<std::string> output;  // -o
   bool csv = false;
   std::optional<std::vector<TFieldDesc>> fields;

@@ -53,6 +53,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return RunInfo(options, format, io);
       case Command::Export:
         return RunExport(options, format, io);
+      case Command::Diff:
+        return RunDiff(options, format, io);
       default:
         return RunImport(options, format, io);
     }

@@ -31,6 +31,14 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
   return reader;
 }
 
+void RequireReadableRecords(const RecordStreamReader& reader, const std::string& name) {
+  const RecordHeader& h = reader.Header();
+  if (h.readable) return;
+  std::string text;
+  for (const std::string& p : h.problems) text += (text.empty() ? "" : "; ") + p;
+  throw DataError(name + ": " + text + " (the editor would not read its records)");
+}
+
 std::vector<std::string> RecordProblems(const RecordStreamReader& reader) {
   const RecordHeader& h = reader.Header();
   std::vector<std::string> problems = h.problems;

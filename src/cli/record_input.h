@@ -13,6 +13,9 @@ namespace recedit::cli {
 [[nodiscard]] std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
                                                                   const TRecordFormat& format);
 
+// Throws DataError naming the file's header problems when its records cannot be read.
+void RequireReadableRecords(const RecordStreamReader& reader, const std::string& name);
+
 // The editor's complaints about the file, each a line, with what it counts where it helps.
 [[nodiscard]] std::vector<std::string> RecordProblems(const RecordStreamReader& reader);
 

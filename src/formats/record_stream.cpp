@@ -91,6 +91,23 @@ void RecordStreamReader::Rewind() {
   left_ = WholeRecords();
 }
 
+void RecordStreamReader::ReadRecords(std::uint64_t first, std::uint64_t count,
+                                     std::uint8_t* dest) {
+  const std::uint64_t recordSize = header_.layout.recordSize;
+  const std::size_t bytes = static_cast<std::size_t>(count * recordSize);
+  auto at = static_cast<off_t>(header_.bytes + first * recordSize);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::pread(handle_, dest + done, bytes - done, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Exception(SystemErrorText(errno, &name_));
+    // Cut short by another program since it was opened.
+    if (n == 0) throw Exception("Bad file\r\n" + name_);
+    done += static_cast<std::size_t>(n);
+    at += n;
+  }
+}
+
 RecordStreamWriter::RecordStreamWriter(const std::string& path, const TRecordFormat& format,
                                        std::vector<TFieldDesc> fields)
     : format_(format), fields_(std::move(fields)), layout_(LayoutOf(fields_)), file_(path) {

@@ -10,11 +10,12 @@
 #include "atomic_replace.h"
 #include "record_format.h"
 #include "record_header.h"
+#include "record_source.h"
 
 namespace recedit {
 
 // Reads a record file a block of records at a time, never holding more than one block.
-class RecordStreamReader {
+class RecordStreamReader : public RecordSource {
  public:
   // Opens path (a regular file) and reads its header under format; fields stand in for a missing
   // field table. Throws Exception with the text for the user when the file cannot be read, is a
@@ -23,7 +24,7 @@ class RecordStreamReader {
                      const std::vector<TFieldDesc>& fields);
   RecordStreamReader(const RecordStreamReader&) = delete;
   RecordStreamReader& operator=(const RecordStreamReader&) = delete;
-  ~RecordStreamReader();
+  ~RecordStreamReader() override;
 
   [[nodiscard]] const RecordHeader& Header() const { return header_; }
   [[nodiscard]] std::uint64_t FileSize() const { return size_; }
@@ -31,12 +32,16 @@ class RecordStreamReader {
   // readable header).
   [[nodiscard]] std::uint64_t WholeRecords() const;
   [[nodiscard]] std::uint64_t PartialBytes() const;
+  [[nodiscard]] std::uint64_t Records() const override { return WholeRecords(); }
 
   // The next block of whole records (recordSize bytes each), empty after the last. Stops at the
   // last whole record. Needs a readable header.
-  [[nodiscard]] std::span<const std::uint8_t> NextBlock();
+  [[nodiscard]] std::span<const std::uint8_t> NextBlock() override;
   // Goes back to the first record.
-  void Rewind();
+  void Rewind() override;
+  // Reads count whole records from record first (from 0) into dest, wherever the blocks are.
+  // Throws Exception when the file no longer holds them.
+  void ReadRecords(std::uint64_t first, std::uint64_t count, std::uint8_t* dest);
 
  private:
   std::string name_;

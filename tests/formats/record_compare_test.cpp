@@ -1,0 +1,201 @@
+#include "record_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exception.h"
+#include "record_bytes.h"
+#include "temp_dir.h"
+
+namespace recedit {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The fields of most cases: a 4-byte unsigned key, a string, a float.
+const std::vector<TFieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+
+class RecordCompareTest : public ::testing::Test {
+ protected:
+  // A file of records without a header.
+  std::string Write(const char* name, const Rows& rows,
+                    const std::vector<TFieldDesc>& fields = kFields) {
+    const RecordLayout layout = LayoutOf(fields);
+    std::string bytes;
+    for (const auto& row : rows) {
+      std::string record(layout.recordSize, '\0');
+      for (std::size_t j = 0; j < fields.size(); ++j) {
+        const auto& f = layout.fields[j];
+        EncodeField(row[j], f.type, f.length,
+                    reinterpret_cast<std::uint8_t*>(record.data()) + f.offset);
+      }
+      bytes += record;
+    }
+    return WriteBytes(name, bytes);
+  }
+  std::string WriteBytes(const char* name, const std::string& bytes) {
+    const std::string path = (temp_.path / name).string();
+    testing::WriteFile(path, bytes);
+    return path;
+  }
+  // Every difference as a line: "changed 1 1 2 a b", "only-a 3", "only-b 4" (from 1).
+  static std::vector<std::string> Differences(const std::string& a, const std::string& b,
+                                              std::optional<std::size_t> key = std::nullopt,
+                                              const std::vector<TFieldDesc>& fields = kFields) {
+    RecordStreamReader readerA(a, {}, fields);
+    RecordStreamReader readerB(b, {}, fields);
+    std::vector<std::string> lines;
+    CompareRecords(readerA, readerB, readerA.Header().layout, {key},
+                   [&](const RecordDifference& d) {
+                     switch (d.kind) {
+                       case DifferenceKind::Changed:
+                         lines.push_back("changed " + std::to_string(d.recordA + 1) + " " +
+                                         std::to_string(d.recordB + 1) + " " +
+                                         std::to_string(d.field + 1) + " " + std::string(d.textA) +
+                                         " " + std::string(d.textB));
+                         break;
+                       case DifferenceKind::OnlyA:
+                         lines.push_back("only-a " + std::to_string(d.recordA + 1));
+                         break;
+                       case DifferenceKind::OnlyB:
+                         lines.push_back("only-b " + std::to_string(d.recordB + 1));
+                         break;
+                     }
+                   });
+    return lines;
+  }
+  testing::TempDir temp_{"recedit-compare"};
+};
+
+using Lines = std::vector<std::string>;
+
+const Rows kRows = {{"1", "ab", "0.5"}, {"2", "cd", "1"}, {"3", "ef", "2"}, {"4", "gh", "3"}};
+
+TEST_F(RecordCompareTest, IdenticalFilesHaveNoDifferencesEitherWay) {
+  const std::string a = Write("a", kRows);
+  const std::string b = Write("b", kRows);
+  EXPECT_EQ(Differences(a, b), Lines{});
+  EXPECT_EQ(Differences(a, b, 0), Lines{});
+  const std::string none = Write("none", {});
+  EXPECT_EQ(Differences(none, none), Lines{});
+  EXPECT_EQ(Differences(none, none, 1), Lines{});
+}
+
+TEST_F(RecordCompareTest, OneChangedCellInTheLastRecord) {
+  Rows changed = kRows;
+  changed[3][1] = "gx";
+  const std::string a = Write("a", kRows);
+  const std::string b = Write("b", changed);
+  EXPECT_EQ(Differences(a, b), Lines{"changed 4 4 2 gh gx"});
+  EXPECT_EQ(Differences(a, b, 0), Lines{"changed 4 4 2 gh gx"});
+}
+
+TEST_F(RecordCompareTest, FilesOfDifferentLengthsByPosition) {
+  const std::string a = Write("a", kRows);
+  const std::string b = Write("b", {kRows[0], kRows[1]});
+  EXPECT_EQ(Differences(a, b), (Lines{"only-a 3", "only-a 4"}));
+  EXPECT_EQ(Differences(b, a), (Lines{"only-b 3", "only-b 4"}));
+}
+
+TEST_F(RecordCompareTest, RecordsInsertedAndDeletedInTheMiddleByKey) {
+  // b lost key 2 and gained key 9 between 3 and 4; key 3 changed its string.
+  const std::string a = Write("a", kRows);
+  const std::string b =
+      Write("b", {{"1", "ab", "0.5"}, {"3", "EF", "2"}, {"9", "new", "7"}, {"4", "gh", "3"}});
+  EXPECT_EQ(Differences(a, b, 0), (Lines{"only-a 2", "changed 3 2 2 ef EF", "only-b 3"}));
+  EXPECT_EQ(Differences(b, a, 0), (Lines{"changed 2 3 2 EF ef", "only-a 3", "only-b 2"}));
+}
+
+TEST_F(RecordCompareTest, DuplicateKeysArePairedInOrder) {
+  const std::string a = Write("a", {{"5", "x1", "0"}, {"7", "y", "0"}, {"5", "x2", "0"}});
+  const std::string b =
+      Write("b", {{"5", "x1", "0"}, {"5", "X2", "0"}, {"5", "x3", "0"}, {"7", "y", "0"}});
+  EXPECT_EQ(Differences(a, b, 0), (Lines{"changed 3 2 2 x2 X2", "only-b 3"}));
+}
+
+TEST_F(RecordCompareTest, KeysMatchOnTheirTextsAndOnEveryByteOfLongKeys) {
+  const std::vector<TFieldDesc> fields = {{12, ftAsciiz}, {1, ftUnsigned}};
+  // A string's bytes after its end are no part of its text, as key or as field.
+  const std::string a = WriteBytes("a", std::string("abc\0zzzzzzzz\x01", 13) +
+                                            std::string("abcdefghijk1\x02", 13));
+  const std::string b = WriteBytes("b", std::string("abcdefghijk2\x02", 13) +
+                                            std::string("abc\0\0\0\0\0\0\0\0\0\x01", 13));
+  EXPECT_EQ(Differences(a, b, 0, fields), (Lines{"only-a 2", "only-b 1"}));
+  EXPECT_EQ(Differences(a, b, std::nullopt, fields),
+            (Lines{"changed 1 1 1 abc abcdefghijk2", "changed 1 1 2 1 2",
+                   "changed 2 2 1 abcdefghijk1 abc", "changed 2 2 2 2 1"}));
+}
+
+// Float fields differ when their bytes do, and show as they differ.
+struct FloatCase {
+  std::string a;
+  std::string b;
+  bool differ;
+};
+
+class FloatBytes : public RecordCompareTest, public ::testing::WithParamInterface<FloatCase> {};
+
+TEST_P(FloatBytes, CountByTheirBytes) {
+  const FloatCase& c = GetParam();
+  const std::string a = Write("a", {{"1", "", c.a}});
+  const std::string b = Write("b", {{"1", "", c.b}});
+  const Lines expected =
+      c.differ ? Lines{"changed 1 1 3 " + c.a + " " + c.b} : Lines{};
+  EXPECT_EQ(Differences(a, b), expected);
+  EXPECT_EQ(Differences(a, b, 0), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordCompare, FloatBytes,
+                         ::testing::Values(FloatCase{"-0", "0", true},
+                                           FloatCase{"nan", "nan(0x7fc00001)", true},
+                                           FloatCase{"nan", "-nan", true},
+                                           FloatCase{"nan(0x7fc00002)", "nan(0x7fc00002)", false},
+                                           FloatCase{"0.1", "0.1", false}));
+
+TEST_F(RecordCompareTest, FloatKeysMatchByTheirBytes) {
+  const std::string a = Write("a", {{"1", "a", "-0"}, {"2", "b", "nan"}});
+  const std::string b = Write("b", {{"1", "a", "0"}, {"2", "b", "nan"}});
+  EXPECT_EQ(Differences(a, b, 2), (Lines{"only-a 1", "only-b 1"}));
+}
+
+// The first thing that keeps two layouts apart.
+struct LayoutCase {
+  std::vector<TFieldDesc> a;
+  std::vector<TFieldDesc> b;
+  std::string difference;
+};
+
+class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, NameTheirFirstDifference) {
+  EXPECT_EQ(LayoutDifference(LayoutOf(GetParam().a), LayoutOf(GetParam().b)),
+            GetParam().difference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordCompare, Layouts,
+    ::testing::Values(
+        LayoutCase{kFields, kFields, ""},
+        LayoutCase{kFields, {{4, ftUnsigned}, {6, ftAsciiz}}, "the field counts differ: 3 and 2"},
+        LayoutCase{kFields,
+                   {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftSigned}},
+                   "field 3: the types differ: Floating point and Signed integer"},
+        LayoutCase{kFields,
+                   {{4, ftUnsigned}, {8, ftAsciiz}, {8, ftFloat}},
+                   "field 2: the lengths differ: 6 and 8 bytes"}));
+
+TEST_F(RecordCompareTest, AFileCutShortWhileComparedByKeyIsAnError) {
+  const std::string a = Write("a", kRows);
+  const std::string b = Write("b", kRows);
+  RecordStreamReader readerA(a, {}, kFields);
+  RecordStreamReader readerB(b, {}, kFields);
+  testing::WriteFile(b, "");
+  EXPECT_THROW(CompareRecords(readerA, readerB, readerA.Header().layout, {0},
+                              [](const RecordDifference&) {}),
+               Exception);
+}
+
+}  // namespace
+}  // namespace recedit
