@@ -84,9 +84,8 @@ int CompareFiles(const CliOptions& options, const TRecordFormat& format, CliIo& 
   }
   TextOutput out(nullptr, io.outFd);
   DifferenceLines lines(out);
-  CompareRecords(*readerA, *readerB, layout, {options.key}, [&](const RecordDifference& d) {
-    lines.Add(d, options.input, options.other);
-  });
+  CompareRecords(*readerA, *readerB, layout, {options.key},
+                 [&](const RecordDifference& d) { lines.Add(d, options.input, options.other); });
   lines.Flush();
   return lines.Count() == 0 ? kExitOk : kExitDataError;
 }

@@ -91,8 +91,7 @@ void RecordStreamReader::Rewind() {
   left_ = WholeRecords();
 }
 
-void RecordStreamReader::ReadRecords(std::uint64_t first, std::uint64_t count,
-                                     std::uint8_t* dest) {
+void RecordStreamReader::ReadRecords(std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
   const std::uint64_t recordSize = header_.layout.recordSize;
   const std::size_t bytes = static_cast<std::size_t>(count * recordSize);
   auto at = static_cast<off_t>(header_.bytes + first * recordSize);

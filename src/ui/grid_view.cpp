@@ -419,6 +419,19 @@ void GridView::drawCell(QPainter& painter, const Span& col, const Span& row,
   } else if (selected && !current) {
     background = pal.color(QPalette::Highlight);
     foreground = pal.color(QPalette::HighlightedText);
+  } else if (model_.ShadeOf) {
+    switch (model_.ShadeOf(col.index, row.index)) {
+      case CellShade::Changed:
+        background = kChangedShade;
+        foreground = Qt::black;
+        break;
+      case CellShade::OnlyHere:
+        background = kOnlyHereShade;
+        foreground = Qt::black;
+        break;
+      case CellShade::None:
+        break;
+    }
   }
   painter.fillRect(r, background);
 

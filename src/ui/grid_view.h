@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QPixmap>
 #include <QTimer>
 #include <functional>
@@ -14,6 +15,10 @@
 class QLineEdit;
 
 namespace recedit {
+
+// Backgrounds of the cells a comparison marks: changed, and in records only the table holds.
+inline const QColor kChangedShade(255, 221, 153);
+inline const QColor kOnlyHereShade(196, 222, 255);
 
 // The string grid on screen: draws a GridModel and turns mouse and keys into calls on it.
 // It paints only the visible cells and its scroll bars count cells (vertical: the top data row,

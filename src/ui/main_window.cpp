@@ -16,6 +16,7 @@
 
 #include "app_settings.h"
 #include "cell_rules.h"
+#include "compare_dialog.h"
 #include "error_box.h"
 #include "grid_view.h"
 #include "qt_platform.h"
@@ -163,6 +164,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
 
   platform_->Attach(grid_, panels_[0], panels_[1]);
   CreateMenus();
+  AddCompareItems(*this);
   CreateRecentMenu();
   CreateFindAgainKeys();
   form_->OnFileDone = [](const std::string& name) {

@@ -166,6 +166,12 @@ void MainForm::StringGrid1MouseUp(std::optional<GridCell> cell) {
 }
 
 void MainForm::StringGrid1MouseMove(std::optional<GridCell> cell) {
+  if (const std::string* other =
+          cell && Comparison ? Comparison->OtherText(cell->col, cell->row) : nullptr) {
+    StringGrid1.Hint = "other: " + *other;
+    StringGrid1.ShowHint = true;
+    return;
+  }
   const char* hint = nullptr;
   if (cell && cell->row == 0 && cell->col > 0) {
     hint = "Select or move column";

@@ -19,6 +19,7 @@ void GridModel::DocumentChanged() {
   ClampCurrent();
   if (editing_ && Cell(col_, row_) != editorText_) RefreshEditor();
   Changed();
+  if (OnDocumentChanged) OnDocumentChanged();
 }
 
 void GridModel::RefreshEditor() {
@@ -84,6 +85,13 @@ void GridModel::SetSelection(GridRect rect) {
   col_ = rect.Right;
   row_ = rect.Bottom;
   Changed();
+}
+
+void GridModel::MakeCurrent(GridCell cell) {
+  SetCol(cell.col);
+  SetRow(cell.row);
+  const GridRect single{cell.col, cell.row, cell.col, cell.row};
+  if (Selection() != single) SetSelection(single);
 }
 
 void GridModel::ShowEditor() {

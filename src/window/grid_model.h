@@ -10,6 +10,9 @@
 
 namespace recedit {
 
+// How a data cell is shaded while the table is compared with another file.
+enum class CellShade { None, Changed, OnlyHere };
+
 // What the grid tells the widget that draws it.
 class GridObserver {
  public:
@@ -41,6 +44,11 @@ class GridModel {
   std::function<void(char& key)> OnKeyPress;
   std::function<void(std::optional<GridCell> cell)> OnMouseUp;
   std::function<void(std::optional<GridCell> cell)> OnMouseMove;
+  // Raised once the grid has taken in a change of the document.
+  std::function<void()> OnDocumentChanged;
+
+  // The shading of a data cell; unset, none.
+  std::function<CellShade(int col, int row)> ShadeOf;
 
   // Hint shown over the grid while ShowHint is on.
   std::string Hint;
@@ -79,6 +87,9 @@ class GridModel {
   // Anchor at the top-left, current cell at the bottom-right; no clamping, no scrolling, the
   // editor stays.
   void SetSelection(GridRect rect);
+  // The cell becomes the current one with the selection collapsed onto it; the grid scrolls it
+  // into view and the status bar shows its information.
+  void MakeCurrent(GridCell cell);
 
   // The in-place editor.
   [[nodiscard]] bool EditorOpen() const { return editing_; }

@@ -30,6 +30,8 @@ MainForm::MainForm(Platform& platformIn, std::string exePath, std::vector<std::s
   StringGrid1.OnRowMoved = [this](int from, int to) { StringGrid1RowMoved(from, to); };
   StringGrid1.OnMouseUp = [this](std::optional<GridCell> c) { StringGrid1MouseUp(c); };
   StringGrid1.OnMouseMove = [this](std::optional<GridCell> c) { StringGrid1MouseMove(c); };
+  StringGrid1.OnDocumentChanged = [this] { RefreshComparison(); };
+  StringGrid1.ShadeOf = [this](int c, int r) { return ShadeOf(c, r); };
 }
 
 void MainForm::FormCreate() {

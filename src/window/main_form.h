@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "record_format.h"
 #include "search_request.h"
+#include "table_comparison.h"
 
 namespace recedit {
 
@@ -133,6 +134,23 @@ class MainForm {
   // current column. digits are decimal digits, any number of them.
   void GoToRecord(const std::string& digits);
 
+  // Comparing with another record file: the differences stay shown, and follow the edits, until
+  // StopComparing.
+  std::optional<TableComparison> Comparison;
+  // Runs the open dialog, then compares with the file chosen.
+  void CompareWithChosenFile(const RecordMatching& matching);
+  // Compares the table with path and shows the summary; false when it could not, which the user
+  // was told (the comparison before, if any, then stays).
+  bool CompareWithFile(const std::string& path, const RecordMatching& matching);
+  // F7 and Shift+F7: the next or previous changed cell becomes the current one.
+  void MoveToDifference(SearchDirection direction);
+  // The other file's values into the selected changed cells, as one step.
+  void TakeOtherValue();
+  // The records only the other file holds, appended to the table as one step.
+  void InsertOtherRecords();
+  void StopComparing();
+  [[nodiscard]] CellShade ShadeOf(int col, int row) const;
+
   // Format settings.
   void LoadSettings();
   void SaveSettings();
@@ -153,6 +171,10 @@ class MainForm {
   void ReadOpenedFile(bool chosen);
   // The key filter of the newer field types; sets key to 0 (with a beep) to refuse it.
   void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
+  // Compares anew after the document changed (typing is compared once it ends).
+  void RefreshComparison();
+  // The comparison runs, or the grid repaints after one: changes are not compared again.
+  bool comparing_ = false;
 
   std::string exePath_;
   std::vector<std::string> args_;

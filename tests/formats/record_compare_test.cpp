@@ -22,18 +22,7 @@ class RecordCompareTest : public ::testing::Test {
   // A file of records without a header.
   std::string Write(const char* name, const Rows& rows,
                     const std::vector<TFieldDesc>& fields = kFields) {
-    const RecordLayout layout = LayoutOf(fields);
-    std::string bytes;
-    for (const auto& row : rows) {
-      std::string record(layout.recordSize, '\0');
-      for (std::size_t j = 0; j < fields.size(); ++j) {
-        const auto& f = layout.fields[j];
-        EncodeField(row[j], f.type, f.length,
-                    reinterpret_cast<std::uint8_t*>(record.data()) + f.offset);
-      }
-      bytes += record;
-    }
-    return WriteBytes(name, bytes);
+    return WriteBytes(name, testing::EncodedRecords(fields, rows));
   }
   std::string WriteBytes(const char* name, const std::string& bytes) {
     const std::string path = (temp_.path / name).string();
@@ -47,23 +36,22 @@ class RecordCompareTest : public ::testing::Test {
     RecordStreamReader readerA(a, {}, fields);
     RecordStreamReader readerB(b, {}, fields);
     std::vector<std::string> lines;
-    CompareRecords(readerA, readerB, readerA.Header().layout, {key},
-                   [&](const RecordDifference& d) {
-                     switch (d.kind) {
-                       case DifferenceKind::Changed:
-                         lines.push_back("changed " + std::to_string(d.recordA + 1) + " " +
-                                         std::to_string(d.recordB + 1) + " " +
-                                         std::to_string(d.field + 1) + " " + std::string(d.textA) +
-                                         " " + std::string(d.textB));
-                         break;
-                       case DifferenceKind::OnlyA:
-                         lines.push_back("only-a " + std::to_string(d.recordA + 1));
-                         break;
-                       case DifferenceKind::OnlyB:
-                         lines.push_back("only-b " + std::to_string(d.recordB + 1));
-                         break;
-                     }
-                   });
+    CompareRecords(
+        readerA, readerB, readerA.Header().layout, {key}, [&](const RecordDifference& d) {
+          switch (d.kind) {
+            case DifferenceKind::Changed:
+              lines.push_back("changed " + std::to_string(d.recordA + 1) + " " +
+                              std::to_string(d.recordB + 1) + " " + std::to_string(d.field + 1) +
+                              " " + std::string(d.textA) + " " + std::string(d.textB));
+              break;
+            case DifferenceKind::OnlyA:
+              lines.push_back("only-a " + std::to_string(d.recordA + 1));
+              break;
+            case DifferenceKind::OnlyB:
+              lines.push_back("only-b " + std::to_string(d.recordB + 1));
+              break;
+          }
+        });
     return lines;
   }
   testing::TempDir temp_{"recedit-compare"};
@@ -118,10 +106,10 @@ TEST_F(RecordCompareTest, DuplicateKeysArePairedInOrder) {
 TEST_F(RecordCompareTest, KeysMatchOnTheirTextsAndOnEveryByteOfLongKeys) {
   const std::vector<TFieldDesc> fields = {{12, ftAsciiz}, {1, ftUnsigned}};
   // A string's bytes after its end are no part of its text, as key or as field.
-  const std::string a = WriteBytes("a", std::string("abc\0zzzzzzzz\x01", 13) +
-                                            std::string("abcdefghijk1\x02", 13));
-  const std::string b = WriteBytes("b", std::string("abcdefghijk2\x02", 13) +
-                                            std::string("abc\0\0\0\0\0\0\0\0\0\x01", 13));
+  const std::string a =
+      WriteBytes("a", std::string("abc\0zzzzzzzz\x01", 13) + std::string("abcdefghijk1\x02", 13));
+  const std::string b = WriteBytes(
+      "b", std::string("abcdefghijk2\x02", 13) + std::string("abc\0\0\0\0\0\0\0\0\0\x01", 13));
   EXPECT_EQ(Differences(a, b, 0, fields), (Lines{"only-a 2", "only-b 1"}));
   EXPECT_EQ(Differences(a, b, std::nullopt, fields),
             (Lines{"changed 1 1 1 abc abcdefghijk2", "changed 1 1 2 1 2",
@@ -141,8 +129,7 @@ TEST_P(FloatBytes, CountByTheirBytes) {
   const FloatCase& c = GetParam();
   const std::string a = Write("a", {{"1", "", c.a}});
   const std::string b = Write("b", {{"1", "", c.b}});
-  const Lines expected =
-      c.differ ? Lines{"changed 1 1 3 " + c.a + " " + c.b} : Lines{};
+  const Lines expected = c.differ ? Lines{"changed 1 1 3 " + c.a + " " + c.b} : Lines{};
   EXPECT_EQ(Differences(a, b), expected);
   EXPECT_EQ(Differences(a, b, 0), expected);
 }

@@ -10,6 +10,7 @@
 
 #include "field_desc.h"
 #include "record_format.h"
+#include "record_layout.h"
 
 namespace recedit::testing {
 
@@ -52,6 +53,23 @@ inline FileBytes Header(const TRecordFormat& format, const std::vector<TFieldDes
   }
   if (format.HasRecordCount) b.U16(records);
   return b;
+}
+
+// The records of these rows of cell texts, each encoded as a save writes it.
+inline std::string EncodedRecords(const std::vector<TFieldDesc>& fields,
+                                  const std::vector<std::vector<std::string>>& rows) {
+  const RecordLayout layout = LayoutOf(fields);
+  std::string bytes;
+  for (const auto& row : rows) {
+    std::string record(layout.recordSize, '\0');
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      const auto& f = layout.fields[j];
+      EncodeField(row[j], f.type, f.length,
+                  reinterpret_cast<std::uint8_t*>(record.data()) + f.offset);
+    }
+    bytes += record;
+  }
+  return bytes;
 }
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {

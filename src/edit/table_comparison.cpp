@@ -1,0 +1,170 @@
+#include "table_comparison.h"
+
+#include <algorithm>
+
+#include "document_records.h"
+#include "exception.h"
+#include "record_stream.h"
+
+namespace recedit {
+namespace {
+
+std::string ProblemList(const std::vector<std::string>& problems) {
+  std::string text;
+  for (const std::string& p : problems) text += "\r\n- " + p;
+  return text;
+}
+
+// The texts of record (from 0) of the file, field by field.
+std::vector<std::string> RecordTexts(RecordStreamReader& file, std::uint64_t record) {
+  const RecordLayout& layout = file.Header().layout;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.recordSize));
+  file.ReadRecords(record, 1, bytes.data());
+  std::vector<std::string> texts;
+  for (const RecordLayout::Field& f : layout.fields) {
+    std::vector<char> scratch(DecodeScratchSize(f.type, f.length));
+    texts.emplace_back(DecodeField(bytes.data() + f.offset, f.type, f.length, scratch.data()));
+  }
+  return texts;
+}
+
+}  // namespace
+
+TableComparison::TableComparison(std::string path, RecordMatching matching)
+    : path_(std::move(path)), matching_(matching) {}
+
+void TableComparison::Run(const Document& document, const TRecordFormat& format,
+                          const Progress& progress) {
+  DocumentRecords records(document);
+  RecordStreamReader other(path_, format, document.Fields());
+  const RecordHeader& header = other.Header();
+  if (!header.readable) {
+    throw Exception("The records of this file cannot be read:" + ProblemList(header.problems) +
+                    "\r\n" + path_);
+  }
+  const RecordLayout& layout = records.Layout();
+  if (const std::string d = LayoutDifference(layout, header.layout); !d.empty()) {
+    throw Exception("The table and the file cannot be compared: " + d + ".\r\n" + path_);
+  }
+  if (matching_.keyField && *matching_.keyField >= layout.fields.size()) {
+    throw Exception("There is no column " + std::to_string(*matching_.keyField + 1) +
+                    " to match the records by.");
+  }
+
+  std::vector<ChangedCell> changed;
+  std::vector<int> onlyHere;
+  std::vector<std::uint64_t> onlyThereRecords;
+  std::size_t differingRows = 0;
+  CompareRecords(
+      records, other, layout, matching_,
+      [&](const RecordDifference& d) {
+        const int row = static_cast<int>(d.recordA) + 1;
+        switch (d.kind) {
+          case DifferenceKind::Changed:
+            if (changed.empty() || changed.back().row != row) ++differingRows;
+            changed.push_back({row, static_cast<int>(d.field) + 1, std::string(d.textB)});
+            break;
+          case DifferenceKind::OnlyA:
+            onlyHere.push_back(row);
+            break;
+          case DifferenceKind::OnlyB:
+            onlyThereRecords.push_back(d.recordB);
+            break;
+        }
+      },
+      progress);
+  std::vector<std::vector<std::string>> onlyThere;
+  onlyThere.reserve(onlyThereRecords.size());
+  for (const std::uint64_t record : onlyThereRecords) {
+    onlyThere.push_back(RecordTexts(other, record));
+  }
+  changed_ = std::move(changed);
+  onlyHere_ = std::move(onlyHere);
+  onlyThere_ = std::move(onlyThere);
+  differingRows_ = differingRows;
+}
+
+const std::string* TableComparison::OtherText(int col, int row) const {
+  const auto it = std::lower_bound(changed_.begin(), changed_.end(), GridCell{col, row},
+                                   [](const ChangedCell& c, const GridCell& g) {
+                                     return c.row != g.row ? c.row < g.row : c.col < g.col;
+                                   });
+  return it != changed_.end() && it->row == row && it->col == col ? &it->other : nullptr;
+}
+
+bool TableComparison::OnlyHere(int row) const {
+  return std::binary_search(onlyHere_.begin(), onlyHere_.end(), row);
+}
+
+std::optional<FoundCell> TableComparison::NextChanged(GridCell from,
+                                                      SearchDirection direction) const {
+  if (changed_.empty()) return std::nullopt;
+  const auto after = [](const GridCell& g, const ChangedCell& c) {
+    return g.row != c.row ? g.row < c.row : g.col < c.col;
+  };
+  const auto before = [](const ChangedCell& c, const GridCell& g) {
+    return c.row != g.row ? c.row < g.row : c.col < g.col;
+  };
+  const ChangedCell* found = nullptr;
+  bool wrapped = false;
+  if (direction == SearchDirection::Forward) {
+    const auto it = std::upper_bound(changed_.begin(), changed_.end(), from, after);
+    wrapped = it == changed_.end();
+    found = wrapped ? &changed_.front() : &*it;
+  } else {
+    const auto it = std::lower_bound(changed_.begin(), changed_.end(), from, before);
+    wrapped = it == changed_.begin();
+    found = wrapped ? &changed_.back() : &*(it - 1);
+  }
+  return FoundCell{{found->col, found->row}, wrapped};
+}
+
+std::vector<GridCell> TableComparison::ChangedIn(const GridRect& rect) const {
+  std::vector<GridCell> cells;
+  auto it = std::lower_bound(changed_.begin(), changed_.end(), rect.Top,
+                             [](const ChangedCell& c, int row) { return c.row < row; });
+  for (; it != changed_.end() && it->row <= rect.Bottom; ++it) {
+    if (it->col >= rect.Left && it->col <= rect.Right) cells.push_back({it->col, it->row});
+  }
+  return cells;
+}
+
+std::string TableComparison::Summary() const {
+  if (Empty()) return "The files hold the same records.";
+  return std::to_string(differingRows_) + " records differ, " + std::to_string(onlyHere_.size()) +
+         " only here, " + std::to_string(onlyThere_.size()) + " only there";
+}
+
+bool TakeOtherValues(Document& document, const TableComparison& comparison, const GridRect& rect) {
+  const std::vector<GridCell> cells = comparison.ChangedIn(rect);
+  if (cells.empty()) return false;
+  Change change(document, "take other value");
+  for (const GridCell& c : cells) change.SetCell(c.col, c.row, *comparison.OtherText(c.col, c.row));
+  change.Commit(rect);
+  return true;
+}
+
+bool AppendOtherRecords(Document& document, const TableComparison& comparison) {
+  const auto& records = comparison.OnlyThere();
+  if (records.empty()) return false;
+  const int first = document.RowCount();
+  if (records.size() > kMaxTableRecords + 1 - static_cast<std::size_t>(first)) {
+    throw Exception("The table cannot hold " + std::to_string(records.size()) + " more records.");
+  }
+  const int cols = std::max<int>(document.ColCount(), static_cast<int>(records.front().size()) + 1);
+  Change change(document, "insert other records");
+  change.SetSize(cols, first + static_cast<int>(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    CellRow row;
+    for (std::size_t j = 0; j < records[i].size(); ++j) {
+      row.Set(static_cast<int>(j) + 1, records[i][j]);
+    }
+    change.ReplaceRow(first + static_cast<int>(i), std::move(row));
+  }
+  change.RenumberRowsFrom(first);
+  change.NumberHeaders();
+  change.Commit({1, first, cols - 1, document.RowCount() - 1});
+  return true;
+}
+
+}  // namespace recedit

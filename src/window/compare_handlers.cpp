@@ -1,0 +1,107 @@
+#include "exception.h"
+#include "main_form.h"
+#include "notice.h"
+
+namespace recedit {
+namespace {
+
+// A message of the core, whose lines end in CR LF, on one status line.
+std::string StatusLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+void MainForm::CompareWithChosenFile(const RecordMatching& matching) {
+  const std::string start = Comparison ? Comparison->Path() : OpenDialogFileName;
+  if (const auto path = platform.RunFileDialog(FileDialogKind::Open, start)) {
+    (void)CompareWithFile(*path, matching);
+  }
+}
+
+bool MainForm::CompareWithFile(const std::string& path, const RecordMatching& matching) {
+  // What is typed takes part in the comparison.
+  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  TableComparison comparison(path, matching);
+  comparing_ = true;
+  bool done = false;
+  try {
+    done = RunLong("Comparing", path, [&](const Progress& progress) {
+      comparison.Run(document, RecordFormat, progress);
+    });
+  } catch (const Exception& e) {
+    comparing_ = false;
+    ShowNotice(platform, e.what(), MB_ICONERROR);
+    return false;
+  }
+  if (done) Comparison = std::move(comparison);
+  StringGrid1.DocumentChanged();
+  comparing_ = false;
+  if (done) platform.SetStatusText(0, Comparison->Summary());
+  return done;
+}
+
+void MainForm::RefreshComparison() {
+  if (!Comparison || comparing_ || StringGrid1.EditorOpen()) return;
+  comparing_ = true;
+  try {
+    Comparison->Run(document, RecordFormat);
+    platform.SetStatusText(0, Comparison->Summary());
+  } catch (const Exception& e) {
+    // No box here: the change that brought it is still being handled.
+    Comparison.reset();
+    platform.SetStatusText(0, StatusLine("Comparing stopped: " + std::string(e.what())));
+  }
+  StringGrid1.DocumentChanged();
+  comparing_ = false;
+}
+
+void MainForm::MoveToDifference(SearchDirection direction) {
+  const auto found =
+      Comparison ? Comparison->NextChanged({StringGrid1.Col(), StringGrid1.Row()}, direction)
+                 : std::nullopt;
+  if (!found) {
+    platform.Beep();
+    if (Comparison) platform.SetStatusText(0, Comparison->Summary());
+    return;
+  }
+  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  StringGrid1.MakeCurrent(found->cell);
+  platform.SetStatusText(0, found->wrapped ? "Search wrapped" : "");
+}
+
+void MainForm::TakeOtherValue() {
+  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  bool taken = false;
+  if (Comparison) {
+    RunCommand([&] { taken = TakeOtherValues(document, *Comparison, StringGrid1.Selection()); });
+  }
+  if (!taken) platform.Beep();
+}
+
+void MainForm::InsertOtherRecords() {
+  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  bool inserted = false;
+  if (Comparison) RunCommand([&] { inserted = AppendOtherRecords(document, *Comparison); });
+  if (!inserted) platform.Beep();
+}
+
+void MainForm::StopComparing() {
+  if (!Comparison) return;
+  Comparison.reset();
+  comparing_ = true;
+  StringGrid1.DocumentChanged();
+  comparing_ = false;
+  platform.SetStatusText(0, "");
+}
+
+CellShade MainForm::ShadeOf(int col, int row) const {
+  if (!Comparison || col < 1 || row < 1) return CellShade::None;
+  if (Comparison->OnlyHere(row)) return CellShade::OnlyHere;
+  return Comparison->OtherText(col, row) ? CellShade::Changed : CellShade::None;
+}
+
+}  // namespace recedit
