@@ -24,7 +24,8 @@ class DataError : public std::runtime_error {
 int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
-// Exits 2, not 1, for a file that cannot be read: 1 says that the files differ.
-int RunDiff(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+// Exits 2, not 1, for a file that cannot be read (the settings file too): 1 says that the files
+// differ.
+int RunDiff(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

@@ -92,9 +92,9 @@ int CompareFiles(const CliOptions& options, const TRecordFormat& format, CliIo& 
 
 }  // namespace
 
-int RunDiff(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int RunDiff(const CliOptions& options, CliIo& io) {
   try {
-    return CompareFiles(options, format, io);
+    return CompareFiles(options, ChooseFormat(options, io.appDir), io);
   } catch (const DataError& e) {
     throw UsageError(e.what());
   } catch (const Exception& e) {

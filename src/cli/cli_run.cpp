@@ -47,14 +47,13 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
       default:
         break;
     }
+    if (options.command == Command::Diff) return RunDiff(options, io);
     const TRecordFormat format = ChooseFormat(options, io.appDir);
     switch (options.command) {
       case Command::Info:
         return RunInfo(options, format, io);
       case Command::Export:
         return RunExport(options, format, io);
-      case Command::Diff:
-        return RunDiff(options, format, io);
       default:
         return RunImport(options, format, io);
     }

@@ -13,6 +13,14 @@ namespace {
 
 constexpr std::uint64_t kRecordsPerReport = 65536;
 
+// A record that only a (OnlyA) or only b (OnlyB) holds.
+RecordDifference Only(DifferenceKind kind, std::uint64_t record) {
+  RecordDifference d;
+  d.kind = kind;
+  (kind == DifferenceKind::OnlyA ? d.recordA : d.recordB) = record;
+  return d;
+}
+
 // Compares the fields of two records of one layout.
 class FieldComparer {
  public:
@@ -82,9 +90,9 @@ void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& lay
     if (recordA && recordB) {
       comparer.Compare(recordA, recordB, r, r, sink);
     } else if (recordA) {
-      sink({DifferenceKind::OnlyA, r, 0});
+      sink(Only(DifferenceKind::OnlyA, r));
     } else if (recordB) {
-      sink({DifferenceKind::OnlyB, 0, r});
+      sink(Only(DifferenceKind::OnlyB, r));
     } else {
       break;
     }
@@ -205,7 +213,7 @@ class RecordWindow {
 
   const std::uint8_t* At(std::uint64_t record) {
     if (record < first_ || record >= first_ + count_) {
-      size_ = record == first_ + count_ ? std::min(largest_, size_ * 2) : smallest_;
+      size_ = record == first_ + count_ ? std::clamp(size_ * 2, smallest_, largest_) : smallest_;
       count_ = std::min(size_, file_.WholeRecords() - record);
       file_.ReadRecords(record, count_, buffer_.data());
       first_ = record;
@@ -264,13 +272,13 @@ void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& la
     if (!recordA) throw Exception("The records changed while they were compared.");
     const std::uint32_t match = entriesA[r].match;
     if (match == kUnmatched) {
-      sink({DifferenceKind::OnlyA, r, 0});
+      sink(Only(DifferenceKind::OnlyA, r));
     } else {
       comparer.Compare(recordA, recordsB.At(match), r, match, sink);
     }
   }
   for (const KeyEntry& e : keysB.Entries()) {
-    if (e.match == kUnmatched) sink({DifferenceKind::OnlyB, 0, e.record});
+    if (e.match == kUnmatched) sink(Only(DifferenceKind::OnlyB, e.record));
   }
   ReportProgress(progress, total, total);
 }

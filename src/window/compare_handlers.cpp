@@ -13,6 +13,18 @@ std::string StatusLine(std::string text) {
   return text;
 }
 
+// Raises a flag while it lives.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+  ~Raised() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 void MainForm::CompareWithChosenFile(const RecordMatching& matching) {
@@ -26,27 +38,26 @@ bool MainForm::CompareWithFile(const std::string& path, const RecordMatching& ma
   // What is typed takes part in the comparison.
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
   TableComparison comparison(path, matching);
-  comparing_ = true;
+  const Raised busy(comparing_);
   bool done = false;
   try {
     done = RunLong("Comparing", path, [&](const Progress& progress) {
       comparison.Run(document, RecordFormat, progress);
     });
   } catch (const Exception& e) {
-    comparing_ = false;
     ShowNotice(platform, e.what(), MB_ICONERROR);
     return false;
   }
-  if (done) Comparison = std::move(comparison);
+  if (!done) return false;
+  Comparison = std::move(comparison);
   StringGrid1.DocumentChanged();
-  comparing_ = false;
-  if (done) platform.SetStatusText(0, Comparison->Summary());
-  return done;
+  platform.SetStatusText(0, Comparison->Summary());
+  return true;
 }
 
 void MainForm::RefreshComparison() {
   if (!Comparison || comparing_ || StringGrid1.EditorOpen()) return;
-  comparing_ = true;
+  const Raised busy(comparing_);
   try {
     Comparison->Run(document, RecordFormat);
     platform.SetStatusText(0, Comparison->Summary());
@@ -56,7 +67,6 @@ void MainForm::RefreshComparison() {
     platform.SetStatusText(0, StatusLine("Comparing stopped: " + std::string(e.what())));
   }
   StringGrid1.DocumentChanged();
-  comparing_ = false;
 }
 
 void MainForm::MoveToDifference(SearchDirection direction) {
@@ -92,9 +102,7 @@ void MainForm::InsertOtherRecords() {
 void MainForm::StopComparing() {
   if (!Comparison) return;
   Comparison.reset();
-  comparing_ = true;
   StringGrid1.DocumentChanged();
-  comparing_ = false;
   platform.SetStatusText(0, "");
 }
 

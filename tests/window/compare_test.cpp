@@ -26,6 +26,7 @@ class CompareTest : public RecordFileTest {
   // The table holds rows (the open of a file without a field table takes the layout it has).
   void OpenRows(const Rows& rows) {
     SetLayout(kFields, 1);
+    MarkSaved(form->document);
     Open(WriteRows("here.bin", rows));
   }
   std::string WriteRows(const char* name, const Rows& rows) {
