@@ -37,9 +37,9 @@ std::string KindsHelp() {
     if (!text.empty()) text += ", ";
     const FieldTypeInfo& type = TypeOf(k);
     text += Letters(k) + " (" + k.meaning + " of N bytes, N ";
-    text += type.kind == recedit::FieldKind::Float ? std::string("4 or 8")
-                                                   : "from " + std::to_string(type.minLength) +
-                                                         " to " + std::to_string(type.maxLength);
+    text += type.kind == recedit::FieldKind::Float
+                ? std::string("4 or 8")
+                : "from " + std::to_string(type.minLength) + " to " + std::to_string(type.maxLength);
     text += ")";
   }
   return text;
