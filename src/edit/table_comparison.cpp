@@ -145,7 +145,8 @@ bool TakeOtherValues(Document& document, const TableComparison& comparison, cons
 }
 
 bool AppendOtherRecords(Document& document, const TableComparison& comparison) {
-  const auto& records = comparison.OnlyThere();
+  // A copy: the table's growth may have the comparison made anew before the step is done.
+  const std::vector<std::vector<std::string>> records = comparison.OnlyThere();
   if (records.empty()) return false;
   const int first = document.RowCount();
   if (records.size() > kMaxTableRecords + 1 - static_cast<std::size_t>(first)) {
