@@ -114,19 +114,10 @@ BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 // Times one command line per iteration and reports its peak memory growth.
 void RunTimed(benchmark::State& state, const std::vector<std::string>& args) {
-  std::int64_t peakGrowth = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    (void)ResetPeakResident();
-    const std::int64_t before = ResidentBytes();
-    state.ResumeTiming();
+  TimeWithPeakMemory(state, [&] {
     if (Run(args) != 0) state.SkipWithError("the command failed");
-    state.PauseTiming();
-    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
-    state.ResumeTiming();
-  }
+  });
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-  state.counters["peak_MB"] = static_cast<double>(peakGrowth) / 1e6;
 }
 
 void BM_Export(benchmark::State& state) {

@@ -88,26 +88,9 @@ const Files& TwoFiles() {
   return files;
 }
 
-// Times the work once per iteration and reports its peak memory growth.
-template <class Work>
-void RunTimed(benchmark::State& state, Work work) {
-  std::int64_t peakGrowth = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    (void)ResetPeakResident();
-    const std::int64_t before = ResidentBytes();
-    state.ResumeTiming();
-    work();
-    state.PauseTiming();
-    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
-    state.ResumeTiming();
-  }
-  state.counters["peak_MB"] = static_cast<double>(peakGrowth) / 1e6;
-}
-
 // The least any comparison can do: read both files and decode every field.
 void BM_ReadDecodeBothFloor(benchmark::State& state) {
-  RunTimed(state, [] {
+  TimeWithPeakMemory(state, [] {
     std::size_t bytes = 0;
     for (const std::string* path : {&TwoFiles().a, &TwoFiles().b}) {
       RecordStreamReader reader(*path, {}, kFields);
@@ -129,7 +112,7 @@ BENCHMARK(BM_ReadDecodeBothFloor)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 void Compare(benchmark::State& state, RecordMatching matching) {
   std::uint64_t differences = 0;
-  RunTimed(state, [&] {
+  TimeWithPeakMemory(state, [&] {
     RecordStreamReader a(TwoFiles().a, {}, kFields);
     RecordStreamReader b(TwoFiles().b, {}, kFields);
     differences = 0;

@@ -2,6 +2,9 @@
 
 // Resident memory of this process, for benchmark counters (Linux /proc).
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -32,6 +35,24 @@ inline bool ResetPeakResident() {
   out << "5";
   out.flush();
   return static_cast<bool>(out);
+}
+
+// Runs work once per iteration of state, timed, and reports the largest growth of resident memory
+// one run caused as the counter peak_MB.
+template <class Work>
+void TimeWithPeakMemory(benchmark::State& state, Work work) {
+  std::int64_t peakGrowth = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)ResetPeakResident();
+    const std::int64_t before = ResidentBytes();
+    state.ResumeTiming();
+    work();
+    state.PauseTiming();
+    peakGrowth = std::max(peakGrowth, PeakResidentBytes() - before);
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = static_cast<double>(peakGrowth) / 1e6;
 }
 
 }  // namespace recedit::bench
