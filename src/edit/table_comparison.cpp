@@ -145,8 +145,7 @@ bool TakeOtherValues(Document& document, const TableComparison& comparison, cons
 }
 
 bool AppendOtherRecords(Document& document, const TableComparison& comparison) {
-  // A copy: the table's growth may have the comparison made anew before the step is done.
-  const std::vector<std::vector<std::string>> records = comparison.OnlyThere();
+  const auto& records = comparison.OnlyThere();
   if (records.empty()) return false;
   const int first = document.RowCount();
   if (records.size() > kMaxTableRecords + 1 - static_cast<std::size_t>(first)) {

@@ -68,7 +68,8 @@ class TableComparison {
 bool TakeOtherValues(Document& document, const TableComparison& comparison, const GridRect& rect);
 
 // Appends the records only the other file holds to the table, as one step. False when there
-// are none.
+// are none. The comparison must not be made anew meanwhile (the table grows before the records
+// are written).
 bool AppendOtherRecords(Document& document, const TableComparison& comparison);
 
 }  // namespace recedit

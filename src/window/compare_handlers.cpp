@@ -95,7 +95,14 @@ void MainForm::TakeOtherValue() {
 void MainForm::InsertOtherRecords() {
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
   bool inserted = false;
-  if (Comparison) RunCommand([&] { inserted = AppendOtherRecords(document, *Comparison); });
+  if (Comparison) {
+    // The table grows before the records are written: compared once they are.
+    {
+      const Raised busy(comparing_);
+      RunCommand([&] { inserted = AppendOtherRecords(document, *Comparison); });
+    }
+    RefreshComparison();
+  }
   if (!inserted) platform.Beep();
 }
 

@@ -122,6 +122,7 @@ TEST_F(CompareUiTest, KeysMoveToTheDifferenceAndTakeTheOtherValue) {
 }
 
 TEST_F(CompareUiTest, TheEditMenuEnablesItsItemsOnlyWhileComparing) {
+  ModalAnswerer answerer;  // the menu's handler may say that the clipboard holds no text
   auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
   emit edit->aboutToShow();
   EXPECT_FALSE(Action("NextDifference1")->isEnabled());
