@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "column_conversion.h"
 #include "record_file_support.h"
 #include "row_column_commands.h"
 
@@ -95,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](BytesAfterZeroTest& t) { (void)InsertColumns(t.form->document, 1, 1); },
                  {{std::string(32, '\0'), kRecords[0][0], kRecords[0][1], kRecords[0][2]},
                   {std::string(32, '\0'), kRecords[1][0], kRecords[1][1], kRecords[1][2]}}},
+        SaveCase{"StringColumnWidened",
+                 [](BytesAfterZeroTest& t) {
+                   const AskUser noQuestion = [](const std::string&, QuestionButtons) {
+                     ADD_FAILURE() << "asked";
+                     return Answer::No;
+                   };
+                   (void)ConvertColumns(t.form->document, 1, 1, ftAsciiz, 10, noQuestion);
+                 },
+                 {{"AB\0CD\0\0\0\0\0"s, kRecords[0][1], kRecords[0][2]},
+                  {"full8byt\0\0"s, kRecords[1][1], kRecords[1][2]}}},
         SaveCase{"EditOfTheCellUndone",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"XY"});
