@@ -141,8 +141,10 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
                           Qt::ControlModifier);
       break;
     case UiSelect::DoubleClick:
-      editor()->setCursorPosition(1);
-      QTest::mouseDClick(editor(), Qt::LeftButton, {}, editor()->cursorRect().center());
+      // On the first character, where a word starts whatever the font.
+      QTest::mouseDClick(editor(), Qt::LeftButton, {},
+                         QPoint(editor()->fontMetrics().horizontalAdvance(QLatin1Char('A')),
+                                editor()->height() / 2));
       break;
     case UiSelect::ShiftLeft:
       QTest::keyClick(editor(), Qt::Key_End);
