@@ -48,6 +48,6 @@ bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_vie
 // text of a value that typing could give; nullopt when the cell refuses text (a character or a
 // value typing refuses, a zero byte, a text that is not a value yet).
 [[nodiscard]] std::optional<std::string> AcceptedCellText(const TFieldDesc& desc,
-                                                         std::string_view text);
+                                                          std::string_view text);
 
 }  // namespace recedit

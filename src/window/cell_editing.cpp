@@ -103,8 +103,7 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
   if (!desc) return;
   const bool editing = StringGrid1.EditorOpen();
   const int caret =
-      editing ? static_cast<int>(EditorSelection(*this, StringGrid1.Cell(col, row).size()).end)
-              : 0;
+      editing ? static_cast<int>(EditorSelection(*this, StringGrid1.Cell(col, row).size()).end) : 0;
   std::string text = StringGrid1.CellText(col, row);
   bool refused = false;
 

@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         FinishCase{ftHex, 2, "abc", "ABC0"}, FinishCase{ftHex, 2, "", "0000"},
         FinishCase{ftHex, 1, "7F", "7F"},
         // A string ends at its first zero byte.
-        FinishCase{ftAsciiz, 8, "abc", "abc"}, FinishCase{ftAsciiz, 8, std::string("ab\0cd", 5), "ab"},
-        FinishCase{ftAsciiz, 8, "", ""},
+        FinishCase{ftAsciiz, 8, "abc", "abc"},
+        FinishCase{ftAsciiz, 8, std::string("ab\0cd", 5), "ab"}, FinishCase{ftAsciiz, 8, "", ""},
         FinishCase{kUnknownType, 4, "anything", "anything"}));
 
 // Type, length, a text written whole into a cell, what the cell then holds (nullopt: refused).
@@ -268,10 +268,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{ftUnsigned, 1, "007", "7"}, AcceptCase{ftUnsigned, 1, "256", std::nullopt},
         AcceptCase{ftUnsigned, 1, "", std::nullopt}, AcceptCase{ftUnsigned, 1, "$F", std::nullopt},
         AcceptCase{ftFloat, 4, "0.5e99", std::nullopt}, AcceptCase{ftFloat, 8, "0.5e99", "5e+98"},
-        AcceptCase{ftFloat, 4, "1.5e", std::nullopt}, AcceptCase{ftFloat, 4, "0.10000000001", "0.1"},
-        AcceptCase{ftFloatBE, 4, "-INF", "-inf"}, AcceptCase{ftHex, 2, "AB0x", std::nullopt},
-        AcceptCase{ftHex, 2, "ab", "AB00"}, AcceptCase{ftHex, 2, "ABCDE", std::nullopt},
-        AcceptCase{ftAsciiz, 4, "abc", "abc"}, AcceptCase{ftAsciiz, 4, "abcd", std::nullopt},
+        AcceptCase{ftFloat, 4, "1.5e", std::nullopt},
+        AcceptCase{ftFloat, 4, "0.10000000001", "0.1"}, AcceptCase{ftFloatBE, 4, "-INF", "-inf"},
+        AcceptCase{ftHex, 2, "AB0x", std::nullopt}, AcceptCase{ftHex, 2, "ab", "AB00"},
+        AcceptCase{ftHex, 2, "ABCDE", std::nullopt}, AcceptCase{ftAsciiz, 4, "abc", "abc"},
+        AcceptCase{ftAsciiz, 4, "abcd", std::nullopt},
         AcceptCase{ftAsciiz, 4, std::string("a\0b", 3), std::nullopt},
         AcceptCase{ftAsciiz, 0, "", ""}, AcceptCase{kUnknownType, 1, "xyz", "xyz"}));
 

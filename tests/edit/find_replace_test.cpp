@@ -194,7 +194,8 @@ class TypedReplaceTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Resize(document, 5, 1));
-    SetFieldDescs(document, {{2, ftSigned}, {4, ftFloat}, {2, ftHex}, {5, ftAsciiz}, {1, ftUnsigned}});
+    SetFieldDescs(document,
+                  {{2, ftSigned}, {4, ftFloat}, {2, ftHex}, {5, ftAsciiz}, {1, ftUnsigned}});
     Fill(document, {{"5", "1.5", "AB00", "abc", "7"}});
   }
   Document document;
@@ -226,20 +227,20 @@ TEST_P(TypedReplaceRules, KeepTheRulesOfTypingForEveryType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypedReplaceRules,
-    ::testing::Values(
-        TypedReplaceCase{"SignedNotANumber", 1, "5", "-x", std::nullopt},
-        TypedReplaceCase{"SignedNotAValueYet", 1, "5", "-", std::nullopt},
-        TypedReplaceCase{"SignedTooLarge", 1, "5", "32768", std::nullopt},
-        TypedReplaceCase{"SignedNegative", 1, "5", "-32768", "-32768"},
-        TypedReplaceCase{"SignedMinusZero", 1, "5", "-0", "0"},
-        TypedReplaceCase{"FloatBeyondItsRange", 2, "1.5", "0.5e99", std::nullopt},
-        TypedReplaceCase{"FloatBeyondItsPrecision", 2, "1.5", "0.10000000001", "0.1"},
-        TypedReplaceCase{"HexNotADigit", 3, "00", "0x", std::nullopt},
-        TypedReplaceCase{"HexTooLong", 3, "00", "000", std::nullopt},
-        TypedReplaceCase{"HexShort", 3, "00", "c", "ABC0"},
-        TypedReplaceCase{"StringZeroByte", 4, "b", std::string(1, '\0'), std::nullopt},
-        TypedReplaceCase{"String", 4, "b", "x", "axc"},
-        TypedReplaceCase{"UnsignedLeadingZeros", 5, "7", "010", "10"}),
+    ::testing::Values(TypedReplaceCase{"SignedNotANumber", 1, "5", "-x", std::nullopt},
+                      TypedReplaceCase{"SignedNotAValueYet", 1, "5", "-", std::nullopt},
+                      TypedReplaceCase{"SignedTooLarge", 1, "5", "32768", std::nullopt},
+                      TypedReplaceCase{"SignedNegative", 1, "5", "-32768", "-32768"},
+                      TypedReplaceCase{"SignedMinusZero", 1, "5", "-0", "0"},
+                      TypedReplaceCase{"FloatBeyondItsRange", 2, "1.5", "0.5e99", std::nullopt},
+                      TypedReplaceCase{"FloatBeyondItsPrecision", 2, "1.5", "0.10000000001", "0.1"},
+                      TypedReplaceCase{"HexNotADigit", 3, "00", "0x", std::nullopt},
+                      TypedReplaceCase{"HexTooLong", 3, "00", "000", std::nullopt},
+                      TypedReplaceCase{"HexShort", 3, "00", "c", "ABC0"},
+                      TypedReplaceCase{"StringZeroByte", 4, "b", std::string(1, '\0'),
+                                       std::nullopt},
+                      TypedReplaceCase{"String", 4, "b", "x", "axc"},
+                      TypedReplaceCase{"UnsignedLeadingZeros", 5, "7", "010", "10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TypedReplaceTable, ReplaceAllCountsTheRefusedCellsAndLeavesThem) {

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <thread>
 #include <functional>
-#include <utility>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform.h"

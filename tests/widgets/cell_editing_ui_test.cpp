@@ -159,21 +159,20 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyOverSelectionUiTest,
-    ::testing::Values(
-        UiOverSelection{"SignedCtrlA", ftSigned, 2, "123", UiSelect::CtrlA, 0, "123", "-300",
-                        "-300"},
-        UiOverSelection{"FloatAsOpened", ftFloat, 4, "1.5", UiSelect::AsOpened, 0, "1.5", "-2",
-                        "-2"},
-        UiOverSelection{"HexDoubleClick", ftHex, 2, "ABCD", UiSelect::DoubleClick, 0, "ABCD", "e",
-                        "E"},
-        UiOverSelection{"UnsignedDoubleClick", ftUnsigned, 1, "255", UiSelect::DoubleClick, 0,
-                        "255", "7", "7"},
-        UiOverSelection{"UnsignedShiftLeft", ftUnsigned, 1, "255", UiSelect::ShiftLeft, 2, "55",
-                        "3", "23"},
-        UiOverSelection{"SignedShiftLeft", ftSignedBE, 1, "-12", UiSelect::ShiftLeft, 3, "-12",
-                        "-5", "-5"},
-        UiOverSelection{"StringCtrlA", ftAsciiz, 5, "abcd", UiSelect::CtrlA, 0, "abcd", "xy",
-                        "xy"}),
+    ::testing::Values(UiOverSelection{"SignedCtrlA", ftSigned, 2, "123", UiSelect::CtrlA, 0, "123",
+                                      "-300", "-300"},
+                      UiOverSelection{"FloatAsOpened", ftFloat, 4, "1.5", UiSelect::AsOpened, 0,
+                                      "1.5", "-2", "-2"},
+                      UiOverSelection{"HexDoubleClick", ftHex, 2, "ABCD", UiSelect::DoubleClick, 0,
+                                      "ABCD", "e", "E"},
+                      UiOverSelection{"UnsignedDoubleClick", ftUnsigned, 1, "255",
+                                      UiSelect::DoubleClick, 0, "255", "7", "7"},
+                      UiOverSelection{"UnsignedShiftLeft", ftUnsigned, 1, "255",
+                                      UiSelect::ShiftLeft, 2, "55", "3", "23"},
+                      UiOverSelection{"SignedShiftLeft", ftSignedBE, 1, "-12", UiSelect::ShiftLeft,
+                                      3, "-12", "-5", "-5"},
+                      UiOverSelection{"StringCtrlA", ftAsciiz, 5, "abcd", UiSelect::CtrlA, 0,
+                                      "abcd", "xy", "xy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Enter ends the edit: the cell shows the value of what was typed so far.
