@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
@@ -68,8 +67,10 @@ void ShowMessageNow(QWidget* window, const std::string& text, const std::string&
   box.exec();
 }
 
-std::optional<std::string> ClipboardTextNow() {
+// Sets readable to false, rather than throwing, as it may run in a call from another thread.
+std::optional<std::string> ClipboardTextNow(bool& readable) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  readable = data != nullptr;
   if (!data || !data->hasText()) return std::nullopt;
   return QStringToCellText(data->text());
 }
@@ -82,13 +83,6 @@ void QtPlatform::OnGuiThread(const std::function<void()>& f) {
     return;
   }
   QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
-}
-
-void QtPlatform::AsideOfProgress(const std::function<void()>& f) {
-  const bool shown = progress_ && progress_->isVisible();
-  if (shown) progress_->hide();
-  f();
-  if (shown && progress_) progress_->show();
 }
 
 Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
@@ -107,7 +101,9 @@ void QtPlatform::Beep() {
 
 std::optional<std::string> QtPlatform::ClipboardText() {
   std::optional<std::string> text;
-  OnGuiThread([&] { text = ClipboardTextNow(); });
+  bool readable = true;
+  OnGuiThread([&] { text = ClipboardTextNow(readable); });
+  if (!readable) throw ClipboardUnreadable();
   return text;
 }
 
@@ -136,12 +132,17 @@ void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::stri
 
 std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
                                                      const std::string& fileName) {
-  QFileDialog dialog(window_);
-  PrepareFileDialog(dialog, kind, fileName);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return QFile::encodeName(files.first()).toStdString();
+  std::optional<std::string> chosen;
+  OnGuiThread([&] {
+    AsideOfProgress([&] {
+      QFileDialog dialog(window_);
+      PrepareFileDialog(dialog, kind, fileName);
+      if (dialog.exec() != QDialog::Accepted) return;
+      const QStringList files = dialog.selectedFiles();
+      if (!files.isEmpty()) chosen = QFile::encodeName(files.first()).toStdString();
+    });
+  });
+  return chosen;
 }
 
 void QtPlatform::SetTitle(const std::string& title) {

@@ -26,6 +26,8 @@ class FakePlatform : public Platform {
   };
 
   std::deque<Answer> answers;
+  // Runs while each question is up, as another program might.
+  std::function<void()> whileAsking;
   std::vector<std::string> questions;
   std::vector<Message> messages;
   int beeps = 0;
@@ -33,6 +35,8 @@ class FakePlatform : public Platform {
 
   std::optional<std::string> clipboard;
   bool clipboardTakesText = true;
+  bool clipboardReadable = true;
+  int clipboardReads = 0;
 
   std::deque<std::optional<std::string>> fileDialogAnswers;
   std::vector<std::string> fileDialogsShown;  // "open:<name>" or "save:<name>"
@@ -51,6 +55,7 @@ class FakePlatform : public Platform {
 
   Answer Ask(const std::string& text, QuestionButtons) override {
     questions.push_back(text);
+    if (whileAsking) whileAsking();
     if (answers.empty()) {
       ++unansweredQuestions;
       return Answer::Cancel;
@@ -63,7 +68,11 @@ class FakePlatform : public Platform {
     messages.push_back({text, t, style});
   }
   void Beep() override { ++beeps; }
-  std::optional<std::string> ClipboardText() override { return clipboard; }
+  std::optional<std::string> ClipboardText() override {
+    ++clipboardReads;
+    if (!clipboardReadable) throw ClipboardUnreadable();
+    return clipboard;
+  }
   bool SetClipboardText(const std::string& text) override {
     if (!clipboardTakesText) return false;
     clipboard = text;
