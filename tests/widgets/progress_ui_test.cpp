@@ -141,7 +141,7 @@ TEST_P(ProgressOverBoxTest, NoProgressDialogShowsOverABoxAndItsKeyAnswersTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , ProgressOverBoxTest,
+    Cases, ProgressOverBoxTest,
     ::testing::Values(
         BoxedOperation{"Paste",
                        [](MainForm& f) {

@@ -190,8 +190,9 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     bool readable;
     bool fromMenu;
   };
-  for (const Case& k : {Case{"no text, menu", true, true}, Case{"no text, key", true, false},
-                        Case{"unreadable, menu", false, true}, Case{"unreadable, key", false, false}}) {
+  for (const Case& k :
+       {Case{"no text, menu", true, true}, Case{"no text, key", true, false},
+        Case{"unreadable, menu", false, true}, Case{"unreadable, key", false, false}}) {
     SCOPED_TRACE(k.name);
     platform = FakePlatform();
     platform.clipboard.reset();
