@@ -67,10 +67,9 @@ void ShowMessageNow(QWidget* window, const std::string& text, const std::string&
   box.exec();
 }
 
-// Sets readable to false, rather than throwing, as it may run in a call from another thread.
-std::optional<std::string> ClipboardTextNow(bool& readable) {
+// Qt tells a clipboard it cannot read from an empty one by nothing: both give no data.
+std::optional<std::string> ClipboardTextNow() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  readable = data != nullptr;
   if (!data || !data->hasText()) return std::nullopt;
   return QStringToCellText(data->text());
 }
@@ -101,9 +100,7 @@ void QtPlatform::Beep() {
 
 std::optional<std::string> QtPlatform::ClipboardText() {
   std::optional<std::string> text;
-  bool readable = true;
-  OnGuiThread([&] { text = ClipboardTextNow(readable); });
-  if (!readable) throw ClipboardUnreadable();
+  OnGuiThread([&] { text = ClipboardTextNow(); });
   return text;
 }
 

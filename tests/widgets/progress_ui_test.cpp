@@ -211,7 +211,9 @@ TEST_F(ProgressUiTest, TheTimeAQuestionIsUpIsNotWork) {
   EXPECT_EQ(answer, Answer::Yes);
   EXPECT_FALSE(answerer.progressOverBox);
   EXPECT_GE(answered - asked, platform.ProgressDelayMs);
-  if (worked < platform.ProgressDelayMs) EXPECT_FALSE(everShown);
+  if (worked < platform.ProgressDelayMs) {
+    EXPECT_FALSE(everShown);
+  }
 }
 
 // A question that comes while the progress dialog shows sends it aside until it is answered,

@@ -62,7 +62,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
       {"a paste growing the table",
        [&] {
          form->StringGrid1.SetCol(2);
-         platform.clipboard = "a\tb";
+         platform.clipboard = "1\tb";
          platform.answers = {Answer::Yes};
          form->Paste1Click();
        },

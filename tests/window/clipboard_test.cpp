@@ -37,7 +37,7 @@ class ClipboardTest : public FormTest {
     grid().SetCol(col);
     grid().SetRow(row);
     platform.clipboard = std::move(text);
-    form->Paste1Click();
+    form->StringGrid1KeyDown(vk::Insert, {.shift = true});
   }
   GridCell Current() { return {grid().Col(), grid().Row()}; }
 };
@@ -200,6 +200,7 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     grid().SetCol(2);
     grid().SetRow(2);
     const TableSnapshot before = Snapshot(*form, 4, 5);
+    const std::string undo = form->document.UndoName();
     if (k.fromMenu) {
       form->Paste1Click();
     } else {
@@ -207,7 +208,7 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     }
     ExpectSameTable(before, Snapshot(*form, 4, 5));
     EXPECT_FALSE(form->document.Modified());
-    EXPECT_FALSE(form->document.CanUndo());
+    EXPECT_EQ(form->document.UndoName(), undo);
     if (k.readable) {
       EXPECT_EQ(platform.beeps, 1);
       EXPECT_TRUE(platform.messages.empty());
