@@ -63,6 +63,7 @@ class RecordStreamWriter {
   // Fills in the record count and replaces the file. Throws Exception, without replacing, when
   // the count does not fit the record-count item (0 or more than 65535).
   void Finish();
+  [[nodiscard]] const std::string& TemporaryPath() const { return file_.TemporaryPath(); }
 
  private:
   void Flush();
