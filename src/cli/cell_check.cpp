@@ -36,11 +36,22 @@ std::string FloatRange(std::string_view given, std::uint16_t length) {
   std::string text(given);
   std::erase(text, ' ');
   const bool nan = text.find_first_of("nN") != std::string::npos;
-  if (nan) return "its NaN payload has more bits than a " + std::to_string(length) + "-byte float";
+  const std::string size = std::to_string(length);
+  if (nan) return "its NaN payload has more bits than a float of " + size + " bytes holds";
   const long double magnitude = std::fabs(std::strtold(text.c_str(), nullptr));
   const std::string largest = length == 4 ? "3.4028235e+38" : "1.7976931348623157e+308";
-  if (magnitude >= 1) return "beyond the largest " + std::to_string(length) + "-byte float, " + largest;
-  return "too near zero for a " + std::to_string(length) + "-byte float";
+  if (magnitude >= 1) return "beyond the largest float of " + size + " bytes, " + largest;
+  return "too near zero for a float of " + size + " bytes";
+}
+
+// A decimal number in a float's form, whatever its size.
+bool IsDecimalNumber(std::string_view cell) {
+  std::string text(cell);
+  std::erase(text, ' ');
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+  char* end = nullptr;
+  (void)std::strtold(text.c_str(), &end);
+  return end == text.c_str() + text.size();
 }
 
 std::string NotAValue(std::string_view cell, recedit::FieldKind kind) {
@@ -65,12 +76,16 @@ std::string CheckCell(std::string_view cell, const TFieldDesc& field, std::strin
     return "a string of " + std::to_string(cell.size()) + " bytes does not fit " +
            FieldText(field) + " (at most " + std::to_string(field.Length) + ")";
   }
-  if (!ConvertCellText(work, field.Type, cell, ftAsciiz)) return NotAValue(cell, type.kind);
-  if (!FitCellText(work, field.Type, field.Length, false)) {
+  const std::string refused = Shown(cell) + " does not fit " + FieldText(field) + " (";
+  if (!ConvertCellText(work, field.Type, cell, ftAsciiz)) {
+    // A number beyond what any float holds is refused for its size, not its form.
+    if (type.kind != recedit::FieldKind::Float || !IsDecimalNumber(cell)) {
+      return NotAValue(cell, type.kind);
+    }
+  } else if (!FitCellText(work, field.Type, field.Length, false)) {
     text = work;
     return {};
   }
-  const std::string refused = Shown(cell) + " does not fit " + FieldText(field) + " (";
   switch (type.kind) {
     case recedit::FieldKind::Integer:
       return refused + IntegerRange(type, field.Length, cell) + ")";

@@ -80,5 +80,8 @@ class RecordStreamWriter {
 
 // Why a record count cannot be written under format, or empty when it can.
 [[nodiscard]] std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t records);
+// Why a header of this many fields cannot be written under format (its header-length item would
+// not hold the length), or empty when it can.
+[[nodiscard]] std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCount);
 
 }  // namespace recedit

@@ -7,10 +7,11 @@
 
 namespace recedit::testing {
 
-// The explicit header-item options for format.
+// The explicit header-item options for format; the ID is attached to its option, so that an ID
+// such as "--help" stays an ID.
 inline std::vector<std::string> ItemArgs(const TRecordFormat& format) {
   std::vector<std::string> args;
-  if (!format.ID.empty()) args.insert(args.end(), {"--id", format.ID});
+  if (!format.ID.empty()) args.push_back("--id=" + format.ID);
   if (format.VersionMajor != 0) {
     args.insert(args.end(), {"--version", std::to_string(format.VersionMajor) + "." +
                                               std::to_string(format.VersionMinor)});
