@@ -54,8 +54,8 @@ void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& 
   if (format.HasRecordCount && (records == 0 || records > kMaxCountedRecords)) return;
 
   const std::string back = fuzz::ScratchPath("back.bin");
-  std::vector<std::string> args = {"import", table, "-o", back, "--fields",
-                                   cli::FieldListText(fields)};
+  std::vector<std::string> args = {"import", table,      "-o",
+                                   back,     "--fields", cli::FieldListText(fields)};
   if (csv) args.push_back("--csv");
   const std::vector<std::string> items = testing::ItemArgs(format);
   args.insert(args.end(), items.begin(), items.end());
@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool withFields = (choices & 1) != 0;
   const bool csv = (choices & 2) != 0;
   const bool toFile = (choices & 4) != 0;
-  const std::vector<TFieldDesc> fields = withFields ? fuzz::DrawTypedFields(in)
-                                                    : std::vector<TFieldDesc>{};
+  const std::vector<TFieldDesc> fields =
+      withFields ? fuzz::DrawTypedFields(in) : std::vector<TFieldDesc>{};
   const std::string file = fuzz::ScratchPath("records.bin");
   fuzz::WriteWholeFile(file, in.Rest());
 

@@ -57,7 +57,7 @@ bool IsDecimalNumber(std::string_view cell) {
 std::string NotAValue(std::string_view cell, recedit::FieldKind kind) {
   const char* what = kind == recedit::FieldKind::Integer ? "integer"
                      : kind == recedit::FieldKind::Float ? "floating point"
-                                                : "hex";
+                                                         : "hex";
   return Quoted(cell) + " is not a valid " + what + " value";
 }
 

@@ -66,7 +66,7 @@ std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax synt
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
   const std::string path = options.output.value_or("-");
   const bool toStdout = path == "-";
-  if (struct stat st {}; !toStdout && ::stat(options.input.c_str(), &st) == 0) {
+  if (struct stat st{}; !toStdout && ::stat(options.input.c_str(), &st) == 0) {
     RefuseOutputOverInput(st, path);
   }
   const auto reader = OpenRecordInput(options, format);

@@ -61,7 +61,7 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   const std::string& name = options.input;
   const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
   TableInput input(name, io.inFd);
-  if (struct stat st {}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
+  if (struct stat st{}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
   InterruptCleanup cleanup;

@@ -15,7 +15,7 @@ struct CellCase {
   const char* name;
   const char* fields;
   std::string table;
-  std::string problem;  // the first line on standard error after "-:1:1: ", or empty
+  std::string problem;     // the first line on standard error after "-:1:1: ", or empty
   std::string bytes = {};  // what is written when there is no problem
 };
 
@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Control bytes cannot reach the terminal through a message.
         CellCase{"EscapeSequenceInANumber", "u1", "\x1b]0;title\x07\n",
                  "'\\x1B]0;title\\x07' is not a valid integer value"},
-        CellCase{"C1ControlAndDelete", "x1", "\x9b\x7f\n", "'\\x9B\\x7F' is not a valid hex value"}),
+        CellCase{"C1ControlAndDelete", "x1", "\x9b\x7f\n",
+                 "'\\x9B\\x7F' is not a valid hex value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, AFullStringFieldExportsAndImportsBackUnchanged) {

@@ -63,7 +63,8 @@ TEST_F(CliTest, ImportRefusesAFieldTableTheHeaderLengthCannotCount) {
                               table + "\n");
       if (fields == 16382) {
         EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(ReadFile(Path("out.bin")).substr(0, 2), count[2] == 'r' ? "\xfe\xff" : "\xfc\xff");
+        EXPECT_EQ(ReadFile(Path("out.bin")).substr(0, 2),
+                  count[2] == 'r' ? "\xfe\xff" : "\xfc\xff");
         std::filesystem::remove(Path("out.bin"));
         continue;
       }

@@ -82,7 +82,8 @@ TEST_P(HexExportTest, GivesEveryByteOfTheField) {
   const auto length = static_cast<std::uint16_t>(GetParam());
   TRecordFormat format;
   format.HasFieldTable = true;
-  WriteFile(Path("h.bin"), (Header(format, {{length, ftHex}}, 1).Text(std::string(length, '\x1b'))).data);
+  WriteFile(Path("h.bin"),
+            (Header(format, {{length, ftHex}}, 1).Text(std::string(length, '\x1b'))).data);
   std::string hex;
   for (int i = 0; i < length; ++i) hex += "1B";
   const ProcessResult r = Shell("\"$CLI\" export h.bin --field-table");

@@ -13,7 +13,6 @@
 #include "cli_args.h"
 #include "cli_run.h"
 #include "record_bytes.h"
-
 #include "temp_dir.h"
 
 namespace recedit::testing {
@@ -29,7 +28,6 @@ struct CliResult {
 // executable's directory), with standard input read from stdinText.
 class CliTest : public ::testing::Test {
  protected:
-
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   CliResult Run(const std::vector<std::string>& args, const std::string& stdinText = {}) {
