@@ -15,7 +15,9 @@
 namespace recedit::fuzz {
 
 std::string FuzzInput::Text(std::size_t maxLength) {
-  const std::size_t length = std::min<std::size_t>(Byte() % (maxLength + 1), size_ - pos_);
+  // Drawn before the room is measured: arguments are evaluated in no set order.
+  const std::size_t wanted = Byte() % (maxLength + 1);
+  const std::size_t length = std::min<std::size_t>(wanted, size_ - pos_);
   std::string text(reinterpret_cast<const char*>(data_ + pos_), length);
   pos_ += length;
   return text;
