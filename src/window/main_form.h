@@ -151,7 +151,7 @@ class MainForm {
   // Reads the open dialog's file name into the table and tells the user how it went; with
   // chosen false, only the title is reset, as after a cancelled dialog.
   void ReadOpenedFile(bool chosen);
-  // The key filter of the newer field types; sets key to 0 (with a beep) to refuse it.
+  // The key filter of every type but the unsigned one; sets key to 0 (with a beep) to refuse it.
   void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
 
   std::string exePath_;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <thread>
 #include <functional>
-#include <utility>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -47,6 +48,9 @@ class FakePlatform : public Platform {
   std::size_t cancelAtReport = 0;
 
   int editorCaret = 0;
+  // Where a selection ending at editorCaret starts; none by default, and none once a caret is
+  // placed.
+  std::optional<int> editorSelectionStart;
   std::vector<int> postedCarets;
 
   Answer Ask(const std::string& text, QuestionButtons) override {
@@ -97,9 +101,13 @@ class FakePlatform : public Platform {
     if (failure) std::rethrow_exception(failure);
   }
   int GetEditorCaret() override { return editorCaret; }
+  int GetEditorSelectionStart() override {
+    return std::min(editorSelectionStart.value_or(editorCaret), editorCaret);
+  }
   void SetEditorCaret(int pos) override {
     postedCarets.push_back(pos);
     editorCaret = pos;
+    editorSelectionStart.reset();
   }
 };
 
