@@ -145,16 +145,20 @@ class KeyedRecords {
                  out + key_.length);
   }
 
-  // Orders by key, records of one key in their order.
+  // Orders by key, records of one key in their order. Files kept in key order, as many are,
+  // are found so in one pass and left as they are.
   void SortByKey() {
-    std::sort(entries_.begin(), entries_.end(), [this](const KeyEntry& x, const KeyEntry& y) {
+    const auto before = [this](const KeyEntry& x, const KeyEntry& y) {
       const int order = KeyOrder(*this, x, *this, y);
       return order != 0 ? order < 0 : x.record < y.record;
-    });
+    };
+    inKeyOrder_ = std::is_sorted(entries_.begin(), entries_.end(), before);
+    if (!inKeyOrder_) std::sort(entries_.begin(), entries_.end(), before);
   }
 
   // Puts the entries back in record order, in place.
   void SortByRecord() {
+    if (inKeyOrder_) return;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       while (entries_[i].record != i) std::swap(entries_[i], entries_[entries_[i].record]);
     }
@@ -195,6 +199,7 @@ class KeyedRecords {
 
   RecordLayout::Field key_;
   bool text_ = false;
+  bool inKeyOrder_ = false;
   std::vector<KeyEntry> entries_;
   std::vector<std::uint8_t> rest_;
   std::vector<std::uint8_t> normalized_;
