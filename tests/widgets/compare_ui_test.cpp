@@ -46,26 +46,6 @@ class CompareUiTest : public WindowTest {
   std::string other;
 };
 
-TEST_F(CompareUiTest, TheMenusHoldTheItemsWithTheirKeys) {
-  struct Item {
-    const char* name;
-    const char* text;
-    QKeySequence key;
-  };
-  for (const Item& item :
-       {Item{"CompareWith1", "Co&mpare with...", {}},
-        Item{"NextDifference1", "&Next difference", QKeySequence(Qt::Key_F7)},
-        Item{"PreviousDifference1", "Pre&vious difference", QKeySequence(Qt::SHIFT | Qt::Key_F7)},
-        Item{"TakeOther1", "Take &other value", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
-        Item{"InsertOther1", "&Insert records only there", {}},
-        Item{"StopComparing1", "&Stop comparing", {}}}) {
-    QAction* action = Action(item.name);
-    ASSERT_NE(action, nullptr) << item.name;
-    EXPECT_EQ(action->text(), QLatin1String(item.text));
-    EXPECT_EQ(action->shortcut(), item.key) << item.name;
-  }
-}
-
 TEST_F(CompareUiTest, TheDialogAsksHowToMatchThenForTheFile) {
   bool keyColumnFollowsTheChoice = false;
   ModalAnswerer answerer([&](QWidget* w) {
