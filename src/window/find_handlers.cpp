@@ -8,15 +8,6 @@ namespace recedit {
 
 namespace {
 
-// The cell becomes the current one with the selection collapsed onto it; the grid scrolls it
-// into view and the status bar shows its information.
-void MakeCurrent(GridModel& grid, GridCell cell) {
-  grid.SetCol(cell.col);
-  grid.SetRow(cell.row);
-  const GridRect single{cell.col, cell.row, cell.col, cell.row};
-  if (grid.Selection() != single) grid.SetSelection(single);
-}
-
 std::string NotFoundText(const SearchRequest& request) {
   std::string text = "Not found: " + request.text;
   if (request.outsideLatin1) text += " (it has characters that no cell can hold)";
@@ -43,7 +34,7 @@ std::optional<FoundCell> MoveToMatch(MainForm& form, const CellMatcher& matcher,
     form.platform.SetStatusText(0, NotFoundText(request));
     return std::nullopt;
   }
-  MakeCurrent(grid, found->cell);
+  form.MakeCellCurrent(found->cell);
   return found;
 }
 
@@ -55,6 +46,14 @@ std::string ReplacedText(const ReplaceCounts& counts) {
 }
 
 }  // namespace
+
+// The grid scrolls the cell into view and the status bar shows its information.
+void MainForm::MakeCellCurrent(GridCell cell) {
+  StringGrid1.SetCol(cell.col);
+  StringGrid1.SetRow(cell.row);
+  const GridRect single{cell.col, cell.row, cell.col, cell.row};
+  if (StringGrid1.Selection() != single) StringGrid1.SetSelection(single);
+}
 
 bool MainForm::FindMatch(const SearchRequest& request, SearchDirection direction) {
   LastSearch = request;
@@ -156,7 +155,7 @@ void MainForm::GoToRecord(const std::string& digits) {
     record = static_cast<std::uint64_t>(lastRecord);
   }
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
-  MakeCurrent(StringGrid1, {std::max(StringGrid1.Col(), 1), static_cast<int>(record) + 1});
+  MakeCellCurrent({std::max(StringGrid1.Col(), 1), static_cast<int>(record) + 1});
 }
 
 }  // namespace recedit
