@@ -24,5 +24,7 @@ class DataError : public std::runtime_error {
 int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunSort(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 
 }  // namespace recedit::cli

@@ -36,7 +36,10 @@ Command CommandNamed(const std::string& name) {
   if (name == "info") return Command::Info;
   if (name == "export") return Command::Export;
   if (name == "import") return Command::Import;
-  throw UsageError("unknown command '" + name + "' (info, export or import)" + kTryHelp);
+  if (name == "stats") return Command::Stats;
+  if (name == "sort") return Command::Sort;
+  throw UsageError("unknown command '" + name + "' (info, export, import, stats or sort)" +
+                   kTryHelp);
 }
 
 }  // namespace
@@ -102,6 +105,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--record-count") {
       flag();
       items().HasRecordCount = true;
+    } else if (name == "--column") {
+      o.column = value();
+    } else if (name == "--descending") {
+      flag();
+      o.descending = true;
     } else if (name.size() > 1 && name[0] == '-') {
       throw UsageError("unknown option '" + name + "'" + kTryHelp);
     } else {
@@ -136,6 +144,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
           "import: the layout to write is missing: give --fields, e.g. --fields s32,u4");
     }
   }
+  const bool byColumn = o.command == Command::Stats || o.command == Command::Sort;
+  if (byColumn && !o.column) throw UsageError(command + ": give the column with --column N");
+  if (!byColumn && o.column) throw UsageError("--column belongs to stats and sort" + kTryHelp);
+  if (o.descending && o.command != Command::Sort) {
+    throw UsageError("--descending belongs to sort" + kTryHelp);
+  }
+  if (o.command == Command::Sort && (!o.output || *o.output == "-")) {
+    throw UsageError("sort: the record file to write is missing: give -o FILE");
+  }
   return o;
 }
 
@@ -145,6 +162,10 @@ std::string HelpText() {
   recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
   recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
                                             to a record file
+  recedit-cli stats FILE --column N         the figures of field N (from 1): records, empty,
+                                            distinct, min, max, sum, mean, the most frequent
+  recedit-cli sort FILE -o OUT --column N [--descending]
+                                            the records sorted by field N to OUT
   recedit-cli --help | --version
 
 Options for all commands:

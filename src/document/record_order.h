@@ -11,8 +11,6 @@
 
 namespace recedit {
 
-enum class SortDirection { Ascending, Descending };
-
 // The order of records by one or more key fields, the first most significant. Each key's texts
 // are read once into keys (numbers as 64-bit keys, texts as views), then the record numbers are
 // sorted; equal keys keep their order. NaN and texts that are no number come last in either

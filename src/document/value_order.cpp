@@ -106,4 +106,16 @@ int ValueOrder::Compare(std::string_view a, std::string_view b) const {
   return CompareTexts(a, b);
 }
 
+
+int ValueOrder::SortCompare(std::string_view a, std::string_view b,
+                            SortDirection direction) const {
+  if (Numeric()) {
+    const KeyRank x = NumberOf(a).rank;
+    const KeyRank y = NumberOf(b).rank;
+    if (x != y) return Sign(x, y);
+  }
+  const int c = Compare(a, b);
+  return direction == SortDirection::Descending ? -c : c;
+}
+
 }  // namespace recedit

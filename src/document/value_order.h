@@ -12,6 +12,8 @@ namespace recedit {
 // are no number of the field (an empty cell of a number column, say).
 enum class KeyRank : std::uint8_t { Number, NaN, NoNumber };
 
+enum class SortDirection { Ascending, Descending };
+
 // A number cell read once: key orders the numbers as unsigned 64-bit values (floats with -0 equal
 // to 0), integer or real carries the value for sums.
 struct CellNumber {
@@ -37,8 +39,12 @@ class ValueOrder {
   [[nodiscard]] CellNumber NumberOf(std::string_view text) const;
   // Below zero, zero or above zero as a comes before, with or after b (ascending).
   [[nodiscard]] int Compare(std::string_view a, std::string_view b) const;
-  // Texts of one rank: numbers by key, the rest by their bytes (hex padded).
+  // Texts compared by their bytes (hex padded), as texts that are no number are.
   [[nodiscard]] int CompareTexts(std::string_view a, std::string_view b) const;
+  // The order of a sort: the direction turns Compare, except that NaN and texts that are no
+  // number stay last.
+  [[nodiscard]] int SortCompare(std::string_view a, std::string_view b,
+                                SortDirection direction) const;
 
  private:
   enum class Kind { Text, Hex, Integer, Float };

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -176,21 +175,23 @@ TEST(ColumnStatistics, AnEmptyColumnHasNoNumbers) {
 TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
   const TFieldDesc field{8, ftUnsigned};
   ColumnStatistics statistics(&field);
-  std::set<std::uint64_t> distinct;
+  std::vector<bool> seen(std::size_t{1} << 21);
+  std::uint64_t distinct = 0;
   const std::uint64_t records = kExactDistinctLimit + kExactDistinctLimit / 2;
   std::uint64_t value = 12345;
   for (std::uint64_t i = 0; i < records; ++i) {
     value = value * 6364136223846793005u + 1442695040888963407u;
     const std::uint64_t v = value >> 43;  // 2^21 possible values: some repeat
-    distinct.insert(v);
+    if (!seen[v]) ++distinct;
+    seen[v] = true;
     statistics.Add(std::to_string(v));
   }
   const ColumnFigures f = statistics.Figures();
-  ASSERT_GT(distinct.size(), kExactDistinctLimit);
+  ASSERT_GT(distinct, kExactDistinctLimit);
   EXPECT_TRUE(f.distinctEstimated);
-  const double error = std::abs(static_cast<double>(f.distinct) - distinct.size()) /
-                       static_cast<double>(distinct.size());
-  EXPECT_LT(error, 0.02) << f.distinct << " estimated, " << distinct.size() << " distinct";
+  const double error = std::abs(static_cast<double>(f.distinct) - static_cast<double>(distinct)) /
+                       static_cast<double>(distinct);
+  EXPECT_LT(error, 0.02) << f.distinct << " estimated, " << distinct << " distinct";
 }
 
 TEST(NumberHistogram, CountsEachNumberInItsBin) {

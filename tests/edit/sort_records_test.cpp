@@ -110,8 +110,11 @@ TEST_F(SortTable, ACancelChangesNothing) {
 }
 
 TEST_F(SortTable, AnOrderThatStaysIsNoStep) {
-  ASSERT_TRUE(SortRecords(document, {2}, SortDirection::Ascending));
-  EXPECT_FALSE(SortRecords(document, {2}, SortDirection::Ascending));
+  EXPECT_FALSE(SortRecords(document, {2}, SortDirection::Ascending));  // a to h already
+  EXPECT_EQ(document.UndoName(), "fill");
+  ASSERT_TRUE(SortRecords(document, {1}, SortDirection::Ascending));
+  EXPECT_FALSE(SortRecords(document, {1}, SortDirection::Ascending));
+  EXPECT_EQ(document.UndoName(), "sort");
   ASSERT_TRUE(document.Undo());
   EXPECT_EQ(document.UndoName(), "fill");
 }
