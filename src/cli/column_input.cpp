@@ -34,8 +34,8 @@ ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& form
   std::size_t number = 0;
   const auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), number);
   const std::size_t count = h.layout.fields.size();
-  if (column.empty() || ec != std::errc{} || end != column.data() + column.size() ||
-      number < 1 || number > count) {
+  if (column.empty() || ec != std::errc{} || end != column.data() + column.size() || number < 1 ||
+      number > count) {
     throw UsageError("--column: '" + column + "' is no field of " + name + " (1 to " +
                      std::to_string(count) + ")");
   }

@@ -144,8 +144,7 @@ ColumnFigures ColumnStatistics::Figures() const {
   return f;
 }
 
-NumberHistogram::NumberHistogram(const ValueOrder& order, double low, double high,
-                                 std::size_t bins)
+NumberHistogram::NumberHistogram(const ValueOrder& order, double low, double high, std::size_t bins)
     : order_(order), low_(low), high_(high), bins_(std::max<std::size_t>(bins, 1)) {}
 
 void NumberHistogram::Add(std::string_view text) {

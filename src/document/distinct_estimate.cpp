@@ -32,8 +32,8 @@ void DistinctEstimate::Add(std::string_view text) {
   const std::uint64_t h = TextHash(text);
   const std::size_t index = h >> (64 - kIndexBits);
   const std::uint64_t rest = h << kIndexBits;
-  const auto rank = static_cast<std::uint8_t>(
-      rest == 0 ? 64 - kIndexBits + 1 : std::countl_zero(rest) + 1);
+  const auto rank =
+      static_cast<std::uint8_t>(rest == 0 ? 64 - kIndexBits + 1 : std::countl_zero(rest) + 1);
   if (rank > registers_[index]) registers_[index] = rank;
 }
 

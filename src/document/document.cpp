@@ -165,7 +165,8 @@ std::optional<GridRect> Document::Undo() {
   for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) Apply(*it, false);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
-  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
+  for (const Record& r : step.records)
+    step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
   historyBytes_ += step.bytes;
   const GridRect touched = step.touched;
   redo_.push_back(std::move(step));
@@ -181,7 +182,8 @@ std::optional<GridRect> Document::Redo() {
   for (Record& record : step.records) Apply(record, true);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
-  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
+  for (const Record& r : step.records)
+    step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
   historyBytes_ += step.bytes;
   const GridRect touched = step.touched;
   undo_.push_back(std::move(step));

@@ -47,7 +47,10 @@ struct RecordOrder::Key {
 
 RecordOrder::RecordOrder(std::size_t records, std::size_t keyCount, SortDirection direction,
                          Progress progress)
-    : records_(records), keyCount_(keyCount), direction_(direction), progress_(std::move(progress)) {
+    : records_(records),
+      keyCount_(keyCount),
+      direction_(direction),
+      progress_(std::move(progress)) {
   const auto passes = static_cast<std::uint64_t>(std::bit_width(records));
   total_ = records * (keyCount + passes) + 1;
   keys_.reserve(keyCount);

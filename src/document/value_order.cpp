@@ -60,8 +60,7 @@ CellNumber ValueOrder::NumberOf(std::string_view text) const {
   if (kind_ == Kind::Integer) {
     const auto value = ParseInteger(text);
     if (!value) return n;
-    if (value->negative && value->magnitude != 0 &&
-        (!signed_ || value->magnitude > kSignBit)) {
+    if (value->negative && value->magnitude != 0 && (!signed_ || value->magnitude > kSignBit)) {
       return n;
     }
     if (!value->negative && signed_ && value->magnitude >= kSignBit) return n;
@@ -73,8 +72,9 @@ CellNumber ValueOrder::NumberOf(std::string_view text) const {
   }
   const auto bits = ParseFloat(text, length_ == 4 ? 4 : 8);
   if (!bits) return n;
-  n.real = length_ == 4 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))
-                        : std::bit_cast<double>(*bits);
+  n.real = length_ == 4
+               ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))
+               : std::bit_cast<double>(*bits);
   if (std::isnan(n.real)) {
     n.rank = KeyRank::NaN;
     return n;
@@ -106,9 +106,7 @@ int ValueOrder::Compare(std::string_view a, std::string_view b) const {
   return CompareTexts(a, b);
 }
 
-
-int ValueOrder::SortCompare(std::string_view a, std::string_view b,
-                            SortDirection direction) const {
+int ValueOrder::SortCompare(std::string_view a, std::string_view b, SortDirection direction) const {
   if (Numeric()) {
     const KeyRank x = NumberOf(a).rank;
     const KeyRank y = NumberOf(b).rank;

@@ -28,9 +28,8 @@ std::optional<ColumnReport> MainForm::ReportOnColumn(int col) {
   if (col < 1 || col >= document.ColCount()) return std::nullopt;
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
   std::optional<ColumnReport> report;
-  if (!RunLong("Computing", "Computing the statistics", [&](const Progress& progress) {
-        report = ReportColumn(document, col, progress);
-      })) {
+  if (!RunLong("Computing", "Computing the statistics",
+               [&](const Progress& progress) { report = ReportColumn(document, col, progress); })) {
     return std::nullopt;
   }
   return report;

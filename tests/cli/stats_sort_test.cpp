@@ -90,13 +90,12 @@ TEST_F(StatsSortTest, StatsPrintsTheFiguresOfAPlainLoop) {
                                             : a.second.second < b.second.second;
   });
   const double mean = static_cast<double>(sum) / static_cast<double>(keys.size());
-  std::vector<std::string> expected = {
-      "records: " + std::to_string(keys.size()),
-      "empty: 0",
-      "distinct: " + std::to_string(seen.size()),
-      "min: -2147483648",
-      "max: 2147483647",
-      "sum: " + std::to_string(sum)};
+  std::vector<std::string> expected = {"records: " + std::to_string(keys.size()),
+                                       "empty: 0",
+                                       "distinct: " + std::to_string(seen.size()),
+                                       "min: -2147483648",
+                                       "max: 2147483647",
+                                       "sum: " + std::to_string(sum)};
   const testing::CliResult r = Run({"stats", Path("keys.bin"), "--column", "1", "--field-table"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
@@ -105,8 +104,8 @@ TEST_F(StatsSortTest, StatsPrintsTheFiguresOfAPlainLoop) {
   EXPECT_EQ(lines[6].substr(0, 6), "mean: ");
   EXPECT_DOUBLE_EQ(std::stod(lines[6].substr(6)), mean);
   for (std::size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(lines[7 + i], "top: " + std::to_string(top[i].second.first) + " " +
-                                std::to_string(top[i].first));
+    EXPECT_EQ(lines[7 + i],
+              "top: " + std::to_string(top[i].second.first) + " " + std::to_string(top[i].first));
   }
 }
 
@@ -114,8 +113,8 @@ TEST_F(StatsSortTest, SortWritesTheRecordsInStableOrder) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
   for (const bool descending : {false, true}) {
-    std::vector<std::string> args = {"sort", Path("keys.bin"), "-o", Path("sorted.bin"),
-                                     "--column", "1", "--field-table"};
+    std::vector<std::string> args = {"sort", Path("keys.bin"), "-o", Path("sorted.bin"), "--column",
+                                     "1",    "--field-table"};
     if (descending) args.push_back("--descending");
     const testing::CliResult r = Run(args);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -174,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ColumnZero", {"stats", "FILE", "--column", "0"}},
                       UsageCase{"ColumnBeyond", {"sort", "FILE", "-o", "out.bin", "--column", "3"}},
                       UsageCase{"ColumnNoNumber", {"stats", "FILE", "--column", "x"}},
-                      UsageCase{"DescendingStats", {"stats", "FILE", "--column", "1", "--descending"}},
+                      UsageCase{"DescendingStats",
+                                {"stats", "FILE", "--column", "1", "--descending"}},
                       UsageCase{"SortWithoutOutput", {"sort", "FILE", "--column", "1"}},
                       UsageCase{"ColumnForExport", {"export", "FILE", "--column", "1"}}),
     [](const auto& info) { return std::string(info.param.name); });

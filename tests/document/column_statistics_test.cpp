@@ -93,8 +93,7 @@ TEST_P(IntegerWidths, FiguresOfTheExtremesMatchAPlainLoop) {
   EXPECT_EQ(f.min, lowText);
   EXPECT_EQ(f.max, highText);
   EXPECT_EQ(f.sum, Decimal(sum));
-  EXPECT_DOUBLE_EQ(std::stod(f.mean),
-                   static_cast<double>(static_cast<long double>(sum) / numbers));
+  EXPECT_DOUBLE_EQ(std::stod(f.mean), static_cast<double>(static_cast<long double>(sum) / numbers));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidth, IntegerWidths,
@@ -102,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWidth, IntegerWidths,
                                             ::testing::Bool()));
 
 TEST(ColumnStatistics, FloatsIgnoreNanInTheExtremesAndKeepMinusZero) {
-  const std::vector<std::string> texts = {"-0", "0", "nan", "2.5", "-inf", "1e+300", "-nan",
-                                          "0.1", "",  "0", "7"};
+  const std::vector<std::string> texts = {"-0",   "0",   "nan", "2.5", "-inf", "1e+300",
+                                          "-nan", "0.1", "",    "0",   "7"};
   const ColumnFigures f = FiguresOf({8, ftFloat}, texts);
   double sum = 0;
   std::uint64_t numbers = 0;

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"UnsignedByValue", {4, ftUnsigned}, "9", "10", -1},
         OrderCase{"UnsignedExtremes", {8, ftUnsigned}, "18446744073709551615", "0", 1},
         OrderCase{"SignedNegativeFirst", {8, ftSigned}, "-1", "0", -1},
-        OrderCase{"SignedExtremes", {8, ftSigned}, "-9223372036854775808", "9223372036854775807",
-                  -1},
+        OrderCase{
+            "SignedExtremes", {8, ftSigned}, "-9223372036854775808", "9223372036854775807", -1},
         OrderCase{"SignedBigEndian", {2, ftSignedBE}, "-300", "-4", -1},
         OrderCase{"FloatByValue", {8, ftFloat}, "-1.5", "0.25", -1},
         OrderCase{"FloatMinusZeroIsZero", {8, ftFloat}, "-0", "0", 0},
