@@ -74,6 +74,7 @@ class Sorter {
         direction_(direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(std::max<std::size_t>(1, memoryBytes / (recordSize_ + kSortBytesPerRecord))),
+        memoryBytes_(memoryBytes),
         runs_(outPath) {}
 
   void Run(RecordStreamWriter& out) {
@@ -130,27 +131,31 @@ class Sorter {
     char scratch[kDecodeScratch];
   };
 
-  bool Advance(RunReader& run, std::size_t index) {
-    run.at += recordSize_;
-    if (run.at < run.end) return true;
+  // Reads the run's next block; false at its end.
+  bool Refill(RunReader& run, std::size_t index) {
     run.end = std::fread(run.buffer.data(), 1, run.buffer.size(), run.file);
     if (std::ferror(run.file)) FileFailure(runs_.PathOf(index), "read");
     run.at = 0;
     return run.end >= recordSize_;
   }
 
+  bool Advance(RunReader& run, std::size_t index) {
+    run.at += recordSize_;
+    return run.at < run.end || Refill(run, index);
+  }
+
   void Merge(RecordStreamWriter& out) {
     const std::size_t count = runs_.Count();
     std::vector<RunReader> runs(count);
-    const std::size_t perRun = std::max(recordSize_, kRunReadBytes / recordSize_ * recordSize_);
+    // The runs' buffers together stay within the memory the runs were sorted in.
+    const std::size_t perRun = std::max(
+        recordSize_, std::min(kRunReadBytes, memoryBytes_ / count) / recordSize_ * recordSize_);
     std::vector<std::size_t> live;
     for (std::size_t i = 0; i < count; ++i) {
       runs[i].file = runs_.File(i);
       std::rewind(runs[i].file);
       runs[i].buffer.resize(perRun);
-      runs[i].at = runs[i].end = 0;
-      runs[i].at -= recordSize_;  // Advance reads the first block
-      if (Advance(runs[i], i)) live.push_back(i);
+      if (Refill(runs[i], i)) live.push_back(i);
     }
     const auto key = [&](std::size_t i) {
       RunReader& run = runs[i];
@@ -177,6 +182,7 @@ class Sorter {
   SortDirection direction_;
   std::size_t recordSize_;
   std::size_t runRecords_;
+  std::size_t memoryBytes_;
   RunFiles runs_;
 };
 

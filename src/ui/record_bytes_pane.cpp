@@ -84,7 +84,9 @@ void RecordBytesView::paintEvent(QPaintEvent*) {
       painter.drawText(HexCell(at), Qt::AlignCenter,
                        QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper());
       // Latin-1, with a dot for the control characters, which have no picture.
-      const QChar ch = (b < 0x20 || (b >= 0x7f && b < 0xa0)) ? QLatin1Char('.') : QChar(b);
+      const QChar ch = (b < 0x20 || (b >= 0x7f && b < 0xa0))
+                           ? QChar(QLatin1Char('.'))
+                           : QChar(QLatin1Char(static_cast<char>(b)));
       painter.drawText(QRect(TextLeft() + static_cast<int>(at % kBytesPerLine) * cw, y, cw, lh),
                        Qt::AlignCenter, QString(ch));
     }
