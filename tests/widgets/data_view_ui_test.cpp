@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "app_settings.h"
 #include "record_bytes_pane.h"
 #include "statistics_chart.h"
 #include "statistics_window.h"
@@ -83,7 +84,7 @@ TEST_F(DataViewWindow, StatisticsShowBesideTheGridWithAHistogramOfTheNumbers) {
   EXPECT_EQ(stats->Frequent->topLevelItem(0)->text(1), QStringLiteral("100"));
 
   // 1, 2, 3 fall in the first bins, 100 in the last; the bins between are empty.
-  const StatisticsChart& chart = *stats->Chart;
+  StatisticsChart& chart = *stats->Chart;
   const QImage image = chart.grab().toImage();
   ASSERT_EQ(chart.Counts().size(), kHistogramBins);
   for (std::size_t i = 0; i < kHistogramBins; ++i) {
@@ -99,7 +100,7 @@ TEST_F(DataViewWindow, ATextColumnChartsItsFrequentValuesAndLeadsToThem) {
   window->Statistics1Click();
   StatisticsWindow* stats = window->statisticsWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(stats));
-  const StatisticsChart& chart = *stats->Chart;
+  StatisticsChart& chart = *stats->Chart;
   EXPECT_EQ(chart.Counts(), (std::vector<std::uint64_t>{3, 2, 1}));
   const QImage image = chart.grab().toImage();
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(BarSeen(image, chart, i)) << i;
@@ -117,6 +118,8 @@ TEST_F(DataViewWindow, ATextColumnChartsItsFrequentValuesAndLeadsToThem) {
   QTreeWidgetItem* z = stats->Frequent->topLevelItem(2);
   ASSERT_EQ(z->text(1), QStringLiteral("z"));
   const QRect place = stats->Frequent->visualItemRect(z);
+  // A double-click as a person makes it: a press and release, then the second press.
+  QTest::mouseClick(stats->Frequent->viewport(), Qt::LeftButton, {}, place.center());
   QTest::mouseDClick(stats->Frequent->viewport(), Qt::LeftButton, {}, place.center());
   EXPECT_EQ(model().Row(), 4);
   EXPECT_EQ(model().Col(), 2);
