@@ -169,10 +169,11 @@ std::string HelpText() {
   recedit-cli --help | --version
 
 Options for all commands:
-  --fields LIST      the layout, e.g. s32,u2,u8: sN a zero-terminated string of N bytes,
-                     uN an unsigned little-endian integer of N bytes (N from 1 to 8); needed
-                     when the file has no field table, and by import
-  --settings FILE    the header items as the editor's settings file chooses them (default:
+  --fields LIST      the layout, e.g. s32,u2,f8be: one item a field, a letter and its length
+                     in bytes N ("be" after N: big-endian), needed when the file has no field
+                     table, and by import:
+)" + FieldKindsHelp("                       ") +
+         R"(  --settings FILE    the header items as the editor's settings file chooses them (default:
                      the editor's own settings file, when there is one)
   --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count
                      the header items one by one, instead of --settings

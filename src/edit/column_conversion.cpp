@@ -69,7 +69,10 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
     const TFieldDesc source = document.Fields()[static_cast<std::size_t>(c - 1)];
     for (int r = 1; r < rows; ++r) {
       report(r);
-      (void)ConvertFieldText(scratch, {length, type}, document.Cell(c, r), source);
+      const std::string_view text = document.Cell(c, r);
+      (void)ConvertFieldText(scratch, {length, type}, text, source);
+      // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
+      if (type == ftAsciiz && scratch == text) continue;
       change.SetCell(c, r, scratch);
     }
     change.SetField(static_cast<std::size_t>(c - 1), {length, type});

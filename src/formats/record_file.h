@@ -30,8 +30,10 @@ struct RecordFileContent {
   std::optional<std::string> failure;
 };
 
-// Reads path under format. fields and recordCount are the table's current layout and record
-// count, used where the file has no field table or record count. Failures are in the result;
+// Reads path under format. fields is the table's current layout, used where the file has no
+// field table. Without a record-count item the count is the file's whole records; recordCount,
+// the table's current one, stands in only where the header ends the read before the records
+// could be counted. Failures are in the result;
 // the only exception is OperationCancelled, when progress (bytes of the file) asks to stop.
 [[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                                const std::vector<TFieldDesc>& fields,

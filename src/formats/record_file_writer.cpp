@@ -48,7 +48,9 @@ class RecordWriter {
       const CellRow& row = doc_.RowAt(r);
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
-        EncodeField(row.Get(c), f.type, f.length, Room(f.length));
+        // Only a string field stores bytes after its text; the other types encode the text.
+        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
+        EncodeField(cell, f.type, f.length, Room(f.length));
         used_ += f.length;
       }
     }
@@ -100,9 +102,11 @@ class RecordWriter {
 
 void WriteRecordFile(const std::string& path, const TRecordFormat& format,
                      const Document& document, const Progress& progress) {
-  const std::string refusal =
-      RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1));
-  if (!refusal.empty()) throw Exception(refusal);
+  for (const std::string& refusal :
+       {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
+        HeaderLengthRefusal(format, document.Fields().size())}) {
+    if (!refusal.empty()) throw Exception(refusal);
+  }
   // The reader cannot count records of no bytes: it refuses such a file, so it is not written.
   if (LayoutOf(document.Fields()).recordSize == 0) {
     throw Exception("The fields of the table hold no bytes, so its records cannot be saved. "

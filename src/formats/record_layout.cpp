@@ -31,6 +31,14 @@ std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length) {
   return info ? std::max(kDecodeScratch, DecodeRoom(*info, length)) : kDecodeScratch;
 }
 
+std::size_t DecodeScratchSize(const RecordLayout& layout) {
+  std::size_t room = kDecodeScratch;
+  for (const RecordLayout::Field& f : layout.fields) {
+    room = std::max(room, DecodeScratchSize(f.type, f.length));
+  }
+  return room;
+}
+
 std::uint64_t UnsignedCellValue(std::string_view text) {
   // Plain decimal texts, nearly all of them, skip the general rules.
   if (const auto value = DecimalValue(text)) return *value;
@@ -76,6 +84,15 @@ std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std
   const auto* zero = static_cast<const std::uint8_t*>(std::memchr(source, 0, length));
   const std::size_t n = zero ? static_cast<std::size_t>(zero - source) : length;
   return {reinterpret_cast<const char*>(source), n};
+}
+
+std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
+                                   std::uint16_t length, char* scratch) {
+  const std::string_view text = DecodeField(source, type, length, scratch);
+  if (type != ftAsciiz || text.size() == length) return text;
+  std::size_t end = length;
+  while (end > text.size() && source[end - 1] == 0) --end;
+  return {reinterpret_cast<const char*>(source), end};
 }
 
 }  // namespace recedit

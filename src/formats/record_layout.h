@@ -56,10 +56,16 @@ void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length
 inline constexpr std::size_t kDecodeScratch = 32;
 // Room the scratch of DecodeField needs for a field of this type and length (hex needs more).
 [[nodiscard]] std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length);
+// Room for decoding any one field of the layout into the same scratch.
+[[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
 // The cell text of a field: for strings the bytes before the first zero byte (a view into
 // source), for unsigned fields the decimal value (written into scratch), the newer types as
 // DecodeTypedField reads them (into scratch). An unknown type is read as a string.
 [[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type,
                                            std::uint16_t length, char* scratch);
+// What a cell stores for a field (CellRow): DecodeField's text, but a string field keeps its bytes
+// after the first zero too, up to its last non-zero byte, so that a save writes it back as read.
+[[nodiscard]] std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
+                                                 std::uint16_t length, char* scratch);
 
 }  // namespace recedit

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
@@ -68,6 +67,7 @@ void ShowMessageNow(QWidget* window, const std::string& text, const std::string&
   box.exec();
 }
 
+// Qt tells a clipboard it cannot read from an empty one by nothing: both give no data.
 std::optional<std::string> ClipboardTextNow() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return std::nullopt;
@@ -82,13 +82,6 @@ void QtPlatform::OnGuiThread(const std::function<void()>& f) {
     return;
   }
   QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
-}
-
-void QtPlatform::AsideOfProgress(const std::function<void()>& f) {
-  const bool shown = progress_ && progress_->isVisible();
-  if (shown) progress_->hide();
-  f();
-  if (shown && progress_) progress_->show();
 }
 
 Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
@@ -136,12 +129,17 @@ void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::stri
 
 std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
                                                      const std::string& fileName) {
-  QFileDialog dialog(window_);
-  PrepareFileDialog(dialog, kind, fileName);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return QFile::encodeName(files.first()).toStdString();
+  std::optional<std::string> chosen;
+  OnGuiThread([&] {
+    AsideOfProgress([&] {
+      QFileDialog dialog(window_);
+      PrepareFileDialog(dialog, kind, fileName);
+      if (dialog.exec() != QDialog::Accepted) return;
+      const QStringList files = dialog.selectedFiles();
+      if (!files.isEmpty()) chosen = QFile::encodeName(files.first()).toStdString();
+    });
+  });
+  return chosen;
 }
 
 void QtPlatform::SetTitle(const std::string& title) {
@@ -158,6 +156,12 @@ int QtPlatform::GetEditorCaret() {
   const QLineEdit* editor = grid_->editor();
   if (editor->hasSelectedText()) return editor->selectionStart() + editor->selectionLength();
   return editor->cursorPosition();
+}
+
+int QtPlatform::GetEditorSelectionStart() {
+  if (!grid_ || !grid_->model().EditorOpen()) return 0;
+  const QLineEdit* editor = grid_->editor();
+  return editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
 }
 
 void QtPlatform::SetEditorCaret(int pos) {

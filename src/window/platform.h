@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "exception.h"
 #include "progress.h"
 #include "questions.h"
 
@@ -15,6 +16,12 @@ enum class FileDialogKind { Open, Save };
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+// The clipboard could not be read at all, which differs from a clipboard without text.
+class ClipboardUnreadable : public Exception {
+ public:
+  ClipboardUnreadable() : Exception("The clipboard cannot be read.") {}
+};
 
 // The only way the core reaches the screen, the clipboard and the user.
 // Texts are bytes; the implementation shows byte b as the character with code point b.
@@ -29,7 +36,7 @@ class Platform {
   // The warning beep of a refused key.
   virtual void Beep() = 0;
 
-  // The clipboard's plain text; nullopt when it holds none.
+  // The clipboard's plain text; nullopt when it holds none. Throws ClipboardUnreadable.
   [[nodiscard]] virtual std::optional<std::string> ClipboardText() = 0;
   // Puts plain text on the clipboard; false when the clipboard did not take it.
   [[nodiscard]] virtual bool SetClipboardText(const std::string& text) = 0;
@@ -52,6 +59,8 @@ class Platform {
 
   // End of the in-place editor's selection, as an index into its text.
   [[nodiscard]] virtual int GetEditorCaret() = 0;
+  // Start of the in-place editor's selection (the caret when nothing is selected).
+  [[nodiscard]] virtual int GetEditorSelectionStart() = 0;
   // Places an empty selection at pos once the event being handled is done.
   virtual void SetEditorCaret(int pos) = 0;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <thread>
 #include <functional>
-#include <utility>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -26,6 +27,8 @@ class FakePlatform : public Platform {
   };
 
   std::deque<Answer> answers;
+  // Runs while each question is up, as another program might.
+  std::function<void()> whileAsking;
   std::vector<std::string> questions;
   std::vector<Message> messages;
   int beeps = 0;
@@ -33,6 +36,8 @@ class FakePlatform : public Platform {
 
   std::optional<std::string> clipboard;
   bool clipboardTakesText = true;
+  bool clipboardReadable = true;
+  int clipboardReads = 0;
 
   std::deque<std::optional<std::string>> fileDialogAnswers;
   std::vector<std::string> fileDialogsShown;  // "open:<name>" or "save:<name>"
@@ -47,10 +52,14 @@ class FakePlatform : public Platform {
   std::size_t cancelAtReport = 0;
 
   int editorCaret = 0;
+  // Where a selection ending at editorCaret starts; none by default, and none once a caret is
+  // placed.
+  std::optional<int> editorSelectionStart;
   std::vector<int> postedCarets;
 
   Answer Ask(const std::string& text, QuestionButtons) override {
     questions.push_back(text);
+    if (whileAsking) whileAsking();
     if (answers.empty()) {
       ++unansweredQuestions;
       return Answer::Cancel;
@@ -63,7 +72,11 @@ class FakePlatform : public Platform {
     messages.push_back({text, t, style});
   }
   void Beep() override { ++beeps; }
-  std::optional<std::string> ClipboardText() override { return clipboard; }
+  std::optional<std::string> ClipboardText() override {
+    ++clipboardReads;
+    if (!clipboardReadable) throw ClipboardUnreadable();
+    return clipboard;
+  }
   bool SetClipboardText(const std::string& text) override {
     if (!clipboardTakesText) return false;
     clipboard = text;
@@ -97,9 +110,13 @@ class FakePlatform : public Platform {
     if (failure) std::rethrow_exception(failure);
   }
   int GetEditorCaret() override { return editorCaret; }
+  int GetEditorSelectionStart() override {
+    return std::min(editorSelectionStart.value_or(editorCaret), editorCaret);
+  }
   void SetEditorCaret(int pos) override {
     postedCarets.push_back(pos);
     editorCaret = pos;
+    editorSelectionStart.reset();
   }
 };
 
