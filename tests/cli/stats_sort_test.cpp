@@ -122,6 +122,16 @@ TEST_F(StatsSortTest, SortWritesTheRecordsInStableOrder) {
   }
 }
 
+// The records are read from the old file while the new one is written beside it.
+TEST_F(StatsSortTest, SortOntoTheFileItselfReplacesItWhenDone) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  const testing::CliResult r =
+      Run({"sort", Path("keys.bin"), "-o", Path("keys.bin"), "--column", "1", "--field-table"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(SortedTags(Path("keys.bin")), ExpectedTags(keys, false));
+}
+
 // Runs of a few records each go to files beside the output, which are gone afterwards.
 TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   const std::vector<std::int64_t> keys = Keys();
