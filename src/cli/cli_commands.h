@@ -27,5 +27,7 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
 // Exits 2, not 1, for a file that cannot be read (the settings file too): 1 says that the files
 // differ.
 int RunDiff(const CliOptions& options, CliIo& io);
+int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunSort(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 
 }  // namespace recedit::cli

@@ -37,7 +37,10 @@ Command CommandNamed(const std::string& name) {
   if (name == "export") return Command::Export;
   if (name == "import") return Command::Import;
   if (name == "diff") return Command::Diff;
-  throw UsageError("unknown command '" + name + "' (info, export, import or diff)" + kTryHelp);
+  if (name == "stats") return Command::Stats;
+  if (name == "sort") return Command::Sort;
+  throw UsageError("unknown command '" + name + "' (info, export, import, diff, stats or sort)" +
+                   kTryHelp);
 }
 
 std::size_t ParseKey(const std::string& text) {
@@ -114,6 +117,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--record-count") {
       flag();
       items().HasRecordCount = true;
+    } else if (name == "--column") {
+      o.column = value();
+    } else if (name == "--descending") {
+      flag();
+      o.descending = true;
     } else if (name.size() > 1 && name[0] == '-') {
       throw UsageError("unknown option '" + name + "'" + kTryHelp);
     } else {
@@ -156,6 +164,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
           "import: the layout to write is missing: give --fields, e.g. --fields s32,u4");
     }
   }
+  const bool byColumn = o.command == Command::Stats || o.command == Command::Sort;
+  if (byColumn && !o.column) throw UsageError(command + ": give the column with --column N");
+  if (!byColumn && o.column) throw UsageError("--column belongs to stats and sort" + kTryHelp);
+  if (o.descending && o.command != Command::Sort) {
+    throw UsageError("--descending belongs to sort" + kTryHelp);
+  }
+  if (o.command == Command::Sort && (!o.output || *o.output == "-")) {
+    throw UsageError("sort: the record file to write is missing: give -o FILE");
+  }
   return o;
 }
 
@@ -167,6 +184,10 @@ std::string HelpText() {
                                             to a record file
   recedit-cli diff A B [--key N]            the records of A and B compared field by field,
                                             by position or by the texts of field N (from 1)
+  recedit-cli stats FILE --column N         the figures of field N (from 1): records, empty,
+                                            distinct, min, max, sum, mean, the most frequent
+  recedit-cli sort FILE -o OUT --column N [--descending]
+                                            the records sorted by field N to OUT
   recedit-cli --help | --version
 
 Options for all commands:

@@ -9,7 +9,7 @@
 
 namespace recedit::cli {
 
-enum class Command { Help, Version, Info, Export, Import, Diff };
+enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort };
 
 // A command line, checked for its form (not yet against any file).
 struct CliOptions {
@@ -23,6 +23,8 @@ struct CliOptions {
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
   std::optional<TRecordFormat> items;
+  std::optional<std::string> column;  // --column N (stats, sort), N from 1
+  bool descending = false;            // --descending (sort)
 };
 
 // Reads the arguments after the program's name. Throws UsageError with a one-line message.

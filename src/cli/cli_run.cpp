@@ -54,6 +54,10 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return RunInfo(options, format, io);
       case Command::Export:
         return RunExport(options, format, io);
+      case Command::Stats:
+        return RunStats(options, format, io);
+      case Command::Sort:
+        return RunSort(options, format, io);
       default:
         return RunImport(options, format, io);
     }

@@ -1,6 +1,8 @@
 #include "cell_store.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace recedit {
 
@@ -46,6 +48,54 @@ void CellStore::RotateRows(int first, int middle, int last) {
   (void)Row(last - 1);
   const auto begin = rows_.begin();
   std::rotate(begin + first, begin + middle, begin + last);
+}
+
+namespace {
+
+// The texts that stay at their row when rows are put in a new order change rows.
+void ExchangeStayingTexts(CellRow& a, CellRow& b, int keepFrom) {
+  const auto exchange = [&](int col) {
+    const std::string_view x = a.Get(col);
+    const std::string_view y = b.Get(col);
+    if (x == y) return;
+    const std::string kept(x);
+    a.Set(col, y);
+    b.Set(col, kept);
+  };
+  exchange(0);
+  for (int c = keepFrom; c < std::max(a.Width(), b.Width()); ++c) exchange(c);
+}
+
+}  // namespace
+
+void CellStore::PermuteRows(int first, std::span<const std::uint32_t> order, bool inverse,
+                            int keepFrom) {
+  const std::size_t n = order.size();
+  if (first < 0 || n == 0) return;
+  (void)Row(first + static_cast<int>(n) - 1);
+  CellRow* rows = rows_.data() + first;
+  std::vector<bool> placed(n);
+  // Each cycle of the order is walked once, with one row in hand; the texts that stay travel
+  // with the hole the row in hand left.
+  for (std::size_t start = 0; start < n; ++start) {
+    if (placed[start]) continue;
+    CellRow carry = std::move(rows[start]);
+    std::size_t at = start;
+    while (true) {
+      placed[at] = true;
+      const std::size_t next = order[at];
+      if (next == start) break;
+      if (inverse) {
+        std::swap(carry, rows[next]);
+        ExchangeStayingTexts(carry, rows[next], keepFrom);
+      } else {
+        rows[at] = std::move(rows[next]);
+        ExchangeStayingTexts(carry, rows[at], keepFrom);
+      }
+      at = next;
+    }
+    rows[inverse ? start : at] = std::move(carry);
+  }
 }
 
 void CellStore::MoveColumn(int from, int to) {

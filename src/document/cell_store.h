@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,10 @@ class CellStore {
   void MoveRow(int from, int to);
   // Rows [first, last) turn so that row middle comes first.
   void RotateRows(int first, int middle, int last);
+  // Rows [first, first + order.size()) are put in order: row first + i gets the row that was at
+  // first + order[i] (inverse: row first + order[i] gets the one at first + i). The texts of
+  // column 0 and of columns from keepFrom on stay at their rows. Linear in the rows.
+  void PermuteRows(int first, std::span<const std::uint32_t> order, bool inverse, int keepFrom);
   // The same for a column, in every row.
   void MoveColumn(int from, int to);
   // One past the last row that was ever written.

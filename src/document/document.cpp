@@ -132,6 +132,9 @@ void Document::Apply(Record& record, bool forward) {
         cells_.MoveRow(record.second, record.first);
       }
       break;
+    case Record::Kind::Permute:
+      cells_.PermuteRows(record.first, record.order, !forward, record.second);
+      break;
     case Record::Kind::MoveColumn:
       if (forward) {
         cells_.MoveColumn(record.first, record.second);
@@ -145,8 +148,10 @@ void Document::Apply(Record& record, bool forward) {
 namespace {
 
 std::size_t RecordBytes(const std::vector<CellRow>& rows, const std::vector<std::string>& texts,
-                        const std::vector<TFieldDesc>& fields) {
-  std::size_t bytes = 64 + fields.size() * sizeof(TFieldDesc) + texts.size() * sizeof(std::string);
+                        const std::vector<TFieldDesc>& fields,
+                        const std::vector<std::uint32_t>& order) {
+  std::size_t bytes = 64 + fields.size() * sizeof(TFieldDesc) + texts.size() * sizeof(std::string) +
+                      order.size() * sizeof(std::uint32_t);
   for (const CellRow& row : rows) bytes += row.AllocatedBytes();
   for (const std::string& text : texts) {
     if (text.capacity() > 15) bytes += text.capacity() + 1;
@@ -164,7 +169,8 @@ std::optional<GridRect> Document::Undo() {
   for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) Apply(*it, false);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
-  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields);
+  for (const Record& r : step.records)
+    step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
   historyBytes_ += step.bytes;
   const GridRect touched = step.touched;
   redo_.push_back(std::move(step));
@@ -180,7 +186,8 @@ std::optional<GridRect> Document::Redo() {
   for (Record& record : step.records) Apply(record, true);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
-  for (const Record& r : step.records) step.bytes += RecordBytes(r.rows, r.texts, r.fields);
+  for (const Record& r : step.records)
+    step.bytes += RecordBytes(r.rows, r.texts, r.fields, r.order);
   historyBytes_ += step.bytes;
   const GridRect touched = step.touched;
   undo_.push_back(std::move(step));
@@ -346,6 +353,19 @@ void Change::MoveRow(int from, int to) {
   if (!recording_) return;
   records_.push_back({.kind = Document::Record::Kind::MoveRow, .first = from, .second = to});
   bytes_ += sizeof(Document::Record);
+  kept_.clear();
+}
+
+void Change::PermuteRows(int first, std::vector<std::uint32_t> order) {
+  if (order.empty()) return;
+  doc_.cells_.PermuteRows(first, order, false, doc_.colCount_);
+  changed_ = true;
+  if (!recording_) return;
+  bytes_ += sizeof(Document::Record) + order.size() * sizeof(std::uint32_t);
+  records_.push_back({.kind = Document::Record::Kind::Permute,
+                      .first = first,
+                      .second = doc_.colCount_,
+                      .order = std::move(order)});
   kept_.clear();
 }
 

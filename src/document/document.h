@@ -89,15 +89,16 @@ class Document {
   // shape and fields hold the other state and are swapped with the document's; rotations and
   // moves are turned back.
   struct Record {
-    enum class Kind { Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn };
+    enum class Kind { Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Permute };
     Kind kind = Kind::Rows;
     int first = 0;   // first row; the move's origin
-    int second = 0;  // the rotation's middle; the move's target
+    int second = 0;  // the rotation's middle; the move's target; the order's first kept column
     int third = 0;   // the rotation's end
     std::vector<CellRow> rows{};
     std::vector<std::string> texts{};
     std::vector<TFieldDesc> fields{};
     int shape[4] = {0, 0, 0, 0};  // counts, then numbered header cells
+    std::vector<std::uint32_t> order{};
   };
   struct Step {
     std::string name;
@@ -163,6 +164,10 @@ class Change {
   // Rows [first, last) turn so that row middle comes first; cells keep their texts.
   void RotateRows(int first, int middle, int last);
   void MoveRow(int from, int to);
+  // Puts the data rows from first on in order: row first + i gets the texts of the table's data
+  // columns that row first + order[i] had. The header column and the texts beyond the table's
+  // last column stay. Costs 4 bytes a row in the history.
+  void PermuteRows(int first, std::vector<std::uint32_t> order);
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
   void SetFields(std::vector<TFieldDesc> fields);

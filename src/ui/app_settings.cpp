@@ -1,5 +1,6 @@
 #include "app_settings.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -13,6 +14,9 @@ namespace {
 
 const QString kRecentFilesKey = QStringLiteral("recentFiles");
 const QString kGeometryKey = QStringLiteral("window/geometry");
+// The record's bytes pane is shown or not as the window was left.
+const QString kRecordBytesKey = QStringLiteral("window/recordBytes");
+const QString kRecordBytesPane = QStringLiteral("RecordBytesPane");
 
 }  // namespace
 
@@ -39,12 +43,20 @@ void StoreRecentFiles(const RecentFiles& recent) {
 }
 
 void RestoreWindowGeometry(QWidget& window) {
-  const QByteArray geometry = OpenAppSettings()->value(kGeometryKey).toByteArray();
+  const auto settings = OpenAppSettings();
+  const QByteArray geometry = settings->value(kGeometryKey).toByteArray();
   if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+  if (auto* pane = window.findChild<QDockWidget*>(kRecordBytesPane)) {
+    pane->setVisible(settings->value(kRecordBytesKey, false).toBool());
+  }
 }
 
 void SaveWindowGeometry(const QWidget& window) {
-  OpenAppSettings()->setValue(kGeometryKey, window.saveGeometry());
+  const auto settings = OpenAppSettings();
+  settings->setValue(kGeometryKey, window.saveGeometry());
+  if (const auto* pane = window.findChild<QDockWidget*>(kRecordBytesPane)) {
+    settings->setValue(kRecordBytesKey, !pane->isHidden());
+  }
 }
 
 }  // namespace recedit

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include "grid_view.h"
 #include "qt_platform.h"
 #include "recent_files.h"
+#include "record_bytes_pane.h"
+#include "statistics_window.h"
 
 namespace recedit {
 
@@ -102,7 +105,18 @@ std::vector<MenuDef> MenuTable() {
          [](TForm1& w) { w.form().Delete1Click(); },
          &MenuEnabling::Delete1},
         {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
-         &MenuEnabling::Size2}}},
+         &MenuEnabling::Size2},
+        {"N4", nullptr, {}, nullptr},
+        {"SortAscending1",
+         "Sort &ascending",
+         {},
+         [](TForm1& w) { w.form().SortBySelectedColumns(SortDirection::Ascending); }},
+        {"SortDescending1",
+         "Sort descendin&g",
+         {},
+         [](TForm1& w) { w.form().SortBySelectedColumns(SortDirection::Descending); }},
+        {"Statistics1", "Statisti&cs...", Key(Qt::CTRL | Qt::Key_I),
+         [](TForm1& w) { w.Statistics1Click(); }, nullptr, true}}},
       {"Row1",
        "&Row",
        &MainForm::Row1Click,
@@ -117,6 +131,11 @@ std::vector<MenuDef> MenuTable() {
          {},
          [](TForm1& w) { w.form().Delete1Click(); },
          &MenuEnabling::Delete2}}},
+      {"View1",
+       "&View",
+       nullptr,
+       {{"RecordBytes1", "Record &bytes", Key(Qt::Key_F9),
+         [](TForm1& w) { w.RecordBytes1Click(); }}}},
       {"About1", "&Help", nullptr, {{"About2", "&About", {}, [](TForm1& w) { w.About2Click(); }}}},
   };
 }
@@ -171,6 +190,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   AddCompareItems(*this);
   CreateRecentMenu();
   CreateFindAgainKeys();
+  CreateRecordBytesPane();
   form_->OnFileDone = [](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
@@ -235,6 +255,37 @@ void TForm1::CreateFindAgainKeys() {
             [this, d = k.direction] { RunGuarded(this, [&] { FindAgain(d); }); });
     addAction(action);
   }
+}
+
+void TForm1::CreateRecordBytesPane() {
+  auto* dock = new QDockWidget(QStringLiteral("Record bytes"), this);
+  dock->setObjectName(QStringLiteral("RecordBytesPane"));
+  dock->setAllowedAreas(Qt::BottomDockWidgetArea);
+  dock->setFeatures(QDockWidget::DockWidgetClosable);
+  recordBytesView_ = new RecordBytesView(*form_, dock);
+  recordBytesView_->setObjectName(QStringLiteral("RecordBytesView"));
+  dock->setWidget(recordBytesView_);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+  dock->hide();
+  auto* item = findChild<QAction*>(QStringLiteral("RecordBytes1"));
+  item->setCheckable(true);
+  connect(dock, &QDockWidget::visibilityChanged, item,
+          [item, dock] { item->setChecked(!dock->isHidden()); });
+}
+
+void TForm1::RecordBytes1Click() {
+  auto* dock = findChild<QDockWidget*>(QStringLiteral("RecordBytesPane"));
+  dock->setVisible(dock->isHidden());
+}
+
+void TForm1::Statistics1Click() {
+  if (!statisticsWindow_) statisticsWindow_ = new StatisticsWindow(*form_, this);
+  if (!statisticsWindow_->ShowColumn(form_->StringGrid1.Col()) && !statisticsWindow_->Report()) {
+    return;
+  }
+  statisticsWindow_->show();
+  statisticsWindow_->raise();
+  statisticsWindow_->activateWindow();
 }
 
 void TForm1::CreateRecentMenu() {
@@ -330,6 +381,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (watched == statusBar()) FormResize();
       break;
     case QEvent::Paint:
+      // The bytes pane follows whatever the grid shows anew: the cursor, the record's texts.
+      if (grid_ && watched == grid_->viewport() && recordBytesView_ &&
+          recordBytesView_->isVisible()) {
+        recordBytesView_->update();
+      }
       if (grid_ && watched == grid_->viewport() && !firstPaintSeen_) {
         firstPaintSeen_ = true;
         // Not inside the paint: the start-up open may show boxes.

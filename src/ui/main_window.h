@@ -17,6 +17,8 @@ namespace recedit {
 
 class FindDialog;
 class GridView;
+class RecordBytesView;
+class StatisticsWindow;
 class QtPlatform;
 
 // The main window "Binary record editor": the grid, the menu bar and the status bar with its two
@@ -49,6 +51,12 @@ class TForm1 : public QMainWindow {
   void Find1Click();
   void Replace1Click();
   void GoTo1Click();  // "Go to record", modal
+  // "Statistics" stays open beside the grid, one window, computed anew for the current column.
+  void Statistics1Click();
+  [[nodiscard]] StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
+  // The record's bytes below the grid, shown or hidden.
+  void RecordBytes1Click();
+  [[nodiscard]] RecordBytesView* recordBytesView() const { return recordBytesView_; }
   // F3 and Shift+F3: the last search again, or the Find dialog when there was none.
   void FindAgain(SearchDirection direction);
 
@@ -78,6 +86,7 @@ class TForm1 : public QMainWindow {
   void CreateMenus();
   void ApplyMenuEnabling(QMenu* menu);
   void CreateRecentMenu();
+  void CreateRecordBytesPane();
   // F3 and Shift+F3, keys of the window without a menu item.
   void CreateFindAgainKeys();
   void FillRecentMenu();
@@ -89,6 +98,8 @@ class TForm1 : public QMainWindow {
   QMenu* recentMenu_ = nullptr;
   FindDialog* findDialog_ = nullptr;
   FindDialog* replaceDialog_ = nullptr;
+  StatisticsWindow* statisticsWindow_ = nullptr;
+  RecordBytesView* recordBytesView_ = nullptr;
   std::unordered_map<const QObject*, GuardedItem> guardedItems_;
   bool firstPaintSeen_ = false;
 };

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "column_report.h"
 #include "document.h"
 #include "grid_model.h"
 #include "platform.h"
 #include "record_format.h"
+#include "record_order.h"
 #include "search_request.h"
 #include "table_comparison.h"
 
@@ -154,6 +156,15 @@ class MainForm {
   void InsertOtherRecords();
   void StopComparing();
   [[nodiscard]] CellShade ShadeOf(int col, int row) const;
+
+  // Sorts the records by the selected data columns, the leftmost first (a single cell: its
+  // column), behind the progress dialog "Sorting"; one "sort" step.
+  void SortBySelectedColumns(SortDirection direction);
+  // The figures of data column col behind the progress dialog "Computing"; nullopt when the user
+  // cancelled or col is no data column.
+  [[nodiscard]] std::optional<ColumnReport> ReportOnColumn(int col);
+  // Goes to a record (from 0) of data column col, as far as the table still has it.
+  void ShowRecordOfColumn(int col, std::uint64_t record);
 
   // Format settings.
   void LoadSettings();

@@ -77,10 +77,15 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndShortcuts) {
        {{"Select2", "&Select", ""},
         {"Insert1", "&Insert", ""},
         {"Delete1", "&Delete", ""},
-        {"Size2", "&Type...", "Ctrl+T"}}},
+        {"Size2", "&Type...", "Ctrl+T"},
+        {"N4", nullptr, ""},
+        {"SortAscending1", "Sort &ascending", ""},
+        {"SortDescending1", "Sort descendin&g", ""},
+        {"Statistics1", "Statisti&cs...", "Ctrl+I"}}},
       {"Row1",
        "&Row",
        {{"Select1", "&Select", ""}, {"Insert2", "&Insert", ""}, {"Delete2", "&Delete", ""}}},
+      {"View1", "&View", {{"RecordBytes1", "Record &bytes", "F9"}}},
       {"About1", "&Help", {{"About2", "&About", ""}}},
   };
   const QList<QAction*> menus = window->menuBar()->actions();

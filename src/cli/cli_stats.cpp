@@ -1,0 +1,38 @@
+#include <memory>
+#include <ostream>
+
+#include "cli_commands.h"
+#include "column_input.h"
+#include "column_statistics.h"
+
+namespace recedit::cli {
+
+int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+  ColumnInput input = OpenColumnInput(options, format, io, false);
+  const RecordLayout::Field& f = input.reader->Header().layout.fields[input.field];
+  ColumnStatistics statistics(&input.fields[input.field]);
+  const auto scratch = std::make_unique<char[]>(DecodeScratchSize(f.type, f.length));
+  const std::uint64_t recordSize = input.reader->Header().layout.recordSize;
+  for (auto block = input.reader->NextBlock(); !block.empty(); block = input.reader->NextBlock()) {
+    for (const std::uint8_t* r = block.data(); r < block.data() + block.size(); r += recordSize) {
+      statistics.Add(DecodeField(r + f.offset, f.type, f.length, scratch.get()));
+    }
+  }
+  const ColumnFigures figures = statistics.Figures();
+  std::ostream& out = io.out;
+  out << "records: " << figures.records << '\n';
+  out << "empty: " << figures.empty << '\n';
+  out << "distinct: " << (figures.distinctEstimated ? "~" : "") << figures.distinct << '\n';
+  if (figures.numeric && figures.numbers != 0) {
+    out << "min: " << figures.min << '\n';
+    out << "max: " << figures.max << '\n';
+    out << "sum: " << figures.sum << '\n';
+    out << "mean: " << figures.mean << '\n';
+  }
+  for (const FrequentValue& value : figures.top) {
+    out << "top: " << value.count << ' ' << value.text << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace recedit::cli

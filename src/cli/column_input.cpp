@@ -1,0 +1,60 @@
+#include "column_input.h"
+
+#include <charconv>
+
+#include "cli_commands.h"
+#include "field_types.h"
+#include "record_input.h"
+#include "usage_error.h"
+
+namespace recedit::cli {
+
+ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& format, CliIo& io,
+                            bool wholeRecords) {
+  ColumnInput input;
+  input.reader = OpenRecordInput(options, format);
+  const RecordHeader& h = input.reader->Header();
+  const std::string& name = options.input;
+  if (!h.readable) {
+    std::string text;
+    for (const std::string& p : h.problems) text += (text.empty() ? "" : "; ") + p;
+    throw DataError(name + ": " + text + " (the editor would not read its records)");
+  }
+  if (wholeRecords && input.reader->PartialBytes() != 0) {
+    throw DataError(name + ": the file ends in a partial record (" +
+                    std::to_string(input.reader->PartialBytes()) + " bytes after record " +
+                    std::to_string(input.reader->WholeRecords()) + "); nothing was written");
+  }
+  for (const std::string& p : RecordProblems(*input.reader)) {
+    io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
+  }
+  input.fields = h.entries ? *h.entries : options.fields.value_or(std::vector<TFieldDesc>{});
+
+  const std::string& column = options.column.value_or("");
+  std::size_t number = 0;
+  const auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), number);
+  const std::size_t count = h.layout.fields.size();
+  if (column.empty() || ec != std::errc{} || end != column.data() + column.size() || number < 1 ||
+      number > count) {
+    throw UsageError("--column: '" + column + "' is no field of " + name + " (1 to " +
+                     std::to_string(count) + ")");
+  }
+  input.field = number - 1;
+  return input;
+}
+
+std::string_view FieldKeyText(const std::uint8_t* record, const RecordLayout::Field& field,
+                              char* scratch) {
+  if (field.type == ftHex) {
+    return {reinterpret_cast<const char*>(record + field.offset), field.length};
+  }
+  return DecodeField(record + field.offset, field.type, field.length, scratch);
+}
+
+ValueOrder FieldKeyOrder(const RecordLayout::Field& field) {
+  if (field.type == ftHex) return ValueOrder(nullptr);
+  const TFieldDesc desc{field.length, field.type};
+  return ValueOrder(&desc);
+}
+
+}  // namespace recedit::cli

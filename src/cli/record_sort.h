@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "record_stream.h"
+#include "value_order.h"
+
+namespace recedit::cli {
+
+// The most bytes of records the sort holds in memory at once.
+inline constexpr std::size_t kSortMemoryBytes = std::size_t{256} << 20;
+
+// Writes the reader's records to out sorted by field (from 0) in the editor's order, equal keys
+// in their order. Records beyond memoryBytes are sorted in runs kept in temporary files beside
+// outPath, merged and removed afterwards (also on failure).
+void SortRecordStream(RecordStreamReader& reader, std::size_t field, SortDirection direction,
+                      RecordStreamWriter& out, const std::string& outPath,
+                      std::size_t memoryBytes = kSortMemoryBytes);
+
+}  // namespace recedit::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include "main_form.h"
+#include "row_encoding.h"
+
+namespace recedit {
+
+// The current record's bytes as a save would write them: offset, hex and Latin-1, 16 bytes a
+// line. Each field's bytes are shaded apart from their neighbours, the current cell's field is
+// outlined, and a click on a byte makes its field the current cell. It reads the record anew
+// whenever it is painted, so it follows the cursor and every change of the record.
+class RecordBytesView : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBytesPerLine = 16;
+
+  RecordBytesView(MainForm& form, QWidget* parent = nullptr);
+
+  // Where byte offset is drawn in the hex part.
+  [[nodiscard]] QRect HexCell(std::size_t offset) const;
+  // The byte offset under a point of the hex or Latin-1 part, or -1.
+  [[nodiscard]] std::ptrdiff_t OffsetAt(QPoint point) const;
+  [[nodiscard]] QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  [[nodiscard]] int CharWidth() const;
+  [[nodiscard]] int LineHeight() const;
+  [[nodiscard]] int HexLeft() const;
+  [[nodiscard]] int TextLeft() const;
+
+  MainForm& form_;
+  EncodedRow shown_;
+};
+
+}  // namespace recedit

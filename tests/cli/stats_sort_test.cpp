@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "record_sort.h"
+
+namespace recedit {
+namespace {
+
+using testing::CliTest;
+using testing::WriteFile;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class StatsSortTest : public CliTest {
+ protected:
+  // A file of records (key, tag) with a field table: the key an i4, the tag the record's index.
+  void WriteKeys(const std::vector<std::int64_t>& keys) {
+    std::string table;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      table += std::to_string(keys[i]) + "\t" + std::to_string(i) + "\n";
+    }
+    WriteFile(Path("keys.tsv"), table);
+    ASSERT_EQ(Run({"import", Path("keys.tsv"), "-o", Path("keys.bin"), "--fields", "i4,s8",
+                   "--field-table"})
+                  .code,
+              0);
+  }
+
+  std::vector<std::int64_t> Keys() const {
+    std::vector<std::int64_t> keys;
+    std::uint64_t state = 99;
+    for (int i = 0; i < 1000; ++i) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      keys.push_back(static_cast<std::int64_t>(state >> 58) - 31);  // many ties
+    }
+    keys.push_back(-2147483648);
+    keys.push_back(2147483647);
+    return keys;
+  }
+
+  // The tags of the output in order.
+  std::vector<std::string> SortedTags(const std::string& file) {
+    const testing::CliResult r = Run({"export", file, "--field-table"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> tags;
+    for (const std::string& line : Lines(r.out)) tags.push_back(line.substr(line.find('\t') + 1));
+    return tags;
+  }
+
+  // The tags a plain stable sort of the keys gives.
+  static std::vector<std::string> ExpectedTags(const std::vector<std::int64_t>& keys,
+                                               bool descending) {
+    std::vector<std::size_t> index(keys.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+      return descending ? keys[a] > keys[b] : keys[a] < keys[b];
+    });
+    std::vector<std::string> tags;
+    for (const std::size_t i : index) tags.push_back(std::to_string(i));
+    return tags;
+  }
+};
+
+TEST_F(StatsSortTest, StatsPrintsTheFiguresOfAPlainLoop) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  std::map<std::int64_t, std::pair<int, std::size_t>> seen;  // count, first
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto [it, added] = seen.try_emplace(keys[i], 0, i);
+    ++it->second.first;
+    sum += keys[i];
+  }
+  std::vector<std::pair<std::int64_t, std::pair<int, std::size_t>>> top(seen.begin(), seen.end());
+  std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) {
+    return a.second.first != b.second.first ? a.second.first > b.second.first
+                                            : a.second.second < b.second.second;
+  });
+  const double mean = static_cast<double>(sum) / static_cast<double>(keys.size());
+  std::vector<std::string> expected = {"records: " + std::to_string(keys.size()),
+                                       "empty: 0",
+                                       "distinct: " + std::to_string(seen.size()),
+                                       "min: -2147483648",
+                                       "max: 2147483647",
+                                       "sum: " + std::to_string(sum)};
+  const testing::CliResult r = Run({"stats", Path("keys.bin"), "--column", "1", "--field-table"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), expected.size() + 1 + 10);
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]);
+  EXPECT_EQ(lines[6].substr(0, 6), "mean: ");
+  EXPECT_DOUBLE_EQ(std::stod(lines[6].substr(6)), mean);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(lines[7 + i],
+              "top: " + std::to_string(top[i].second.first) + " " + std::to_string(top[i].first));
+  }
+}
+
+TEST_F(StatsSortTest, SortWritesTheRecordsInStableOrder) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  for (const bool descending : {false, true}) {
+    std::vector<std::string> args = {"sort", Path("keys.bin"), "-o", Path("sorted.bin"), "--column",
+                                     "1",    "--field-table"};
+    if (descending) args.push_back("--descending");
+    const testing::CliResult r = Run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(SortedTags(Path("sorted.bin")), ExpectedTags(keys, descending));
+  }
+}
+
+// The records are read from the old file while the new one is written beside it.
+TEST_F(StatsSortTest, SortOntoTheFileItselfReplacesItWhenDone) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  const testing::CliResult r =
+      Run({"sort", Path("keys.bin"), "-o", Path("keys.bin"), "--column", "1", "--field-table"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(SortedTags(Path("keys.bin")), ExpectedTags(keys, false));
+}
+
+// Runs of a few records each go to files beside the output, which are gone afterwards.
+TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  TRecordFormat format;
+  format.HasFieldTable = true;
+  for (const bool descending : {false, true}) {
+    {
+      RecordStreamReader reader(Path("keys.bin"), format, {});
+      RecordStreamWriter out(Path("runs.bin"), format, *reader.Header().entries);
+      cli::SortRecordStream(reader, 0,
+                            descending ? SortDirection::Descending : SortDirection::Ascending, out,
+                            Path("runs.bin"), 37 * (12 + 48));
+      out.Finish();
+    }
+    EXPECT_EQ(SortedTags(Path("runs.bin")), ExpectedTags(keys, descending));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keys.bin", "keys.tsv", "runs.bin"}));
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+class StatsSortUsage : public StatsSortTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(StatsSortUsage, IsAUsageError) {
+  WriteKeys({1, 2});
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& a : args) {
+    if (a == "FILE") a = Path("keys.bin");
+  }
+  args.push_back("--field-table");
+  const testing::CliResult r = Run(args);
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatsSortUsage,
+    ::testing::Values(UsageCase{"NoColumn", {"stats", "FILE"}},
+                      UsageCase{"ColumnZero", {"stats", "FILE", "--column", "0"}},
+                      UsageCase{"ColumnBeyond", {"sort", "FILE", "-o", "out.bin", "--column", "3"}},
+                      UsageCase{"ColumnNoNumber", {"stats", "FILE", "--column", "x"}},
+                      UsageCase{"DescendingStats",
+                                {"stats", "FILE", "--column", "1", "--descending"}},
+                      UsageCase{"SortWithoutOutput", {"sort", "FILE", "--column", "1"}},
+                      UsageCase{"ColumnForExport", {"export", "FILE", "--column", "1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace recedit

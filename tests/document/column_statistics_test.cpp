@@ -1,0 +1,206 @@
+#include "column_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "float_field.h"
+#include "integer_field.h"
+
+namespace recedit {
+namespace {
+
+ColumnFigures FiguresOf(TFieldDesc field, const std::vector<std::string>& texts) {
+  ColumnStatistics statistics(&field);
+  for (const std::string& text : texts) statistics.Add(text);
+  return statistics.Figures();
+}
+
+std::string Decimal(Int128 value) {
+  if (value == 0) return "0";
+  std::string digits;
+  const bool negative = value < 0;
+  while (value != 0) {
+    const int digit = static_cast<int>(value % 10);
+    digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+    value /= 10;
+  }
+  return negative ? "-" + digits : digits;
+}
+
+std::string FloatText(double value) {
+  char buf[kFloatTextRoom];
+  return std::string(FormatFloat(std::bit_cast<std::uint64_t>(value), 8, buf));
+}
+
+// The count, distinct and most frequent values by a plain loop over the texts.
+void ExpectCountsOf(const std::vector<std::string>& texts, const ColumnFigures& f) {
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> seen;  // count, first
+  std::uint64_t empty = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto [it, added] = seen.try_emplace(texts[i], 0, i);
+    ++it->second.first;
+    if (texts[i].empty()) ++empty;
+  }
+  EXPECT_EQ(f.records, texts.size());
+  EXPECT_EQ(f.empty, empty);
+  EXPECT_EQ(f.distinct, seen.size());
+  EXPECT_FALSE(f.distinctEstimated);
+  std::vector<FrequentValue> all;
+  for (const auto& [text, cf] : seen) all.push_back({text, cf.first, cf.second});
+  std::stable_sort(all.begin(), all.end(), [](const FrequentValue& a, const FrequentValue& b) {
+    return a.count != b.count ? a.count > b.count : a.first < b.first;
+  });
+  all.resize(std::min<std::size_t>(all.size(), 10));
+  EXPECT_EQ(f.top, all);
+}
+
+class IntegerWidths : public ::testing::TestWithParam<std::tuple<std::uint16_t, bool>> {};
+
+TEST_P(IntegerWidths, FiguresOfTheExtremesMatchAPlainLoop) {
+  const auto [length, isSigned] = GetParam();
+  const IntegerValue low = IntegerLimit(length, isSigned, false);
+  const IntegerValue high = IntegerLimit(length, isSigned, true);
+  char buf[kIntegerTextRoom];
+  const std::string lowText(FormatInteger(low, buf));
+  const std::string highText(FormatInteger(high, buf));
+  std::vector<std::string> texts;
+  for (int i = 0; i < 25; ++i) {
+    texts.push_back(highText);
+    texts.push_back(i % 3 == 0 ? lowText : "1");
+  }
+  texts.push_back("");
+  const TFieldDesc field{length, isSigned ? ftSigned : ftUnsigned};
+  const ColumnFigures f = FiguresOf(field, texts);
+
+  Int128 sum = 0;
+  std::uint64_t numbers = 0;
+  for (const std::string& text : texts) {
+    const auto v = ParseInteger(text);
+    if (!v) continue;
+    ++numbers;
+    sum += v->negative ? -static_cast<Int128>(v->magnitude) : static_cast<Int128>(v->magnitude);
+  }
+  ExpectCountsOf(texts, f);
+  EXPECT_EQ(f.numbers, numbers);
+  EXPECT_EQ(f.min, lowText);
+  EXPECT_EQ(f.max, highText);
+  EXPECT_EQ(f.sum, Decimal(sum));
+  EXPECT_DOUBLE_EQ(std::stod(f.mean), static_cast<double>(static_cast<long double>(sum) / numbers));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWidth, IntegerWidths,
+                         ::testing::Combine(::testing::Range<std::uint16_t>(1, 9),
+                                            ::testing::Bool()));
+
+TEST(ColumnStatistics, FloatsIgnoreNanInTheExtremesAndKeepMinusZero) {
+  const std::vector<std::string> texts = {"-0",   "0",   "nan", "2.5", "-inf", "1e+300",
+                                          "-nan", "0.1", "",    "0",   "7"};
+  const ColumnFigures f = FiguresOf({8, ftFloat}, texts);
+  double sum = 0;
+  std::uint64_t numbers = 0;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const std::string& text : texts) {
+    const auto bits = ParseFloat(text, 8);
+    if (!bits) continue;
+    const double v = std::bit_cast<double>(*bits);
+    ++numbers;
+    sum += v;
+    if (!std::isnan(v) && std::isfinite(v)) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  ExpectCountsOf(texts, f);
+  EXPECT_EQ(f.numbers, numbers);
+  EXPECT_EQ(f.min, "-inf");
+  EXPECT_EQ(f.max, "1e+300");
+  EXPECT_EQ(f.sum, FloatText(sum));  // NaN takes part in the sum
+  EXPECT_EQ(f.sum, "nan");
+  EXPECT_TRUE(f.hasRange);
+  EXPECT_EQ(f.low, low);
+  EXPECT_EQ(f.high, high);
+}
+
+TEST(ColumnStatistics, MinusZeroAndZeroAreOneExtreme) {
+  const ColumnFigures f = FiguresOf({4, ftFloat}, {"0", "-0", "0.5"});
+  EXPECT_EQ(f.min, "0");  // the first of the equal values
+  EXPECT_EQ(f.sum, FloatText(0.0 + -0.0 + 0.5));
+  EXPECT_EQ(f.mean, FloatText((0.0 + -0.0 + 0.5) / 3));
+}
+
+TEST(ColumnStatistics, StringsGiveLengthsAndTheMostFrequent) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back("v" + std::to_string(i % 17 * (i % 5)));
+  texts.push_back("");
+  texts.push_back("a longer text");
+  const ColumnFigures f = FiguresOf({32, ftAsciiz}, texts);
+  ExpectCountsOf(texts, f);
+  std::size_t shortest = SIZE_MAX, longest = 0;
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    shortest = std::min(shortest, text.size());
+    longest = std::max(longest, text.size());
+  }
+  EXPECT_TRUE(f.lengths);
+  EXPECT_EQ(f.shortest, shortest);
+  EXPECT_EQ(f.longest, longest);
+  EXPECT_FALSE(f.numeric);
+  EXPECT_TRUE(f.min.empty());
+}
+
+TEST(ColumnStatistics, AnEmptyColumnHasNoNumbers) {
+  const ColumnFigures none = FiguresOf({4, ftUnsigned}, {});
+  EXPECT_EQ(none.records, 0u);
+  EXPECT_EQ(none.distinct, 0u);
+  EXPECT_TRUE(none.top.empty());
+  const ColumnFigures blank = FiguresOf({4, ftSigned}, {"", "", ""});
+  EXPECT_EQ(blank.records, 3u);
+  EXPECT_EQ(blank.empty, 3u);
+  EXPECT_EQ(blank.numbers, 0u);
+  EXPECT_TRUE(blank.sum.empty());
+  EXPECT_FALSE(blank.hasRange);
+  ExpectCountsOf({"", "", ""}, blank);
+}
+
+TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
+  const TFieldDesc field{8, ftUnsigned};
+  ColumnStatistics statistics(&field);
+  std::vector<bool> seen(std::size_t{1} << 21);
+  std::uint64_t distinct = 0;
+  const std::uint64_t records = kExactDistinctLimit + kExactDistinctLimit / 2;
+  std::uint64_t value = 12345;
+  for (std::uint64_t i = 0; i < records; ++i) {
+    value = value * 6364136223846793005u + 1442695040888963407u;
+    const std::uint64_t v = value >> 43;  // 2^21 possible values: some repeat
+    if (!seen[v]) ++distinct;
+    seen[v] = true;
+    statistics.Add(std::to_string(v));
+  }
+  const ColumnFigures f = statistics.Figures();
+  ASSERT_GT(distinct, kExactDistinctLimit);
+  EXPECT_TRUE(f.distinctEstimated);
+  const double error = std::abs(static_cast<double>(f.distinct) - static_cast<double>(distinct)) /
+                       static_cast<double>(distinct);
+  EXPECT_LT(error, 0.02) << f.distinct << " estimated, " << distinct << " distinct";
+}
+
+TEST(NumberHistogram, CountsEachNumberInItsBin) {
+  const TFieldDesc field{2, ftUnsigned};
+  const ValueOrder order(&field);
+  NumberHistogram histogram(order, 0, 100, 10);
+  for (const char* text : {"0", "5", "9", "10", "55", "99", "100", "", "x"}) histogram.Add(text);
+  const std::vector<std::uint64_t> expected = {3, 1, 0, 0, 0, 1, 0, 0, 0, 2};
+  EXPECT_EQ(histogram.Bins(), expected);
+}
+
+}  // namespace
+}  // namespace recedit
