@@ -1,69 +1,37 @@
 #include "field_list.h"
 
-#include <charconv>
-
 #include "cell_rules.h"
+#include "field_letters.h"
 #include "field_types.h"
 #include "usage_error.h"
 
 namespace recedit::cli {
 
-std::span<const FieldKind> FieldKinds() {
-  // One line per type.
-  static const FieldKind kinds[] = {
-      {'s', false, ftAsciiz, "zero-terminated string"},
-      {'u', false, ftUnsigned, "unsigned little-endian integer"},
-      {'i', false, ftSigned, "signed little-endian integer"},
-      {'u', true, ftUnsignedBE, "unsigned big-endian integer"},
-      {'i', true, ftSignedBE, "signed big-endian integer"},
-      {'f', false, ftFloat, "little-endian floating point number"},
-      {'f', true, ftFloatBE, "big-endian floating point number"},
-      {'x', false, ftHex, "bytes shown in hex"},
-  };
-  return kinds;
-}
-
 namespace {
 
-const FieldTypeInfo& TypeOf(const FieldKind& k) { return *FindFieldType(k.type); }
+const FieldTypeInfo& TypeOf(const FieldLetter& k) { return *FindFieldType(k.type); }
 
-std::string Letters(const FieldKind& k) {
+std::string Letters(const FieldLetter& k) {
   return std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
 }
 
 std::string KindsHelp() {
   std::string text;
-  for (const FieldKind& k : FieldKinds()) {
+  for (const FieldLetter& k : FieldLetters()) {
     if (!text.empty()) text += ", ";
     const FieldTypeInfo& type = TypeOf(k);
     text += Letters(k) + " (" + k.meaning + " of N bytes, N ";
-    text += type.kind == recedit::FieldKind::Float
-                ? std::string("4 or 8")
-                : "from " + std::to_string(type.minLength) + " to " + std::to_string(type.maxLength);
+    text += type.kind == recedit::FieldKind::Float ? std::string("4 or 8")
+                                                   : "from " + std::to_string(type.minLength) +
+                                                         " to " + std::to_string(type.maxLength);
     text += ")";
   }
   return text;
 }
 
 TFieldDesc ParseField(std::string_view item) {
-  const auto bad = [&] {
-    return UsageError("--fields: '" + std::string(item) + "' is not a field; use " + KindsHelp());
-  };
-  if (item.size() < 2) throw bad();
-  const bool bigEndian = item.size() > 3 && item.substr(item.size() - 2) == "be";
-  const std::string_view digits = item.substr(1, item.size() - 1 - (bigEndian ? 2 : 0));
-  for (const FieldKind& k : FieldKinds()) {
-    if (item[0] != k.letter || k.bigEndian != bigEndian) continue;
-    unsigned length = 0;
-    const char* last = digits.data() + digits.size();
-    const auto [end, ec] = std::from_chars(digits.data(), last, length);
-    if (ec != std::errc{} || end != last || length == 0 || length > 65535 ||
-        !LengthAllowed(TypeOf(k), static_cast<std::uint16_t>(length))) {
-      throw bad();
-    }
-    return {static_cast<std::uint16_t>(length), k.type};
-  }
-  throw bad();
+  if (const auto field = ParseFieldLetters(item)) return *field;
+  throw UsageError("--fields: '" + std::string(item) + "' is not a field; use " + KindsHelp());
 }
 
 }  // namespace
@@ -84,11 +52,7 @@ std::vector<TFieldDesc> ParseFieldList(std::string_view list) {
 }
 
 std::string FieldText(const TFieldDesc& field) {
-  for (const FieldKind& k : FieldKinds()) {
-    if (k.type == field.Type && field.Length > 0 && LengthAllowed(TypeOf(k), field.Length)) {
-      return std::string(1, k.letter) + std::to_string(field.Length) + (k.bigEndian ? "be" : "");
-    }
-  }
+  if (auto letters = FieldLettersOf(field)) return std::move(*letters);
   return "type " + std::to_string(field.Type) + ", " + std::to_string(field.Length) + " bytes";
 }
 

@@ -10,18 +10,6 @@
 
 namespace recedit::cli {
 
-// A letter of --fields (with "be" after the length for big-endian types): the field type it
-// stands for and the lengths it allows.
-struct FieldKind {
-  char letter;
-  bool bigEndian;
-  std::uint16_t type;
-  const char* meaning;  // for messages: "string", "unsigned"
-};
-
-// Every letter --fields knows.
-[[nodiscard]] std::span<const FieldKind> FieldKinds();
-
 // The fields of a list such as "s32,u2"; throws UsageError naming the bad item.
 [[nodiscard]] std::vector<TFieldDesc> ParseFieldList(std::string_view list);
 // "s32" or "u2be" for a field a letter stands for, otherwise "type T, N bytes".

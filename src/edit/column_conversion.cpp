@@ -72,7 +72,8 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
       (void)ConvertFieldText(scratch, {length, type}, document.Cell(c, r), source);
       change.SetCell(c, r, scratch);
     }
-    change.SetField(static_cast<std::size_t>(c - 1), {length, type});
+    // The column keeps its name: only its type changes.
+    change.SetField(static_cast<std::size_t>(c - 1), {length, type, source.Name});
     done += static_cast<std::uint64_t>(rows);
   }
   ReportProgress(progress, cells, cells);
