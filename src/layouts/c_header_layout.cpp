@@ -191,6 +191,9 @@ class StructWalker {
 
   void Member(CXType type, std::uint64_t offset, const std::string& name, CXCursor where) {
     const CXType canonical = clang_getCanonicalType(type);
+    if (canonical.kind == CXType_IncompleteArray || canonical.kind == CXType_VariableArray) {
+      throw FlexibleArray(name, where);
+    }
     const std::uint64_t size = SizeOf(canonical, name, where);
     bool isSigned = false;
     if (IsIntegerKind(canonical.kind, isSigned)) return Number(offset, size, isSigned, name);
@@ -214,9 +217,6 @@ class StructWalker {
         return Add(offset, size, ftHex, name, where);
       case CXType_ConstantArray:
         return Array(type, canonical, offset, size, name, where);
-      case CXType_IncompleteArray:
-      case CXType_VariableArray:
-        throw FlexibleArray(name, where);
       default:
         return Add(offset, size, ftHex, name, where);
     }
