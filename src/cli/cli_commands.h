@@ -24,5 +24,6 @@ class DataError : public std::runtime_error {
 int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunLayout(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

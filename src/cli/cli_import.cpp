@@ -83,6 +83,26 @@ std::size_t MaxRecordText(const std::vector<TFieldDesc>& fields) {
   return bytes;
 }
 
+// Reports each title of the table's first line that does not name its field as export --header
+// does.
+template <typename Report>
+void CheckTitles(const TableRow& row, const std::vector<TFieldDesc>& fields, const Report& report) {
+  for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
+  if (row.cells.size() != fields.size()) {
+    report(row.line, std::min(row.cells.size(), fields.size()) + 1,
+           "the first line has " + std::to_string(row.cells.size()) +
+               " titles, but the layout has " + std::to_string(fields.size()) + " fields");
+    return;
+  }
+  for (std::size_t j = 0; j < fields.size(); ++j) {
+    const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
+    if (row.cells[j] != expected) {
+      report(row.line, j + 1,
+             "the title " + Quoted(row.cells[j]) + " is not the field's name '" + expected + "'");
+    }
+  }
+}
+
 }  // namespace
 
 int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
@@ -92,7 +112,10 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   TableInput input(name, io.inFd);
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
-  RecordStreamWriter writer(*options.output, format, fields);
+  // A table holds no header bytes: the layout's header is written as zeros.
+  const std::string leading =
+      format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
+  RecordStreamWriter writer(*options.output, format, fields, leading);
   const RecordLayout& layout = writer.Layout();
 
   std::uint64_t problems = 0;
@@ -104,6 +127,7 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   TableRow row;
   std::string work;
   std::string_view text;
+  if (options.headerLine && table.Next(row)) CheckTitles(row, fields, report);
   while (table.Next(row)) {
     for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
     if (row.cells.size() != fields.size()) {

@@ -36,7 +36,8 @@ Command CommandNamed(const std::string& name) {
   if (name == "info") return Command::Info;
   if (name == "export") return Command::Export;
   if (name == "import") return Command::Import;
-  throw UsageError("unknown command '" + name + "' (info, export or import)" + kTryHelp);
+  if (name == "layout") return Command::Layout;
+  throw UsageError("unknown command '" + name + "' (info, export, import or layout)" + kTryHelp);
 }
 
 }  // namespace
@@ -82,6 +83,20 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.csv = true;
     } else if (name == "--fields") {
       o.fields = ParseFieldList(value());
+    } else if (name == "--layout") {
+      o.layout = value();
+    } else if (name == "--struct") {
+      o.cHeader.structName = value();
+    } else if (name == "--target") {
+      o.cHeader.target = value();
+    } else if (name == "--big-endian") {
+      flag();
+      o.cHeader.bigEndian = true;
+    } else if (name == "--header") {
+      flag();
+      o.headerLine = true;
+    } else if (name == "--c") {
+      o.cStruct = value();
     } else if (name == "--settings") {
       o.settings = value();
     } else if (name == "--id") {
@@ -120,10 +135,27 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError(command + ": unexpected argument '" + positional[2] + "'" + kTryHelp);
   }
   o.input = positional[1];
+  if (o.fields && o.layout) throw UsageError("--fields and --layout cannot be mixed" + kTryHelp);
+  if (o.command == Command::Layout && o.layout) {
+    throw UsageError("layout: FILE is the layout; --layout belongs to the other commands" +
+                     kTryHelp);
+  }
+  if (o.cStruct && o.command != Command::Layout) {
+    throw UsageError("--c belongs to the layout command" + kTryHelp);
+  }
+  if (o.headerLine && o.command != Command::Export && o.command != Command::Import) {
+    throw UsageError("--header belongs to export and import" + kTryHelp);
+  }
   if (o.settings && o.items) {
     throw UsageError(
         "--settings cannot be mixed with --id, --version, --header-length, "
         "--field-table or --record-count");
+  }
+  if (o.command == Command::Layout && (o.output || o.csv)) {
+    throw UsageError(
+        "layout: the layout goes to standard output; -o and --csv belong to export "
+        "and import" +
+        kTryHelp);
   }
   if (o.command == Command::Info && (o.output || o.csv)) {
     throw UsageError("info: -o and --csv belong to export and import" + kTryHelp);
@@ -131,9 +163,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.command == Command::Import) {
     if (!o.output) throw UsageError("import: the record file to write is missing: give -o FILE");
     if (*o.output == "-") throw UsageError("import: -o needs a file name, not standard output");
-    if (!o.fields) {
+    if (!o.fields && !o.layout) {
       throw UsageError(
-          "import: the layout to write is missing: give --fields, e.g. --fields s32,u4");
+          "import: the layout to write is missing: give --fields, e.g. --fields s32,u4, or "
+          "--layout FILE");
     }
   }
   return o;
@@ -145,12 +178,21 @@ std::string HelpText() {
   recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
   recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
                                             to a record file
+  recedit-cli layout FILE [--c NAME]        the layout file of a C header (FILE.h), or with
+                                            --c a C header with a packed struct NAME
   recedit-cli --help | --version
 
 Options for all commands:
   --fields LIST      the layout, e.g. s32,u2,u8: sN a zero-terminated string of N bytes,
                      uN an unsigned little-endian integer of N bytes (N from 1 to 8); needed
                      when the file has no field table, and by import
+  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
+                     place of --fields; names the fields
+  --struct NAME      the struct of the C header, when it has several
+  --target TRIPLE    the C header's target (default x86_64-linux-gnu; also i386-linux-gnu,
+                     x86_64-windows-msvc, arm-linux-gnueabihf, aarch64-linux-gnu)
+  --big-endian       every number of the C header's struct is big-endian
+  --header           export: a first line of the field names; import: read and check one
   --settings FILE    the header items as the editor's settings file chooses them (default:
                      the editor's own settings file, when there is one)
   --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count

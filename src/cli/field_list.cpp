@@ -56,6 +56,8 @@ std::string FieldText(const TFieldDesc& field) {
   return "type " + std::to_string(field.Type) + ", " + std::to_string(field.Length) + " bytes";
 }
 
+std::string FieldTitle(std::size_t index) { return "field" + std::to_string(index + 1); }
+
 std::string FieldListText(const std::vector<TFieldDesc>& fields) {
   std::string text;
   for (const TFieldDesc& f : fields) {

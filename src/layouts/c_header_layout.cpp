@@ -420,6 +420,40 @@ class StructWalker {
   std::vector<Bits> bits_;
 };
 
+// The record types a struct's members (or their array elements) are of.
+std::vector<CXType> MemberRecords(CXType record) {
+  std::vector<CXType> types;
+  clang_Type_visitFields(
+      record,
+      [](CXCursor c, CXClientData data) {
+        CXType t = clang_getCanonicalType(clang_getCursorType(c));
+        while (t.kind == CXType_ConstantArray)
+          t = clang_getCanonicalType(clang_getArrayElementType(t));
+        if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
+        return CXVisit_Continue;
+      },
+      &types);
+  return types;
+}
+
+// The struct to read without a name: the only one, or the only one that no other one holds.
+const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
+  if (structs.size() == 1) return &structs.front();
+  const StructDecl* found = nullptr;
+  for (const StructDecl& s : structs) {
+    const CXType type = clang_getCanonicalType(s.type);
+    const bool held = std::any_of(structs.begin(), structs.end(), [&](const StructDecl& other) {
+      const std::vector<CXType> members = MemberRecords(clang_getCanonicalType(other.type));
+      return std::any_of(members.begin(), members.end(),
+                         [&](CXType m) { return clang_equalTypes(m, type) != 0; });
+    });
+    if (held) continue;
+    if (found) return nullptr;
+    found = &s;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<std::string> CHeaderStructs(const std::string& path, const std::string& target) {
@@ -435,13 +469,13 @@ RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions
   if (structs.empty()) throw Exception(path + ": the header defines no struct");
   const StructDecl* chosen = nullptr;
   if (options.structName.empty()) {
-    if (structs.size() > 1) {
+    chosen = OnlyOutermost(structs);
+    if (!chosen) {
       std::string list;
       for (const StructDecl& s : structs) list += (list.empty() ? "" : ", ") + s.name;
       throw Exception(path + ": the header defines several structs (" + list +
                       "): choose one with --struct");
     }
-    chosen = &structs.front();
   } else {
     for (const StructDecl& s : structs) {
       if (s.name == options.structName) chosen = &s;

@@ -9,7 +9,7 @@ namespace recedit {
 
 // How a C header is read: which struct, for which target, with which byte order.
 struct CHeaderOptions {
-  std::string structName;  // empty: the only struct of the header
+  std::string structName;  // empty: the only struct of the header that no other one holds
   std::string target = "x86_64-linux-gnu";
   bool bigEndian = false;  // every number of the struct is read big-endian
 };
