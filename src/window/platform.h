@@ -3,13 +3,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "progress.h"
 #include "questions.h"
 
 namespace recedit {
 
-enum class FileDialogKind { Open, Save };
+// The open and save dialogs of record files, and of layouts (layout files and C headers).
+enum class FileDialogKind { Open, Save, OpenLayout, SaveLayout };
 
 // Message box style flags, passed on unchanged to the box.
 inline constexpr unsigned MB_ICONERROR = 0x10;
@@ -37,6 +39,12 @@ class Platform {
   // Runs the open or save dialog starting from fileName; nullopt when the user cancels.
   [[nodiscard]] virtual std::optional<std::string> RunFileDialog(FileDialogKind kind,
                                                                  const std::string& fileName) = 0;
+
+  // A modal list of items titled title, label above it; the index of the one chosen, nullopt when
+  // the user cancels.
+  [[nodiscard]] virtual std::optional<std::size_t> ChooseItem(
+      const std::string& title, const std::string& label,
+      const std::vector<std::string>& items) = 0;
 
   virtual void SetTitle(const std::string& title) = 0;
   // Panel 0 carries messages, panel 1 the current cell's information.
