@@ -1,5 +1,5 @@
 // The cell value rules: the parsers agree with each other, conversion says truly whether it lost
-// the value, and fitting a text is stable.
+// the value, fitting a text is stable, and so is the text an edit ends with.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,9 @@
 
 #include "cell_rules.h"
 #include "exception.h"
+#include "field_codec.h"
 #include "field_desc.h"
+#include "field_types.h"
 #include "fuzz_support.h"
 
 using namespace recedit;
@@ -65,6 +67,20 @@ void CheckFitting(std::string text, std::uint16_t type, std::uint16_t length) {
   }
 }
 
+// An edit, a paste or a replace ends with the finished text: finishing it again changes nothing,
+// and a cell takes it whole.
+void CheckFinishing(const std::string& text, std::uint8_t kind, std::uint16_t length) {
+  const auto types = FieldTypes();
+  const FieldTypeInfo& type = types[static_cast<std::size_t>(kind >> 1) % types.size()];
+  const TFieldDesc desc{AllowedLength(type, length), type.code};
+  if (!TypedPrefixAllowed(type, text, desc.Length)) return;
+  const std::string finished = FinishedCellText(desc, text);
+  if (FinishedCellText(desc, finished) != finished) {
+    fuzz::Finding("a finished text finishes to another");
+  }
+  if (AcceptedCellText(desc, finished) != finished) fuzz::Finding("a cell refuses a finished text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,5 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckParsersAgree(text, length);
   CheckConversion(text);
   CheckFitting(text, type, length);
+  CheckFinishing(text, kind, length);
   return 0;
 }

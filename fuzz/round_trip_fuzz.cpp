@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Change change(original, "cells");
     for (std::size_t row = 1; row <= records; ++row) {
       for (std::size_t col = 1; col <= fields.size(); ++col) {
-        // No way into a cell lets a zero byte in (the paste cuts at it, the reader stops at it).
+        // Neither typing nor the paste lets a zero byte into a cell (the paste cuts at it).
         std::string text = in.Text(12);
         text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
         change.SetCell(static_cast<int>(col), static_cast<int>(row), text);

@@ -8,6 +8,15 @@
 
 namespace recedit {
 
+namespace {
+
+// The longest bytes one cell stores: the slot's length has 31 bits.
+constexpr std::size_t kMaxStoredBytes = (std::size_t{1} << 31) - 1;
+
+}  // namespace
+
+std::string_view CellTextOf(std::string_view stored) { return stored.substr(0, stored.find('\0')); }
+
 CellRow::CellRow(const CellRow& other) { *this = other; }
 
 // One copy of the slots and bytes in use: a row is copied whole for every undo record.
@@ -31,6 +40,13 @@ CellRow& CellRow::operator=(const CellRow& other) {
 std::string_view CellRow::Get(int col) const {
   if (col < 0 || static_cast<std::uint32_t>(col) >= slots_) return {};
   const Slot& s = Slots()[col];
+  const std::string_view stored(Bytes() + s.offset, s.length);
+  return s.holdsZero ? CellTextOf(stored) : stored;
+}
+
+std::string_view CellRow::Stored(int col) const {
+  if (col < 0 || static_cast<std::uint32_t>(col) >= slots_) return {};
+  const Slot& s = Slots()[col];
   return {Bytes() + s.offset, s.length};
 }
 
@@ -43,10 +59,11 @@ void CellRow::Rebuild(std::uint32_t slotCap, std::size_t byteCap) {
   for (std::uint32_t c = 0; c < slots_; ++c) {
     const Slot& s = Slots()[c];
     std::memcpy(bytes + used, Bytes() + s.offset, s.length);
-    slots[c] = {used, s.length};
+    slots[c] = s;
+    slots[c].offset = used;
     used += s.length;
   }
-  for (std::uint32_t c = slots_; c < slotCap; ++c) slots[c] = {0, 0};
+  for (std::uint32_t c = slots_; c < slotCap; ++c) slots[c] = {0, 0, 0};
   buf_ = std::move(buf);
   slotCap_ = slotCap;
   byteCap_ = static_cast<std::uint32_t>(byteCap);
@@ -65,6 +82,7 @@ void CellRow::Set(int col, std::string_view text) {
   if (col < 0) return;
   const auto c = static_cast<std::uint32_t>(col);
   if (c >= slots_ && text.empty()) return;  // unwritten cells already read empty
+  if (text.size() > kMaxStoredBytes) throw std::bad_alloc();
 
   // text may live in this row's buffer, which a rebuild frees.
   std::string keep;
@@ -88,17 +106,20 @@ void CellRow::Set(int col, std::string_view text) {
   if (c >= slots_) slots_ = c + 1;
 
   Slot& s = Slots()[c];
-  if (text.size() <= s.length) {
+  const std::uint32_t oldLength = s.length;
+  const auto length = static_cast<std::uint32_t>(text.size());
+  if (length <= oldLength) {
     // An empty view may carry a null pointer, which memmove must not be given.
     if (!text.empty()) std::memmove(Bytes() + s.offset, text.data(), text.size());
-    garbage_ += s.length - static_cast<std::uint32_t>(text.size());
+    garbage_ += oldLength - length;
   } else {
     std::memcpy(Bytes() + used_, text.data(), text.size());
-    garbage_ += s.length;
+    garbage_ += oldLength;
     s.offset = used_;
-    used_ += static_cast<std::uint32_t>(text.size());
+    used_ += length;
   }
-  s.length = static_cast<std::uint32_t>(text.size());
+  s.length = length;
+  s.holdsZero = text.find('\0') != std::string_view::npos ? 1 : 0;
 
   if (garbage_ > 256 && garbage_ > used_ / 2) Rebuild(slotCap_, used_ - garbage_);
 }

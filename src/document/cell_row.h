@@ -8,9 +8,16 @@
 
 namespace recedit {
 
+// The text a cell shows when it stores these bytes: those before the first zero byte.
+[[nodiscard]] std::string_view CellTextOf(std::string_view stored);
+
 // The texts of one grid row in a single allocation: a table of (offset, length) slots followed
 // by the bytes of the texts. Short texts cost no allocation of their own; a replaced text
 // leaves garbage that is dropped whenever the buffer is rebuilt.
+//
+// A cell stores bytes, normally its text. A string field read from a file may hold bytes after
+// its first zero; they are stored too, after the text, so that a save writes the field back as
+// it was read, but every reader of the text sees only the bytes before the zero.
 class CellRow {
  public:
   CellRow() = default;
@@ -19,10 +26,14 @@ class CellRow {
   CellRow(CellRow&&) noexcept = default;
   CellRow& operator=(CellRow&&) noexcept = default;
 
-  // The text of column col; empty for a column never written. Valid until the row changes.
+  // The text of column col (CellTextOf its stored bytes); empty for a column never written.
+  // Valid until the row changes.
   [[nodiscard]] std::string_view Get(int col) const;
-  // text may point into this row.
-  void Set(int col, std::string_view text);
+  // Every byte column col stores: its text, then, when it has them, a zero and the bytes
+  // after it. Valid until the row changes.
+  [[nodiscard]] std::string_view Stored(int col) const;
+  // Replaces what column col stores, whole. stored may point into this row.
+  void Set(int col, std::string_view stored);
   // Prepares room for columns [0, cols) and textBytes bytes, so that filling them allocates once.
   void Reserve(int cols, std::size_t textBytes);
   // Moves the text of column from to column to; those between shift one place towards from.
@@ -37,7 +48,9 @@ class CellRow {
  private:
   struct Slot {
     std::uint32_t offset;
-    std::uint32_t length;
+    std::uint32_t length : 31;
+    // The stored bytes hold a zero: the text ends before it. Only such cells pay for a search.
+    std::uint32_t holdsZero : 1;
   };
   [[nodiscard]] Slot* Slots() const { return reinterpret_cast<Slot*>(buf_.get()); }
   [[nodiscard]] char* Bytes() const { return buf_.get() + slotCap_ * sizeof(Slot); }

@@ -1,14 +1,19 @@
 #include "cell_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "exception.h"
 #include "field_codec.h"
 #include "field_desc.h"
 #include "field_types.h"
+#include "float_field.h"
+#include "hex_field.h"
+#include "integer_field.h"
 
 namespace recedit {
 
@@ -54,6 +59,41 @@ std::optional<std::uint64_t> TryParse(std::string_view text) {
   }
   return value;
 }
+
+// True when EncodeTypedField writes text as it stands, without cutting anything but a string.
+bool IsValueText(const FieldTypeInfo& type, std::string_view text, std::uint16_t length) {
+  switch (type.kind) {
+    case FieldKind::Integer:
+      return ParseInteger(text).has_value();
+    case FieldKind::Float:
+      return ParseFloat(text, length).has_value();
+    case FieldKind::Bytes:
+      return IsHexText(text);
+    case FieldKind::String:
+      break;
+  }
+  return true;
+}
+
+// n elements, on the stack when n is small: every pasted or replaced cell passes through one.
+template <typename T>
+class ScratchBuffer {
+ public:
+  explicit ScratchBuffer(std::size_t n) {
+    if (n > small_.size()) {
+      large_.resize(n);
+      data_ = large_.data();
+    }
+  }
+  ScratchBuffer(const ScratchBuffer&) = delete;
+  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+  [[nodiscard]] T* data() { return data_; }
+
+ private:
+  std::array<T, 128> small_;
+  std::vector<T> large_;
+  T* data_ = small_.data();
+};
 
 }  // namespace
 
@@ -135,6 +175,29 @@ bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bo
   if (value <= max) return false;
   if (store) text.assign(Decimal(value & max, buf));
   return true;
+}
+
+std::string FinishedCellText(const TFieldDesc& desc, std::string_view text) {
+  const FieldTypeInfo* type = FindFieldType(desc.Type);
+  if (!type) return std::string(text);
+  std::string_view value = text;
+  // A text typing could give loses no more than an unfinished exponent, sign or word here.
+  while (!value.empty() && !IsValueText(*type, value, desc.Length)) value.remove_suffix(1);
+  if (!IsValueText(*type, value, desc.Length)) value = type->defaultText;
+
+  ScratchBuffer<std::uint8_t> bytes(desc.Length);
+  EncodeTypedField(*type, value, desc.Length, bytes.data());
+  ScratchBuffer<char> scratch(DecodeRoom(*type, desc.Length));
+  return std::string(DecodeTypedField(*type, bytes.data(), desc.Length, scratch.data()));
+}
+
+std::optional<std::string> AcceptedCellText(const TFieldDesc& desc, std::string_view text) {
+  const FieldTypeInfo* type = FindFieldType(desc.Type);
+  if (!type) return std::string(text);
+  if (!TypedPrefixAllowed(*type, text, desc.Length) || !IsValueText(*type, text, desc.Length)) {
+    return std::nullopt;
+  }
+  return FinishedCellText(desc, text);
 }
 
 }  // namespace recedit

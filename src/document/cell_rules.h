@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "field_desc.h"
+
 namespace recedit {
 
 // The largest Length a column of this type may have: 65534 strings and hex, 8 integers and
@@ -35,5 +37,17 @@ bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_vie
 // text are not parsed; longer ones that do not parse throw EConvertError.
 [[nodiscard]] bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length,
                                bool store);
+
+// The text a data cell of desc shows once an edit leaves text in it: the type's own text of the
+// bytes a save writes for it (digits without leading zeros, the shortest form of the float the
+// size holds, every hex digit of the field, a string up to its first zero byte). A text that is
+// not a value yet gives the value of its longest start that is one ("-" gives "0", "1.5e" gives
+// "1.5"), or the default text's value. A type without rules keeps text as it is.
+[[nodiscard]] std::string FinishedCellText(const TFieldDesc& desc, std::string_view text);
+// What a data cell of desc holds when text is written into it whole (a replace): the finished
+// text of a value that typing could give; nullopt when the cell refuses text (a character or a
+// value typing refuses, a zero byte, a text that is not a value yet).
+[[nodiscard]] std::optional<std::string> AcceptedCellText(const TFieldDesc& desc,
+                                                          std::string_view text);
 
 }  // namespace recedit

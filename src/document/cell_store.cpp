@@ -9,6 +9,11 @@ std::string_view CellStore::Get(int col, int row) const {
   return rows_[row].Get(col);
 }
 
+std::string_view CellStore::Stored(int col, int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
+  return rows_[row].Stored(col);
+}
+
 void CellStore::Set(int col, int row, std::string_view text) {
   if (row < 0 || col < 0) return;
   if (static_cast<std::size_t>(row) >= rows_.size() && text.empty()) return;

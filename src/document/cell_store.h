@@ -11,9 +11,11 @@ namespace recedit {
 // knows nothing of the grid's size, so texts outside it survive every resize.
 class CellStore {
  public:
-  // Valid until the cell's row changes.
+  // The cell's text, and every byte it stores (CellRow); valid until the cell's row changes.
   [[nodiscard]] std::string_view Get(int col, int row) const;
-  void Set(int col, int row, std::string_view text);
+  [[nodiscard]] std::string_view Stored(int col, int row) const;
+  // Replaces what the cell stores, whole.
+  void Set(int col, int row, std::string_view stored);
   // The row for bulk writing; creates it when needed.
   [[nodiscard]] CellRow& Row(int row);
   // An existing row: row < RowExtent().

@@ -42,7 +42,7 @@ std::uint64_t Document::Position() const { return undo_.empty() ? baseId_ : undo
 
 bool Document::Modified() const {
   if (Position() != savedId_) return true;
-  return edited_ && Cell(edited_->col, edited_->row) != edited_->original;
+  return edited_ && Cell(edited_->col, edited_->row) != CellTextOf(edited_->original);
 }
 
 void Document::Notify() {
@@ -60,7 +60,7 @@ void Document::WriteEditedCell(int col, int row, std::string_view text) {
     return;
   }
   if (edited_ && (edited_->col != col || edited_->row != row)) CommitEditedCell();
-  if (!edited_) edited_ = EditedCell{col, row, std::string(Cell(col, row))};
+  if (!edited_) edited_ = EditedCell{col, row, std::string(StoredCell(col, row))};
   HeaderWritten(col, row);
   cells_.Set(col, row, text);
   Notify();
@@ -70,7 +70,11 @@ void Document::CommitEditedCell() {
   if (!edited_) return;
   EditedCell edit = std::move(*edited_);
   edited_.reset();
-  if (Cell(edit.col, edit.row) == edit.original) return;
+  if (Cell(edit.col, edit.row) == CellTextOf(edit.original)) {
+    // The bytes behind the text, which the editor never showed, were not changed either.
+    cells_.Set(edit.col, edit.row, edit.original);
+    return;
+  }
   Change typing(*this, "typing");
   typing.KeepRow(edit.row);
   // The kept row already holds the typed text: what undo restores is the text before the edit.
@@ -102,7 +106,7 @@ void Document::Apply(Record& record, bool forward) {
     case Record::Kind::HeaderCells:
       for (std::size_t i = 0; i < record.texts.size(); ++i) {
         const int row = record.first + static_cast<int>(i);
-        std::string now(cells_.Get(0, row));
+        std::string now(cells_.Stored(0, row));
         cells_.Set(0, row, record.texts[i]);
         record.texts[i] = std::move(now);
       }
@@ -279,7 +283,7 @@ void Change::KeepShape() {
 void Change::KeepHeaderCell(int row) {
   const auto index = static_cast<std::size_t>(row);
   if (!recording_ || (index < kept_.size() && kept_[index])) return;
-  std::string text(doc_.cells_.Get(0, row));
+  std::string text(doc_.cells_.Stored(0, row));
   bytes_ += sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0);
   if (!records_.empty()) {
     Document::Record& last = records_.back();
@@ -295,9 +299,9 @@ void Change::KeepHeaderCell(int row) {
   bytes_ += sizeof(Document::Record);
 }
 
-void Change::SetCell(int col, int row, std::string_view text) {
+void Change::SetCell(int col, int row, std::string_view stored) {
   if (col < 0 || row < 0) return;
-  if (doc_.cells_.Get(col, row) == text) return;
+  if (doc_.cells_.Stored(col, row) == stored) return;
   if (col == 0 && row > 0) {
     KeepHeaderCell(row);
   } else {
@@ -308,7 +312,7 @@ void Change::SetCell(int col, int row, std::string_view text) {
     KeepShape();
     doc_.HeaderWritten(col, row);
   }
-  doc_.cells_.Set(col, row, text);
+  doc_.cells_.Set(col, row, stored);
   changed_ = true;
 }
 

@@ -40,6 +40,11 @@ class Document {
   [[nodiscard]] int RowCount() const { return rowCount_; }
   // Any indices; unwritten cells read empty. Valid until the cell's row changes.
   [[nodiscard]] std::string_view Cell(int col, int row) const { return cells_.Get(col, row); }
+  // Every byte the cell stores: its text, and a string field's bytes after its first zero as the
+  // file held them (CellRow). For moving a cell whole.
+  [[nodiscard]] std::string_view StoredCell(int col, int row) const {
+    return cells_.Stored(col, row);
+  }
   // One past the last row that ever held a text: rows from here on are empty.
   [[nodiscard]] int RowExtent() const { return cells_.RowExtent(); }
   // A row for reading many of its cells at once; empty beyond RowExtent.
@@ -60,7 +65,8 @@ class Document {
   // The in-place editor's text: written at once, recorded as one "typing" step when the edit
   // ends. Inside an open Change the write is part of that change.
   void WriteEditedCell(int col, int row, std::string_view text);
-  // Ends the edit: records it when the text differs from the one it started with.
+  // Ends the edit: records it when the text differs from the one it started with; otherwise the
+  // cell stores again what it stored before.
   void CommitEditedCell();
   // Puts the text the edited cell had back; nothing is recorded.
   void RevertEditedCell();
@@ -136,7 +142,7 @@ class Document {
   struct EditedCell {
     int col;
     int row;
-    std::string original;
+    std::string original;  // what the cell stored
   };
   std::optional<EditedCell> edited_;
 };
@@ -155,7 +161,8 @@ class Change {
 
   [[nodiscard]] const Document& document() const { return doc_; }
 
-  void SetCell(int col, int row, std::string_view text);
+  // Replaces what the cell stores, whole (a text, or StoredCell's bytes to move a cell).
+  void SetCell(int col, int row, std::string_view stored);
   // The row for writing many cells; valid until the next call on this change.
   [[nodiscard]] CellRow& WritableRow(int row);
   // Replaces a row whole.

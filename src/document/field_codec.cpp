@@ -158,7 +158,9 @@ bool TypedPrefixAllowed(const FieldTypeInfo& type, std::string_view text, std::u
     case FieldKind::String:
       break;
   }
-  return text.size() < length;
+  // A zero byte would end the string; no key types one.
+  return text.size() < std::max<std::size_t>(length, 1) &&
+         text.find('\0') == std::string_view::npos;
 }
 
 bool KeepTypedEdit(const FieldTypeInfo& type, std::string& text, std::uint16_t length) {

@@ -31,7 +31,8 @@ bool ReadTypedText(const FieldTypeInfo& type, std::string& out, std::string_view
 // first bytes, and every float in its shortest form.
 [[nodiscard]] bool FitTypedText(const FieldTypeInfo& type, std::string& text, std::uint16_t length,
                                 bool store);
-// True when typing can still make text a value of the field.
+// True when typing can still make text a value of the field (a string: Length - 1 bytes at most,
+// none of them zero).
 [[nodiscard]] bool TypedPrefixAllowed(const FieldTypeInfo& type, std::string_view text,
                                       std::uint16_t length);
 // What the in-place editor keeps of text, which may not have come through the key filter: hex

@@ -173,7 +173,7 @@ class Paste {
     const TFieldDesc desc = doc_.Fields()[static_cast<std::size_t>(c_ - 1)];
     (void)ConvertCellText(work_, desc.Type, cell, ftAsciiz);
     (void)FitCellText(work_, desc.Type, desc.Length, true);
-    change_.SetCell(c_, r_, work_);
+    change_.SetCell(c_, r_, FinishedCellText(desc, work_));
     return Outcome::GoOn;
   }
 

@@ -73,7 +73,10 @@ class ColumnConversion {
       const TFieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       for (int r = 1; r < rows_; ++r) {
         Report(r);
-        (void)ConvertFieldText(scratch_, Target(c), doc_.Cell(c, r), source);
+        const std::string_view text = doc_.Cell(c, r);
+        (void)ConvertFieldText(scratch_, Target(c), text, source);
+        // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
+        if (Target(c).Type == ftAsciiz && scratch_ == text) continue;
         change.SetCell(c, r, scratch_);
       }
       change.SetField(static_cast<std::size_t>(c - 1), Target(c));

@@ -115,6 +115,13 @@ class CellScan {
   std::uint64_t nextReport_ = kReportEvery;
 };
 
+// What a data cell of column col holds for text; nullopt when it refuses text.
+std::optional<std::string> HeldText(const Document& document, int col, std::string_view text) {
+  const TFieldDesc* desc = document.FieldOfColumn(col);
+  if (!desc) return std::string(text);
+  return AcceptedCellText(*desc, text);
+}
+
 }  // namespace
 
 ColumnScope AllDataColumns(const Document& document) { return {1, document.ColCount() - 1}; }
@@ -146,20 +153,13 @@ std::optional<FoundCell> FindCell(const Document& document, const CellMatcher& m
   return FoundCell{scan.CellAt(hit), wrapped};
 }
 
-bool CellAcceptsText(const Document& document, int col, std::string_view text) {
-  const TFieldDesc* desc = document.FieldOfColumn(col);
-  if (!desc) return true;
-  if (desc->Type == ftAsciiz) return text.size() < desc->Length;
-  if (desc->Type == ftUnsigned) return DigitsFitUnsigned(text, desc->Length);
-  return true;
-}
-
 ReplaceOutcome ReplaceInCell(Document& document, const CellReplacer& replacer, GridCell cell) {
   std::string result;
   if (!replacer.Apply(document.Cell(cell.col, cell.row), result)) return ReplaceOutcome::NoMatch;
-  if (!CellAcceptsText(document, cell.col, result)) return ReplaceOutcome::DoesNotFit;
+  const auto held = HeldText(document, cell.col, result);
+  if (!held) return ReplaceOutcome::DoesNotFit;
   Change change(document, "replace");
-  change.SetCell(cell.col, cell.row, result);
+  change.SetCell(cell.col, cell.row, *held);
   change.Commit({cell.col, cell.row, cell.col, cell.row});
   return ReplaceOutcome::Replaced;
 }
@@ -185,13 +185,14 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
     for (int col = first; col <= last; ++col) {
       const std::string_view text = document.RowAt(row).Get(col);
       if (!replacer.Apply(text, result)) continue;
-      if (!CellAcceptsText(document, col, result)) {
+      const auto held = HeldText(document, col, result);
+      if (!held) {
         ++counts.left;
         continue;
       }
       ++counts.replaced;
-      if (result == text) continue;
-      change.WritableRow(row).Set(col, result);
+      if (*held == text) continue;
+      change.WritableRow(row).Set(col, *held);
       touched = {std::min(touched.Left, col), std::min(touched.Top, row),
                  std::max(touched.Right, col), std::max(touched.Bottom, row)};
     }

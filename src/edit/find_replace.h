@@ -32,13 +32,10 @@ struct FoundCell {
                                                 SearchDirection direction, ColumnScope scope,
                                                 const Progress& progress = {});
 
-// Whether a data cell of column col may hold text, by the rules typing keeps: a string field
-// holds Length - 1 bytes at most, an unsigned field decimal digits whose value fits its bytes.
-[[nodiscard]] bool CellAcceptsText(const Document& document, int col, std::string_view text);
-
 enum class ReplaceOutcome { Replaced, NoMatch, DoesNotFit };
 
-// Replaces in one cell when it matches and the result is accepted: a "replace" step.
+// Replaces in one cell when it matches and the cell accepts the result as typing and paste would
+// (it then holds the result's finished text): a "replace" step.
 ReplaceOutcome ReplaceInCell(Document& document, const CellReplacer& replacer, GridCell cell);
 
 struct ReplaceCounts {

@@ -12,7 +12,7 @@ namespace {
 // texts beyond the table) stays.
 CellRow Merged(CellRow record, const CellRow& old, int fieldCount) {
   if (!old.Get(0).empty()) record.Set(0, old.Get(0));
-  for (int c = fieldCount + 1; c < old.Width(); ++c) record.Set(c, old.Get(c));
+  for (int c = fieldCount + 1; c < old.Width(); ++c) record.Set(c, old.Stored(c));
   return record;
 }
 

@@ -19,7 +19,7 @@ bool HasTextsBeyond(const Document& document, int first, int last) {
   for (int r = first; r < last; ++r) {
     const CellRow& row = document.RowAt(r);
     for (int c = document.ColCount(); c < row.Width(); ++c) {
-      if (!row.Get(c).empty()) return true;
+      if (!row.Stored(c).empty()) return true;
     }
   }
   return false;
@@ -59,7 +59,7 @@ CommandOutcome InsertRows(Document& document, int top, int height) {
   if (HasTextsBeyond(document, top, rows)) {
     for (int r = rows - 1; r >= firstMoved; --r) {
       for (int c = 1; c < colCount; ++c) {
-        change.SetCell(c, r, std::string(document.Cell(c, r - height)));
+        change.SetCell(c, r, std::string(document.StoredCell(c, r - height)));
       }
     }
     for (int r = top; r < firstMoved; ++r) {
@@ -96,7 +96,7 @@ CommandOutcome DeleteRows(Document& document, int top, int height) {
   if (HasTextsBeyond(document, top, rows)) {
     for (int r = top; r < kept; ++r) {
       for (int c = 1; c < colCount; ++c) {
-        change.SetCell(c, r, std::string(document.Cell(c, r + height)));
+        change.SetCell(c, r, std::string(document.StoredCell(c, r + height)));
       }
     }
   } else {
@@ -136,7 +136,7 @@ CommandOutcome InsertColumns(Document& document, int left, int width) {
     if (document.RowAt(r).Width() <= left && emptyDefaults) continue;  // nothing to write
     CellRow& row = change.WritableRow(r);
     if (row.Width() > left) {
-      for (int c = cols - 1; c >= firstMoved; --c) row.Set(c, row.Get(c - width));
+      for (int c = cols - 1; c >= firstMoved; --c) row.Set(c, row.Stored(c - width));
     }
     for (int c = left; c < firstMoved; ++c) row.Set(c, defaults[c]);
   }
@@ -163,7 +163,7 @@ CommandOutcome DeleteColumns(Document& document, int left, int width) {
   for (int r = 1; r < end; ++r) {
     if (document.RowAt(r).Width() <= left) continue;  // nothing but empty texts to move
     CellRow& row = change.WritableRow(r);
-    for (int c = left; c < kept; ++c) row.Set(c, row.Get(c + width));
+    for (int c = left; c < kept; ++c) row.Set(c, row.Stored(c + width));
   }
   ResizeTable(change, static_cast<std::size_t>(kept - 1), static_cast<std::size_t>(rows - 1));
   change.Commit(ColumnsRect(document, left, left));

@@ -35,12 +35,13 @@ struct RecordFileContent {
   std::optional<std::string> leftover;
 };
 
-// Reads path under format. fields and recordCount are the table's current layout and record
-// count, used where the file has no field table or record count. With layoutHeader (the table's
-// fields come from a layout), a file without a field table starts with that many bytes of its
-// own, and bytes after the last whole record are kept rather than refused. Failures are in the
-// result; the only exception is OperationCancelled, when progress (bytes of the file) asks to
-// stop.
+// Reads path under format. fields is the table's current layout, used where the file has no
+// field table. Without a record-count item the count is the file's whole records; recordCount,
+// the table's current one, stands in only where the header ends the read before the records
+// could be counted. With layoutHeader (the table's fields come from a layout), a file without a
+// field table starts with that many bytes of its own, and bytes after the last whole record are
+// kept rather than refused. Failures are in the result; the only exception is
+// OperationCancelled, when progress (bytes of the file) asks to stop.
 [[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                                const std::vector<TFieldDesc>& fields,
                                                std::size_t recordCount,

@@ -112,9 +112,11 @@ class RecordReader {
     const std::size_t recordCount = header.recordCount;
 
     const std::uint64_t size = FileSize();
-    if (size > pos_ && (size - pos_) / layout.recordSize > kMaxTableRecords) {
-      return Record(TooManyRecordsText());
-    }
+    const std::uint64_t wholeRecords = size > pos_ ? (size - pos_) / layout.recordSize : 0;
+    if (wholeRecords > kMaxTableRecords) return Record(TooManyRecordsText());
+    // Without a count item the file's own records are the count: the table takes no rows of
+    // the one shown before, which a save would write as records the file never had.
+    if (!format_.HasRecordCount) content_.recordCount = static_cast<std::size_t>(wholeRecords);
 
     content_.loaded = true;
     ReadRecords(layout);
@@ -188,7 +190,7 @@ class RecordReader {
     int lastText = -1;
     for (std::size_t j = 0; j < layout.fields.size(); ++j) {
       const RecordLayout::Field& f = layout.fields[j];
-      texts_[j] = DecodeField(record + f.offset, f.type, f.length, &numbers_[scratchAt_[j]]);
+      texts_[j] = DecodeStoredField(record + f.offset, f.type, f.length, &numbers_[scratchAt_[j]]);
       bytes += texts_[j].size();
       if (!texts_[j].empty()) lastText = static_cast<int>(j);
     }

@@ -50,7 +50,9 @@ class RecordWriter {
       const CellRow& row = doc_.RowAt(r);
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
-        EncodeField(row.Get(c), f.type, f.length, Room(f.length));
+        // Only a string field stores bytes after its text; the other types encode the text.
+        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
+        EncodeField(cell, f.type, f.length, Room(f.length));
         used_ += f.length;
       }
     }

@@ -78,4 +78,13 @@ std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std
   return {reinterpret_cast<const char*>(source), n};
 }
 
+std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
+                                   std::uint16_t length, char* scratch) {
+  const std::string_view text = DecodeField(source, type, length, scratch);
+  if (type != ftAsciiz || text.size() == length) return text;
+  std::size_t end = length;
+  while (end > text.size() && source[end - 1] == 0) --end;
+  return {reinterpret_cast<const char*>(source), end};
+}
+
 }  // namespace recedit

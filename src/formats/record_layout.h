@@ -61,5 +61,9 @@ inline constexpr std::size_t kDecodeScratch = 32;
 // DecodeTypedField reads them (into scratch). An unknown type is read as a string.
 [[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type,
                                            std::uint16_t length, char* scratch);
+// What a cell stores for a field (CellRow): DecodeField's text, but a string field keeps its bytes
+// after the first zero too, up to its last non-zero byte, so that a save writes it back as read.
+[[nodiscard]] std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
+                                                 std::uint16_t length, char* scratch);
 
 }  // namespace recedit

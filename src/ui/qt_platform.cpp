@@ -182,6 +182,12 @@ int QtPlatform::GetEditorCaret() {
   return editor->cursorPosition();
 }
 
+int QtPlatform::GetEditorSelectionStart() {
+  if (!grid_ || !grid_->model().EditorOpen()) return 0;
+  const QLineEdit* editor = grid_->editor();
+  return editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+}
+
 void QtPlatform::SetEditorCaret(int pos) {
   if (!grid_) return;
   QLineEdit* editor = grid_->editor();

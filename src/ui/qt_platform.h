@@ -46,6 +46,7 @@ class QtPlatform : public Platform {
   void SetStatusText(int panel, const std::string& text) override;
   // 0 while no cell is edited in place.
   [[nodiscard]] int GetEditorCaret() override;
+  [[nodiscard]] int GetEditorSelectionStart() override;
   // Lands after the event being handled, when the editor is still open.
   void SetEditorCaret(int pos) override;
   // work runs on a thread of its own; the grid shows what it showed before, and the progress

@@ -18,64 +18,75 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A lone default "0" of a newer number type gives way to the first key that starts a value.
 bool ReplacesLoneZero(const FieldTypeInfo& type, std::string_view text, char key) {
-  if (text != "0" || type.kind == FieldKind::Bytes) return false;
+  if (text != "0") return false;
   if (type.kind == FieldKind::Float) return key != '.' && key != 'e' && key != 'E';
-  return IsDigit(key) || key == '-';
+  return type.kind == FieldKind::Integer && (IsDigit(key) || key == '-');
 }
 
-// The caret in the edited text; a closed editor opens with all of the text selected, which puts
-// the selection's end after the last character.
-std::size_t EditorCaret(MainForm& form, std::size_t textSize) {
-  if (!form.StringGrid1.EditorOpen()) return textSize;
-  return static_cast<std::size_t>(
-      std::clamp(form.platform.GetEditorCaret(), 0, static_cast<int>(textSize)));
+// The part of the edited text that a typed key replaces: [start, end).
+struct TextSpan {
+  std::size_t start;
+  std::size_t end;
+  [[nodiscard]] bool Empty() const { return start == end; }
+};
+
+// The in-place editor's selection; a closed editor opens with all of its text selected.
+TextSpan EditorSelection(MainForm& form, std::size_t textSize) {
+  if (!form.StringGrid1.EditorOpen()) return {0, textSize};
+  const auto inText = [textSize](int pos) {
+    return static_cast<std::size_t>(std::clamp(pos, 0, static_cast<int>(textSize)));
+  };
+  const std::size_t end = inText(form.platform.GetEditorCaret());
+  return {std::min(inText(form.platform.GetEditorSelectionStart()), end), end};
+}
+
+// The text as it will be once key has replaced the selection.
+std::string WithKey(std::string_view text, TextSpan selection, char key) {
+  std::string result(text);
+  result.replace(selection.start, selection.end - selection.start, 1, key);
+  return result;
 }
 
 }  // namespace
 
+// Every check judges the text as it will be once the key has replaced the editor's selection.
 void MainForm::StringGrid1KeyPress(char& key) {
   const int col = StringGrid1.Col();
   const int row = StringGrid1.Row();
-  if (col < 1 || row < 1) return;
-  if (const TFieldDesc* desc = DataCellDesc(document, col, row)) {
-    const std::string_view text = StringGrid1.Cell(col, row);
-    if (desc->Type == ftAsciiz) {
-      if (key != '\b' && text.size() + 1 >= desc->Length) {
-        platform.Beep();
-        key = 0;
-      }
-    } else if (desc->Type == ftUnsigned && key != '\b') {
-      if (!IsDigit(key)) {
-        key = 0;
-      } else if (!text.empty() && text.front() == '0') {
-        // The digit replaces the lone zero: the editor selects all of the shortened text and
-        // the digit goes in its place. The caret belongs after the digit even when it stood
-        // before the zero, or the next digit typed would go in front.
-        StringGrid1.WriteEditedCell(std::string(text.substr(1)));
-        platform.SetEditorCaret(1);
-      } else {
-        std::string candidate(text);
-        candidate.insert(EditorCaret(*this, candidate.size()), 1, key);
-        if (FitCellText(candidate, ftUnsigned, desc->Length, false)) {
-          platform.Beep();
-          key = 0;
-        }
-      }
-    } else if (desc->Type != ftUnsigned && key != '\b') {
-      TypedKeyPress(*desc, text, key);
-    }
+  if (col < 1 || row < 1 || key == '\b') return;
+  const TFieldDesc* desc = DataCellDesc(document, col, row);
+  if (!desc) return;
+  const std::string_view text = StringGrid1.Cell(col, row);
+  if (desc->Type != ftUnsigned) {
+    TypedKeyPress(*desc, text, key);
+    return;
+  }
+  if (!IsDigit(key)) {
+    key = 0;
+    return;
+  }
+  const TextSpan selection = EditorSelection(*this, text.size());
+  if (!text.empty() && text.front() == '0' && (selection.Empty() || selection.start > 0)) {
+    // The digit replaces the lone zero: the editor selects all of the shortened text and the
+    // digit goes in its place. The caret belongs after the digit even when it stood before the
+    // zero, or the next digit typed would go in front.
+    StringGrid1.WriteEditedCell(std::string(text.substr(1)));
+    platform.SetEditorCaret(1);
+  } else if (std::string candidate = WithKey(text, selection, key);
+             FitCellText(candidate, ftUnsigned, desc->Length, false)) {
+    platform.Beep();
+    key = 0;
   }
 }
 
 void MainForm::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key) {
   const FieldTypeInfo* type = FindFieldType(desc.Type);
   if (!type) return;
-  std::string candidate(text);
-  const bool replace = ReplacesLoneZero(*type, text, key);
-  // A closed editor opens with all of its text selected, which the key then replaces.
-  if (replace || !StringGrid1.EditorOpen()) candidate.clear();
-  candidate.insert(EditorCaret(*this, candidate.size()), 1, key);
-  if (!TypedPrefixAllowed(*type, candidate, desc.Length)) {
+  const TextSpan selection = EditorSelection(*this, text.size());
+  // A selection over the zero is replaced by the key anyway.
+  const bool replace = selection.Empty() && ReplacesLoneZero(*type, text, key);
+  if (!TypedPrefixAllowed(*type, replace ? std::string(1, key) : WithKey(text, selection, key),
+                          desc.Length)) {
     platform.Beep();
     key = 0;
     return;
@@ -92,7 +103,7 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
   if (!desc) return;
   const bool editing = StringGrid1.EditorOpen();
   const int caret =
-      editing ? static_cast<int>(EditorCaret(*this, StringGrid1.Cell(col, row).size())) : 0;
+      editing ? static_cast<int>(EditorSelection(*this, StringGrid1.Cell(col, row).size()).end) : 0;
   std::string text = StringGrid1.CellText(col, row);
   bool refused = false;
 
@@ -116,6 +127,9 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
     refused = true;
   }
   if (refused) platform.Beep();
+  // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
+  // cancelled) leaves the cell alone.
+  if (!editing && text != StringGrid1.EditStartText()) text = FinishedCellText(*desc, text);
   if (text == StringGrid1.Cell(col, row)) return;
   StringGrid1.WriteEditedCell(text);
   // Writing the edited cell selected all of the editor's text; a closed editor has no caret.

@@ -111,6 +111,8 @@ void MainForm::Saveas1Click() {
     if (chosen) name = std::move(*answer);
   }
   if (chosen) {
+    // The file gets what the cells show, the edited one included.
+    if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
     try {
       // Cancelled, the save leaves the file on disk and the window as they were.
       if (!RunLong("Saving", name, [&](const Progress& progress) {

@@ -89,6 +89,7 @@ void GridModel::SetSelection(GridRect rect) {
 void GridModel::ShowEditor() {
   if (editing_ || col_ < FixedCols() || row_ < FixedRows() || col_ == 0 || row_ == 0) return;
   editing_ = true;
+  editStartText_ = Cell(col_, row_);
   if (observer_) observer_->EditorShown(true);
   RefreshEditor();
 }

@@ -85,6 +85,8 @@ class GridModel {
 
   // The in-place editor.
   [[nodiscard]] bool EditorOpen() const { return editing_; }
+  // The text the cell had when the editor last opened.
+  [[nodiscard]] const std::string& EditStartText() const { return editStartText_; }
   void ShowEditor();
   // Commits: raises OnSetEditText once more for the closing editor.
   void HideEditor();
@@ -121,6 +123,7 @@ class GridModel {
   bool editing_ = false;
   // What the editor shows, so that a change of its cell from elsewhere reaches it.
   std::string editorText_;
+  std::string editStartText_;
 };
 
 }  // namespace recedit

@@ -185,7 +185,7 @@ class MainForm {
   bool ApplyReadLayout(AppliedLayout layout);
   // The layout the file being opened is read with, in place of the table's fields.
   std::optional<AppliedLayout> pendingLayout_;
-  // The key filter of the newer field types; sets key to 0 (with a beep) to refuse it.
+  // The key filter of every type but the unsigned one; sets key to 0 (with a beep) to refuse it.
   void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
 
   std::string exePath_;

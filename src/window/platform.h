@@ -60,6 +60,8 @@ class Platform {
 
   // End of the in-place editor's selection, as an index into its text.
   [[nodiscard]] virtual int GetEditorCaret() = 0;
+  // Start of the in-place editor's selection (the caret when nothing is selected).
+  [[nodiscard]] virtual int GetEditorSelectionStart() = 0;
   // Places an empty selection at pos once the event being handled is done.
   virtual void SetEditorCaret(int pos) = 0;
 };

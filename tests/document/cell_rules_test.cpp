@@ -197,6 +197,85 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"anything at all", kUnknownType, 1, std::nullopt},
         FitCase{"abcdef", 1, 2, std::nullopt}));
 
+// Type, length, the text an edit left, the text the cell shows once the edit ends.
+struct FinishCase {
+  std::uint16_t type;
+  std::uint16_t length;
+  std::string text;
+  std::string finished;
+};
+
+void PrintTo(const FinishCase& c, std::ostream* os) {
+  *os << "'" << c.text << "' type " << c.type << " length " << c.length;
+}
+
+class FinishedCellTextTest : public ::testing::TestWithParam<FinishCase> {};
+
+TEST_P(FinishedCellTextTest, IsTheTextOfTheBytesASaveWrites) {
+  const FinishCase& c = GetParam();
+  EXPECT_EQ(FinishedCellText({c.length, c.type}, c.text), c.finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FinishedCellTextTest,
+    ::testing::Values(
+        // A text that is not a value yet gives the value of what it has so far.
+        FinishCase{ftSigned, 2, "-", "0"}, FinishCase{ftSigned, 2, "", "0"},
+        FinishCase{ftSigned, 2, "-0", "0"}, FinishCase{ftSignedBE, 1, "-12", "-12"},
+        FinishCase{ftUnsigned, 2, "", "0"}, FinishCase{ftUnsigned, 2, "007", "7"},
+        FinishCase{ftUnsignedBE, 2, "65535", "65535"}, FinishCase{ftFloat, 4, "1.5e", "1.5"},
+        FinishCase{ftFloat, 4, "1.5e-", "1.5"}, FinishCase{ftFloat, 8, "-", "0"},
+        FinishCase{ftFloat, 8, "-.", "0"}, FinishCase{ftFloat, 8, "2.", "2"},
+        FinishCase{ftFloat, 8, "-0", "-0"}, FinishCase{ftFloatBE, 4, "-infin", "-inf"},
+        FinishCase{ftFloat, 4, "nan(0x7fc0", "nan"}, FinishCase{ftFloat, 4, "NaN", "nan"},
+        // What a float of the size holds, in its shortest form.
+        FinishCase{ftFloat, 4, "0.10000000001", "0.1"}, FinishCase{ftFloat, 8, "1e3", "1000"},
+        FinishCase{ftFloat, 8, "0.10000000001", "0.10000000001"},
+        // Every byte of a hex field, a last lone digit as its byte's high digit.
+        FinishCase{ftHex, 2, "abc", "ABC0"}, FinishCase{ftHex, 2, "", "0000"},
+        FinishCase{ftHex, 1, "7F", "7F"},
+        // A string ends at its first zero byte.
+        FinishCase{ftAsciiz, 8, "abc", "abc"},
+        FinishCase{ftAsciiz, 8, std::string("ab\0cd", 5), "ab"}, FinishCase{ftAsciiz, 8, "", ""},
+        FinishCase{kUnknownType, 4, "anything", "anything"}));
+
+// Type, length, a text written whole into a cell, what the cell then holds (nullopt: refused).
+struct AcceptCase {
+  std::uint16_t type;
+  std::uint16_t length;
+  std::string text;
+  std::optional<std::string> held;
+};
+
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+  *os << "'" << c.text << "' type " << c.type << " length " << c.length;
+}
+
+class AcceptedCellTextTest : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(AcceptedCellTextTest, TakesTheValuesTypingCouldGive) {
+  const AcceptCase& c = GetParam();
+  EXPECT_EQ(AcceptedCellText({c.length, c.type}, c.text), c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedCellTextTest,
+    ::testing::Values(
+        AcceptCase{ftSigned, 2, "-x", std::nullopt}, AcceptCase{ftSigned, 1, "-128", "-128"},
+        AcceptCase{ftSigned, 1, "128", std::nullopt}, AcceptCase{ftSigned, 2, "-", std::nullopt},
+        AcceptCase{ftSigned, 2, "+5", std::nullopt}, AcceptCase{ftSigned, 2, " 5", std::nullopt},
+        AcceptCase{ftSignedBE, 2, "-0", "0"}, AcceptCase{ftUnsignedBE, 1, "-1", std::nullopt},
+        AcceptCase{ftUnsigned, 1, "007", "7"}, AcceptCase{ftUnsigned, 1, "256", std::nullopt},
+        AcceptCase{ftUnsigned, 1, "", std::nullopt}, AcceptCase{ftUnsigned, 1, "$F", std::nullopt},
+        AcceptCase{ftFloat, 4, "0.5e99", std::nullopt}, AcceptCase{ftFloat, 8, "0.5e99", "5e+98"},
+        AcceptCase{ftFloat, 4, "1.5e", std::nullopt},
+        AcceptCase{ftFloat, 4, "0.10000000001", "0.1"}, AcceptCase{ftFloatBE, 4, "-INF", "-inf"},
+        AcceptCase{ftHex, 2, "AB0x", std::nullopt}, AcceptCase{ftHex, 2, "ab", "AB00"},
+        AcceptCase{ftHex, 2, "ABCDE", std::nullopt}, AcceptCase{ftAsciiz, 4, "abc", "abc"},
+        AcceptCase{ftAsciiz, 4, "abcd", std::nullopt},
+        AcceptCase{ftAsciiz, 4, std::string("a\0b", 3), std::nullopt},
+        AcceptCase{ftAsciiz, 0, "", ""}, AcceptCase{kUnknownType, 1, "xyz", "xyz"}));
+
 TEST(FitCellText, AnUnparsableNumberAsLongAsTheMaximumRaises) {
   struct Case {
     std::string text;

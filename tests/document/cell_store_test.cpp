@@ -56,8 +56,37 @@ TEST(CellStore, MatchesAPlainModelUnderRandomWrites) {
     store.Set(c, r, text);
     model[r][c] = text;
   }
-  for (int r = 0; r < 20; ++r)
-    for (int c = 0; c < 30; ++c) ASSERT_EQ(store.Get(c, r), model[r][c]) << c << "," << r;
+  for (int r = 0; r < 20; ++r) {
+    for (int c = 0; c < 30; ++c) {
+      ASSERT_EQ(store.Stored(c, r), model[r][c]) << c << "," << r;
+      ASSERT_EQ(store.Get(c, r), CellTextOf(model[r][c])) << c << "," << r;
+    }
+  }
+}
+
+// A string field read with bytes after its first zero shows the text before it, and keeps the
+// rest through moves and copies until the cell is written.
+TEST(CellStore, BytesAfterAZeroAreKeptButNotShown) {
+  using namespace std::string_literals;
+  const std::string field = "AB\0CD"s;
+  CellStore store;
+  store.Set(1, 1, field);
+  store.Set(2, 1, "plain");
+  EXPECT_EQ(store.Get(1, 1), "AB");
+  EXPECT_EQ(store.Stored(1, 1), field);
+  EXPECT_EQ(store.Stored(2, 1), "plain");
+
+  store.MoveColumn(1, 3);
+  store.MoveRow(1, 4);
+  EXPECT_EQ(store.Get(3, 4), "AB");
+  EXPECT_EQ(store.Stored(3, 4), field);
+  const CellRow copy = store.Row(4);
+  EXPECT_EQ(copy.Stored(3), field);
+
+  store.Set(3, 4, "AB");
+  EXPECT_EQ(store.Stored(3, 4), "AB");
+  EXPECT_EQ(copy.Get(3), "AB");
+  EXPECT_EQ(copy.Stored(3), field);
 }
 
 TEST(CellStore, MovesRowsAndColumnsLikeAGridDrag) {

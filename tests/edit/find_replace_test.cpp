@@ -189,6 +189,77 @@ TEST_F(ReplaceTable, ReplaceAllWithoutMatchesRecordsNothing) {
   EXPECT_EQ(document.UndoName(), "fill");
 }
 
+// One field of every kind the typing rules know beside the original two.
+class TypedReplaceTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Resize(document, 5, 1));
+    SetFieldDescs(document,
+                  {{2, ftSigned}, {4, ftFloat}, {2, ftHex}, {5, ftAsciiz}, {1, ftUnsigned}});
+    Fill(document, {{"5", "1.5", "AB00", "abc", "7"}});
+  }
+  Document document;
+};
+
+// The cell, what is found and its replacement, what the cell then holds (nullopt: refused).
+struct TypedReplaceCase {
+  const char* name;
+  int col;
+  std::string find;
+  std::string replacement;
+  std::optional<std::string> held;
+};
+
+class TypedReplaceRules : public TypedReplaceTable,
+                          public ::testing::WithParamInterface<TypedReplaceCase> {};
+
+// The rules of typing, and the cell ends holding the text of the bytes a save writes.
+TEST_P(TypedReplaceRules, KeepTheRulesOfTypingForEveryType) {
+  const TypedReplaceCase& c = GetParam();
+  const std::string before(document.Cell(c.col, 1));
+  const CellMatcher matcher(c.find, {});
+  const CellReplacer replacer(matcher, c.replacement);
+  EXPECT_EQ(ReplaceInCell(document, replacer, {c.col, 1}),
+            c.held ? ReplaceOutcome::Replaced : ReplaceOutcome::DoesNotFit);
+  EXPECT_EQ(document.Cell(c.col, 1), c.held.value_or(before));
+  EXPECT_EQ(document.UndoName(), c.held ? "replace" : "fill");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedReplaceRules,
+    ::testing::Values(TypedReplaceCase{"SignedNotANumber", 1, "5", "-x", std::nullopt},
+                      TypedReplaceCase{"SignedNotAValueYet", 1, "5", "-", std::nullopt},
+                      TypedReplaceCase{"SignedTooLarge", 1, "5", "32768", std::nullopt},
+                      TypedReplaceCase{"SignedNegative", 1, "5", "-32768", "-32768"},
+                      TypedReplaceCase{"SignedMinusZero", 1, "5", "-0", "0"},
+                      TypedReplaceCase{"FloatBeyondItsRange", 2, "1.5", "0.5e99", std::nullopt},
+                      TypedReplaceCase{"FloatBeyondItsPrecision", 2, "1.5", "0.10000000001", "0.1"},
+                      TypedReplaceCase{"HexNotADigit", 3, "00", "0x", std::nullopt},
+                      TypedReplaceCase{"HexTooLong", 3, "00", "000", std::nullopt},
+                      TypedReplaceCase{"HexShort", 3, "00", "c", "ABC0"},
+                      TypedReplaceCase{"StringZeroByte", 4, "b", std::string(1, '\0'),
+                                       std::nullopt},
+                      TypedReplaceCase{"String", 4, "b", "x", "axc"},
+                      TypedReplaceCase{"UnsignedLeadingZeros", 5, "7", "010", "10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TypedReplaceTable, ReplaceAllCountsTheRefusedCellsAndLeavesThem) {
+  const CellMatcher matcher("5", {});
+  const CellReplacer replacer(matcher, "5e99");
+  const ReplaceCounts counts = ReplaceAll(document, replacer, AllDataColumns(document));
+  EXPECT_EQ(counts.replaced, 0U);
+  EXPECT_EQ(counts.left, 2U);
+  EXPECT_EQ(document.Cell(1, 1), "5");
+  EXPECT_EQ(document.Cell(2, 1), "1.5");
+  EXPECT_EQ(document.UndoName(), "fill");
+
+  const CellMatcher zeros("0", {});
+  const CellReplacer shorter(zeros, "");
+  const ReplaceCounts padded = ReplaceAll(document, shorter, AllDataColumns(document));
+  EXPECT_EQ(padded.replaced, 1U);
+  EXPECT_EQ(document.Cell(3, 1), "AB00");  // "AB" is saved as these bytes
+}
+
 // Enough cells for the long operations to report progress.
 class LongTable : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -52,6 +53,9 @@ class FakePlatform : public Platform {
   std::size_t cancelAtReport = 0;
 
   int editorCaret = 0;
+  // Where a selection ending at editorCaret starts; none by default, and none once a caret is
+  // placed.
+  std::optional<int> editorSelectionStart;
   std::vector<int> postedCarets;
 
   Answer Ask(const std::string& text, QuestionButtons) override {
@@ -114,9 +118,13 @@ class FakePlatform : public Platform {
     if (failure) std::rethrow_exception(failure);
   }
   int GetEditorCaret() override { return editorCaret; }
+  int GetEditorSelectionStart() override {
+    return std::min(editorSelectionStart.value_or(editorCaret), editorCaret);
+  }
   void SetEditorCaret(int pos) override {
     postedCarets.push_back(pos);
     editorCaret = pos;
+    editorSelectionStart.reset();
   }
 };
 

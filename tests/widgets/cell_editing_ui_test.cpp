@@ -108,6 +108,93 @@ INSTANTIATE_TEST_SUITE_P(
                       UiTyping{ftFloatBE, 8, "nan(0x7ff8000000000001)", "nan(0x7ff8000000000001)"},
                       UiTyping{ftHex, 2, "0a-bCd9", "0ABC"}, UiTyping{ftUnsigned, 2, "-12", "12"}));
 
+// How the user selects in the editor that F2 opened, before typing.
+enum class UiSelect { AsOpened, CtrlA, DoubleClick, ShiftLeft };
+
+struct UiOverSelection {
+  const char* name;
+  std::uint16_t type;
+  std::uint16_t length;
+  const char* start;
+  UiSelect select;
+  int lefts;  // Shift+Left presses from the end
+  const char* selected;
+  const char* keys;
+  const char* shown;
+};
+
+class KeyOverSelectionUiTest : public CellEditingUiTest,
+                               public ::testing::WithParamInterface<UiOverSelection> {};
+
+TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
+  const UiOverSelection& c = GetParam();
+  MakeCurrent(2, c.type, c.length, c.start);
+  QTest::keyClick(window->grid(), Qt::Key_F2);
+  ASSERT_TRUE(form().StringGrid1.EditorOpen());
+  switch (c.select) {
+    case UiSelect::AsOpened:
+      break;
+    case UiSelect::CtrlA:
+      QTest::keyClick(editor(), Qt::Key_End);
+      // As a keyboard sends it: Ctrl+A types the control character 1, which nothing inserts.
+      QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_A, QString(QChar(1)),
+                          Qt::ControlModifier);
+      break;
+    case UiSelect::DoubleClick:
+      // On the first character, where a word starts whatever the font.
+      QTest::mouseDClick(editor(), Qt::LeftButton, {},
+                         QPoint(editor()->fontMetrics().horizontalAdvance(QLatin1Char('A')),
+                                editor()->height() / 2));
+      break;
+    case UiSelect::ShiftLeft:
+      QTest::keyClick(editor(), Qt::Key_End);
+      for (int i = 0; i < c.lefts; ++i) QTest::keyClick(editor(), Qt::Key_Left, Qt::ShiftModifier);
+      break;
+  }
+  ASSERT_EQ(editor()->selectedText(), QString::fromLatin1(c.selected));
+  Type(editor(), c.keys);
+  EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyOverSelectionUiTest,
+    ::testing::Values(UiOverSelection{"SignedCtrlA", ftSigned, 2, "123", UiSelect::CtrlA, 0, "123",
+                                      "-300", "-300"},
+                      UiOverSelection{"FloatAsOpened", ftFloat, 4, "1.5", UiSelect::AsOpened, 0,
+                                      "1.5", "-2", "-2"},
+                      UiOverSelection{"HexDoubleClick", ftHex, 2, "ABCD", UiSelect::DoubleClick, 0,
+                                      "ABCD", "e", "E"},
+                      UiOverSelection{"UnsignedDoubleClick", ftUnsigned, 1, "255",
+                                      UiSelect::DoubleClick, 0, "255", "7", "7"},
+                      UiOverSelection{"UnsignedShiftLeft", ftUnsigned, 1, "255",
+                                      UiSelect::ShiftLeft, 2, "55", "3", "23"},
+                      UiOverSelection{"SignedShiftLeft", ftSignedBE, 1, "-12", UiSelect::ShiftLeft,
+                                      3, "-12", "-5", "-5"},
+                      UiOverSelection{"StringCtrlA", ftAsciiz, 5, "abcd", UiSelect::CtrlA, 0,
+                                      "abcd", "xy", "xy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Enter ends the edit: the cell shows the value of what was typed so far.
+TEST_F(CellEditingUiTest, EnterLeavesTheValueOfWhatWasTyped) {
+  MakeCurrent(2, ftSigned, 2, "5");
+  MakeCurrent(3, ftFloat, 4, "5");
+  form().StringGrid1.SetCol(2);
+  QTest::keyClick(window->grid(), Qt::Key_F2);
+  Type(editor(), "-");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  EXPECT_FALSE(form().StringGrid1.EditorOpen());
+  EXPECT_EQ(form().StringGrid1.Cell(2, 1), "0");
+
+  form().StringGrid1.SetRow(1);
+  form().StringGrid1.SetCol(3);
+  QTest::keyClick(window->grid(), Qt::Key_F2);
+  Type(editor(), "1.5e");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  EXPECT_EQ(form().StringGrid1.Cell(3, 1), "1.5");
+  EXPECT_EQ(form().document.UndoName(), "typing");
+}
+
 // A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
 // editor goes on taking keys.
 TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ class FakeEditor : public GridObserver {
     anchor = caret = from + 1;
   }
   void PlaceCaret(std::size_t pos) { anchor = caret = std::min(pos, text.size()); }
+  // A selection from anchor to the caret, either way round (Shift with Left selects backwards).
+  void Select(std::size_t from, std::size_t to) {
+    anchor = from;
+    caret = to;
+  }
+  [[nodiscard]] int SelectionStart() const { return static_cast<int>(std::min(anchor, caret)); }
+  [[nodiscard]] int SelectionEnd() const { return static_cast<int>(std::max(anchor, caret)); }
 };
 
 std::uint16_t KeyCode(char ch) {
@@ -80,7 +88,7 @@ class CellEditingTest : public FormTest {
   // when the grid lets it have the key, then the edit-text event for the changed text.
   void Type(const std::string& keys) {
     for (char ch : keys) {
-      platform.editorCaret = static_cast<int>(editor.caret);
+      ShowSelection();
       const std::size_t posted = platform.postedCarets.size();
       if (!form->StringGrid1.KeyPressed(KeyCode(ch), {}, ch, 10)) continue;
       editor.Insert(ch);
@@ -95,10 +103,15 @@ class CellEditingTest : public FormTest {
     Changed();
   }
   void Changed() {
-    platform.editorCaret = static_cast<int>(editor.caret);
+    ShowSelection();
     const std::size_t posted = platform.postedCarets.size();
     form->StringGrid1.EditorTextChanged(editor.text);
     if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
+  }
+  // The platform reports the editor's selection as it stands.
+  void ShowSelection() {
+    platform.editorCaret = editor.SelectionEnd();
+    platform.editorSelectionStart = editor.SelectionStart();
   }
   [[nodiscard]] std::string Cell(int col, int row) const {
     return form->StringGrid1.CellText(col, row);
@@ -180,6 +193,7 @@ TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDo
 TEST_F(CellEditingTest, AFullStringCellRefusesKeysAndIsCutWhenTheEditorCloses) {
   Column(1, ftAsciiz, 5);
   Open(1, 1, "abcde");
+  editor.PlaceCaret(5);
   Type("x");
   EXPECT_EQ(Cell(1, 1), "abcde");
   EXPECT_EQ(platform.beeps, 1);
@@ -413,6 +427,140 @@ INSTANTIATE_TEST_SUITE_P(
         TypedKeys{ftFloat, 4, "nan(0x7fc00001)", "nan(0x7fc00001)", 0},
         TypedKeys{ftFloat, 4, "0.25", "0.25", 0}, TypedKeys{ftHex, 2, "abc", "ABC", 0},
         TypedKeys{ftHex, 2, "a-bcde", "ABCD", 2}, TypedKeys{ftHex, 1, "0g1", "01", 1}));
+
+// How the editor's selection stands when the key comes.
+enum class Sel { Closed, All, Range };
+
+// Type, length, the cell's text, the selection (anchor to caret for Range), the key, the text
+// after it (nullopt: refused with the beep, the text stays).
+struct SelectionKey {
+  const char* name;
+  std::uint16_t type;
+  std::uint16_t length;
+  std::string start;
+  Sel sel;
+  std::size_t anchor;
+  std::size_t caret;
+  char key;
+  std::optional<std::string> text;
+};
+
+class KeyOverSelectionTest : public CellEditingTest,
+                             public ::testing::WithParamInterface<SelectionKey> {};
+
+// The key replaces the selection: it is judged by the text it will make.
+TEST_P(KeyOverSelectionTest, IsJudgedByTheTextItWillMake) {
+  const SelectionKey& c = GetParam();
+  Column(2, c.type, c.length);
+  Open(2, 1, c.start);
+  if (c.sel == Sel::Closed) form->StringGrid1.HideEditor();
+  if (c.sel == Sel::Range) editor.Select(c.anchor, c.caret);
+  Type(std::string(1, c.key));
+  const std::string expected = c.text.value_or(c.start);
+  EXPECT_EQ(Cell(2, 1), expected);
+  EXPECT_EQ(editor.text, expected);
+  EXPECT_EQ(platform.beeps, c.text ? 0 : 1);
+  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyOverSelectionTest,
+    ::testing::Values(
+        SelectionKey{"SignedAllSelected", ftSigned, 2, "123", Sel::All, 0, 0, '-', "-"},
+        SelectionKey{"SignedClosed", ftSigned, 2, "123", Sel::Closed, 0, 0, '-', "-"},
+        SelectionKey{"SignedWordSelected", ftSigned, 1, "-5", Sel::Range, 0, 2, '-', "-"},
+        SelectionKey{"SignedBackwards", ftSignedBE, 1, "127", Sel::Range, 3, 0, '-', "-"},
+        SelectionKey{"SignedDigitsSelected", ftSigned, 1, "127", Sel::Range, 1, 3, '9', "19"},
+        SelectionKey{"SignedMinusAfterDigits", ftSigned, 1, "12", Sel::Range, 2, 2, '-',
+                     std::nullopt},
+        SelectionKey{"FloatAllSelected", ftFloat, 4, "1.5", Sel::All, 0, 0, '-', "-"},
+        SelectionKey{"FloatFirstDigitSelected", ftFloatBE, 8, "2.5", Sel::Range, 0, 1, '-', "-.5"},
+        SelectionKey{"FloatExponentSelected", ftFloat, 4, "1e30", Sel::Range, 2, 4, '9', "1e9"},
+        SelectionKey{"FloatExponentTooLarge", ftFloat, 4, "1e30", Sel::Range, 4, 4, '9',
+                     std::nullopt},
+        SelectionKey{"UnsignedDigitsSelected", ftUnsigned, 1, "255", Sel::Range, 1, 3, '3', "23"},
+        SelectionKey{"UnsignedBackwards", ftUnsigned, 1, "255", Sel::Range, 3, 1, '3', "23"},
+        SelectionKey{"UnsignedAllSelected", ftUnsigned, 1, "255", Sel::All, 0, 0, '7', "7"},
+        SelectionKey{"UnsignedTooLarge", ftUnsigned, 1, "200", Sel::Range, 0, 1, '3', std::nullopt},
+        SelectionKey{"UnsignedBigEndianDigitsSelected", ftUnsignedBE, 1, "255", Sel::Range, 1, 3,
+                     '3', "23"},
+        SelectionKey{"HexAllSelected", ftHex, 2, "ABCD", Sel::All, 0, 0, 'e', "E"},
+        SelectionKey{"HexByteSelected", ftHex, 2, "ABCD", Sel::Range, 2, 4, 'f', "ABF"},
+        SelectionKey{"HexNotADigit", ftHex, 1, "AB", Sel::Range, 0, 1, 'g', std::nullopt},
+        SelectionKey{"HexFull", ftHex, 1, "AB", Sel::Range, 2, 2, 'c', std::nullopt},
+        SelectionKey{"StringPartSelected", ftAsciiz, 5, "abcd", Sel::Range, 1, 3, 'x', "axd"},
+        SelectionKey{"StringFull", ftAsciiz, 5, "abcd", Sel::Range, 4, 4, 'x', std::nullopt},
+        SelectionKey{"StringFullClosed", ftAsciiz, 5, "abcd", Sel::Closed, 0, 0, 'x', "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Type, length, the keys typed over the cell's text, the text the cell holds once the edit ends.
+struct EndedEdit {
+  const char* name;
+  std::uint16_t type;
+  std::uint16_t length;
+  std::string keys;
+  std::string text;
+};
+
+class EndedEditTest : public CellEditingTest, public ::testing::WithParamInterface<EndedEdit> {};
+
+// The cell then shows the text of the bytes a save writes, as one "typing" step.
+TEST_P(EndedEditTest, LeavesTheTextOfTheSavedBytes) {
+  const EndedEdit& c = GetParam();
+  Column(2, c.type, c.length);
+  Open(2, 1, "77");
+  const std::string before = form->document.UndoName();
+  Type(c.keys);
+  (void)form->StringGrid1.KeyPressed(vk::Return, {}, '\r', 10);
+  EXPECT_EQ(form->StringGrid1.Row(), 2);
+  EXPECT_EQ(Cell(2, 1), c.text);
+  EXPECT_EQ(form->document.UndoName(), "typing");
+  ASSERT_TRUE(form->document.Undo());
+  EXPECT_EQ(Cell(2, 1), "77");
+  EXPECT_EQ(form->document.UndoName(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndedEditTest,
+    ::testing::Values(EndedEdit{"SignedMinus", ftSigned, 2, "-", "0"},
+                      EndedEdit{"SignedMinusZero", ftSignedBE, 2, "-0", "0"},
+                      EndedEdit{"SignedNumber", ftSigned, 2, "-12", "-12"},
+                      EndedEdit{"FloatExponentStarted", ftFloat, 4, "1.5e", "1.5"},
+                      EndedEdit{"FloatMinus", ftFloatBE, 8, "-", "0"},
+                      EndedEdit{"FloatBeyondItsPrecision", ftFloat, 4, "0.10000000001", "0.1"},
+                      EndedEdit{"HexShort", ftHex, 2, "abc", "ABC0"},
+                      EndedEdit{"Unsigned", ftUnsigned, 2, "5", "5"},
+                      EndedEdit{"String", ftAsciiz, 8, "abc", "abc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An edit that changes nothing, or is abandoned, leaves even a text a save would write otherwise.
+TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
+  Column(2, ftHex, 2);
+  Open(2, 1, "AB");
+  form->StringGrid1.HideEditor();
+  EXPECT_EQ(Cell(2, 1), "AB");
+  Open(2, 1, "AB");
+  Type("c");
+  EXPECT_FALSE(form->StringGrid1.KeyPressed(vk::Escape, {}, '\x1b', 10));
+  EXPECT_EQ(Cell(2, 1), "AB");
+  EXPECT_FALSE(form->document.Modified());
+}
+
+// A save ends the edit: the file gets what the cell then shows.
+TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
+  Column(2, ftSigned, 2);
+  for (int row = 2; row < form->StringGrid1.RowCount(); ++row) {
+    SetCellText(form->document, 2, row, "0");
+  }
+  Open(2, 1, "5");
+  Type("-");
+  platform.fileDialogAnswers.push_back(Path("t.bin"));
+  form->Saveas1Click();
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_FALSE(form->StringGrid1.EditorOpen());
+  EXPECT_EQ(Cell(2, 1), "0");
+  EXPECT_FALSE(form->document.Modified());
+}
 
 TEST_F(CellEditingTest, AColumnWithoutDescriptorHasNoRule) {
   SetFieldDescs(form->document, {form->document.Fields()[0], form->document.Fields()[1]});

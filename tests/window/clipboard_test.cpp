@@ -268,6 +268,19 @@ TEST_F(ClipboardTest, GrowingBeyond65535FieldsIsRefusedBeforeAnythingChanges) {
 
 // --- Paste: values ------------------------------------------------------------------------------
 
+// A pasted cell ends holding the text of the bytes a save writes for it, as typing leaves it.
+TEST_F(ClipboardTest, PastedTextsOfTheNewerTypesEndAsTheTextOfTheirBytes) {
+  SetFieldDesc(form->document, 0, {2, ftHex});
+  SetFieldDesc(form->document, 2, {4, ftFloat});
+  MarkSaved(form->document);
+  PasteAt(1, 1, "ab\t7\t0.10000000001\r\n\t\t-0");
+  EXPECT_TRUE(platform.questions.empty());
+  EXPECT_EQ(grid().Cell(1, 1), "AB00");
+  EXPECT_EQ(grid().Cell(3, 1), "0.1");
+  EXPECT_EQ(grid().Cell(1, 2), "0000");
+  EXPECT_EQ(grid().Cell(3, 2), "-0");
+}
+
 TEST_F(ClipboardTest, TheConversionQuestionIsAskedOncePerPaste) {
   platform.answers = {Answer::Yes};
   PasteAt(2, 1, "abc\nxyz");

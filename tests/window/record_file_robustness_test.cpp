@@ -131,7 +131,7 @@ std::string HugeFieldTable(std::size_t trailing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFileTest,
-    ::testing::Values(HostileCase{"OneByteWithoutHeader", {}, "\x01", "Bad file\r\n%s", true, 1, 3},
+    ::testing::Values(HostileCase{"OneByteWithoutHeader", {}, "\x01", "Bad file\r\n%s", true, 1, 0},
                       HostileCase{
                           "OneByteWithId", {.ID = "ABCD"}, "\x01", "Bad file\r\n%s", false, 1, 3},
                       HostileCase{"EmptyWithEveryItem", kAll, "", "Bad file\r\n%s", false, 1, 3},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Bad file\r\n%s",
                                   true,
                                   65535,
-                                  3},
+                                  0},
                       HostileCase{"HeaderLengthLies",
                                   {.ID = "", .HasHeaderLength = true, .HasFieldTable = true},
                                   FileBytes().U16(65535).U16(1).Field(2, ftUnsigned).U16(1).data,
@@ -180,7 +180,7 @@ TEST_F(RecordFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_EQ(DataCols(), 65535);
-  EXPECT_EQ(DataRows(), 5);
+  EXPECT_EQ(DataRows(), 0);
   EXPECT_EQ(form->document.Fields().back(), (TFieldDesc{65534, ftAsciiz}));
 }
 

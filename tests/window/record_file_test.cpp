@@ -60,7 +60,7 @@ TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
   Open(Path("t.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(form->document.Fields(), kThreeFields);
-  EXPECT_EQ(DataRows(), format.HasRecordCount ? 2 : 5);
+  EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"abc", "513", "18446744073709551615"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"wxyz", "0", "1"}));
   EXPECT_EQ(platform.status[0], "Data is loaded");
@@ -145,64 +145,58 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\n- bad ID",
                  true,
                  1,
-                 3,
-                 {"1", "2", "7"}},
+                 2,
+                 {"1", "2"}},
         OpenCase{"ZeroByteInIdIsADifference",
                  kId,
                  FileBytes().Text("AB").Zeros(1).Text("D").U16(1).data,
                  "\r\n- bad ID",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
-        OpenCase{"IdOfOtherCase",
-                 kId,
-                 FileBytes().Text("abcd").data,
-                 "\r\n- bad ID",
-                 true,
                  1,
-                 3,
-                 {"5", "6", "7"}},
+                 {"1"}},
+        OpenCase{
+            "IdOfOtherCase", kId, FileBytes().Text("abcd").data, "\r\n- bad ID", true, 1, 0, {}},
         OpenCase{"NewerMinorVersion",
                  kVersion12,
                  FileBytes().U(1, 1).U(3, 1).U16(1).data,
                  "\r\n- bad Version",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"OtherMajorVersion",
                  kVersion12,
                  FileBytes().U(2, 1).U(2, 1).U16(1).data,
                  "\r\n- bad Version",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"OlderMinorVersionPasses",
                  kVersion12,
                  FileBytes().U(1, 1).U(1, 1).U16(1).data,
                  "",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"MajorZeroMeansNoVersionItem",
                  TRecordFormat{.ID = "", .VersionMinor = 5},
                  FileBytes().U16(1).data,
                  "",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"IdAndVersionInOneBox",
                  TRecordFormat{.ID = "ABCD", .VersionMajor = 1},
                  FileBytes().Text("ABCX").U(1, 1).U(1, 1).U16(1).data,
                  "\r\n- bad ID\r\n- bad Version",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"ZeroFieldsCountLeavesTheTable",
                  kFields,
                  FileBytes().U16(0).U16(1).data,
@@ -249,16 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  true,
                  1,
-                 3,
-                 {"1", "6", "7"}},
+                 1,
+                 {"1"}},
         OpenCase{"FieldTableWithoutHeaderLength",
                  kFields,
                  FileBytes().U16(2).Field(1, ftAsciiz).Field(1, ftUnsigned).Text("a").U(9, 1).data,
                  "",
                  true,
                  2,
-                 3,
-                 {"a", "6", "7"}},
+                 1,
+                 {"a"}},
         OpenCase{"FewerRecordsThanCounted",
                  kCount,
                  FileBytes().U16(5).U16(1).U16(2).U16(3).U16(4).data,
@@ -283,14 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  3,
                  {"5", "6", "7"}},
-        OpenCase{"FileWithoutRecordsKeepsTheRows",
+        OpenCase{"FileWithoutRecordsHasNoRows",
                  kFields,
                  FileBytes().U16(1).Field(4, ftAsciiz).data,
                  "",
                  true,
                  1,
-                 3,
-                 {"5", "6", "7"}},
+                 0,
+                 {}},
         OpenCase{"MoreRecordsThanRowsGrowsTheTable",
                  TRecordFormat{},
                  FileBytes().U16(1).U16(2).U16(3).U16(4).U16(65535).data,
@@ -300,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(
                  5,
                  {"1", "2", "3", "4", "65535"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows the table had beyond the file's records are no records of it: a save would append them
+// (and fail on their empty numbers).
+TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas) {
+  const std::vector<std::vector<TFieldDesc>> layouts = {std::vector<TFieldDesc>(5, {32, ftAsciiz}),
+                                                        {{4, ftAsciiz}, {2, ftUnsigned}}};
+  for (const std::vector<TFieldDesc>& fields : layouts) {
+    Start({});
+    form->RecordFormat = TRecordFormat{};
+    SetLayout(fields, 5);
+    FileBytes bytes;
+    for (int r = 0; r < 3; ++r) {
+      for (const TFieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.Length);
+    }
+    WriteFile(Path("t.bin"), bytes.data);
+    if (form->document.Modified()) platform.answers = {Answer::No};
+    Open(Path("t.bin"));
+    EXPECT_EQ(DataRows(), 3);
+    form->Save1Click();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(Path("t.bin")), bytes.data) << fields.size() << " fields";
+  }
+}
 
 TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
   form->RecordFormat.HasFieldTable = true;
@@ -327,10 +344,9 @@ TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + Path("t.bin")});
-  EXPECT_EQ(DataRows(), 3);
+  EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
   EXPECT_EQ(Row(2), std::vector<std::string>{"2"});
-  EXPECT_EQ(Row(3), std::vector<std::string>{"7"});
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_FALSE(form->document.Modified());
 }

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record_bytes.h"
+#include "record_file.h"
+#include "temp_dir.h"
+
+namespace recedit {
+namespace {
+
+using namespace std::string_literals;
+using testing::FileBytes;
+
+class RecordFileIoTest : public ::testing::Test {
+ protected:
+  std::string Path(const char* name) const { return (temp_.path / name).string(); }
+  testing::TempDir temp_{"recedit-record-io"};
+};
+
+// The table stood at 5 records, the file holds 3: the table takes the file's count.
+TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
+  const std::vector<TFieldDesc> fields = {{2, ftUnsigned}};
+  for (const std::size_t tableRecords : {1u, 5u}) {
+    testing::WriteFile(Path("t.bin"), FileBytes().U16(7).U16(8).U16(9).Text("x").data);
+    const RecordFileContent content =
+        ReadRecordFile(Path("t.bin"), TRecordFormat{}, fields, tableRecords);
+    ASSERT_TRUE(content.loaded);
+    EXPECT_TRUE(content.reshaped);
+    EXPECT_EQ(content.recordCount, 3u) << "a table of " << tableRecords;
+    EXPECT_EQ(content.records.size(), 3u);
+  }
+}
+
+TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
+  const TRecordFormat format{.ID = "", .HasFieldTable = true};
+  testing::WriteFile(Path("t.bin"), FileBytes().U16(1).Field(4, ftAsciiz).data);
+  const RecordFileContent content = ReadRecordFile(Path("t.bin"), format, {}, 5);
+  ASSERT_TRUE(content.loaded);
+  EXPECT_EQ(content.recordCount, 0u);
+}
+
+// A string cell stores the bytes after its first zero; the text shown ends before it.
+TEST_F(RecordFileIoTest, AStringFieldKeepsItsBytesAfterTheFirstZero) {
+  const std::vector<TFieldDesc> fields = {{8, ftAsciiz}, {4, ftAsciiz}, {3, ftAsciiz}};
+  testing::WriteFile(Path("t.bin"), "AB\0CD\0\0\0"s + "\0\0\0Q"s + "xyz"s);
+  const RecordFileContent content = ReadRecordFile(Path("t.bin"), TRecordFormat{}, fields, 1);
+  ASSERT_EQ(content.records.size(), 1u);
+  const CellRow& row = content.records[0];
+  EXPECT_EQ(row.Get(1), "AB");
+  EXPECT_EQ(row.Stored(1), "AB\0CD"s);  // zeros after the last byte cost nothing
+  EXPECT_EQ(row.Get(2), "");
+  EXPECT_EQ(row.Stored(2), "\0\0\0Q"s);
+  EXPECT_EQ(row.Stored(3), "xyz");
+}
+
+TEST_F(RecordFileIoTest, SavingWritesTheBytesAfterAStringsZeroBack) {
+  Document document;
+  {
+    Change change(document, "cells");
+    change.SetFields({{8, ftAsciiz}, {2, ftUnsigned}});
+    change.SetSize(3, 3);
+    change.SetCell(1, 1, "AB\0CD"s);
+    change.SetCell(2, 1, "7");
+    change.SetCell(1, 2, "\0\0Q"s);
+    change.SetCell(2, 2, "8");
+    change.Commit({});
+  }
+  WriteRecordFile(Path("t.bin"), TRecordFormat{}, document);
+  EXPECT_EQ(testing::ReadFile(Path("t.bin")),
+            FileBytes().Text("AB\0CD\0\0\0"s).U16(7).Text("\0\0Q\0\0\0\0\0"s).U16(8).data);
+}
+
+}  // namespace
+}  // namespace recedit
