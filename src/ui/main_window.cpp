@@ -168,10 +168,15 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateMenus();
   CreateRecentMenu();
   CreateFindAgainKeys();
-  form_->OnFileDone = [](const std::string& name) {
+  form_->OnFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);
+    const auto& layout = form_->Layout;
+    RememberLayoutOfRecentFile(
+        ListedName(name),
+        layout ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
+               : std::nullopt);
   };
   RunGuarded(this, [this] { form_->FormCreate(); });
   grid_->setFocus();
@@ -266,7 +271,11 @@ void TForm1::FillRecentMenu() {
 
 void TForm1::OpenRecentFile(const std::string& path) {
   RunGuarded(this, [&] {
-    if (!form_->OpenFile(path)) return;
+    const std::optional<RememberedLayout> layout = LayoutOfRecentFile(path);
+    if (layout ? !form_->OpenFileWithLayout(path, layout->path, layout->options)
+               : !form_->OpenFile(path)) {
+      return;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
       RecentFiles recent = LoadRecentFiles();
