@@ -1,6 +1,6 @@
 # `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`,
-# `make fuzz [FUZZ_SECONDS=…]`, `make tsan`: each installs what is missing, configures and builds
-# first.
+# `make fuzz [FUZZ_SECONDS=…] [FUZZ_TARGETS=…]`, `make tsan`: each installs what is missing,
+# configures and builds first.
 BUILD ?= build
 # The Qt-free tests and the fuzz corpus replays under AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= build-sanitize
@@ -43,7 +43,7 @@ tsan: deps
 	cd $(TSAN_BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 600
 
 fuzz:
-	@bash scripts/fuzz "$(FUZZ_BUILD)" "$(FUZZ_SECONDS)" $(CMAKE_FLAGS)
+	@FUZZ_TARGETS="$(FUZZ_TARGETS)" bash scripts/fuzz "$(FUZZ_BUILD)" "$(FUZZ_SECONDS)" $(CMAKE_FLAGS)
 
 bench: configure
 	@cmake --build $(BUILD) --target benches

@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
+
+#include "field_types.h"
 
 namespace recedit::fuzz {
 
 std::string FuzzInput::Text(std::size_t maxLength) {
-  const std::size_t length = std::min<std::size_t>(Byte() % (maxLength + 1), size_ - pos_);
+  // Drawn before the room is measured: arguments are evaluated in no set order.
+  const std::size_t wanted = Byte() % (maxLength + 1);
+  const std::size_t length = std::min<std::size_t>(wanted, size_ - pos_);
   std::string text(reinterpret_cast<const char*>(data_ + pos_), length);
   pos_ += length;
   return text;
@@ -45,6 +50,20 @@ std::vector<TFieldDesc> DrawFields(FuzzInput& in) {
     field.Type = (kind & 1) ? ftUnsigned : ftAsciiz;
     field.Length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
                               : static_cast<std::uint16_t>(kind >> 1);
+  }
+  return fields;
+}
+
+std::vector<TFieldDesc> DrawTypedFields(FuzzInput& in) {
+  const std::span<const FieldTypeInfo> types = FieldTypes();
+  std::vector<TFieldDesc> fields(1 + in.Byte() % 4);
+  for (TFieldDesc& field : fields) {
+    const FieldTypeInfo& type = types[in.Byte() % types.size()];
+    // Mostly short fields, sometimes any length up to the type's largest.
+    const std::uint8_t pick = in.Byte();
+    const std::uint16_t wanted = (pick & 0x80) ? in.U16() : static_cast<std::uint16_t>(pick);
+    field.Type = type.code;
+    field.Length = std::max<std::uint16_t>(1, AllowedLength(type, wanted));
   }
   return fields;
 }

@@ -1,9 +1,15 @@
+#include <sys/stat.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli_commands.h"
 #include "field_list.h"
+#include "interrupt_cleanup.h"
 #include "record_input.h"
+#include "record_layout.h"
+#include "same_file.h"
 #include "table_text.h"
 #include "text_output.h"
 
@@ -26,7 +32,8 @@ std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax synt
   const std::size_t fieldCount = layout.fields.size();
   std::string text = titles;
   text.reserve(kTextBlock + 2 * layout.recordSize + 32 * fieldCount);
-  char scratch[kDecodeScratch];
+  // A hex field needs two characters per byte.
+  const auto scratch = std::make_unique_for_overwrite<char[]>(DecodeScratchSize(layout));
   std::uint64_t record = 0;
   for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
@@ -34,7 +41,7 @@ std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax synt
       ++record;
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
-        const std::string_view cell = DecodeField(r + f.offset, f.type, f.length, scratch);
+        const std::string_view cell = DecodeField(r + f.offset, f.type, f.length, scratch.get());
         if (j > 0) AppendCellSeparator(text, syntax);
         if (f.type == ftUnsigned) {
           text.append(cell);
@@ -77,6 +84,11 @@ std::string TitleLine(const CliOptions& options, std::size_t fieldCount, TableSy
 }  // namespace
 
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+  const std::string path = options.output.value_or("-");
+  const bool toStdout = path == "-";
+  if (struct stat st{}; !toStdout && ::stat(options.input.c_str(), &st) == 0) {
+    RefuseOutputOverInput(st, path);
+  }
   const auto reader = OpenRecordInput(options, format);
   const RecordHeader& h = reader->Header();
   const std::string& name = options.input;
@@ -95,8 +107,6 @@ int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
   }
 
-  const std::string path = options.output.value_or("-");
-  const bool toStdout = path == "-";
   const bool csv = options.csv || path.ends_with(".csv");
   const TableSyntax syntax = csv ? TableSyntax::Csv : TableSyntax::Tsv;
   const auto refuse = [&](const CellPlace& p) {
@@ -111,7 +121,9 @@ int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
     if (const auto bad = WriteTable(*reader, syntax, {}, nullptr)) throw refuse(*bad);
     reader->Rewind();
   }
+  InterruptCleanup cleanup;
   TextOutput out(toStdout ? nullptr : &path, io.outFd);
+  cleanup.Arm(out.TemporaryPath());
   if (const auto bad = WriteTable(*reader, syntax, titles, &out)) throw refuse(*bad);
   out.Finish();
   return kExitOk;

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "block_file.h"
-#include "cell_rules.h"
+#include "cell_check.h"
 #include "cli_commands.h"
 #include "exception.h"
 #include "field_list.h"
+#include "interrupt_cleanup.h"
 #include "record_layout.h"
 #include "record_stream.h"
+#include "same_file.h"
 #include "table_text.h"
 
 namespace recedit::cli {
@@ -19,7 +21,6 @@ namespace {
 
 // Problems shown one by one; the rest are counted.
 constexpr std::uint64_t kShownProblems = 20;
-constexpr std::size_t kQuotedCellText = 40;
 
 // A table file opened for reading, closed with the object; standard input is left open.
 class TableInput {
@@ -45,36 +46,6 @@ class TableInput {
   int fd_;
   bool owned_ = false;
 };
-
-std::string Quoted(std::string_view cell) {
-  if (cell.size() <= kQuotedCellText) return "'" + std::string(cell) + "'";
-  return "'" + std::string(cell.substr(0, kQuotedCellText)) + "...'";
-}
-
-// Checks cell for field with the editor's cell rules. Returns the problem, or empty with the
-// text to encode in text (cell itself, or its converted form held in work).
-std::string CheckCell(std::string_view cell, const TFieldDesc& field, std::string& work,
-                      std::string_view& text) {
-  text = cell;
-  if (field.Type == ftUnsigned && DigitsFitUnsigned(cell, field.Length)) return {};
-  if (field.Type == ftAsciiz && cell.find('\0') != std::string_view::npos) {
-    return "a string cannot hold a zero byte (it would end the string)";
-  }
-  if (!ConvertCellText(work, field.Type, cell, ftAsciiz)) {
-    if (field.Type == ftUnsigned) return Quoted(cell) + " is not a valid integer value";
-    return Quoted(cell) + " cannot be converted to " + FieldText(field);
-  }
-  if (FitCellText(work, field.Type, field.Length, false)) {
-    if (field.Type == ftUnsigned) {
-      return work + " does not fit " + FieldText(field) + " (at most " +
-             std::to_string(MaxUnsignedValue(field.Length)) + ")";
-    }
-    return "a string of " + std::to_string(cell.size()) + " bytes does not fit " +
-           FieldText(field) + " (at most " + std::to_string(field.Length - 1) + ")";
-  }
-  if (field.Type != ftAsciiz) text = work;
-  return {};
-}
 
 // The longest text a record of fields can sensibly take, quoting and blanks allowed for.
 std::size_t MaxRecordText(const std::vector<TFieldDesc>& fields) {
@@ -110,12 +81,15 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   const std::string& name = options.input;
   const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
   TableInput input(name, io.inFd);
+  if (struct stat st{}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
   // A table holds no header bytes: the layout's header is written as zeros.
   const std::string leading =
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
+  InterruptCleanup cleanup;
   RecordStreamWriter writer(*options.output, format, fields, leading);
+  cleanup.Arm(writer.TemporaryPath());
   const RecordLayout& layout = writer.Layout();
 
   std::uint64_t problems = 0;

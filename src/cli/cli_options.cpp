@@ -183,10 +183,11 @@ std::string HelpText() {
   recedit-cli --help | --version
 
 Options for all commands:
-  --fields LIST      the layout, e.g. s32,u2,u8: sN a zero-terminated string of N bytes,
-                     uN an unsigned little-endian integer of N bytes (N from 1 to 8); needed
-                     when the file has no field table, and by import
-  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
+  --fields LIST      the layout, e.g. s32,u2,f8be: one item a field, a letter and its length
+                     in bytes N ("be" after N: big-endian), needed when the file has no field
+                     table, and by import:
+)" + FieldKindsHelp("                       ") +
+         R"(  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
                      place of --fields; names the fields
   --struct NAME      the struct of the C header, when it has several
   --target TRIPLE    the C header's target (default x86_64-linux-gnu; also i386-linux-gnu,
@@ -198,7 +199,7 @@ Options for all commands:
   --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count
                      the header items one by one, instead of --settings
 
-Tables have one line per record and one cell per field, without a title line. CSV is
+Tables have one line per record and one cell per field, and a title line with --header. CSV is
 chosen by --csv or a name ending in .csv; otherwise TSV. Problems are reported as
 TABLE:LINE:FIELD, counting from 1.
 

@@ -1,5 +1,7 @@
 #include "field_list.h"
 
+#include <algorithm>
+
 #include "cell_rules.h"
 #include "field_letters.h"
 #include "field_types.h"
@@ -15,16 +17,19 @@ std::string Letters(const FieldLetter& k) {
   return std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
 }
 
+// The lengths N may take; a field holds at least one byte.
+std::string Lengths(const FieldLetter& k) {
+  const FieldTypeInfo& type = TypeOf(k);
+  if (type.kind == recedit::FieldKind::Float) return "4 or 8";
+  return "from " + std::to_string(std::max<std::uint16_t>(1, type.minLength)) + " to " +
+         std::to_string(type.maxLength);
+}
+
 std::string KindsHelp() {
   std::string text;
   for (const FieldLetter& k : FieldLetters()) {
     if (!text.empty()) text += ", ";
-    const FieldTypeInfo& type = TypeOf(k);
-    text += Letters(k) + " (" + k.meaning + " of N bytes, N ";
-    text += type.kind == recedit::FieldKind::Float ? std::string("4 or 8")
-                                                   : "from " + std::to_string(type.minLength) +
-                                                         " to " + std::to_string(type.maxLength);
-    text += ")";
+    text += Letters(k) + " (" + k.meaning + " of N bytes, N " + Lengths(k) + ")";
   }
   return text;
 }
@@ -35,6 +40,17 @@ TFieldDesc ParseField(std::string_view item) {
 }
 
 }  // namespace
+
+std::string FieldKindsHelp(std::string_view indent) {
+  constexpr std::size_t kLettersColumn = 7;
+  std::string text;
+  for (const FieldLetter& k : FieldLetters()) {
+    const std::string letters = Letters(k);
+    text.append(indent).append(letters).append(kLettersColumn - letters.size(), ' ');
+    text += std::string(k.meaning) + " of N bytes, N " + Lengths(k) + "\n";
+  }
+  return text;
+}
 
 std::vector<TFieldDesc> ParseFieldList(std::string_view list) {
   std::vector<TFieldDesc> fields;

@@ -10,6 +10,9 @@
 
 namespace recedit::cli {
 
+// One line per letter for --help, each after indent: "uNbe   unsigned big-endian integer of N
+// bytes, N from 1 to 8".
+[[nodiscard]] std::string FieldKindsHelp(std::string_view indent);
 // The fields of a list such as "s32,u2"; throws UsageError naming the bad item.
 [[nodiscard]] std::vector<TFieldDesc> ParseFieldList(std::string_view list);
 // "s32" or "u2be" for a field a letter stands for, otherwise "type T, N bytes".

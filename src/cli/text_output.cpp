@@ -29,6 +29,11 @@ void TextOutput::Write(std::string_view text) {
   }
 }
 
+const std::string& TextOutput::TemporaryPath() const {
+  static const std::string kNone;
+  return file_ ? file_->TemporaryPath() : kNone;
+}
+
 void TextOutput::Finish() {
   if (file_) file_->Commit();
 }

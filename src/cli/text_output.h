@@ -17,6 +17,8 @@ class TextOutput {
   // Throws Exception with the system's text.
   void Write(std::string_view text);
   void Finish();
+  // The temporary file of a path, empty for a file descriptor.
+  [[nodiscard]] const std::string& TemporaryPath() const;
 
  private:
   std::unique_ptr<AtomicReplace> file_;

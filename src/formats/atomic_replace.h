@@ -29,6 +29,8 @@ class AtomicReplace {
   // Writes count bytes at offset (for a value known only at the end), leaving the position.
   void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
   void Commit();
+  // The temporary file, until Commit has renamed it.
+  [[nodiscard]] const std::string& TemporaryPath() const { return temp_; }
 
  private:
   void Fail(int code);

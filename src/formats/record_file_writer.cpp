@@ -104,9 +104,11 @@ class RecordWriter {
 
 void WriteRecordFile(const std::string& path, const TRecordFormat& format, const Document& document,
                      const Progress& progress) {
-  const std::string refusal =
-      RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1));
-  if (!refusal.empty()) throw Exception(refusal);
+  for (const std::string& refusal :
+       {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
+        HeaderLengthRefusal(format, document.Fields().size())}) {
+    if (!refusal.empty()) throw Exception(refusal);
+  }
   // The reader cannot count records of no bytes: it refuses such a file, so it is not written.
   if (LayoutOf(document.Fields()).recordSize == 0) {
     throw Exception(

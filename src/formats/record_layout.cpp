@@ -31,6 +31,14 @@ std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length) {
   return info ? std::max(kDecodeScratch, DecodeRoom(*info, length)) : kDecodeScratch;
 }
 
+std::size_t DecodeScratchSize(const RecordLayout& layout) {
+  std::size_t room = kDecodeScratch;
+  for (const RecordLayout::Field& f : layout.fields) {
+    room = std::max(room, DecodeScratchSize(f.type, f.length));
+  }
+  return room;
+}
+
 std::uint64_t UnsignedCellValue(std::string_view text) {
   // Plain decimal texts, nearly all of them, skip the general rules.
   if (const auto value = DecimalValue(text)) return *value;

@@ -56,6 +56,8 @@ void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length
 inline constexpr std::size_t kDecodeScratch = 32;
 // Room the scratch of DecodeField needs for a field of this type and length (hex needs more).
 [[nodiscard]] std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length);
+// Room for decoding any one field of the layout into the same scratch.
+[[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
 // The cell text of a field: for strings the bytes before the first zero byte (a view into
 // source), for unsigned fields the decimal value (written into scratch), the newer types as
 // DecodeTypedField reads them (into scratch). An unknown type is read as a string.

@@ -33,6 +33,30 @@ std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t record
   return {};
 }
 
+std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCount) {
+  if (!format.HasHeaderLength || !format.HasFieldTable) return {};
+  const std::size_t fixed = HeaderLengthValue(format, 0);
+  constexpr std::size_t kMaxLength = 65535;
+  const std::size_t most = (kMaxLength - fixed) / 4;
+  if (fieldCount <= most) return {};
+  return "The table has " + std::to_string(fieldCount) +
+         " fields, but the header length of the file can count a field table of at most " +
+         std::to_string(most) + ". Nothing was saved.";
+}
+
+namespace {
+
+// The fields, once a header under format can hold them; throws Exception otherwise.
+std::vector<TFieldDesc> WritableFields(const TRecordFormat& format,
+                                       std::vector<TFieldDesc> fields) {
+  if (const std::string refusal = HeaderLengthRefusal(format, fields.size()); !refusal.empty()) {
+    throw Exception(refusal);
+  }
+  return fields;
+}
+
+}  // namespace
+
 RecordStreamReader::RecordStreamReader(std::string path, const TRecordFormat& format,
                                        const std::vector<TFieldDesc>& fields,
                                        std::uint64_t leadingBytes)
@@ -94,7 +118,10 @@ void RecordStreamReader::Rewind() {
 
 RecordStreamWriter::RecordStreamWriter(const std::string& path, const TRecordFormat& format,
                                        std::vector<TFieldDesc> fields, const std::string& leading)
-    : format_(format), fields_(std::move(fields)), layout_(LayoutOf(fields_)), file_(path) {
+    : format_(format),
+      fields_(WritableFields(format, std::move(fields))),
+      layout_(LayoutOf(fields_)),
+      file_(path) {
   const std::string header = EncodeRecordHeader(format_, fields_, 0) + leading;
   file_.Write(header.data(), header.size());
   capacity_ = static_cast<std::size_t>(std::max(kBlockBytes, layout_.recordSize));

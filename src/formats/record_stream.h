@@ -65,6 +65,7 @@ class RecordStreamWriter {
   // Fills in the record count and replaces the file. Throws Exception, without replacing, when
   // the count does not fit the record-count item (0 or more than 65535).
   void Finish();
+  [[nodiscard]] const std::string& TemporaryPath() const { return file_.TemporaryPath(); }
 
  private:
   void Flush();
@@ -81,5 +82,8 @@ class RecordStreamWriter {
 
 // Why a record count cannot be written under format, or empty when it can.
 [[nodiscard]] std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t records);
+// Why a header of this many fields cannot be written under format (its header-length item would
+// not hold the length), or empty when it can.
+[[nodiscard]] std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCount);
 
 }  // namespace recedit

@@ -33,7 +33,9 @@ struct MenuItemDef {
   QKeySequence shortcut;
   void (*run)(TForm1&);
   bool MenuEnabling::*enabled = nullptr;
-  // Its shortcut runs without the menu's handler: that handler has nothing to say about it.
+  // Its shortcut runs without the menu's handler: the item needs nothing from that handler, or
+  // checks for itself whether it can run (the Edit menu's handler looks at the clipboard, which
+  // only Paste may do).
   bool standalone = false;
 };
 
@@ -60,16 +62,18 @@ std::vector<MenuDef> MenuTable() {
        "&Edit",
        &MainForm::Edit1Click,
        {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.form().Undo1Click(); },
-         &MenuEnabling::Undo1},
+         &MenuEnabling::Undo1, true},
         {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.form().Redo1Click(); },
-         &MenuEnabling::Redo1},
+         &MenuEnabling::Redo1, true},
         {"N2", nullptr, {}, nullptr},
-        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); }},
-        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); }},
+        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); },
+         nullptr, true},
+        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); },
+         nullptr, true},
         {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
-         &MenuEnabling::Paste1},
+         &MenuEnabling::Paste1, true},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
-         [](TForm1& w) { w.form().Clear1Click(); }},
+         [](TForm1& w) { w.form().Clear1Click(); }, nullptr, true},
         {"N3", nullptr, {}, nullptr},
         {"Find1", "&Find...", Key(Qt::CTRL | Qt::Key_F), [](TForm1& w) { w.Find1Click(); }, nullptr,
          true},
@@ -205,10 +209,8 @@ void TForm1::CreateMenus() {
       }
       connect(action, &QAction::triggered, this,
               [this, run = item.run] { RunGuarded(this, [&] { run(*this); }); });
-      if (def.opening && !item.standalone) {
-        guardedItems_[action] = {def.opening, item.enabled};
-        action->installEventFilter(this);
-      }
+      if (def.opening) guardedItems_[action] = {def.opening, item.enabled};
+      if (def.opening && !item.standalone) action->installEventFilter(this);
     }
     if (!def.opening) continue;
     connect(menu, &QMenu::aboutToShow, this, [this, menu, opening = def.opening] {

@@ -60,6 +60,41 @@ class InputGate : public QObject {
 
 }  // namespace
 
+// How long a long operation has been working: the time its boxes are up does not count.
+class WorkClock {
+ public:
+  WorkClock() { running_.start(); }
+  void Pause() {
+    if (pauses_++ == 0) banked_ += running_.elapsed();
+  }
+  void Resume() {
+    if (--pauses_ == 0) running_.restart();
+  }
+  [[nodiscard]] bool Paused() const { return pauses_ > 0; }
+  [[nodiscard]] qint64 Elapsed() const { return Paused() ? banked_ : banked_ + running_.elapsed(); }
+
+ private:
+  QElapsedTimer running_;
+  qint64 banked_ = 0;
+  int pauses_ = 0;
+};
+
+void QtPlatform::AsideOfProgress(const std::function<void()>& f) {
+  // Undone also when f throws.
+  struct Aside {
+    QPointer<QProgressDialog> progress;
+    WorkClock* clock;
+    bool shown = progress && progress->isVisible();
+    ~Aside() {
+      if (clock) clock->Resume();
+      if (shown && progress) progress->show();
+    }
+  } aside{progress_, workClock_};
+  if (aside.clock) aside.clock->Pause();
+  if (aside.shown) aside.progress->hide();
+  f();
+}
+
 void QtPlatform::RunWithProgress(const std::string& title, const std::string& text,
                                  const std::function<void(const Progress&)>& work) {
   std::atomic<bool> cancel{false};
@@ -73,13 +108,19 @@ void QtPlatform::RunWithProgress(const std::string& title, const std::string& te
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setAutoClose(false);
   dialog.setAutoReset(false);
-  dialog.setMinimumDuration(INT_MAX);  // shown by the clock below, not by its own guess
+  // Shown by the clock below, never by its own guess nor by the timer it starts when made, which
+  // would show it after 4 s, a question up or not: a value set restarts that timer to this minimum.
+  dialog.setValue(0);
+  dialog.setMinimumDuration(INT_MAX);
   dialog.hide();
   QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancel = true; });
   // Escape reaches the dialog as a key as well as through its Cancel shortcut.
   QObject::connect(&dialog, &QDialog::rejected, [&] { cancel = true; });
   const QPointer<QProgressDialog> previous = progress_;
   progress_ = &dialog;
+  WorkClock clock;
+  WorkClock* const previousClock = workClock_;
+  workClock_ = &clock;
 
   const InputGate gate(window_);
   if (grid_) grid_->Freeze(true);
@@ -97,13 +138,13 @@ void QtPlatform::RunWithProgress(const std::string& title, const std::string& te
   });
   QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
 
-  QElapsedTimer clock;
-  clock.start();
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const std::uint64_t t = total.load();
     if (t > 0) dialog.setValue(static_cast<int>(std::min<std::uint64_t>(done * kSteps / t, kSteps)));
-    if (!dialog.isVisible() && !cancel && clock.elapsed() >= ProgressDelayMs) dialog.show();
+    if (!dialog.isVisible() && !cancel && !clock.Paused() && clock.Elapsed() >= ProgressDelayMs) {
+      dialog.show();
+    }
   });
   tick.start(std::max(1, std::min(ProgressDelayMs, 50)));
   thread->start();
@@ -112,6 +153,7 @@ void QtPlatform::RunWithProgress(const std::string& title, const std::string& te
   delete thread;
 
   progress_ = previous;
+  workClock_ = previousClock;
   if (grid_) grid_->Freeze(false);
   if (failure) std::rethrow_exception(failure);
 }

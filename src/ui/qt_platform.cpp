@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -69,6 +68,7 @@ void ShowMessageNow(QWidget* window, const std::string& text, const std::string&
   box.exec();
 }
 
+// Qt tells a clipboard it cannot read from an empty one by nothing: both give no data.
 std::optional<std::string> ClipboardTextNow() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return std::nullopt;
@@ -83,13 +83,6 @@ void QtPlatform::OnGuiThread(const std::function<void()>& f) {
     return;
   }
   QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
-}
-
-void QtPlatform::AsideOfProgress(const std::function<void()>& f) {
-  const bool shown = progress_ && progress_->isVisible();
-  if (shown) progress_->hide();
-  f();
-  if (shown && progress_) progress_->show();
 }
 
 Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
@@ -144,12 +137,17 @@ void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::stri
 
 std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
                                                      const std::string& fileName) {
-  QFileDialog dialog(window_);
-  PrepareFileDialog(dialog, kind, fileName);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  return QFile::encodeName(files.first()).toStdString();
+  std::optional<std::string> chosen;
+  OnGuiThread([&] {
+    AsideOfProgress([&] {
+      QFileDialog dialog(window_);
+      PrepareFileDialog(dialog, kind, fileName);
+      if (dialog.exec() != QDialog::Accepted) return;
+      const QStringList files = dialog.selectedFiles();
+      if (!files.isEmpty()) chosen = QFile::encodeName(files.first()).toStdString();
+    });
+  });
+  return chosen;
 }
 
 std::optional<std::size_t> QtPlatform::ChooseItem(const std::string& title,

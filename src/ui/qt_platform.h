@@ -13,6 +13,7 @@ class QWidget;
 namespace recedit {
 
 class GridView;
+class WorkClock;
 
 // The platform seam on real widgets: message boxes and file dialogs owned by the main window,
 // the system clipboard, the window's title and status panels, the grid's in-place editor.
@@ -51,7 +52,9 @@ class QtPlatform : public Platform {
   void SetEditorCaret(int pos) override;
   // work runs on a thread of its own; the grid shows what it showed before, and the progress
   // dialog (object name "ProgressDialog") appears once work has lasted ProgressDelayMs. The
-  // questions, notices, beep and clipboard are safe to use from work.
+  // questions, notices, beep and clipboard are safe to use from work. The time a box or file
+  // dialog is up is not work: the progress dialog stays hidden meanwhile, so that the box takes
+  // every key and click.
   void RunWithProgress(const std::string& title, const std::string& text,
                        const std::function<void(const Progress&)>& work) override;
   // How long an operation runs before its progress dialog shows; tests set it.
@@ -60,11 +63,12 @@ class QtPlatform : public Platform {
  private:
   // Runs f on the GUI thread, waiting for it, when called from another thread.
   void OnGuiThread(const std::function<void()>& f);
-  // A box over the progress dialog: it steps aside while the box is up.
+  // Runs f, which shows a box or dialog, with the progress dialog and its clock stopped aside.
   void AsideOfProgress(const std::function<void()>& f);
 
   QPointer<QWidget> window_;
   QPointer<QProgressDialog> progress_;
+  WorkClock* workClock_ = nullptr;  // of the long operation under way
   QPointer<GridView> grid_;
   QPointer<QLabel> panels_[2];
 };

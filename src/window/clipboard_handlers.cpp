@@ -11,8 +11,18 @@ namespace recedit {
 
 namespace {
 
-constexpr const char* kNoClipboardText = "The clipboard holds no text.";
 constexpr const char* kClipboardRefused = "The clipboard did not take the text.";
+
+// Ends a paste that finds no text on the clipboard; the paste has changed nothing then.
+struct NoTextToPaste {};
+
+// Plain text ends at its first zero byte.
+std::optional<std::string> PlainClipboardText(Platform& platform) {
+  std::optional<std::string> text = platform.ClipboardText();
+  if (!text) return text;
+  if (const std::size_t end = text->find('\0'); end != std::string::npos) text->resize(end);
+  return text;
+}
 
 }  // namespace
 
@@ -38,20 +48,28 @@ void MainForm::CutSelection() {
   if (CopyToClipboard(*this)) ClearCells(document, StringGrid1.Selection(), "cut");
 }
 
+bool MainForm::CanPaste() {
+  // A clipboard that cannot be read keeps Paste: the paste itself tells what is wrong.
+  try {
+    const std::optional<std::string> text = PlainClipboardText(platform);
+    return text && !text->empty();
+  } catch (const ClipboardUnreadable&) {
+    return true;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
 std::string MainForm::ReadClipboardText() {
   std::optional<std::string> text;
   try {
-    text = platform.ClipboardText();
+    text = PlainClipboardText(platform);
+  } catch (const ClipboardUnreadable& failure) {
+    throw CommandRefused(failure.what());
   } catch (const std::bad_alloc&) {
-    ShowNotice(platform, kOutOfMemoryText, MB_ICONERROR);
-    return {};
+    throw CommandRefused(kOutOfMemoryText);
   }
-  if (!text) {
-    ShowNotice(platform, kNoClipboardText, MB_ICONERROR);
-    return {};
-  }
-  // Plain text ends at its first zero byte.
-  if (const std::size_t end = text->find('\0'); end != std::string::npos) text->resize(end);
+  if (!text) throw NoTextToPaste();
   return std::move(*text);
 }
 
@@ -59,10 +77,15 @@ void MainForm::PasteClipboardText() {
   const GridCell start{StringGrid1.Col(), StringGrid1.Row()};
   RunCommand([&] {
     std::optional<GridRect> pasted;
-    (void)RunLong("Pasting", "Paste", [&](const Progress& progress) {
-      pasted = PasteText(
-          document, start, [this] { return ReadClipboardText(); }, Asker(), progress);
-    });
+    try {
+      (void)RunLong("Pasting", "Paste", [&](const Progress& progress) {
+        pasted = PasteText(
+            document, start, [this] { return ReadClipboardText(); }, Asker(), progress);
+      });
+    } catch (const NoTextToPaste&) {
+      platform.Beep();
+      return;
+    }
     if (!pasted) return;
     StringGrid1.SetSelection(*pasted);
     ShowCurrentCellInfo();

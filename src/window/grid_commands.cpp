@@ -101,7 +101,14 @@ void MainForm::StringGrid1KeyDown(std::uint16_t key, ShiftState shift) {
 
 void MainForm::Cut1Click() { StringGrid1KeyDown(vk::Delete, {.shift = true}); }
 void MainForm::Copy1Click() { StringGrid1KeyDown(vk::Insert, {.ctrl = true}); }
-void MainForm::Paste1Click() { StringGrid1KeyDown(vk::Insert, {.shift = true}); }
+// Ctrl+V comes here without the Edit menu's handler: with Paste disabled it only beeps.
+void MainForm::Paste1Click() {
+  if (!CanPaste()) {
+    platform.Beep();
+    return;
+  }
+  StringGrid1KeyDown(vk::Insert, {.shift = true});
+}
 void MainForm::Clear1Click() { StringGrid1KeyDown(vk::Delete, {.ctrl = true}); }
 void MainForm::Insert1Click() { StringGrid1KeyDown(vk::Insert, {}); }
 void MainForm::Delete1Click() { StringGrid1KeyDown(vk::Delete, {}); }
@@ -116,6 +123,7 @@ void MainForm::Undo1Click() {
 }
 
 void MainForm::Redo1Click() {
+  if (!document.CanRedo()) return;  // its key keeps an open editor open then
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
   if (const auto touched = document.Redo()) SelectTouched(*touched);
 }
@@ -189,7 +197,7 @@ void MainForm::StringGrid1RowMoved(int fromIndex, int toIndex) {
 }
 
 void MainForm::Edit1Click() {
-  menus.Paste1 = !ReadClipboardText().empty();
+  menus.Paste1 = CanPaste();
   menus.Undo1 = document.CanUndo() || StringGrid1.EditorOpen();
   menus.Redo1 = document.CanRedo();
 }

@@ -19,7 +19,7 @@ MainForm::MainForm(Platform& platformIn, std::string exePath, std::vector<std::s
       StringGrid1(document),
       exePath_(std::move(exePath)),
       args_(std::move(args)) {
-  document.OnChanged = [this] { StringGrid1.DocumentChanged(); };
+  document.OnChanged = [this] { DocumentChanged(); };
   StringGrid1.OnSelectCell = [this](int c, int r) { StringGrid1SelectCell(c, r); };
   StringGrid1.OnSetEditText = [this](int c, int r, const std::string& v) {
     StringGrid1SetEditText(c, r, v);
@@ -74,6 +74,12 @@ void MainForm::StringGrid1SelectCell(int col, int row) {
   ShowCellInfo(col > 0 ? col - 1 : 0, row > 0 ? row - 1 : 0);
 }
 
+// The current column's descriptor may have changed with the document, the current cell staying.
+void MainForm::DocumentChanged() {
+  StringGrid1.DocumentChanged();
+  ShowCurrentCellInfo();
+}
+
 void MainForm::ShowCellInfo(int field, int record) {
   std::string text = std::to_string(static_cast<std::uint16_t>(field)) + ":" +
                      std::to_string(static_cast<std::uint16_t>(record));
@@ -97,7 +103,7 @@ bool MainForm::RunLong(const std::string& title, const std::string& text,
     }
     ~Quiet() {
       form.document.OnChanged = std::move(listener);
-      form.StringGrid1.DocumentChanged();
+      form.DocumentChanged();
     }
   } quiet(*this);
   try {

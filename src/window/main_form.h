@@ -101,7 +101,11 @@ class MainForm {
   // Selects the cells a step touched, as far as the table still has them.
   void SelectTouched(GridRect touched);
 
-  // Clipboard.
+  // Clipboard. Only Paste looks at it: Paste is disabled (without a box) when the clipboard is
+  // known to hold no text or an empty one.
+  [[nodiscard]] bool CanPaste();
+  // The text a paste reads in each of its passes. A clipboard that cannot be read ends the paste
+  // as a refusal; one without text ends it with a beep.
   [[nodiscard]] std::string ReadClipboardText();
   void PasteClipboardText();
   void CopySelection();
@@ -171,6 +175,8 @@ class MainForm {
                const std::function<void(const Progress&)>& work);
 
  private:
+  // The grid and the current cell's information follow every change of the document.
+  void DocumentChanged();
   // Reads the open dialog's file name into the table and tells the user how it went; with
   // chosen false, only the title is reset, as after a cancelled dialog.
   void ReadOpenedFile(bool chosen);

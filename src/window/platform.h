@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exception.h"
 #include "progress.h"
 #include "questions.h"
 
@@ -17,6 +18,12 @@ enum class FileDialogKind { Open, Save, OpenLayout, SaveLayout };
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+// The clipboard could not be read at all, which differs from a clipboard without text.
+class ClipboardUnreadable : public Exception {
+ public:
+  ClipboardUnreadable() : Exception("The clipboard cannot be read.") {}
+};
 
 // The only way the core reaches the screen, the clipboard and the user.
 // Texts are bytes; the implementation shows byte b as the character with code point b.
@@ -31,7 +38,7 @@ class Platform {
   // The warning beep of a refused key.
   virtual void Beep() = 0;
 
-  // The clipboard's plain text; nullopt when it holds none.
+  // The clipboard's plain text; nullopt when it holds none. Throws ClipboardUnreadable.
   [[nodiscard]] virtual std::optional<std::string> ClipboardText() = 0;
   // Puts plain text on the clipboard; false when the clipboard did not take it.
   [[nodiscard]] virtual bool SetClipboardText(const std::string& text) = 0;

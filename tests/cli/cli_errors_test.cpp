@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "field_letters.h"
+#include "field_list.h"
 
 namespace recedit::testing {
 namespace {
@@ -39,8 +41,8 @@ TEST_P(ImportProblemTest, IsReportedWithLineAndFieldAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     EachProblem, ImportProblemTest,
     ::testing::Values(
-        ImportCase{"StringTooLong", "abc\t1\nabcd\t1\n", false,
-                   "2:1: a string of 4 bytes does not fit s4 (at most 3)"},
+        ImportCase{"StringTooLong", "abcd\t1\nabcde\t1\n", false,
+                   "2:1: a string of 5 bytes does not fit s4 (at most 4)"},
         ImportCase{"ValueTooLarge", "a\t1\nb\t2\nc\t256\n", false,
                    "3:2: 256 does not fit u1 (at most 255)"},
         ImportCase{"NotANumber", "a\tx1\n", false, "1:2: 'x1' is not a valid integer value"},
@@ -151,6 +153,18 @@ TEST_F(CliTest, HelpAndVersionPrintAndSucceed) {
   const CliResult version = Run({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "recedit-cli 9.9.9\n");
+}
+
+TEST_F(CliTest, HelpListsEveryFieldLetterWithItsLengths) {
+  const std::string help = Run({"--help"}).out;
+  for (const FieldLetter& k : FieldLetters()) {
+    const std::string letters = std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
+    const std::size_t at = help.find("  " + letters + " ");
+    ASSERT_NE(at, std::string::npos) << letters << " is missing from\n" << help;
+    const std::string line = help.substr(at, help.find('\n', at) - at);
+    EXPECT_NE(line.find(k.meaning), std::string::npos) << line;
+    EXPECT_NE(line.find(k.letter == 'f' ? "N 4 or 8" : "N from 1 to "), std::string::npos) << line;
+  }
 }
 
 // --- bad record files ---------------------------------------------------------------------------

@@ -75,5 +75,27 @@ TEST_F(ProcessTest, ImportProblemsGoToStandardErrorWithTheTablesName) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
 }
 
+// Hex fields take two characters a byte, more than any number's text.
+class HexExportTest : public ProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HexExportTest, GivesEveryByteOfTheField) {
+  const auto length = static_cast<std::uint16_t>(GetParam());
+  TRecordFormat format;
+  format.HasFieldTable = true;
+  WriteFile(Path("h.bin"),
+            (Header(format, {{length, ftHex}}, 1).Text(std::string(length, '\x1b'))).data);
+  std::string hex;
+  for (int i = 0; i < length; ++i) hex += "1B";
+  const ProcessResult r = Shell("\"$CLI\" export h.bin --field-table");
+  EXPECT_EQ(r.code, 0) << Err();
+  EXPECT_EQ(r.out, hex + "\n");
+  const ProcessResult toFile = Shell("\"$CLI\" export h.bin --field-table -o h.tsv && cat h.tsv");
+  EXPECT_EQ(toFile.code, 0) << Err();
+  EXPECT_EQ(toFile.out, hex + "\n");
+  EXPECT_EQ(OtherFiles(dir, {"h.bin", "h.tsv", "err.txt"}), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, HexExportTest, ::testing::Values(1, 16, 17, 40, 200, 65534));
+
 }  // namespace
 }  // namespace recedit::testing

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_args.h"
 #include "cli_run.h"
 #include "record_bytes.h"
-
 #include "temp_dir.h"
 
 namespace recedit::testing {
@@ -28,7 +28,6 @@ struct CliResult {
 // executable's directory), with standard input read from stdinText.
 class CliTest : public ::testing::Test {
  protected:
-
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
 
   CliResult Run(const std::vector<std::string>& args, const std::string& stdinText = {}) {
@@ -51,20 +50,6 @@ class CliTest : public ::testing::Test {
   TempDir temp_{"recedit-cli-test"};
   const std::filesystem::path& dir = temp_.path;
 };
-
-// The explicit header-item options for format.
-inline std::vector<std::string> ItemArgs(const TRecordFormat& format) {
-  std::vector<std::string> args;
-  if (!format.ID.empty()) args.insert(args.end(), {"--id", format.ID});
-  if (format.VersionMajor != 0) {
-    args.insert(args.end(), {"--version", std::to_string(format.VersionMajor) + "." +
-                                              std::to_string(format.VersionMinor)});
-  }
-  if (format.HasHeaderLength) args.push_back("--header-length");
-  if (format.HasFieldTable) args.push_back("--field-table");
-  if (format.HasRecordCount) args.push_back("--record-count");
-  return args;
-}
 
 // A random cell text that a field holds as the editor writes it: strings without a zero byte
 // and below their length, with any other byte (tabs and line ends only when withBreaks).

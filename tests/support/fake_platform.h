@@ -27,6 +27,8 @@ class FakePlatform : public Platform {
   };
 
   std::deque<Answer> answers;
+  // Runs while each question is up, as another program might.
+  std::function<void()> whileAsking;
   std::vector<std::string> questions;
   std::vector<Message> messages;
   int beeps = 0;
@@ -34,6 +36,8 @@ class FakePlatform : public Platform {
 
   std::optional<std::string> clipboard;
   bool clipboardTakesText = true;
+  bool clipboardReadable = true;
+  int clipboardReads = 0;
 
   std::deque<std::optional<std::string>> fileDialogAnswers;
   // "open:<name>" or "save:<name>"; for layouts "open layout:<name>", "save layout:<name>".
@@ -60,6 +64,7 @@ class FakePlatform : public Platform {
 
   Answer Ask(const std::string& text, QuestionButtons) override {
     questions.push_back(text);
+    if (whileAsking) whileAsking();
     if (answers.empty()) {
       ++unansweredQuestions;
       return Answer::Cancel;
@@ -72,7 +77,11 @@ class FakePlatform : public Platform {
     messages.push_back({text, t, style});
   }
   void Beep() override { ++beeps; }
-  std::optional<std::string> ClipboardText() override { return clipboard; }
+  std::optional<std::string> ClipboardText() override {
+    ++clipboardReads;
+    if (!clipboardReadable) throw ClipboardUnreadable();
+    return clipboard;
+  }
   bool SetClipboardText(const std::string& text) override {
     if (!clipboardTakesText) return false;
     clipboard = text;

@@ -236,9 +236,10 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
   EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("4:0 Unsigned integer 4 byte(s)"));
 }
 
-// An Edit shortcut first runs the Edit menu's handler: without clipboard text it reports that,
-// and disabled Paste uses up Ctrl+V, while Ctrl+C still copies.
-TEST_F(MainWindowTest, WithoutClipboardTextEditShortcutsReportItAndOnlyPasteIsRefused) {
+// Only Paste looks at the clipboard. Without text on it, Ctrl+Delete, Ctrl+Z, Ctrl+Y and Ctrl+C
+// work and the Edit menu opens, none of them with a box; Paste is disabled and Ctrl+V changes
+// nothing.
+TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
   Show();
   grid().setFocus();
   SetCellText(form().document, 1, 1, "a");
@@ -246,19 +247,29 @@ TEST_F(MainWindowTest, WithoutClipboardTextEditShortcutsReportItAndOnlyPasteIsRe
   QGuiApplication::clipboard()->clear();
   ModalAnswerer boxes;
 
-  QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(boxes.seen.size(), 1u);
-  EXPECT_EQ(boxes.seen[0].title, QStringLiteral("Error"));
-  EXPECT_EQ(boxes.seen[0].text, QStringLiteral("The clipboard holds no text."));
+  QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(model().CellText(1, 1), "");
+  QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(model().CellText(1, 1), "a");
+  QTest::keyClick(&grid(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(model().CellText(1, 1), "");
+  QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(model().CellText(1, 1), "a");
   EXPECT_FALSE(form().document.Modified());
 
-  window->activateWindow();  // as the desktop does once the box has gone
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
+  emit edit->aboutToShow();
+  EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("Paste1"))->isEnabled());
+  EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("Redo1"))->isEnabled());
+  emit edit->aboutToHide();
+
+  QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(model().CellText(1, 1), "a");
+  EXPECT_FALSE(form().document.Modified());
   QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(boxes.seen.size(), 2u);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
   EXPECT_FALSE(model().EditorOpen());  // the grid's copy, not the in-place editor's
+  EXPECT_TRUE(boxes.seen.empty());
 }
 
 }  // namespace

@@ -57,9 +57,10 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<TForm1> window;
 };
 
-// While it lives, answers every modal box or dialog that opens: records it, then runs the action
-// on it (by default closes it, which is Escape's answer), once per window. An action may defer
-// its work, which lets it answer a box that the window opens in turn.
+// While it lives, answers every modal box or dialog that opens, the progress dialog aside:
+// records it, then runs the action on it (by default closes it, which is Escape's answer), once
+// per window. An action may defer its work, which lets it answer a box that the window opens in
+// turn.
 class ModalAnswerer {
  public:
   struct Seen {
@@ -92,7 +93,8 @@ class ModalAnswerer {
  private:
   void Poll() {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || !w->isVisible() || w == answered_) return;
+    // The progress dialog is no box to answer: closing it would cancel the work.
+    if (!w || !w->isVisible() || w == answered_ || w->inherits("QProgressDialog")) return;
     answered_ = w;
     Seen s{w->windowTitle(), {}, QMessageBox::NoIcon};
     if (auto* box = qobject_cast<QMessageBox*>(w)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_args.h"
 #include "cli_run.h"
 #include "record_file_support.h"
 #include "record_layout.h"
@@ -35,14 +36,8 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
  protected:
   // Runs the tool with the format's header items.
   int RunCli(std::vector<std::string> args, const TRecordFormat& format) {
-    if (!format.ID.empty()) args.insert(args.end(), {"--id", format.ID});
-    if (format.VersionMajor != 0) {
-      args.insert(args.end(), {"--version", std::to_string(format.VersionMajor) + "." +
-                                                std::to_string(format.VersionMinor)});
-    }
-    if (format.HasHeaderLength) args.push_back("--header-length");
-    if (format.HasFieldTable) args.push_back("--field-table");
-    if (format.HasRecordCount) args.push_back("--record-count");
+    const std::vector<std::string> items = ItemArgs(format);
+    args.insert(args.end(), items.begin(), items.end());
     std::ostringstream printed, errors;
     cli::CliIo io{printed, errors, 0, 1, dir.string() + "/", "test"};
     const int code = cli::RunCli(args, io);

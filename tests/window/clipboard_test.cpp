@@ -37,7 +37,7 @@ class ClipboardTest : public FormTest {
     grid().SetCol(col);
     grid().SetRow(row);
     platform.clipboard = std::move(text);
-    form->Paste1Click();
+    form->StringGrid1KeyDown(vk::Insert, {.shift = true});
   }
   GridCell Current() { return {grid().Col(), grid().Row()}; }
 };
@@ -182,19 +182,72 @@ TEST_F(ClipboardTest, TwentyLinesInsideTheTableAskNothing) {
   EXPECT_EQ(Current(), (GridCell{1, 20}));
 }
 
-TEST_F(ClipboardTest, WithoutClipboardTextEachPassReportsAndTheCurrentCellGetsTheEmptyValue) {
-  grid().SetRow(2);
-  platform.clipboard.reset();
-  form->Paste1Click();
-  EXPECT_EQ(platform.messages.size(), 3u);
-  for (const auto& m : platform.messages) EXPECT_EQ(m.text, "The clipboard holds no text.");
-  EXPECT_EQ(grid().Cell(1, 2), "");
+// A clipboard without text, or one that cannot be read, pastes nothing, from the menu (Ctrl+V)
+// as from Shift+Insert: the first only beeps, the second is reported once.
+TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
+  struct Case {
+    const char* name;
+    bool readable;
+    bool fromMenu;
+  };
+  for (const Case& k :
+       {Case{"no text, menu", true, true}, Case{"no text, key", true, false},
+        Case{"unreadable, menu", false, true}, Case{"unreadable, key", false, false}}) {
+    SCOPED_TRACE(k.name);
+    platform = FakePlatform();
+    platform.clipboard.reset();
+    platform.clipboardReadable = k.readable;
+    grid().SetCol(2);
+    grid().SetRow(2);
+    const TableSnapshot before = Snapshot(*form, 4, 5);
+    const std::string undo = form->document.UndoName();
+    if (k.fromMenu) {
+      form->Paste1Click();
+    } else {
+      form->StringGrid1KeyDown(vk::Insert, {.shift = true});
+    }
+    ExpectSameTable(before, Snapshot(*form, 4, 5));
+    EXPECT_FALSE(form->document.Modified());
+    EXPECT_EQ(form->document.UndoName(), undo);
+    if (k.readable) {
+      EXPECT_EQ(platform.beeps, 1);
+      EXPECT_TRUE(platform.messages.empty());
+    } else {
+      ASSERT_EQ(platform.messages.size(), 1u);
+      EXPECT_EQ(platform.messages[0].text, "The clipboard cannot be read.");
+      EXPECT_EQ(platform.messages[0].title, "Error");
+    }
+  }
+}
 
-  platform.messages.clear();
+// The Paste item is disabled for an empty text too: its key only beeps then. Shift+Insert, which
+// has no item, still pastes the empty text.
+TEST_F(ClipboardTest, AnEmptyTextIsPastedOnlyByShiftInsert) {
+  platform.clipboard = "";
   grid().SetCol(2);
+  grid().SetRow(2);
   form->Paste1Click();
-  EXPECT_EQ(platform.messages.size(), 3u);
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_EQ(grid().Cell(2, 2), "9");
+  form->StringGrid1KeyDown(vk::Insert, {.shift = true});
   EXPECT_EQ(grid().Cell(2, 2), "0");
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+// The clipboard is read anew in every pass: when another program empties it while a question is
+// up, the paste ends there with nothing changed.
+TEST_F(ClipboardTest, AClipboardEmptiedDuringAQuestionEndsThePaste) {
+  platform.answers = {Answer::Yes};
+  grid().SetCol(2);
+  grid().SetRow(2);
+  platform.clipboard = "ab";
+  platform.whileAsking = [this] { platform.clipboard.reset(); };
+  const TableSnapshot before = Snapshot(*form, 4, 5);
+  form->Paste1Click();
+  ExpectSameTable(before, Snapshot(*form, 4, 5));
+  EXPECT_EQ(platform.questions, std::vector<std::string>{kConversionQuestion});
+  EXPECT_EQ(platform.beeps, 1);
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 // --- Paste: growing the table -------------------------------------------------------------------

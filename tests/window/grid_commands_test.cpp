@@ -541,6 +541,8 @@ TEST_F(GridCommandsTest, AMovedRowRenumbersAndRaisesModified) {
 
 // --- Menu enabling ------------------------------------------------------------------------------
 
+// Paste is disabled, without a box, when the clipboard holds no text or an empty one; a clipboard
+// that cannot be read keeps it enabled, and the paste tells what is wrong.
 TEST_F(GridCommandsTest, EditMenuEnablesPasteForClipboardText) {
   platform.clipboard = "x";
   form->Edit1Click();
@@ -549,14 +551,44 @@ TEST_F(GridCommandsTest, EditMenuEnablesPasteForClipboardText) {
   platform.clipboard = "";
   form->Edit1Click();
   EXPECT_FALSE(form->menus.Paste1);
-  EXPECT_TRUE(platform.messages.empty());
 
   platform.clipboard.reset();
   form->Edit1Click();
   EXPECT_FALSE(form->menus.Paste1);
-  ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "The clipboard holds no text.");
-  EXPECT_EQ(platform.messages[0].title, "Error");
+
+  platform.clipboardReadable = false;
+  form->Edit1Click();
+  EXPECT_TRUE(form->menus.Paste1);
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(platform.beeps, 0);
+}
+
+// Only Paste looks at the clipboard: undo, redo, cut, copy, clear, find, replace and go to never
+// read it, so a clipboard that holds no text or cannot be read is no concern of theirs.
+TEST_F(GridCommandsTest, OnlyPasteReadsTheClipboard) {
+  Build(3, 3);
+  platform.clipboard.reset();
+  platform.clipboardReadable = false;
+  grid().SetSelection({1, 1, 1, 1});
+  form->Clear1Click();
+  EXPECT_EQ(grid().Cell(1, 1), "");
+  form->Undo1Click();
+  EXPECT_EQ(grid().Cell(1, 1), "1,1");
+  form->Redo1Click();
+  EXPECT_EQ(grid().Cell(1, 1), "");
+  form->Undo1Click();
+  form->Copy1Click();
+  EXPECT_EQ(platform.clipboard, "1,1");
+  form->Cut1Click();
+  EXPECT_EQ(grid().Cell(1, 1), "");
+  SearchRequest request;
+  request.text = "3,3";
+  EXPECT_TRUE(form->FindMatch(request, SearchDirection::Forward));
+  form->ReplaceAllMatches(request, "x");
+  EXPECT_EQ(grid().Cell(3, 3), "x");
+  form->GoToRecord("1");
+  EXPECT_EQ(platform.clipboardReads, 0);
+  EXPECT_EQ(platform.beeps, 0);
 }
 
 TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {

@@ -683,6 +683,33 @@ TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
   EXPECT_EQ(bytes.substr(0, 2), "\xff\xff");
 }
 
+// The header-length item has 16 bits: a field table it cannot count is refused before anything is
+// written, with or without a record count.
+TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
+  form->RecordFormat.HasHeaderLength = form->RecordFormat.HasFieldTable = true;
+  for (const bool counted : {false, true}) {
+    form->RecordFormat.HasRecordCount = counted;
+    platform.messages.clear();
+    SetLayout(std::vector<TFieldDesc>(16383, {1, ftAsciiz}), 1);
+    MakeModified(form->document);
+    WriteFile(Path("t.bin"), "old");
+    Save(Path("t.bin"));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"The table has 16383 fields, but the header length of the "
+                                       "file can count a field table of at most 16382. Nothing "
+                                       "was saved."});
+    EXPECT_EQ(ReadFile(Path("t.bin")), "old");
+    EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
+
+    platform.messages.clear();
+    SetLayout(std::vector<TFieldDesc>(16382, {1, ftAsciiz}), 1);
+    MakeModified(form->document);
+    Save(Path("t.bin"));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(ReadFile(Path("t.bin")).substr(0, 2), counted ? "\xfe\xff" : "\xfc\xff");
+  }
+}
+
 // A table without records and without header items is an empty file, not the old one.
 TEST_F(RecordFileTest, EmptyTableEmptiesTheFile) {
   SetLayout({{2, ftUnsigned}}, 0);
