@@ -69,7 +69,8 @@ void CheckTitles(const TableRow& row, const std::vector<TFieldDesc>& fields, con
     const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
     if (row.cells[j] != expected) {
       report(row.line, j + 1,
-             "the title " + Quoted(row.cells[j]) + " is not the field's name '" + expected + "'");
+             "the title '" + std::string(row.cells[j]) + "' is not the field's name '" + expected +
+                 "'");
     }
   }
 }
