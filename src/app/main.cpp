@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     recedit::ShowErrorBox(nullptr, error);
     return 1;
   }
+  if (line.layout) {
+    window->form().StartupLayout = recedit::MainForm::AppliedLayout{*line.layout, line.cHeader, {}};
+  }
   window->resize(800, 600);
   recedit::RestoreWindowGeometry(*window);
   window->show();

@@ -29,5 +29,6 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
 int RunDiff(const CliOptions& options, CliIo& io);
 int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io);
 int RunSort(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunLayout(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli_commands.h"
+#include "field_list.h"
 #include "interrupt_cleanup.h"
 #include "record_input.h"
 #include "record_layout.h"
@@ -26,10 +27,10 @@ struct CellPlace {
 // Writes the records as a table to out, or only looks at them without out. Returns the first
 // cell that TSV cannot carry (nothing is written from it on).
 std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax syntax,
-                                    TextOutput* out) {
+                                    const std::string& titles, TextOutput* out) {
   const RecordLayout& layout = reader.Header().layout;
   const std::size_t fieldCount = layout.fields.size();
-  std::string text;
+  std::string text = titles;
   text.reserve(kTextBlock + 2 * layout.recordSize + 32 * fieldCount);
   // A hex field needs two characters per byte.
   const auto scratch = std::make_unique_for_overwrite<char[]>(DecodeScratchSize(layout));
@@ -61,6 +62,25 @@ std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax synt
   return std::nullopt;
 }
 
+// The first line of --header: the fields' names (unnamed ones field1, field2, ...), or nothing.
+std::string TitleLine(const CliOptions& options, std::size_t fieldCount, TableSyntax syntax) {
+  std::string line;
+  if (!options.headerLine) return line;
+  const auto* fields = options.fields ? &*options.fields : nullptr;
+  for (std::size_t j = 0; j < fieldCount; ++j) {
+    if (j > 0) AppendCellSeparator(line, syntax);
+    const bool named = fields && j < fields->size() && !(*fields)[j].Name.empty();
+    const std::string name = named ? (*fields)[j].Name : FieldTitle(j);
+    if (syntax == TableSyntax::Csv) {
+      AppendCsvCell(line, name);
+    } else {
+      (void)AppendTsvCell(line, name);
+    }
+  }
+  AppendRecordEnd(line);
+  return line;
+}
+
 }  // namespace
 
 int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
@@ -90,15 +110,16 @@ int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
                      " holds a tab, CR or LF, which TSV cannot carry: export with --csv; "
                      "nothing was written");
   };
+  const std::string titles = TitleLine(options, reader->Header().layout.fields.size(), syntax);
   // Standard output cannot be taken back: the records are looked at before any is written.
   if (toStdout && syntax == TableSyntax::Tsv) {
-    if (const auto bad = WriteTable(*reader, syntax, nullptr)) throw refuse(*bad);
+    if (const auto bad = WriteTable(*reader, syntax, {}, nullptr)) throw refuse(*bad);
     reader->Rewind();
   }
   InterruptCleanup cleanup;
   TextOutput out(toStdout ? nullptr : &path, io.outFd);
   cleanup.Arm(out.TemporaryPath());
-  if (const auto bad = WriteTable(*reader, syntax, &out)) throw refuse(*bad);
+  if (const auto bad = WriteTable(*reader, syntax, titles, &out)) throw refuse(*bad);
   out.Finish();
   return kExitOk;
 }

@@ -54,6 +54,27 @@ std::size_t MaxRecordText(const std::vector<TFieldDesc>& fields) {
   return bytes;
 }
 
+// Reports each title of the table's first line that does not name its field as export --header
+// does.
+template <typename Report>
+void CheckTitles(const TableRow& row, const std::vector<TFieldDesc>& fields, const Report& report) {
+  for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
+  if (row.cells.size() != fields.size()) {
+    report(row.line, std::min(row.cells.size(), fields.size()) + 1,
+           "the first line has " + std::to_string(row.cells.size()) +
+               " titles, but the layout has " + std::to_string(fields.size()) + " fields");
+    return;
+  }
+  for (std::size_t j = 0; j < fields.size(); ++j) {
+    const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
+    if (row.cells[j] != expected) {
+      report(row.line, j + 1,
+             "the title '" + std::string(row.cells[j]) + "' is not the field's name '" + expected +
+                 "'");
+    }
+  }
+}
+
 }  // namespace
 
 int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
@@ -64,8 +85,11 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   if (struct stat st{}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
+  // A table holds no header bytes: the layout's header is written as zeros.
+  const std::string leading =
+      format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
   InterruptCleanup cleanup;
-  RecordStreamWriter writer(*options.output, format, fields);
+  RecordStreamWriter writer(*options.output, format, fields, leading);
   cleanup.Arm(writer.TemporaryPath());
   const RecordLayout& layout = writer.Layout();
 
@@ -78,6 +102,7 @@ int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   TableRow row;
   std::string work;
   std::string_view text;
+  if (options.headerLine && table.Next(row)) CheckTitles(row, fields, report);
   while (table.Next(row)) {
     for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
     if (row.cells.size() != fields.size()) {

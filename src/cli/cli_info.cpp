@@ -26,11 +26,17 @@ int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
     out << "none";
   }
   out << '\n';
+  // The layout's names go with the file's field table, which it matches.
   const std::vector<TFieldDesc>& fields =
-      h.entries ? *h.entries : options.fields.value_or(std::vector<TFieldDesc>{});
-  out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : " (--fields)")
-      << '\n';
-  for (std::size_t i = 0; i < fields.size(); ++i) out << i << ": " << FieldText(fields[i]) << '\n';
+      options.fields ? *options.fields : h.entries.value_or(std::vector<TFieldDesc>{});
+  const char* source = options.layout ? " (--layout)" : " (--fields)";
+  out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : source) << '\n';
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    out << i << ": " << FieldText(fields[i]);
+    if (!fields[i].Name.empty()) out << ' ' << fields[i].Name;
+    out << '\n';
+  }
+  if (!h.leading.empty()) out << "layout header: " << h.leading.size() << " bytes\n";
   out << "record count: ";
   if (h.countItem) {
     out << *h.countItem;

@@ -39,8 +39,9 @@ Command CommandNamed(const std::string& name) {
   if (name == "diff") return Command::Diff;
   if (name == "stats") return Command::Stats;
   if (name == "sort") return Command::Sort;
-  throw UsageError("unknown command '" + name + "' (info, export, import, diff, stats or sort)" +
-                   kTryHelp);
+  if (name == "layout") return Command::Layout;
+  throw UsageError("unknown command '" + name +
+                   "' (info, export, import, diff, stats, sort or layout)" + kTryHelp);
 }
 
 std::size_t ParseKey(const std::string& text) {
@@ -97,6 +98,20 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.fields = ParseFieldList(value());
     } else if (name == "--key") {
       o.key = ParseKey(value());
+    } else if (name == "--layout") {
+      o.layout = value();
+    } else if (name == "--struct") {
+      o.cHeader.structName = value();
+    } else if (name == "--target") {
+      o.cHeader.target = value();
+    } else if (name == "--big-endian") {
+      flag();
+      o.cHeader.bigEndian = true;
+    } else if (name == "--header") {
+      flag();
+      o.headerLine = true;
+    } else if (name == "--c") {
+      o.cStruct = value();
     } else if (name == "--settings") {
       o.settings = value();
     } else if (name == "--id") {
@@ -148,10 +163,27 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   } else if (o.key) {
     throw UsageError(command + ": --key belongs to diff" + kTryHelp);
   }
+  if (o.fields && o.layout) throw UsageError("--fields and --layout cannot be mixed" + kTryHelp);
+  if (o.command == Command::Layout && o.layout) {
+    throw UsageError("layout: FILE is the layout; --layout belongs to the other commands" +
+                     kTryHelp);
+  }
+  if (o.cStruct && o.command != Command::Layout) {
+    throw UsageError("--c belongs to the layout command" + kTryHelp);
+  }
+  if (o.headerLine && o.command != Command::Export && o.command != Command::Import) {
+    throw UsageError("--header belongs to export and import" + kTryHelp);
+  }
   if (o.settings && o.items) {
     throw UsageError(
         "--settings cannot be mixed with --id, --version, --header-length, "
         "--field-table or --record-count");
+  }
+  if (o.command == Command::Layout && (o.output || o.csv)) {
+    throw UsageError(
+        "layout: the layout goes to standard output; -o and --csv belong to export "
+        "and import" +
+        kTryHelp);
   }
   if (o.command == Command::Info && (o.output || o.csv)) {
     throw UsageError("info: -o and --csv belong to export and import" + kTryHelp);
@@ -159,9 +191,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.command == Command::Import) {
     if (!o.output) throw UsageError("import: the record file to write is missing: give -o FILE");
     if (*o.output == "-") throw UsageError("import: -o needs a file name, not standard output");
-    if (!o.fields) {
+    if (!o.fields && !o.layout) {
       throw UsageError(
-          "import: the layout to write is missing: give --fields, e.g. --fields s32,u4");
+          "import: the layout to write is missing: give --fields, e.g. --fields s32,u4, or "
+          "--layout FILE");
     }
   }
   const bool byColumn = o.command == Command::Stats || o.command == Command::Sort;
@@ -188,6 +221,8 @@ std::string HelpText() {
                                             distinct, min, max, sum, mean, the most frequent
   recedit-cli sort FILE -o OUT --column N [--descending]
                                             the records sorted by field N to OUT
+  recedit-cli layout FILE [--c NAME]        the layout file of a C header (FILE.h), or with
+                                            --c a C header with a packed struct NAME
   recedit-cli --help | --version
 
 Options for all commands:
@@ -195,12 +230,19 @@ Options for all commands:
                      in bytes N ("be" after N: big-endian), needed when the file has no field
                      table, and by import:
 )" + FieldKindsHelp("                       ") +
-         R"(  --settings FILE    the header items as the editor's settings file chooses them (default:
+         R"(  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
+                     place of --fields; names the fields
+  --struct NAME      the struct of the C header, when it has several
+  --target TRIPLE    the C header's target (default x86_64-linux-gnu; also i386-linux-gnu,
+                     x86_64-windows-msvc, arm-linux-gnueabihf, aarch64-linux-gnu)
+  --big-endian       every number of the C header's struct is big-endian
+  --header           export: a first line of the field names; import: read and check one
+  --settings FILE    the header items as the editor's settings file chooses them (default:
                      the editor's own settings file, when there is one)
   --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count
                      the header items one by one, instead of --settings
 
-Tables have one line per record and one cell per field, without a title line. CSV is
+Tables have one line per record and one cell per field, and a title line with --header. CSV is
 chosen by --csv or a name ending in .csv; otherwise TSV. Problems are reported as
 TABLE:LINE:FIELD, counting from 1.
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "c_header_layout.h"
 #include "field_desc.h"
 #include "record_format.h"
 
 namespace recedit::cli {
 
-enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort };
+enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout };
 
 // A command line, checked for its form (not yet against any file).
 struct CliOptions {
@@ -20,6 +21,11 @@ struct CliOptions {
   std::optional<std::string> output;  // -o
   bool csv = false;
   std::optional<std::vector<TFieldDesc>> fields;
+  std::optional<std::string> layout;    // --layout FILE: a layout file or a C header
+  CHeaderOptions cHeader;               // --struct, --target, --big-endian
+  std::uint64_t headerBytes = 0;        // the layout's own header, once it is loaded
+  bool headerLine = false;              // --header: the table's first line names the fields
+  std::optional<std::string> cStruct;   // --c NAME (layout)
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
   std::optional<TRecordFormat> items;

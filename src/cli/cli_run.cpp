@@ -6,6 +6,7 @@
 
 #include "cli_commands.h"
 #include "exception.h"
+#include "layout_source.h"
 #include "settings_file.h"
 #include "settings_location.h"
 #include "usage_error.h"
@@ -36,7 +37,7 @@ TRecordFormat ChooseFormat(const CliOptions& options, const std::string& appDir)
 
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
   try {
-    const CliOptions options = ParseCommandLine(args);
+    CliOptions options = ParseCommandLine(args);
     switch (options.command) {
       case Command::Help:
         io.out << HelpText();
@@ -44,8 +45,15 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
       case Command::Version:
         io.out << "recedit-cli " << io.version << '\n';
         return kExitOk;
+      case Command::Layout:
+        return RunLayout(options, io);
       default:
         break;
+    }
+    if (options.layout) {
+      RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
+      options.fields = std::move(layout.fields);
+      options.headerBytes = layout.headerBytes;
     }
     if (options.command == Command::Diff) return RunDiff(options, io);
     const TRecordFormat format = ChooseFormat(options, io.appDir);

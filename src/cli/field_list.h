@@ -10,18 +10,6 @@
 
 namespace recedit::cli {
 
-// A letter of --fields (with "be" after the length for big-endian types): the field type it
-// stands for and the lengths it allows.
-struct FieldKind {
-  char letter;
-  bool bigEndian;
-  std::uint16_t type;
-  const char* meaning;  // for messages: "string", "unsigned"
-};
-
-// Every letter --fields knows.
-[[nodiscard]] std::span<const FieldKind> FieldKinds();
-
 // One line per letter for --help, each after indent: "uNbe   unsigned big-endian integer of N
 // bytes, N from 1 to 8".
 [[nodiscard]] std::string FieldKindsHelp(std::string_view indent);
@@ -29,6 +17,8 @@ struct FieldKind {
 [[nodiscard]] std::vector<TFieldDesc> ParseFieldList(std::string_view list);
 // "s32" or "u2be" for a field a letter stands for, otherwise "type T, N bytes".
 [[nodiscard]] std::string FieldText(const TFieldDesc& field);
+// The title of an unnamed field in a table's first line: "field1" for index 0.
+[[nodiscard]] std::string FieldTitle(std::size_t index);
 // The fields as --fields writes them: "s32,u2".
 [[nodiscard]] std::string FieldListText(const std::vector<TFieldDesc>& fields);
 

@@ -14,7 +14,7 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
   if (!format.HasFieldTable && !options.fields) {
     throw UsageError(name +
                      ": these header items have no field table: give the layout with --fields, "
-                     "e.g. --fields s32,u4");
+                     "e.g. --fields s32,u4, or --layout FILE");
   }
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -22,11 +22,12 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
                     "which a pipe or device does not have");
   }
   auto reader = std::make_unique<RecordStreamReader>(
-      name, format, options.fields.value_or(std::vector<TFieldDesc>{}));
+      name, format, options.fields.value_or(std::vector<TFieldDesc>{}), options.headerBytes);
   const RecordHeader& h = reader->Header();
-  if (h.entries && options.fields && *h.entries != *options.fields) {
-    throw DataError(name + ": the file's field table says " + FieldListText(*h.entries) +
-                    ", but --fields says " + FieldListText(*options.fields));
+  if (h.entries && options.fields && !SameShapes(*h.entries, *options.fields)) {
+    throw DataError(name + ": the file's field table says " + FieldListText(*h.entries) + ", but " +
+                    (options.layout ? "--layout" : "--fields") + " says " +
+                    FieldListText(*options.fields));
   }
   return reader;
 }

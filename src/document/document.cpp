@@ -120,6 +120,10 @@ void Document::Apply(Record& record, bool forward) {
     case Record::Kind::Fields:
       std::swap(fields_, record.fields);
       break;
+    case Record::Kind::OuterBytes:
+      std::swap(leading_, record.texts[0]);
+      std::swap(trailing_, record.texts[1]);
+      break;
     case Record::Kind::Rotate:
       cells_.RotateRows(record.first,
                         forward ? record.second : record.first + record.third - record.second,
@@ -336,10 +340,8 @@ void Change::RotateRows(int first, int middle, int last) {
   doc_.cells_.RotateRows(first, middle, last);
   changed_ = true;
   if (!recording_) return;
-  records_.push_back({.kind = Document::Record::Kind::Rotate,
-                      .first = first,
-                      .second = middle,
-                      .third = last});
+  records_.push_back(
+      {.kind = Document::Record::Kind::Rotate, .first = first, .second = middle, .third = last});
   bytes_ += sizeof(Document::Record);
   kept_.clear();  // the kept rows are elsewhere now
 }
@@ -409,6 +411,19 @@ void Change::SetField(std::size_t index, TFieldDesc field) {
   if (index >= doc_.fields_.size() || doc_.fields_[index] == field) return;
   KeepFields();
   doc_.fields_[index] = field;
+  changed_ = true;
+}
+
+void Change::SetOuterBytes(std::string leading, std::string trailing) {
+  if (leading == doc_.leading_ && trailing == doc_.trailing_) return;
+  if (recording_) {
+    Document::Record record{.kind = Document::Record::Kind::OuterBytes};
+    record.texts = {doc_.leading_, doc_.trailing_};
+    bytes_ += sizeof(Document::Record) + doc_.leading_.size() + doc_.trailing_.size();
+    records_.push_back(std::move(record));
+  }
+  doc_.leading_ = std::move(leading);
+  doc_.trailing_ = std::move(trailing);
   changed_ = true;
 }
 

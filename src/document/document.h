@@ -53,6 +53,11 @@ class Document {
   [[nodiscard]] const std::vector<TFieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const TFieldDesc* FieldOfColumn(int col) const;
 
+  // Bytes of a file read with a layout, kept as they were: the layout's header before the first
+  // record, and what follows the last whole record. A save writes them back in their places.
+  [[nodiscard]] const std::string& LeadingBytes() const { return leading_; }
+  [[nodiscard]] const std::string& TrailingBytes() const { return trailing_; }
+
   [[nodiscard]] const std::string& FileName() const { return fileName_; }
   // The content differs from the file last opened or saved (or from the empty start).
   [[nodiscard]] bool Modified() const;
@@ -89,7 +94,8 @@ class Document {
   // shape and fields hold the other state and are swapped with the document's; rotations and
   // moves are turned back.
   struct Record {
-    enum class Kind { Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Permute };
+    enum class Kind {
+      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Permute, OuterBytes };
     Kind kind = Kind::Rows;
     int first = 0;   // first row; the move's origin
     int second = 0;  // the rotation's middle; the move's target; the order's first kept column
@@ -117,6 +123,8 @@ class Document {
 
   CellStore cells_;
   std::vector<TFieldDesc> fields_;
+  std::string leading_;
+  std::string trailing_;
   int colCount_ = 6;
   int rowCount_ = 6;
   // Header cells 1..numberedCols_ of row 0 and 1..numberedRows_ of column 0 hold their numbers.
@@ -174,6 +182,8 @@ class Change {
   // The leading descriptors stay; new ones are 32-byte strings.
   void ResizeFields(std::size_t count);
   void SetField(std::size_t index, TFieldDesc field);
+  // The bytes kept before the first record and after the last (see Document::LeadingBytes).
+  void SetOuterBytes(std::string leading, std::string trailing);
   // Grid counts of at least 1; texts stay. Numbers the header cells, reporting to progress.
   void SetSize(int colCount, int rowCount, const Progress& progress = {});
   // The header numbers of rows from row on are to be written anew by the next numbering.

@@ -1,5 +1,7 @@
 #include "field_desc.h"
 
+#include <algorithm>
+
 #include "field_types.h"
 
 namespace recedit {
@@ -7,6 +9,10 @@ namespace recedit {
 std::string TypeName(std::uint16_t type) {
   const FieldTypeInfo* info = FindFieldType(type);
   return info ? info->name : std::string();
+}
+
+bool SameShapes(const std::vector<TFieldDesc>& a, const std::vector<TFieldDesc>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameShape);
 }
 
 const char* DefaultCellText(const TFieldDesc& field) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace recedit {
 
@@ -17,13 +18,20 @@ inline constexpr std::uint16_t ftFloatBE = 20;
 inline constexpr std::uint16_t ftHex = 21;
 inline constexpr std::size_t kMaxFieldCount = 65535;
 
-// One field's descriptor, 4 bytes, laid out as in a record file's field table.
+// One field's descriptor: length and type as a record file's field table holds them, and the
+// column's name when a layout gave one (empty: unnamed).
 struct TFieldDesc {
   std::uint16_t Length = 32;
   std::uint16_t Type = ftAsciiz;
+  std::string Name{};
   bool operator==(const TFieldDesc&) const = default;
 };
-static_assert(sizeof(TFieldDesc) == 4);
+
+// Same length and type, whatever the names.
+[[nodiscard]] inline bool SameShape(const TFieldDesc& a, const TFieldDesc& b) {
+  return a.Length == b.Length && a.Type == b.Type;
+}
+[[nodiscard]] bool SameShapes(const std::vector<TFieldDesc>& a, const std::vector<TFieldDesc>& b);
 
 // The type's name ("ASCIIZ string", "Unsigned integer", ...), or empty for an unknown code.
 [[nodiscard]] std::string TypeName(std::uint16_t type);

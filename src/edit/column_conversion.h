@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "document.h"
 #include "progress.h"
@@ -14,8 +15,15 @@ namespace recedit {
 // step. Returns the cell whose question was answered No (nothing changed), nullopt when applied.
 // Throws EConvertError (an unsigned text that does not parse) or OperationCancelled (progress, in
 // cells looked at twice, asked to stop) with nothing changed.
-std::optional<GridCell> ConvertColumns(Document& document, int left, int right,
-                                       std::uint16_t type, std::uint16_t length,
-                                       const AskUser& ask, const Progress& progress = {});
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
+                                       std::uint16_t length, const AskUser& ask,
+                                       const Progress& progress = {});
+
+// Gives the table the fields of a layout (names included): the data columns the table and the
+// layout share convert as ConvertColumns converts them, with its questions, then the table takes
+// as many columns as the layout has fields: one "layout" step. Returns and throws as
+// ConvertColumns does; a refusal of the table's limits throws CommandRefused with nothing changed.
+std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<TFieldDesc>& fields,
+                                          const AskUser& ask, const Progress& progress = {});
 
 }  // namespace recedit

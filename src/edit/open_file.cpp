@@ -27,6 +27,7 @@ void ApplyRecordFile(Document& document, RecordFileContent& content, const std::
     Change change(document, "open", false);
     ResizeTable(change, content.fieldCount, content.recordCount);
     if (content.fields) change.SetFields(std::move(*content.fields));
+    change.SetOuterBytes(std::move(content.leading), std::move(content.trailing));
     const auto fieldCount = static_cast<int>(document.Fields().size());
     int row = 1;
     for (CellRow& record : content.records) {

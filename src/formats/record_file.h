@@ -28,22 +28,30 @@ struct RecordFileContent {
   std::vector<std::string> problems;
   // Why reading stopped early: the text of an error box.
   std::optional<std::string> failure;
+  // Read with a layout: its header bytes, and the bytes after the last whole record, which the
+  // user is told of in leftover.
+  std::string leading;
+  std::string trailing;
+  std::optional<std::string> leftover;
 };
 
 // Reads path under format. fields is the table's current layout, used where the file has no
 // field table. Without a record-count item the count is the file's whole records; recordCount,
 // the table's current one, stands in only where the header ends the read before the records
-// could be counted. Failures are in the result;
-// the only exception is OperationCancelled, when progress (bytes of the file) asks to stop.
+// could be counted. With layoutHeader (the table's fields come from a layout), a file without a
+// field table starts with that many bytes of its own, and bytes after the last whole record are
+// kept rather than refused. Failures are in the result; the only exception is
+// OperationCancelled, when progress (bytes of the file) asks to stop.
 [[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                                const std::vector<TFieldDesc>& fields,
                                                std::size_t recordCount,
-                                               const Progress& progress = {});
+                                               const Progress& progress = {},
+                                               std::optional<std::uint64_t> layoutHeader = {});
 
 // Writes the document's table under format to path, replacing it atomically. Throws Exception
 // with the text for the user, or OperationCancelled when progress (records) asks to stop; the
 // file on disk is then as it was.
-void WriteRecordFile(const std::string& path, const TRecordFormat& format,
-                     const Document& document, const Progress& progress = {});
+void WriteRecordFile(const std::string& path, const TRecordFormat& format, const Document& document,
+                     const Progress& progress = {});
 
 }  // namespace recedit

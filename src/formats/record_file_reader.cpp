@@ -40,12 +40,13 @@ class RecordReader {
  public:
   RecordReader(const std::string& path, const TRecordFormat& format,
                const std::vector<TFieldDesc>& fields, std::size_t recordCount,
-               const Progress& progress)
+               const Progress& progress, std::optional<std::uint64_t> layoutHeader)
       : name_(path),
         format_(format),
         currentFields_(fields),
         currentRecords_(recordCount),
-        progress_(progress) {}
+        progress_(progress),
+        layoutHeader_(format.HasFieldTable ? std::nullopt : layoutHeader) {}
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
   ~RecordReader() { Close(); }
@@ -94,7 +95,7 @@ class RecordReader {
     RecordHeader header;
     try {
       ReadRecordHeader([this](void* buffer, std::size_t n) { Read(buffer, n); }, format_,
-                       currentFields_, currentRecords_, header);
+                       currentFields_, currentRecords_, header, layoutHeader_.value_or(0));
     } catch (const Exception&) {
       content_.problems = std::move(header.problems);
       throw;
@@ -104,7 +105,9 @@ class RecordReader {
     content_.fieldCount = header.fieldCount;
     content_.recordCount = header.recordCount;
     content_.fields = std::move(header.fields);
+    content_.leading = std::move(header.leading);
     if (!header.readable) return;
+    headerBytes_ = header.bytes;
     const RecordLayout& layout = header.layout;
     const std::size_t recordCount = header.recordCount;
 
@@ -141,6 +144,7 @@ class RecordReader {
     while (!AtFileEnd(handle_, name_, false)) {
       const std::uint64_t size = FileSize();
       const std::uint64_t whole = size > pos_ ? (size - pos_) / recordSize : 0;
+      if (whole == 0 && layoutHeader_) return KeepLeftover(size, recordSize);
       // What ReadBlock would say on reading the partial record, without a buffer for all of it.
       if (whole == 0) throw Exception("Bad file\r\n" + name_);
       if (whole > kMaxTableRecords - records.size()) {
@@ -166,6 +170,18 @@ class RecordReader {
       }
       ReportProgress(progress_, pos_, std::max(pos_, size));
     }
+  }
+
+  // A file read with a layout may end in a part of a record: it is kept, and the user told.
+  void KeepLeftover(std::uint64_t size, std::uint64_t recordSize) {
+    content_.trailing.assign(static_cast<std::size_t>(size - pos_), '\0');
+    Read(content_.trailing.data(), content_.trailing.size());
+    const std::string file = name_.substr(name_.rfind('/') + 1);
+    content_.leftover = file + ": " + std::to_string(size - headerBytes_) + " bytes after the " +
+                        std::to_string(headerBytes_) + " header bytes are not a whole number of " +
+                        std::to_string(recordSize) + "-byte records (" +
+                        std::to_string(content_.records.size()) + " records and " +
+                        std::to_string(content_.trailing.size()) + " bytes left).";
   }
 
   // Decodes one record into a row, in one allocation for the row's texts.
@@ -200,6 +216,8 @@ class RecordReader {
   const std::vector<TFieldDesc>& currentFields_;
   const std::size_t currentRecords_;
   const Progress& progress_;
+  const std::optional<std::uint64_t> layoutHeader_;
+  std::uint64_t headerBytes_ = 0;
   RecordFileContent content_;
   int handle_ = kNoHandle;
   std::uint64_t pos_ = 0;  // bytes read so far
@@ -212,8 +230,9 @@ class RecordReader {
 
 RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                  const std::vector<TFieldDesc>& fields, std::size_t recordCount,
-                                 const Progress& progress) {
-  return RecordReader(path, format, fields, recordCount, progress).Run();
+                                 const Progress& progress,
+                                 std::optional<std::uint64_t> layoutHeader) {
+  return RecordReader(path, format, fields, recordCount, progress, layoutHeader).Run();
 }
 
 }  // namespace recedit

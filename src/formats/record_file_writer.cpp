@@ -26,7 +26,9 @@ class RecordWriter {
 
   void Run() {
     WriteHeader();
+    Write(doc_.LeadingBytes().data(), doc_.LeadingBytes().size());
     WriteRecords();
+    Write(doc_.TrailingBytes().data(), doc_.TrailingBytes().size());
     Flush();
   }
 
@@ -100,8 +102,8 @@ class RecordWriter {
 
 }  // namespace
 
-void WriteRecordFile(const std::string& path, const TRecordFormat& format,
-                     const Document& document, const Progress& progress) {
+void WriteRecordFile(const std::string& path, const TRecordFormat& format, const Document& document,
+                     const Progress& progress) {
   for (const std::string& refusal :
        {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
         HeaderLengthRefusal(format, document.Fields().size())}) {
@@ -109,8 +111,9 @@ void WriteRecordFile(const std::string& path, const TRecordFormat& format,
   }
   // The reader cannot count records of no bytes: it refuses such a file, so it is not written.
   if (LayoutOf(document.Fields()).recordSize == 0) {
-    throw Exception("The fields of the table hold no bytes, so its records cannot be saved. "
-                    "Nothing was saved.");
+    throw Exception(
+        "The fields of the table hold no bytes, so its records cannot be saved. "
+        "Nothing was saved.");
   }
   try {
     AtomicReplace file(path);

@@ -6,7 +6,7 @@ namespace recedit {
 
 void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
                       const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
-                      std::size_t recordCount, RecordHeader& h) {
+                      std::size_t recordCount, RecordHeader& h, std::uint64_t leadingBytes) {
   h = RecordHeader{};
   const auto readU16 = [&] {
     std::uint8_t bytes[2];
@@ -96,6 +96,11 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   if (format.HasHeaderLength && static_cast<std::uint16_t>(expected) != *h.headerLength) {
     h.problems.emplace_back("bad Header Length");
     return;
+  }
+  if (!format.HasFieldTable && leadingBytes > 0) {
+    h.leading.assign(leadingBytes, '\0');
+    read(h.leading.data(), h.leading.size());
+    h.bytes += leadingBytes;
   }
   h.layout = std::move(layout);
   h.readable = true;

@@ -30,17 +30,21 @@ struct RecordHeader {
   // The records may be read with layout (the file's fields, or the ones the caller gave).
   bool readable = false;
   RecordLayout layout;
-  std::uint64_t bytes = 0;  // the header's size in the file
+  // The layout's own header bytes, read after the header items of a file without a field table.
+  std::string leading;
+  std::uint64_t bytes = 0;  // the header's size in the file, the leading bytes included
   // The complaints, each a line of the "Errors in the binary file:" box.
   std::vector<std::string> problems;
 };
 
 // Reads the header items format chooses through read (which fills a buffer of n bytes or throws)
 // into header and checks them. fields and recordCount stand in where the file has no field table
-// or count. When read throws, header keeps what was found before (its problems included).
+// or count, and so does leadingBytes: the bytes of a readable file's own header, read into
+// header.leading. When read throws, header keeps what was found before (its problems included).
 void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
                       const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
-                      std::size_t recordCount, RecordHeader& header);
+                      std::size_t recordCount, RecordHeader& header,
+                      std::uint64_t leadingBytes = 0);
 
 // The header bytes of a file of these fields and records under format (the count mod 2^16).
 [[nodiscard]] std::string EncodeRecordHeader(const TRecordFormat& format,

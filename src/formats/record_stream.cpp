@@ -58,7 +58,8 @@ std::vector<TFieldDesc> WritableFields(const TRecordFormat& format,
 }  // namespace
 
 RecordStreamReader::RecordStreamReader(std::string path, const TRecordFormat& format,
-                                       const std::vector<TFieldDesc>& fields)
+                                       const std::vector<TFieldDesc>& fields,
+                                       std::uint64_t leadingBytes)
     : name_(std::move(path)), handle_(kNoHandle) {
   try {
     (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
@@ -72,7 +73,7 @@ RecordStreamReader::RecordStreamReader(std::string path, const TRecordFormat& fo
         [this](void* buffer, std::size_t n) {
           (void)ReadBlock(name_, buffer, n, &handle_, false, 0);
         },
-        format, fields, 0, header_);
+        format, fields, 0, header_, leadingBytes);
   } catch (...) {
     if (handle_ != kNoHandle) ::close(handle_);
     throw;
@@ -132,12 +133,12 @@ void RecordStreamReader::ReadRecords(std::uint64_t first, std::uint64_t count, s
 }
 
 RecordStreamWriter::RecordStreamWriter(const std::string& path, const TRecordFormat& format,
-                                       std::vector<TFieldDesc> fields)
+                                       std::vector<TFieldDesc> fields, const std::string& leading)
     : format_(format),
       fields_(WritableFields(format, std::move(fields))),
       layout_(LayoutOf(fields_)),
       file_(path) {
-  const std::string header = EncodeRecordHeader(format_, fields_, 0);
+  const std::string header = EncodeRecordHeader(format_, fields_, 0) + leading;
   file_.Write(header.data(), header.size());
   capacity_ = static_cast<std::size_t>(std::max(kBlockBytes, layout_.recordSize));
   buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);

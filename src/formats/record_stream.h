@@ -17,11 +17,12 @@ namespace recedit {
 // Reads a record file a block of records at a time, never holding more than one block.
 class RecordStreamReader : public RecordSource {
  public:
-  // Opens path (a regular file) and reads its header under format; fields stand in for a missing
-  // field table. Throws Exception with the text for the user when the file cannot be read, is a
-  // directory or no regular file, or ends inside its header.
+  // Opens path (a regular file) and reads its header under format; fields and leadingBytes (the
+  // layout's own header) stand in for a missing field table. Throws Exception with the text for
+  // the user when the file cannot be read, is a directory or no regular file, or ends inside its
+  // header.
   RecordStreamReader(std::string path, const TRecordFormat& format,
-                     const std::vector<TFieldDesc>& fields);
+                     const std::vector<TFieldDesc>& fields, std::uint64_t leadingBytes = 0);
   RecordStreamReader(const RecordStreamReader&) = delete;
   RecordStreamReader& operator=(const RecordStreamReader&) = delete;
   ~RecordStreamReader() override;
@@ -57,9 +58,10 @@ class RecordStreamReader : public RecordSource {
 // Without Finish (an exception, a refusal), path stays as it was.
 class RecordStreamWriter {
  public:
-  // Writes the header; the record count item, when format has one, is filled in by Finish.
+  // Writes the header, then leading (the layout's own header bytes); the record count item, when
+  // format has one, is filled in by Finish.
   RecordStreamWriter(const std::string& path, const TRecordFormat& format,
-                     std::vector<TFieldDesc> fields);
+                     std::vector<TFieldDesc> fields, const std::string& leading = {});
 
   [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
   // Room for one record's bytes, to be filled before the next call.

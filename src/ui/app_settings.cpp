@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ const QString kGeometryKey = QStringLiteral("window/geometry");
 // The record's bytes pane is shown or not as the window was left.
 const QString kRecordBytesKey = QStringLiteral("window/recordBytes");
 const QString kRecordBytesPane = QStringLiteral("RecordBytesPane");
+const QString kRecentLayoutsKey = QStringLiteral("recentLayouts");
+
+QString FromBytes(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// Each entry: the file, the layout, the struct, the target, "be" or "".
+QStringList Entry(const std::string& file, const RememberedLayout& layout) {
+  return {FromBytes(file), FromBytes(layout.path), FromBytes(layout.options.structName),
+          FromBytes(layout.options.target),
+          layout.options.bigEndian ? QStringLiteral("be") : QString()};
+}
 
 }  // namespace
 
@@ -40,6 +54,32 @@ void StoreRecentFiles(const RecentFiles& recent) {
     paths.push_back(QFile::decodeName(QByteArray::fromStdString(path)));
   }
   OpenAppSettings()->setValue(kRecentFilesKey, paths);
+}
+
+std::optional<RememberedLayout> LayoutOfRecentFile(const std::string& file) {
+  for (const QVariant& v : OpenAppSettings()->value(kRecentLayoutsKey).toList()) {
+    const QStringList e = v.toStringList();
+    if (e.size() != 5 || ToBytes(e[0]) != file) continue;
+    return RememberedLayout{ToBytes(e[1]), {ToBytes(e[2]), ToBytes(e[3]), !e[4].isEmpty()}};
+  }
+  return std::nullopt;
+}
+
+void RememberLayoutOfRecentFile(const std::string& file,
+                                const std::optional<RememberedLayout>& layout) {
+  const RecentFiles recentFiles = LoadRecentFiles();
+  const std::vector<std::string>& recent = recentFiles.Paths();
+  QVariantList kept;
+  if (layout) kept.push_back(Entry(file, *layout));
+  for (const QVariant& v : OpenAppSettings()->value(kRecentLayoutsKey).toList()) {
+    const QStringList e = v.toStringList();
+    if (e.size() != 5) continue;
+    const std::string name = ToBytes(e[0]);
+    if (name != file && std::find(recent.begin(), recent.end(), name) != recent.end()) {
+      kept.push_back(e);
+    }
+  }
+  OpenAppSettings()->setValue(kRecentLayoutsKey, kept);
 }
 
 void RestoreWindowGeometry(QWidget& window) {

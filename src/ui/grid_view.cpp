@@ -98,7 +98,7 @@ void GridView::fitColumn(int col) {
     if (!text.empty())
       widest = std::max(widest, metrics.horizontalAdvance(CellTextToQString(text)));
   };
-  for (const Span& row : visibleRows()) measure(model_.Cell(col, row.index));
+  for (const Span& row : visibleRows()) measure(model_.ShownText(col, row.index));
   if (fitText_) measure(fitText_(col));
   setColumnWidth(col, widest + kTextMargins);
 }
@@ -435,7 +435,8 @@ void GridView::drawCell(QPainter& painter, const Span& col, const Span& row,
   }
   painter.fillRect(r, background);
 
-  std::string_view text = model_.Cell(col.index, row.index);
+  const std::string shown = model_.ShownText(col.index, row.index);
+  std::string_view text = shown;
   if (text.size() > static_cast<std::size_t>(maxChars)) text = text.substr(0, maxChars);
   if (!text.empty()) {
     painter.setPen(foreground);

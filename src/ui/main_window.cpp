@@ -89,7 +89,10 @@ std::vector<MenuDef> MenuTable() {
        "&Table",
        nullptr,
        {{"Select3", "&Select", {}, [](TForm1& w) { w.form().Select3Click(); }},
-        {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }}}},
+        {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }},
+        {"LoadLayout1", "&Load layout...", Key(Qt::CTRL | Qt::Key_L),
+         [](TForm1& w) { w.form().LoadLayout1Click(); }},
+        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.form().SaveLayout1Click(); }}}},
       {"Constructor1",
        "&Column",
        &MainForm::Constructor1Click,
@@ -191,10 +194,15 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateRecentMenu();
   CreateFindAgainKeys();
   CreateRecordBytesPane();
-  form_->OnFileDone = [](const std::string& name) {
+  form_->OnFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);
+    const auto& layout = form_->Layout;
+    RememberLayoutOfRecentFile(
+        ListedName(name),
+        layout ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
+               : std::nullopt);
   };
   RunGuarded(this, [this] { form_->FormCreate(); });
   grid_->setFocus();
@@ -318,7 +326,11 @@ void TForm1::FillRecentMenu() {
 
 void TForm1::OpenRecentFile(const std::string& path) {
   RunGuarded(this, [&] {
-    if (!form_->OpenFile(path)) return;
+    const std::optional<RememberedLayout> layout = LayoutOfRecentFile(path);
+    if (layout ? !form_->OpenFileWithLayout(path, layout->path, layout->options)
+               : !form_->OpenFile(path)) {
+      return;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
       RecentFiles recent = LoadRecentFiles();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -109,15 +110,22 @@ bool QtPlatform::SetClipboardText(const std::string& text) {
   return true;
 }
 
-
 void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::string& fileName) {
-  const bool open = kind == FileDialogKind::Open;
+  const bool open = kind == FileDialogKind::Open || kind == FileDialogKind::OpenLayout;
+  const bool layout = kind == FileDialogKind::OpenLayout || kind == FileDialogKind::SaveLayout;
   dialog.setWindowTitle(open ? QStringLiteral("Open") : QStringLiteral("Save As"));
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(
-      {QStringLiteral("Binary records (*.bin)"), QStringLiteral("All files (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("bin"));
+  if (layout) {
+    dialog.setNameFilters(
+        {open ? QStringLiteral("Layouts (*.layout *.h)") : QStringLiteral("Layouts (*.layout)"),
+         QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("layout"));
+  } else {
+    dialog.setNameFilters(
+        {QStringLiteral("Binary records (*.bin)"), QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("bin"));
+  }
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (!fileName.empty()) {
     // Directory and name apart: the name shows even when no such file exists.
@@ -140,6 +148,20 @@ std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
     });
   });
   return chosen;
+}
+
+std::optional<std::size_t> QtPlatform::ChooseItem(const std::string& title,
+                                                  const std::string& label,
+                                                  const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list.push_back(MessageToQString(item));
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(window_, MessageToQString(title),
+                                               MessageToQString(label), list, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const auto index = list.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<std::size_t>(index);
 }
 
 void QtPlatform::SetTitle(const std::string& title) {

@@ -40,6 +40,9 @@ class QtPlatform : public Platform {
   // replaces one. Names are file-system bytes.
   [[nodiscard]] std::optional<std::string> RunFileDialog(FileDialogKind kind,
                                                          const std::string& fileName) override;
+  [[nodiscard]] std::optional<std::size_t> ChooseItem(
+      const std::string& title, const std::string& label,
+      const std::vector<std::string>& items) override;
   void SetTitle(const std::string& title) override;
   void SetStatusText(int panel, const std::string& text) override;
   // 0 while no cell is edited in place.

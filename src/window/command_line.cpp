@@ -5,8 +5,31 @@ namespace recedit {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   bool options = true;
-  for (const std::string& arg : args) {
-    if (options && arg == "--") {
+  bool cHeaderOption = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const bool takesValue = name == "--layout" || name == "--struct" || name == "--target";
+    if (options && takesValue) {
+      if (eq == std::string::npos && i + 1 >= args.size()) {
+        result.action = CommandLine::Action::Error;
+        result.error = "option '" + name + "' needs a value";
+        return result;
+      }
+      const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
+      if (name == "--layout") {
+        result.layout = value;
+      } else if (name == "--struct") {
+        result.cHeader.structName = value;
+      } else {
+        result.cHeader.target = value;
+      }
+      cHeaderOption = cHeaderOption || name != "--layout";
+    } else if (options && arg == "--big-endian") {
+      result.cHeader.bigEndian = true;
+      cHeaderOption = true;
+    } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg.front() == '-') {
       if (arg == "-h" || arg == "--help") {
@@ -26,6 +49,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       result.files.push_back(arg);
     }
   }
+  if (cHeaderOption && !result.layout && result.action == CommandLine::Action::Run) {
+    result.action = CommandLine::Action::Error;
+    result.error = "--struct, --target and --big-endian belong to --layout";
+  }
   return result;
 }
 
@@ -39,6 +66,11 @@ std::string UsageText(const std::string& program) {
          "Options:\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n"
+         "  --layout LAYOUT  apply a layout file, or a C header (a name ending in .h), before\n"
+         "                 FILE opens: its names, types and lengths, and its header bytes\n"
+         "  --struct NAME  the struct of the C header, when it has several\n"
+         "  --target TRIPLE  the C header's target (default x86_64-linux-gnu)\n"
+         "  --big-endian   every number of the C header's struct is big-endian\n"
          "  --             end of options: the next argument is FILE even if it starts with '-'\n";
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "c_header_layout.h"
 
 namespace recedit {
 
@@ -11,6 +14,10 @@ struct CommandLine {
   Action action = Action::Run;
   std::vector<std::string> files;  // the arguments that are not options, in order
   std::string error;               // one line, for Action::Error
+  // --layout FILE, applied before the file opens; --struct, --target and --big-endian for a C
+  // header.
+  std::optional<std::string> layout;
+  CHeaderOptions cHeader;
 };
 
 // Reads the arguments after the program name. "--" ends the options; "-" alone is a file name.

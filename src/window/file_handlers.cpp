@@ -62,19 +62,27 @@ bool MainForm::OpenFile(const std::string& path) {
 void MainForm::ReadOpenedFile(bool chosen) {
   const std::string& name = OpenDialogFileName;
   bool loaded = false;
+  std::string layoutNote;
   if (chosen) {
     RecordFileContent content;
-    const auto records = static_cast<std::size_t>(StringGrid1.RowCount() - 1);
+    const AppliedLayout* layout = pendingLayout_ ? &*pendingLayout_ : Layout ? &*Layout : nullptr;
+    // Read with a layout, a file has the records it holds, not the table's number of them.
+    const auto records = layout ? 0 : static_cast<std::size_t>(StringGrid1.RowCount() - 1);
+    const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document.Fields();
     // Cancelled, the open leaves everything as it was: table, title, Modified and history.
     if (!RunLong("Opening", name, [&](const Progress& progress) {
-          content = ReadRecordFile(name, RecordFormat, document.Fields(), records, progress);
+          content = ReadRecordFile(name, RecordFormat, fields, records, progress,
+                                   layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
         })) {
       return;
     }
     loaded = content.loaded;
+    if (layout) layoutNote = NameFieldsAfterLayout(content, *layout);
+    if (loaded && pendingLayout_) Layout = std::move(pendingLayout_);
     if (content.reshaped) StringGrid1.ClampCurrentTo(2, 2);
     RunCommand([&] { ApplyRecordFile(document, content, name); });
     StringGrid1.RefreshEditor();
+    ShowCurrentCellInfo();
     // The boxes show over the records read, as they stand in the table.
     if (content.failure) ShowNotice(platform, *content.failure, MB_ICONERROR);
     if (!content.problems.empty()) {
@@ -82,10 +90,11 @@ void MainForm::ReadOpenedFile(bool chosen) {
       for (const std::string& problem : content.problems) text += "\r\n- " + problem;
       ShowNotice(platform, text, MB_ICONERROR);
     }
+    if (content.leftover) ShowNotice(platform, *content.leftover, MB_ICONWARNING);
   }
   platform.SetTitle(kTitle);
   if (loaded) {
-    platform.SetStatusText(0, "Data is loaded");
+    platform.SetStatusText(0, "Data is loaded" + layoutNote);
     platform.SetTitle(TitleWith(name));
     if (OnFileDone) OnFileDone(name);
   }

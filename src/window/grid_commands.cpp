@@ -138,8 +138,8 @@ void MainForm::SelectTouched(GridRect touched) {
   // The current cell goes to the far corner, scrolled into view, as a drag would leave it.
   StringGrid1.SetCol(touched.Right);
   StringGrid1.SetRow(touched.Bottom);
-  StringGrid1.SetSelection({std::min(touched.Left, touched.Right), std::min(touched.Top, touched.Bottom),
-                            touched.Right, touched.Bottom});
+  StringGrid1.SetSelection({std::min(touched.Left, touched.Right),
+                            std::min(touched.Top, touched.Bottom), touched.Right, touched.Bottom});
   ShowCurrentCellInfo();
 }
 

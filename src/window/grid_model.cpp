@@ -257,4 +257,14 @@ void GridModel::MoveRow(int fromIndex, int toIndex) {
   if (OnRowMoved) OnRowMoved(fromIndex, toIndex);
 }
 
+std::string GridModel::ShownText(int col, int row) const {
+  std::string text(Cell(col, row));
+  if (row == 0) {
+    if (const TFieldDesc* field = doc_.FieldOfColumn(col); field && !field->Name.empty()) {
+      text += " " + field->Name;
+    }
+  }
+  return text;
+}
+
 }  // namespace recedit

@@ -59,6 +59,9 @@ class GridModel {
   // Cells: any indices.
   [[nodiscard]] std::string_view Cell(int col, int row) const { return doc_.Cell(col, row); }
   [[nodiscard]] std::string CellText(int col, int row) const { return std::string(Cell(col, row)); }
+  // What the grid shows in a cell: its text, and in the header row a named column's name after
+  // it ("3 price").
+  [[nodiscard]] std::string ShownText(int col, int row) const;
   // The in-place editor's cell gets text (part of the typing step); the editor shows it, all
   // selected.
   void WriteEditedCell(std::string_view text);

@@ -44,9 +44,16 @@ void MainForm::FormCreate() {
 void MainForm::FormPaint() {
   if (StartupState != 0) return;
   StartupState = 1;
-  if (args_.empty() || args_.front().empty()) return;
+  const bool withFile = !args_.empty() && !args_.front().empty();
+  if (StartupLayout) {
+    std::optional<AppliedLayout> layout = ReadLayout(StartupLayout->path, StartupLayout->options);
+    if (layout && !withFile) (void)ApplyReadLayout(std::move(*layout));
+    if (layout && withFile) pendingLayout_ = std::move(layout);
+  }
+  if (!withFile) return;
   StartupState = 2;
   Open1Click();
+  pendingLayout_.reset();
   StartupState = 1;
 }
 
@@ -82,6 +89,7 @@ void MainForm::ShowCellInfo(int field, int record) {
   if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
     const TFieldDesc& d = fields[static_cast<std::size_t>(field)];
     text += " " + TypeName(d.Type) + " " + std::to_string(d.Length) + " byte(s)";
+    if (!d.Name.empty()) text += " " + d.Name;
   }
   platform.SetStatusText(1, text);
 }

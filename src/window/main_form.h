@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "column_report.h"
+#include "c_header_layout.h"
 #include "document.h"
 #include "grid_model.h"
 #include "platform.h"
+#include "record_file.h"
 #include "record_format.h"
 #include "record_order.h"
 #include "search_request.h"
@@ -165,6 +167,26 @@ class MainForm {
   [[nodiscard]] std::optional<ColumnReport> ReportOnColumn(int col);
   // Goes to a record (from 0) of data column col, as far as the table still has it.
   void ShowRecordOfColumn(int col, std::uint64_t record);
+  // Layouts. The one the table's fields came from is applied to the files without a field table
+  // that open after it: their header bytes, and bytes after the last whole record, are kept.
+  struct AppliedLayout {
+    std::string path;
+    CHeaderOptions options;
+    RecordLayoutSpec spec;
+  };
+  std::optional<AppliedLayout> Layout;
+  // The layout of the command line (its spec not yet read), applied before its file opens.
+  std::optional<AppliedLayout> StartupLayout;
+  void LoadLayout1Click();
+  void SaveLayout1Click();
+  // Reads the layout of path (a layout file or a C header) and gives it to the table, as Column ›
+  // Type converts, with its questions. False when it was not applied (the user was told why).
+  bool ApplyLayoutFile(const std::string& path, const CHeaderOptions& options);
+  // Opens path as OpenFile does, reading it with layout (the save question first): the file's
+  // fields are the layout's unless it has a field table of its own. False when that question was
+  // cancelled, or the layout could not be read (the user was told why).
+  [[nodiscard]] bool OpenFileWithLayout(const std::string& path, const std::string& layoutPath,
+                                        const CHeaderOptions& options);
 
   // Format settings.
   void LoadSettings();
@@ -186,6 +208,17 @@ class MainForm {
   // Reads the open dialog's file name into the table and tells the user how it went; with
   // chosen false, only the title is reset, as after a cancelled dialog.
   void ReadOpenedFile(bool chosen);
+  // Reads a layout, asking for the struct of a C header that has several; nullopt when the user
+  // cancelled or was told why it cannot be read.
+  [[nodiscard]] std::optional<AppliedLayout> ReadLayout(const std::string& path,
+                                                        CHeaderOptions options);
+  // Names the file's own fields after the layout when they match it; otherwise says why not.
+  [[nodiscard]] static std::string NameFieldsAfterLayout(RecordFileContent& content,
+                                                         const AppliedLayout& layout);
+  // Gives a layout read to the table.
+  bool ApplyReadLayout(AppliedLayout layout);
+  // The layout the file being opened is read with, in place of the table's fields.
+  std::optional<AppliedLayout> pendingLayout_;
   // The key filter of every type but the unsigned one; sets key to 0 (with a beep) to refuse it.
   void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
   // Compares anew after the document changed (typing is compared once it ends).

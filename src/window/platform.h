@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exception.h"
 #include "progress.h"
@@ -10,7 +11,8 @@
 
 namespace recedit {
 
-enum class FileDialogKind { Open, Save };
+// The open and save dialogs of record files, and of layouts (layout files and C headers).
+enum class FileDialogKind { Open, Save, OpenLayout, SaveLayout };
 
 // Message box style flags, passed on unchanged to the box.
 inline constexpr unsigned MB_ICONERROR = 0x10;
@@ -44,6 +46,12 @@ class Platform {
   // Runs the open or save dialog starting from fileName; nullopt when the user cancels.
   [[nodiscard]] virtual std::optional<std::string> RunFileDialog(FileDialogKind kind,
                                                                  const std::string& fileName) = 0;
+
+  // A modal list of items titled title, label above it; the index of the one chosen, nullopt when
+  // the user cancels.
+  [[nodiscard]] virtual std::optional<std::size_t> ChooseItem(
+      const std::string& title, const std::string& label,
+      const std::vector<std::string>& items) = 0;
 
   virtual void SetTitle(const std::string& title) = 0;
   // Panel 0 carries messages, panel 1 the current cell's information.

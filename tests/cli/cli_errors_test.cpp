@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "field_letters.h"
 #include "field_list.h"
 
 namespace recedit::testing {
@@ -156,7 +157,7 @@ TEST_F(CliTest, HelpAndVersionPrintAndSucceed) {
 
 TEST_F(CliTest, HelpListsEveryFieldLetterWithItsLengths) {
   const std::string help = Run({"--help"}).out;
-  for (const cli::FieldKind& k : cli::FieldKinds()) {
+  for (const FieldLetter& k : FieldLetters()) {
     const std::string letters = std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
     const std::size_t at = help.find("  " + letters + " ");
     ASSERT_NE(at, std::string::npos) << letters << " is missing from\n" << help;

@@ -40,7 +40,12 @@ class FakePlatform : public Platform {
   int clipboardReads = 0;
 
   std::deque<std::optional<std::string>> fileDialogAnswers;
-  std::vector<std::string> fileDialogsShown;  // "open:<name>" or "save:<name>"
+  // "open:<name>" or "save:<name>"; for layouts "open layout:<name>", "save layout:<name>".
+  std::vector<std::string> fileDialogsShown;
+
+  // Lists to choose from: the answers (an index, or nullopt to cancel), and each list's label.
+  std::deque<std::optional<std::size_t>> choiceAnswers;
+  std::vector<std::string> choicesShown;
 
   std::string title = "Binary record editor";
   std::string status[2];
@@ -83,10 +88,22 @@ class FakePlatform : public Platform {
     return true;
   }
   std::optional<std::string> RunFileDialog(FileDialogKind kind, const std::string& name) override {
-    fileDialogsShown.push_back((kind == FileDialogKind::Open ? "open:" : "save:") + name);
+    static const char* const kinds[] = {"open:", "save:", "open layout:", "save layout:"};
+    fileDialogsShown.push_back(kinds[static_cast<int>(kind)] + name);
     if (fileDialogAnswers.empty()) return std::nullopt;
     auto a = fileDialogAnswers.front();
     fileDialogAnswers.pop_front();
+    return a;
+  }
+  std::optional<std::size_t> ChooseItem(const std::string&, const std::string& label,
+                                        const std::vector<std::string>&) override {
+    choicesShown.push_back(label);
+    if (choiceAnswers.empty()) {
+      ++unansweredQuestions;
+      return std::nullopt;
+    }
+    const auto a = choiceAnswers.front();
+    choiceAnswers.pop_front();
     return a;
   }
   void SetTitle(const std::string& t) override { title = t; }

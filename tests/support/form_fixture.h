@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
 #include "document_setup.h"
+#include "fake_platform.h"
 #include "grid_selection.h"
-#include "temp_dir.h"
 #include "main_form.h"
+#include "temp_dir.h"
 
 namespace recedit::testing {
 
@@ -25,6 +25,7 @@ class FormTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform.unansweredQuestions, 0) << "a question without a scripted answer";
     EXPECT_TRUE(platform.answers.empty()) << "scripted answers left unused";
+    EXPECT_TRUE(platform.choiceAnswers.empty()) << "scripted choices left unused";
     EXPECT_TRUE(platform.fileDialogAnswers.empty()) << "scripted file dialogs left unused";
   }
 

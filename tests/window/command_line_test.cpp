@@ -48,6 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
             "DoubleDashEndsOptions", {"--", "--help", "-x"}, Action::Run, {"--help", "-x"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLineLayoutTest, TakesTheLayoutAndItsCHeaderOptions) {
+  const CommandLine line = ParseCommandLine(
+      {"--layout", "items.h", "--struct=item", "--target", "i386-linux-gnu", "--big-endian", "d"});
+  EXPECT_EQ(line.action, Action::Run);
+  EXPECT_EQ(line.layout, "items.h");
+  EXPECT_EQ(line.cHeader.structName, "item");
+  EXPECT_EQ(line.cHeader.target, "i386-linux-gnu");
+  EXPECT_TRUE(line.cHeader.bigEndian);
+  EXPECT_EQ(line.files, std::vector<std::string>{"d"});
+  EXPECT_EQ(ParseCommandLine({"--layout"}).error, "option '--layout' needs a value");
+  EXPECT_EQ(ParseCommandLine({"--struct", "s", "d"}).error,
+            "--struct, --target and --big-endian belong to --layout");
+}
+
 TEST(CommandLineErrorTest, NamesTheOptionOnOneLine) {
   const CommandLine line = ParseCommandLine({"file", "--frobnicate"});
   EXPECT_NE(line.error.find("'--frobnicate'"), std::string::npos);

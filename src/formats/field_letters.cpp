@@ -1,0 +1,51 @@
+#include "field_letters.h"
+
+#include <charconv>
+
+#include "field_types.h"
+
+namespace recedit {
+
+std::span<const FieldLetter> FieldLetters() {
+  static const FieldLetter letters[] = {
+      {'s', false, ftAsciiz, "zero-terminated string"},
+      {'u', false, ftUnsigned, "unsigned little-endian integer"},
+      {'i', false, ftSigned, "signed little-endian integer"},
+      {'u', true, ftUnsignedBE, "unsigned big-endian integer"},
+      {'i', true, ftSignedBE, "signed big-endian integer"},
+      {'f', false, ftFloat, "little-endian floating point number"},
+      {'f', true, ftFloatBE, "big-endian floating point number"},
+      {'x', false, ftHex, "bytes shown in hex"},
+  };
+  return letters;
+}
+
+std::optional<TFieldDesc> ParseFieldLetters(std::string_view item) {
+  if (item.size() < 2) return std::nullopt;
+  const bool bigEndian = item.size() > 3 && item.substr(item.size() - 2) == "be";
+  const std::string_view digits = item.substr(1, item.size() - 1 - (bigEndian ? 2 : 0));
+  for (const FieldLetter& k : FieldLetters()) {
+    if (item[0] != k.letter || k.bigEndian != bigEndian) continue;
+    unsigned length = 0;
+    const char* last = digits.data() + digits.size();
+    const auto [end, ec] = std::from_chars(digits.data(), last, length);
+    if (ec != std::errc{} || end != last || length == 0 || length > 65535 ||
+        !LengthAllowed(*FindFieldType(k.type), static_cast<std::uint16_t>(length))) {
+      return std::nullopt;
+    }
+    return TFieldDesc{static_cast<std::uint16_t>(length), k.type};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FieldLettersOf(const TFieldDesc& field) {
+  for (const FieldLetter& k : FieldLetters()) {
+    if (k.type == field.Type && field.Length > 0 &&
+        LengthAllowed(*FindFieldType(k.type), field.Length)) {
+      return std::string(1, k.letter) + std::to_string(field.Length) + (k.bigEndian ? "be" : "");
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace recedit

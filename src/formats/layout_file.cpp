@@ -1,0 +1,161 @@
+#include "layout_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <unordered_set>
+
+#include "atomic_replace.h"
+#include "block_file.h"
+#include "exception.h"
+#include "field_letters.h"
+
+namespace recedit {
+namespace {
+
+// Larger files are no layout anyone wrote; reading them whole would only cost memory.
+constexpr std::size_t kMaxTextFile = std::size_t{64} << 20;
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == '[' || c == ']' || c == '|' || c == '@';
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+bool IsLayoutName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
+}
+
+RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name) {
+  RecordLayoutSpec layout;
+  std::unordered_set<std::string_view> names;
+  std::size_t lineNumber = 0;
+  const auto fail = [&](const std::string& what) {
+    return Exception(name + ":" + std::to_string(lineNumber) + ": " + what);
+  };
+  bool headerAllowed = true;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
+    if (words.size() > 2) {
+      throw fail("a line holds a name and a type, but this one goes on with \"" +
+                 std::string(words[2]) + "\"");
+    }
+    if (words.size() == 2 && words[0] == "header" && !ParseFieldLetters(words[1])) {
+      if (!headerAllowed) throw fail("\"header\" comes before the first field");
+      std::uint64_t bytes = 0;
+      const char* last = words[1].data() + words[1].size();
+      const auto [ptr, ec] = std::from_chars(words[1].data(), last, bytes);
+      if (ec != std::errc{} || ptr != last || bytes > kMaxLayoutHeaderBytes) {
+        throw fail("header " + std::string(words[1]) +
+                   ": the header is a number of bytes from 0 to " +
+                   std::to_string(kMaxLayoutHeaderBytes));
+      }
+      layout.headerBytes = bytes;
+      headerAllowed = false;
+      continue;
+    }
+    headerAllowed = false;
+    const std::string_view type = words.back();
+    std::optional<TFieldDesc> field = ParseFieldLetters(type);
+    if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
+    if (words.size() == 2) {
+      if (!IsLayoutName(words[0])) {
+        throw fail("bad name \"" + std::string(words[0]) +
+                   "\": names are made of letters, digits and _ . [ ] | @");
+      }
+      if (!names.insert(words[0]).second) {
+        throw fail("the name \"" + std::string(words[0]) + "\" is used twice");
+      }
+      field->Name = words[0];
+    }
+    if (layout.fields.size() == kMaxFieldCount) {
+      throw fail("a record has at most " + std::to_string(kMaxFieldCount) + " fields");
+    }
+    layout.fields.push_back(std::move(*field));
+  }
+  if (layout.fields.empty()) throw Exception(name + ": the layout has no fields");
+  return layout;
+}
+
+std::string LayoutText(const RecordLayoutSpec& layout) {
+  std::size_t width = 0;
+  for (const TFieldDesc& f : layout.fields) width = std::max(width, f.Name.size());
+  std::string text;
+  if (layout.headerBytes != 0) text += "header " + std::to_string(layout.headerBytes) + "\n";
+  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+    const TFieldDesc& f = layout.fields[i];
+    const auto letters = FieldLettersOf(f);
+    if (!letters) {
+      throw Exception("Field " + std::to_string(i + 1) + " (type " + std::to_string(f.Type) + ", " +
+                      std::to_string(f.Length) + " bytes) has no type a layout can name.");
+    }
+    if (width > 0) text += f.Name + std::string(width + 1 - f.Name.size(), ' ');
+    text += *letters + "\n";
+  }
+  return text;
+}
+
+std::string ReadTextFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Exception(SystemErrorText(errno, &path));
+  std::string text;
+  int error = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else {
+    char block[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;
+      text.append(block, static_cast<std::size_t>(n));
+      if (text.size() > kMaxTextFile) {
+        ::close(fd);
+        throw Exception(path + ": the file is larger than a layout can be (" +
+                        std::to_string(kMaxTextFile >> 20) + " MB)");
+      }
+    }
+  }
+  ::close(fd);
+  if (error != 0) throw Exception(SystemErrorText(error, &path));
+  return text;
+}
+
+void WriteLayoutFile(const std::string& path, const RecordLayoutSpec& layout) {
+  const std::string text = LayoutText(layout);
+  AtomicReplace file(path);
+  file.Write(text.data(), text.size());
+  file.Commit();
+}
+
+}  // namespace recedit

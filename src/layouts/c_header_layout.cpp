@@ -1,0 +1,504 @@
+#include "c_header_layout.h"
+
+#include <clang-c/Index.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "exception.h"
+#include "field_types.h"
+
+namespace recedit {
+namespace {
+
+std::string Text(CXString s) {
+  const char* c = clang_getCString(s);
+  std::string text = c ? c : "";
+  clang_disposeString(s);
+  return text;
+}
+
+// "file:line" of a cursor, as the header names them.
+std::string Where(CXCursor cursor) {
+  CXString file;
+  unsigned line = 0;
+  unsigned column = 0;
+  clang_getPresumedLocation(clang_getCursorLocation(cursor), &file, &line, &column);
+  return Text(file) + ":" + std::to_string(line);
+}
+
+struct IndexDeleter {
+  void operator()(void* index) const { clang_disposeIndex(index); }
+};
+struct UnitDeleter {
+  void operator()(CXTranslationUnitImpl* unit) const { clang_disposeTranslationUnit(unit); }
+};
+using IndexHandle = std::unique_ptr<void, IndexDeleter>;
+using UnitHandle = std::unique_ptr<CXTranslationUnitImpl, UnitDeleter>;
+
+struct ParsedHeader {
+  IndexHandle index;
+  UnitHandle unit;
+};
+
+// Parses the header as C for the target. The compiler's own headers (stdint.h, stddef.h, ...) are
+// found in its resource folder; the system's are left out, as they belong to the host.
+ParsedHeader Parse(const std::string& path, const std::string& target) {
+  const std::string text = ReadTextFile(path);
+  const char* args[] = {"-x",
+                        "c",
+                        "-std=gnu11",
+                        "-target",
+                        target.c_str(),
+                        "-ffreestanding",
+                        "-nostdlibinc",
+                        "-resource-dir",
+                        RECEDIT_CLANG_RESOURCE_DIR,
+                        "-fno-spell-checking"};
+  ParsedHeader parsed{IndexHandle(clang_createIndex(0, 0)), nullptr};
+  CXUnsavedFile unsaved{path.c_str(), text.data(), static_cast<unsigned long>(text.size())};
+  CXTranslationUnit unit = nullptr;
+  const CXErrorCode code = clang_parseTranslationUnit2(
+      parsed.index.get(), path.c_str(), args, static_cast<int>(std::size(args)), &unsaved, 1,
+      CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete, &unit);
+  if (code != CXError_Success || !unit) {
+    throw Exception(path + ": the header cannot be read as C for the target \"" + target + "\"");
+  }
+  parsed.unit.reset(unit);
+  const unsigned count = clang_getNumDiagnostics(unit);
+  for (unsigned i = 0; i < count; ++i) {
+    CXDiagnostic d = clang_getDiagnostic(unit, i);
+    const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(d);
+    if (severity >= CXDiagnostic_Error) {
+      CXString file;
+      unsigned line = 0;
+      unsigned column = 0;
+      clang_getPresumedLocation(clang_getDiagnosticLocation(d), &file, &line, &column);
+      std::string where = Text(file);
+      if (where.empty()) where = path;
+      const std::string what = Text(clang_getDiagnosticSpelling(d));
+      clang_disposeDiagnostic(d);
+      throw Exception(where + (line ? ":" + std::to_string(line) : "") + ": " + what);
+    }
+    clang_disposeDiagnostic(d);
+  }
+  return parsed;
+}
+
+struct StructDecl {
+  std::string name;
+  CXType type;
+  CXCursor cursor;
+};
+
+// The structs the header itself defines, by their tag or the typedef that names them.
+std::vector<StructDecl> Structs(CXTranslationUnit unit) {
+  std::vector<StructDecl> found;
+  const auto visit = [](CXCursor c, CXCursor, CXClientData data) {
+    auto& list = *static_cast<std::vector<StructDecl>*>(data);
+    if (!clang_Location_isFromMainFile(clang_getCursorLocation(c))) return CXChildVisit_Continue;
+    std::string name;
+    CXType type = clang_getCursorType(c);
+    const CXCursorKind kind = clang_getCursorKind(c);
+    if (kind == CXCursor_StructDecl && clang_isCursorDefinition(c) &&
+        !clang_Cursor_isAnonymous(c)) {
+      name = Text(clang_getCursorSpelling(c));
+    } else if (kind == CXCursor_TypedefDecl) {
+      const CXType under = clang_getCanonicalType(clang_getTypedefDeclUnderlyingType(c));
+      const CXCursor decl = clang_getTypeDeclaration(under);
+      if (under.kind == CXType_Record && clang_getCursorKind(decl) == CXCursor_StructDecl &&
+          clang_isCursorDefinition(clang_getCursorDefinition(decl))) {
+        name = Text(clang_getCursorSpelling(c));
+      }
+    }
+    const bool known =
+        std::any_of(list.begin(), list.end(), [&](const StructDecl& s) { return s.name == name; });
+    if (!name.empty() && !known) list.push_back({name, type, c});
+    return CXChildVisit_Continue;
+  };
+  clang_visitChildren(clang_getTranslationUnitCursor(unit), visit, &found);
+  return found;
+}
+
+bool IsIntegerKind(CXTypeKind kind, bool& isSigned) {
+  switch (kind) {
+    case CXType_Bool:
+    case CXType_Char_U:
+    case CXType_UChar:
+    case CXType_Char16:
+    case CXType_Char32:
+    case CXType_UShort:
+    case CXType_UInt:
+    case CXType_ULong:
+    case CXType_ULongLong:
+    case CXType_UInt128:
+      isSigned = false;
+      return true;
+    case CXType_Char_S:
+    case CXType_SChar:
+    case CXType_WChar:
+    case CXType_Short:
+    case CXType_Int:
+    case CXType_Long:
+    case CXType_LongLong:
+    case CXType_Int128:
+      isSigned = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCharKind(CXTypeKind kind) {
+  return kind == CXType_Char_S || kind == CXType_Char_U || kind == CXType_SChar ||
+         kind == CXType_UChar;
+}
+
+// True for uint8_t and int8_t, through any typedefs of them: their arrays are bytes, not text.
+bool IsByteTypedef(CXType type) {
+  for (;;) {
+    if (type.kind == CXType_Elaborated) {
+      type = clang_Type_getNamedType(type);
+    } else if (type.kind == CXType_Typedef) {
+      const std::string name = Text(clang_getTypedefName(type));
+      if (name == "uint8_t" || name == "int8_t") return true;
+      type = clang_getTypedefDeclUnderlyingType(clang_getTypeDeclaration(type));
+    } else {
+      return false;
+    }
+  }
+}
+
+// A column in the making: where it lies in the record, and the field it becomes.
+struct Column {
+  std::uint64_t offset;
+  std::uint64_t size;
+  TFieldDesc field;
+};
+
+// A bitfield, in bits from the start of the record, with the storage unit of its type.
+struct Bits {
+  std::uint64_t start;
+  std::uint64_t width;
+  std::uint64_t unit;  // bytes
+  std::string name;
+};
+
+class StructWalker {
+ public:
+  explicit StructWalker(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  void Member(CXType type, std::uint64_t offset, const std::string& name, CXCursor where) {
+    const CXType canonical = clang_getCanonicalType(type);
+    if (canonical.kind == CXType_IncompleteArray || canonical.kind == CXType_VariableArray) {
+      throw FlexibleArray(name, where);
+    }
+    const std::uint64_t size = SizeOf(canonical, name, where);
+    bool isSigned = false;
+    if (IsIntegerKind(canonical.kind, isSigned)) return Number(offset, size, isSigned, name);
+    switch (canonical.kind) {
+      case CXType_Enum: {
+        const CXType integer = clang_getCanonicalType(
+            clang_getEnumDeclIntegerType(clang_getTypeDeclaration(canonical)));
+        (void)IsIntegerKind(integer.kind, isSigned);
+        return Number(offset, size, isSigned, name);
+      }
+      case CXType_Float:
+      case CXType_Double:
+        if (size == 4 || size == 8) {
+          return Add(offset, size, bigEndian_ ? ftFloatBE : ftFloat, name, where);
+        }
+        return Add(offset, size, ftHex, name, where);
+      case CXType_Record:
+        if (clang_getCursorKind(clang_getTypeDeclaration(canonical)) == CXCursor_StructDecl) {
+          return Record(canonical, offset, name.empty() ? name : name + ".");
+        }
+        return Add(offset, size, ftHex, name, where);
+      case CXType_ConstantArray:
+        return Array(type, canonical, offset, size, name, where);
+      default:
+        return Add(offset, size, ftHex, name, where);
+    }
+  }
+
+  void Record(CXType type, std::uint64_t offset, const std::string& prefix) {
+    std::vector<CXCursor> fields;
+    clang_Type_visitFields(
+        type,
+        [](CXCursor c, CXClientData data) {
+          static_cast<std::vector<CXCursor>*>(data)->push_back(c);
+          return CXVisit_Continue;
+        },
+        &fields);
+    for (const CXCursor& f : fields) {
+      const long long bits = clang_Cursor_getOffsetOfField(f);
+      if (bits < 0) throw Exception(Where(f) + ": the offset of a member is not known");
+      const std::string own = Text(clang_getCursorSpelling(f));
+      const std::string name = own.empty() ? std::string() : prefix + own;
+      const CXType fieldType = clang_getCursorType(f);
+      if (clang_Cursor_isBitField(f)) {
+        const int width = clang_getFieldDeclBitWidth(f);
+        if (width <= 0) continue;  // ":0" only aligns what follows
+        const std::uint64_t unit = SizeOf(clang_getCanonicalType(fieldType), name, f);
+        bits_.push_back({offset * 8 + static_cast<std::uint64_t>(bits),
+                         static_cast<std::uint64_t>(width), unit, name});
+        continue;
+      }
+      Member(fieldType, offset + static_cast<std::uint64_t>(bits) / 8,
+             own.empty() ? AnonymousName(fieldType, prefix) : prefix + own, f);
+    }
+  }
+
+  // Every byte of a record of size bytes in a column, in order: bitfields in their storage units,
+  // the gaps as padding.
+  std::vector<TFieldDesc> Finish(std::uint64_t size) {
+    AddBitfields(size);
+    std::sort(columns_.begin(), columns_.end(),
+              [](const Column& a, const Column& b) { return a.offset < b.offset; });
+    std::vector<TFieldDesc> fields;
+    std::uint64_t at = 0;
+    const auto pad = [&](std::uint64_t end) {
+      while (at < end) {
+        const std::uint64_t n = std::min<std::uint64_t>(end - at, 65534);
+        fields.push_back({static_cast<std::uint16_t>(n), ftHex, "_pad@" + std::to_string(at)});
+        at += n;
+      }
+    };
+    for (Column& c : columns_) {
+      pad(c.offset);
+      fields.push_back(std::move(c.field));
+      at = c.offset + c.size;
+    }
+    pad(size);
+    return fields;
+  }
+
+ private:
+  std::uint64_t SizeOf(CXType canonical, const std::string& name, CXCursor where) const {
+    const long long size = clang_Type_getSizeOf(canonical);
+    if (size < 0) {
+      throw Exception(Where(where) + ": the size of " + (name.empty() ? "a member" : name) +
+                      " is not known");
+    }
+    return static_cast<std::uint64_t>(size);
+  }
+
+  Exception FlexibleArray(const std::string& name, CXCursor where) const {
+    return Exception(Where(where) + ": " + name +
+                     " is a flexible array member: records of a file all have one length");
+  }
+
+  void Array(CXType type, CXType canonical, std::uint64_t offset, std::uint64_t size,
+             const std::string& name, CXCursor where) {
+    const long long count = clang_getNumElements(canonical);
+    if (count <= 0) throw FlexibleArray(name, where);
+    const CXType element =
+        clang_getArrayElementType(type.kind == CXType_ConstantArray ? type : canonical);
+    const CXType elementCanonical = clang_getCanonicalType(element);
+    if (IsByteTypedef(element)) return Add(offset, size, ftHex, name, where);
+    if (IsCharKind(elementCanonical.kind)) return Add(offset, size, ftAsciiz, name, where);
+    const std::uint64_t step = size / static_cast<std::uint64_t>(count);
+    for (long long i = 0; i < count; ++i) {
+      Member(element, offset + static_cast<std::uint64_t>(i) * step,
+             name + "[" + std::to_string(i) + "]", where);
+      if (columns_.size() > kMaxFieldCount) throw TooManyColumns(where);
+    }
+  }
+
+  void Number(std::uint64_t offset, std::uint64_t size, bool isSigned, const std::string& name) {
+    if (size < 1 || size > 8) {
+      columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), ftHex, name}});
+      return;
+    }
+    const std::uint16_t type =
+        isSigned ? (bigEndian_ ? ftSignedBE : ftSigned) : (bigEndian_ ? ftUnsignedBE : ftUnsigned);
+    columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), type, name}});
+  }
+
+  void Add(std::uint64_t offset, std::uint64_t size, std::uint16_t type, const std::string& name,
+           CXCursor where) {
+    if (size == 0) return;
+    if (size > 65534) {
+      throw Exception(Where(where) + ": " + name + " has " + std::to_string(size) +
+                      " bytes; a column holds at most 65534");
+    }
+    columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), type, name}});
+    if (columns_.size() > kMaxFieldCount) throw TooManyColumns(where);
+  }
+
+  Exception TooManyColumns(CXCursor where) const {
+    return Exception(Where(where) + ": the struct needs more than " +
+                     std::to_string(kMaxFieldCount) + " columns, the most a table has");
+  }
+
+  // An anonymous struct's members belong to the struct around it; an anonymous union is named
+  // after its members.
+  static std::string AnonymousName(CXType type, const std::string& prefix) {
+    const CXType canonical = clang_getCanonicalType(type);
+    if (clang_getCursorKind(clang_getTypeDeclaration(canonical)) == CXCursor_UnionDecl) {
+      return prefix + MemberNames(canonical);
+    }
+    return prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1);
+  }
+
+  static std::string MemberNames(CXType record) {
+    std::vector<std::string> names;
+    clang_Type_visitFields(
+        record,
+        [](CXCursor c, CXClientData data) {
+          auto& list = *static_cast<std::vector<std::string>*>(data);
+          if (std::string n = Text(clang_getCursorSpelling(c)); !n.empty()) list.push_back(n);
+          return CXVisit_Continue;
+        },
+        &names);
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : "|") + n;
+    return joined;
+  }
+
+  // Bitfields sharing a storage unit become one unsigned column over the unit's bytes (as far as
+  // no other member uses them).
+  struct Group {
+    std::uint64_t begin, end;  // the units' bytes
+    std::string name;
+  };
+
+  void AddBitfields(std::uint64_t recordSize) {
+    std::vector<Group> groups;
+    for (const Bits& b : bits_) {
+      const std::uint64_t first = b.start / 8;
+      const std::uint64_t last = (b.start + b.width + 7) / 8;
+      std::uint64_t begin = b.unit ? b.start / (b.unit * 8) * b.unit : first;
+      std::uint64_t end = begin + b.unit;
+      if (last > end) {
+        begin = first;
+        end = last;
+      }
+      if (!groups.empty() && begin < groups.back().end) {
+        Group& g = groups.back();
+        g.end = std::max(g.end, end);
+        if (!b.name.empty()) g.name += (g.name.empty() ? "" : "|") + b.name;
+      } else {
+        groups.push_back({begin, end, b.name});
+      }
+    }
+    std::vector<Column> taken = columns_;
+    std::sort(taken.begin(), taken.end(),
+              [](const Column& a, const Column& b) { return a.offset < b.offset; });
+    for (Group& g : groups) {
+      std::uint64_t begin = g.begin;
+      std::uint64_t end = std::min(g.end, recordSize);
+      for (const Column& c : taken) {
+        const std::uint64_t cEnd = c.offset + c.size;
+        if (cEnd <= begin || c.offset >= end) continue;
+        // A member inside the unit: the column keeps to the side that holds the bits.
+        if (c.offset <= FirstBitByte(g)) {
+          begin = std::max(begin, cEnd);
+        } else {
+          end = std::min(end, c.offset);
+        }
+      }
+      if (g.name.empty()) continue;  // unnamed bits are padding
+      const std::uint64_t size = end - begin;
+      const std::uint16_t type = size > 8 ? ftHex : (bigEndian_ ? ftUnsignedBE : ftUnsigned);
+      columns_.push_back({begin, size, {static_cast<std::uint16_t>(size), type, g.name}});
+    }
+  }
+
+  std::uint64_t FirstBitByte(const Group& group) const {
+    std::uint64_t first = group.end;
+    for (const Bits& b : bits_) {
+      const std::uint64_t byte = b.start / 8;
+      if (byte >= group.begin && byte < group.end) first = std::min(first, byte);
+    }
+    return first;
+  }
+
+  bool bigEndian_;
+  std::vector<Column> columns_;
+  std::vector<Bits> bits_;
+};
+
+// The record types a struct's members (or their array elements) are of.
+std::vector<CXType> MemberRecords(CXType record) {
+  std::vector<CXType> types;
+  clang_Type_visitFields(
+      record,
+      [](CXCursor c, CXClientData data) {
+        CXType t = clang_getCanonicalType(clang_getCursorType(c));
+        while (t.kind == CXType_ConstantArray)
+          t = clang_getCanonicalType(clang_getArrayElementType(t));
+        if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
+        return CXVisit_Continue;
+      },
+      &types);
+  return types;
+}
+
+// The struct to read without a name: the only one, or the only one that no other one holds.
+const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
+  if (structs.size() == 1) return &structs.front();
+  const StructDecl* found = nullptr;
+  for (const StructDecl& s : structs) {
+    const CXType type = clang_getCanonicalType(s.type);
+    const bool held = std::any_of(structs.begin(), structs.end(), [&](const StructDecl& other) {
+      const std::vector<CXType> members = MemberRecords(clang_getCanonicalType(other.type));
+      return std::any_of(members.begin(), members.end(),
+                         [&](CXType m) { return clang_equalTypes(m, type) != 0; });
+    });
+    if (held) continue;
+    if (found) return nullptr;
+    found = &s;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::string> CHeaderStructs(const std::string& path, const std::string& target) {
+  const ParsedHeader parsed = Parse(path, target);
+  std::vector<std::string> names;
+  for (const StructDecl& s : Structs(parsed.unit.get())) names.push_back(s.name);
+  return names;
+}
+
+RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions& options) {
+  const ParsedHeader parsed = Parse(path, options.target);
+  const std::vector<StructDecl> structs = Structs(parsed.unit.get());
+  if (structs.empty()) throw Exception(path + ": the header defines no struct");
+  const StructDecl* chosen = nullptr;
+  if (options.structName.empty()) {
+    chosen = OnlyOutermost(structs);
+    if (!chosen) {
+      std::string list;
+      for (const StructDecl& s : structs) list += (list.empty() ? "" : ", ") + s.name;
+      throw Exception(path + ": the header defines several structs (" + list +
+                      "): choose one with --struct");
+    }
+  } else {
+    for (const StructDecl& s : structs) {
+      if (s.name == options.structName) chosen = &s;
+    }
+    if (!chosen) {
+      throw Exception(path + ": there is no struct \"" + options.structName + "\" in the header");
+    }
+  }
+  const CXType type = clang_getCanonicalType(chosen->type);
+  const long long size = clang_Type_getSizeOf(type);
+  if (size <= 0) {
+    throw Exception(Where(chosen->cursor) + ": struct " + chosen->name + " holds no bytes");
+  }
+  StructWalker walker(options.bigEndian);
+  walker.Record(type, 0, "");
+  RecordLayoutSpec layout;
+  layout.fields = walker.Finish(static_cast<std::uint64_t>(size));
+  if (layout.fields.size() > kMaxFieldCount) {
+    throw Exception(Where(chosen->cursor) + ": struct " + chosen->name + " needs " +
+                    std::to_string(layout.fields.size()) + " columns; a table has at most " +
+                    std::to_string(kMaxFieldCount));
+  }
+  return layout;
+}
+
+}  // namespace recedit

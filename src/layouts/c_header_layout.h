@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout_file.h"
+
+namespace recedit {
+
+// How a C header is read: which struct, for which target, with which byte order.
+struct CHeaderOptions {
+  std::string structName;  // empty: the only struct of the header that no other one holds
+  std::string target = "x86_64-linux-gnu";
+  bool bigEndian = false;  // every number of the struct is read big-endian
+};
+
+// The names of the structs the header defines, in the order it defines them (a struct only
+// named by a typedef goes by that name). Throws Exception "file:line: what" when it does not parse.
+[[nodiscard]] std::vector<std::string> CHeaderStructs(const std::string& path,
+                                                      const std::string& target);
+
+// The layout of a struct of the header as the compiler lays it out for the target: every byte in
+// a column (padding as hex columns "_pad@OFFSET"). Throws Exception "file:line: what" for a header
+// that does not parse, a struct that is not there, a flexible array member, or a struct that
+// needs more columns than a table has.
+[[nodiscard]] RecordLayoutSpec ReadCHeaderLayout(const std::string& path,
+                                                 const CHeaderOptions& options);
+
+}  // namespace recedit

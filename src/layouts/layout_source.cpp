@@ -1,0 +1,12 @@
+#include "layout_source.h"
+
+namespace recedit {
+
+bool IsCHeaderName(const std::string& path) { return path.ends_with(".h"); }
+
+RecordLayoutSpec LoadLayout(const std::string& path, const CHeaderOptions& options) {
+  if (IsCHeaderName(path)) return ReadCHeaderLayout(path, options);
+  return ParseLayoutText(ReadTextFile(path), path);
+}
+
+}  // namespace recedit

@@ -1,0 +1,99 @@
+#include "layout_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "exception.h"
+#include "temp_dir.h"
+
+namespace recedit {
+namespace {
+
+TEST(LayoutFile, ReadsHeaderNamesTypesAndComments) {
+  const RecordLayoutSpec layout = ParseLayoutText(
+      "# the shop's item table\n"
+      "header 16          # bytes before the first record\n"
+      "name     s24\n"
+      "price    u4\n"
+      "\n"
+      "weight   f4\r\n"
+      "flags    x2\n"
+      "pos.x    i2be\n"
+      "u4\n"
+      "items[0]|b@3 f8be",
+      "items.layout");
+  EXPECT_EQ(layout.headerBytes, 16u);
+  const std::vector<TFieldDesc> expected = {{24, ftAsciiz, "name"},        {4, ftUnsigned, "price"},
+                                            {4, ftFloat, "weight"},        {2, ftHex, "flags"},
+                                            {2, ftSignedBE, "pos.x"},      {4, ftUnsigned, ""},
+                                            {8, ftFloatBE, "items[0]|b@3"}};
+  EXPECT_EQ(layout.fields, expected);
+}
+
+TEST(LayoutFile, WritesWhatItReadsBack) {
+  const RecordLayoutSpec layout{
+      16, {{24, ftAsciiz, "name"}, {4, ftUnsigned, "price"}, {2, ftUnsignedBE, ""}}};
+  const std::string text = LayoutText(layout);
+  EXPECT_EQ(text, "header 16\nname  s24\nprice u4\n      u2be\n");
+  EXPECT_EQ(ParseLayoutText(text, "x"), layout);
+  EXPECT_EQ(LayoutText({0, {{1, ftHex}}}), "x1\n");
+}
+
+TEST(LayoutFile, AFieldNamedHeaderIsAField) {
+  const RecordLayoutSpec layout = ParseLayoutText("header s4\n", "x");
+  EXPECT_EQ(layout.headerBytes, 0u);
+  EXPECT_EQ(layout.fields, (std::vector<TFieldDesc>{{4, ftAsciiz, "header"}}));
+}
+
+TEST(LayoutFile, RefusesAFieldWithoutLetters) {
+  EXPECT_THROW((void)LayoutText({0, {{0, ftUnsigned}}}), Exception);
+}
+
+struct BadLayout {
+  const char* text;
+  const char* message;
+};
+
+class LayoutFileErrors : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(LayoutFileErrors, NameTheFileAndLine) {
+  try {
+    (void)ParseLayoutText(GetParam().text, "items.layout");
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutFileErrors,
+    ::testing::Values(
+        BadLayout{"# items\nname s24\nprice u4\nweight u3x\n",
+                  "items.layout:4: unknown type \"u3x\""},
+        BadLayout{"a u4\na u2\n", "items.layout:2: the name \"a\" is used twice"},
+        BadLayout{"a-b u4\n",
+                  "items.layout:1: bad name \"a-b\": names are made of letters, digits and _ . [ ] "
+                  "| @"},
+        BadLayout{"a u4\nheader 16\n", "items.layout:2: \"header\" comes before the first field"},
+        BadLayout{"header -1\na u4\n",
+                  "items.layout:1: header -1: the header is a number of bytes from 0 to 16777216"},
+        BadLayout{
+            "a u4 b\n",
+            "items.layout:1: a line holds a name and a type, but this one goes on with \"b\""},
+        BadLayout{"f f3\n", "items.layout:1: unknown type \"f3\""},
+        BadLayout{"s0\n", "items.layout:1: unknown type \"s0\""},
+        BadLayout{"# nothing\nheader 4\n", "items.layout: the layout has no fields"}));
+
+TEST(LayoutFile, WritesAndReadsAFile) {
+  testing::TempDir dir("layout-file");
+  const std::string path = (dir.path / "items.layout").string();
+  const RecordLayoutSpec layout{4, {{8, ftFloat, "w"}}};
+  WriteLayoutFile(path, layout);
+  EXPECT_EQ(ParseLayoutText(ReadTextFile(path), path), layout);
+  EXPECT_THROW((void)ReadTextFile((dir.path / "missing").string()), Exception);
+  EXPECT_THROW((void)ReadTextFile(dir.path.string()), Exception);
+}
+
+}  // namespace
+}  // namespace recedit

@@ -1,0 +1,208 @@
+#include "c_header_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
+
+#include "exception.h"
+#include "field_desc_print.h"
+#include "temp_dir.h"
+
+namespace recedit {
+namespace {
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+struct HeaderCase {
+  const char* name;
+  const char* structName;
+  const char* type;  // the struct as C names it
+  const char* text;
+};
+
+const HeaderCase kHeaders[] = {
+    {"scalars", "rec", "struct rec",
+     "struct rec { char name[10]; unsigned price; double weight; short s; long l;\n"
+     "  long long ll; _Bool ok; float f; signed char sc; unsigned long long u64; };\n"},
+    {"pragma_pack", "rec", "struct rec",
+     "#pragma pack(push, 1)\n"
+     "struct rec { char c; int i; short s; double d; };\n"
+     "#pragma pack(pop)\n"},
+    {"attribute_packed_and_aligned", "rec", "struct rec",
+     "struct inner { char c; int i; } __attribute__((packed));\n"
+     "struct rec { char c; _Alignas(16) int i; struct inner in; char tail;\n"
+     "  long long big __attribute__((aligned(32))); };\n"},
+    {"nested_and_arrays", "Rec", "Rec",
+     "#include <stdint.h>\n"
+     "struct pos { short x, y; };\n"
+     "typedef struct { struct pos pos; struct pos path[2]; int grid[2][3]; uint8_t raw[5];\n"
+     "  int8_t sraw[3]; unsigned char text[4]; float f; double d[2]; } Rec;\n"},
+    {"bitfields", "rec", "struct rec",
+     "struct rec { unsigned bf_a : 3, bf_b : 5, bf_c : 9; char d; unsigned short bf_e : 4;\n"
+     "  int bf_f : 20; long long bf_g : 40; int : 0; char bf_h : 2; short s; };\n"},
+    {"enums", "rec", "struct rec",
+     "enum color { RED, BLUE = 200 };\n"
+     "enum __attribute__((packed)) small { S_A = 250 };\n"
+     "enum neg { N_A = -1, N_B = 3 };\n"
+     "struct rec { enum color c; enum small s; char x; enum neg n; };\n"},
+    {"unions_and_anonymous", "rec", "struct rec",
+     "struct rec { int kind; union { int i; float f; } u; union { short a; char b[3]; };\n"
+     "  struct { char x; int y; }; long double ld; void* p; };\n"},
+};
+
+const char* const kTargets[] = {"x86_64-linux-gnu", "i386-linux-gnu", "x86_64-windows-msvc",
+                                "arm-linux-gnueabihf", "aarch64-linux-gnu"};
+
+// C that holds only when the compiler lays the struct out as the layout says: its size, and the
+// offset and size of every member the layout names one by one. Bitfields (named bf_ here) have
+// no offset C can take; the C program's data checks them.
+std::string LayoutAssertions(const RecordLayoutSpec& layout, const std::string& type) {
+  std::string c = "#include \"rec.h\"\n#include <stddef.h>\n";
+  std::size_t offset = 0;
+  for (const TFieldDesc& f : layout.fields) {
+    const std::string& n = f.Name;
+    if (!n.empty() && n.find('|') == std::string::npos && !n.starts_with("_pad@") &&
+        !n.starts_with("bf_")) {
+      c += "_Static_assert(offsetof(" + type + ", " + n + ") == " + std::to_string(offset) +
+           ", \"offset of " + n + "\");\n";
+      c += "_Static_assert(sizeof(((" + type + "*)0)->" + n + ") == " + std::to_string(f.Length) +
+           ", \"size of " + n + "\");\n";
+    }
+    offset += f.Length;
+  }
+  c += "_Static_assert(sizeof(" + type + ") == " + std::to_string(offset) + ", \"size\");\n";
+  return c;
+}
+
+class CompilerOracle : public ::testing::TestWithParam<std::tuple<HeaderCase, const char*>> {};
+
+TEST_P(CompilerOracle, LaysOutEveryStructAsTheCompilerDoes) {
+  const auto& [header, target] = GetParam();
+  testing::TempDir dir("c-header-oracle");
+  const std::filesystem::path h = dir.path / "rec.h";
+  WriteText(h, header.text);
+  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), {header.structName, target, false});
+  const std::filesystem::path check = dir.path / "check.c";
+  WriteText(check, LayoutAssertions(layout, header.type));
+  const std::string clang = "clang -target " + std::string(target) +
+                            " -fsyntax-only -ffreestanding -nostdlibinc " + Quoted(check.string());
+  EXPECT_EQ(std::system(clang.c_str()), 0) << LayoutAssertions(layout, header.type);
+  if (std::string(target) == "x86_64-linux-gnu") {
+    const std::string gcc = "gcc -std=gnu11 -fsyntax-only " + Quoted(check.string());
+    EXPECT_EQ(std::system(gcc.c_str()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, CompilerOracle,
+                         ::testing::Combine(::testing::ValuesIn(kHeaders),
+                                            ::testing::ValuesIn(kTargets)),
+                         [](const auto& info) {
+                           std::string name = std::string(std::get<0>(info.param).name) + "_" +
+                                              std::get<1>(info.param);
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
+
+class CHeaderLayout : public ::testing::Test {
+ protected:
+  std::string Header(const std::string& text) {
+    const std::filesystem::path h = dir_.path / "items.h";
+    WriteText(h, text);
+    return h.string();
+  }
+  std::string Message(const std::string& text, const CHeaderOptions& options = {}) {
+    try {
+      (void)ReadCHeaderLayout(Header(text), options);
+    } catch (const Exception& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+
+  testing::TempDir dir_{"c-header-layout"};
+};
+
+TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
+  const RecordLayoutSpec layout = ReadCHeaderLayout(
+      Header("#include <stdint.h>\n"
+             "struct pos { short x; short y; };\n"
+             "enum e { E_A = 200 };\n"
+             "struct item { char name[5]; _Bool ok; struct pos pos; float f; double d;\n"
+             "  uint8_t raw[2]; int16_t v[2]; enum e kind; unsigned a : 3, b : 4;\n"
+             "  union { int i; float g; } u; long double ld; };\n"),
+      {"item", "x86_64-linux-gnu", false});
+  const std::vector<TFieldDesc> expected = {
+      {5, ftAsciiz, "name"},  {1, ftUnsigned, "ok"}, {2, ftSigned, "pos.x"},
+      {2, ftSigned, "pos.y"}, {2, ftHex, "_pad@10"}, {4, ftFloat, "f"},
+      {8, ftFloat, "d"},      {2, ftHex, "raw"},     {2, ftSigned, "v[0]"},
+      {2, ftSigned, "v[1]"},  {2, ftHex, "_pad@30"}, {4, ftUnsigned, "kind"},
+      {4, ftUnsigned, "a|b"}, {4, ftHex, "u"},       {4, ftHex, "_pad@44"},
+      {16, ftHex, "ld"}};
+  EXPECT_EQ(layout.fields, expected);
+  EXPECT_EQ(layout.headerBytes, 0u);
+}
+
+TEST_F(CHeaderLayout, ReadsNumbersBigEndianWhenAsked) {
+  const RecordLayoutSpec layout =
+      ReadCHeaderLayout(Header("struct s { unsigned u; int i; double d; char t[2]; };\n"),
+                        {"", "x86_64-linux-gnu", true});
+  const std::vector<TFieldDesc> expected = {{4, ftUnsignedBE, "u"},
+                                            {4, ftSignedBE, "i"},
+                                            {8, ftFloatBE, "d"},
+                                            {2, ftAsciiz, "t"},
+                                            {6, ftHex, "_pad@18"}};
+  EXPECT_EQ(layout.fields, expected);
+}
+
+TEST_F(CHeaderLayout, ListsTheStructsAndPicksOne) {
+  const std::string h = Header(
+      "struct a { int x; };\ntypedef struct { char c; } b;\n"
+      "union u { int i; };\nstruct a;\n");
+  EXPECT_EQ(CHeaderStructs(h, "x86_64-linux-gnu"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields, (std::vector<TFieldDesc>{{1, ftSigned, "c"}}));
+}
+
+TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
+  const std::string h = Header("struct s { char c; long l; double d; };\n");
+  const auto sizeOn = [&](const char* target) {
+    std::size_t size = 0;
+    for (const TFieldDesc& f : ReadCHeaderLayout(h, {"", target}).fields) size += f.Length;
+    return size;
+  };
+  EXPECT_EQ(sizeOn("x86_64-linux-gnu"), 24u);
+  EXPECT_EQ(sizeOn("i386-linux-gnu"), 16u);
+  EXPECT_EQ(sizeOn("x86_64-windows-msvc"), 16u);
+  EXPECT_EQ(sizeOn("arm-linux-gnueabihf"), 16u);
+}
+
+TEST_F(CHeaderLayout, BadInputSaysWhereAndWhat) {
+  EXPECT_EQ(Message("struct s {\n  int a;\n  nonsense b;\n};\n"),
+            dir_.path.string() + "/items.h:3: unknown type name 'nonsense'");
+  EXPECT_EQ(Message("struct s { int a; };\n", {"t"}),
+            dir_.path.string() + "/items.h: there is no struct \"t\" in the header");
+  EXPECT_EQ(
+      Message("struct s {\n  int n;\n  char data[];\n};\n"),
+      dir_.path.string() +
+          "/items.h:3: data is a flexible array member: records of a file all have one length");
+  EXPECT_EQ(Message("struct s { int a; };\nstruct t { int b; };\n"),
+            dir_.path.string() +
+                "/items.h: the header defines several structs (s, t): choose one with --struct");
+  EXPECT_EQ(Message("int x;\n"), dir_.path.string() + "/items.h: the header defines no struct");
+  EXPECT_EQ(Message("struct s {\n  char many[70000][1];\n};\n"),
+            dir_.path.string() +
+                "/items.h:2: the struct needs more than 65535 columns, the most a table has");
+  EXPECT_EQ(Message("struct s { int a; };\n", {"", "nonsense-target"}),
+            dir_.path.string() +
+                "/items.h: the header cannot be read as C for the target \"nonsense-target\"");
+}
+
+}  // namespace
+}  // namespace recedit

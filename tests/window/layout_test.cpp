@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "column_conversion.h"
+#include "field_desc_print.h"
+#include "record_file_support.h"
+#include "row_column_commands.h"
+
+namespace recedit::testing {
+namespace {
+
+class LayoutTest : public RecordFileTest {
+ protected:
+  void LoadLayout(const std::string& path) {
+    platform.fileDialogAnswers = {path};
+    form->LoadLayout1Click();
+  }
+};
+
+TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
+  SetLayout({{8, ftAsciiz}, {8, ftAsciiz}, {8, ftAsciiz}}, 2);
+  SetRow(1, {"12", "abc", "x"});
+  SetRow(2, {"7", "de", "y"});
+  WriteFile(Path("items.layout"), "# items\nheader 4\nprice u4\nname  s8\n");
+  LoadLayout(Path("items.layout"));
+  EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open layout:"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  const std::vector<TFieldDesc> expected = {{4, ftUnsigned, "price"}, {8, ftAsciiz, "name"}};
+  EXPECT_EQ(form->document.Fields(), expected);
+  EXPECT_EQ(DataCols(), 2);
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc"}));
+  EXPECT_EQ(form->StringGrid1.ShownText(1, 0), form->StringGrid1.CellText(1, 0) + " price");
+  EXPECT_EQ(form->StringGrid1.ShownText(1, 1), "12");
+  EXPECT_EQ(platform.status[0], "Layout is loaded");
+  form->StringGrid1SelectCell(2, 1);
+  EXPECT_EQ(platform.status[1], "1:0 ASCIIZ string 8 byte(s) name");
+  ASSERT_TRUE(form->Layout);
+  EXPECT_EQ(form->Layout->spec.headerBytes, 4u);
+
+  // One step: undo gives the table back as it was.
+  form->Undo1Click();
+  EXPECT_EQ(DataCols(), 3);
+  EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{8, ftAsciiz}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc", "x"}));
+}
+
+TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
+  WriteFile(Path("items.layout"), "price u4\nname s8\n");
+  LoadLayout(Path("items.layout"));
+  (void)ConvertColumns(form->document, 1, 1, ftHex, 4, form->Asker());
+  EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{4, ftHex, "price"}));
+  (void)InsertColumns(form->document, 1, 1);
+  EXPECT_EQ(form->document.Fields()[0].Name, "");
+  EXPECT_EQ(form->document.Fields()[1].Name, "price");
+}
+
+TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
+  SetLayout({{8, ftAsciiz}}, 1);
+  SetRow(1, {"abc"});
+  WriteFile(Path("n.layout"), "n u4\n");
+  platform.answers = {Answer::No};
+  LoadLayout(Path("n.layout"));
+  EXPECT_EQ(platform.questions,
+            std::vector<std::string>{
+                "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To "
+                "continue?"});
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{8, ftAsciiz}}));
+  EXPECT_FALSE(form->Layout);
+}
+
+TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
+  SetLayout({{8, ftAsciiz}}, 1);
+  WriteFile(Path("bad.layout"), "a u4\nb u3x\n");
+  LoadLayout(Path("bad.layout"));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u3x\""});
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{8, ftAsciiz}}));
+  EXPECT_NE(form->document.UndoName(), "layout");
+}
+
+TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
+  WriteFile(Path("items.layout"), "header 16\nprice u4\nname s4\n");
+  LoadLayout(Path("items.layout"));
+  FileBytes bytes;
+  bytes.Text("HEADER0123456789")
+      .U(7, 4)
+      .Text("abc")
+      .Zeros(1)
+      .U(8, 4)
+      .Text("wxyz")
+      .Text("\x01\x02\x03");
+  WriteFile(Path("items.bin"), bytes.data);
+  platform.answers = {Answer::No};  // the layout changed the table
+  Open(Path("items.bin"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "items.bin: 19 bytes after the 16 header bytes are not a whole "
+                                "number of 8-byte records (2 records and 3 bytes left)."});
+  EXPECT_EQ(DataRows(), 2);
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"7", "abc"}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"8", "wxyz"}));
+  EXPECT_EQ(form->document.Fields()[1].Name, "name");
+  EXPECT_EQ(platform.status[0], "Data is loaded");
+  EXPECT_FALSE(form->document.Modified());
+
+  std::filesystem::remove(Path("items.bin"));
+  form->Save1Click();
+  EXPECT_EQ(ReadFile(Path("items.bin")), bytes.data);
+}
+
+TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
+  form->RecordFormat = {.ID = "", .HasFieldTable = true};
+  WriteFile(
+      Path("same.bin"),
+      FileBytes().U16(2).Field(4, ftUnsigned).Field(4, ftAsciiz).U(5, 4).Text("ab").Zeros(2).data);
+  WriteFile(Path("other.bin"), FileBytes().U16(1).Field(2, ftUnsigned).U(5, 2).data);
+  WriteFile(Path("items.layout"), "price u4\nname s4\n");
+  LoadLayout(Path("items.layout"));
+
+  platform.answers = {Answer::No};  // the layout changed the table
+  Open(Path("same.bin"));
+  EXPECT_EQ(form->document.Fields(),
+            (std::vector<TFieldDesc>{{4, ftUnsigned, "price"}, {4, ftAsciiz, "name"}}));
+  EXPECT_EQ(platform.status[0], "Data is loaded");
+
+  Open(Path("other.bin"));
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftUnsigned}}));
+  EXPECT_EQ(platform.status[0],
+            "Data is loaded; its own field table (1 fields of 2 bytes) differs from the layout "
+            "(2 fields of 8 bytes), so the file's fields are used without names");
+}
+
+TEST_F(LayoutTest, SaveLayoutWritesTheColumns) {
+  SetLayout({{4, ftUnsigned}, {2, ftSignedBE}}, 1);
+  SetFieldDesc(form->document, 0, {4, ftUnsigned, "count"});
+  platform.fileDialogAnswers = {Path("out.layout")};
+  form->SaveLayout1Click();
+  EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"save layout:"});
+  EXPECT_EQ(ReadFile(Path("out.layout")), "count u4\n      i2be\n");
+  EXPECT_EQ(platform.status[0], "Layout is saved");
+}
+
+// A C program's records, its header as the layout: the values it wrote, saved back byte for byte.
+TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
+  WriteFile(Path("rec.h"),
+            "#include <stdint.h>\n"
+            "struct pos { short x, y; };\n"
+            "struct rec { char name[6]; uint8_t id[2]; struct pos pos; double d; float f[2];\n"
+            "  unsigned a : 3, b : 5; long long big; enum { LOW, HIGH = 200 } level; };\n");
+  WriteFile(Path("w.c"),
+            "#include <stdio.h>\n#include <string.h>\n#include \"rec.h\"\n"
+            "int main(int argc, char** argv) {\n"
+            "  FILE* f = fopen(argv[1], \"wb\");\n"
+            "  for (int i = 0; i < 2; ++i) {\n"
+            "    struct rec r; memset(&r, 0, sizeof r);\n"
+            "    strcpy(r.name, i ? \"beta\" : \"alpha\"); r.id[0] = 0xAB; r.id[1] = i;\n"
+            "    r.pos.x = -3 * i; r.pos.y = 9; r.d = 0.5 + i; r.f[0] = -1.25f; r.f[1] = 1e30f;\n"
+            "    r.a = 5; r.b = 17; r.big = -123456789012LL; r.level = HIGH;\n"
+            "    fwrite(&r, sizeof r, 1, f);\n"
+            "  }\n"
+            "  return fclose(f) != 0;\n"
+            "}\n");
+  const std::string build = "gcc -std=c11 -o '" + Path("w") + "' '" + Path("w.c") + "' && '" +
+                            Path("w") + "' '" + Path("rec.bin") + "'";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_TRUE(form->OpenFileWithLayout(Path("rec.bin"), Path("rec.h"), {"rec"}));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  std::vector<std::string> names;
+  for (const TFieldDesc& f : form->document.Fields()) names.push_back(f.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
+                                             "f[1]", "a|b", "_pad@36", "big", "level", "_pad@52"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"alpha", "AB00", "0", "9", "00000000", "0.5", "-1.25",
+                                              "1e+30", std::to_string(5 | 17 << 3), "00000000",
+                                              "-123456789012", "200", "00000000"}));
+  EXPECT_EQ(Row(2)[0], "beta");
+  EXPECT_EQ(Row(2)[2], "-3");
+  EXPECT_EQ(Row(2)[5], "1.5");
+  const std::string original = ReadFile(Path("rec.bin"));
+  std::filesystem::remove(Path("rec.bin"));
+  form->Save1Click();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(Path("rec.bin")), original);
+}
+
+TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
+  WriteFile(Path("two.h"), "struct a { int x; };\nstruct b { short y; };\n");
+  platform.choiceAnswers = {1};
+  LoadLayout(Path("two.h"));
+  EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftSigned, "y"}}));
+}
+
+TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
+  WriteFile(Path("items.layout"), "header 2\nv u2\n");
+  WriteFile(Path("items.bin"), FileBytes().Text("HH").U(300, 2).U(7, 2).data);
+  Start({Path("items.bin")});
+  form->StartupLayout = MainForm::AppliedLayout{Path("items.layout"), {}, {}};
+  form->FormPaint();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftUnsigned, "v"}}));
+  EXPECT_EQ(DataRows(), 2);
+  EXPECT_EQ(Row(1), std::vector<std::string>{"300"});
+  EXPECT_EQ(form->document.LeadingBytes(), "HH");
+}
+
+}  // namespace
+}  // namespace recedit::testing
