@@ -92,11 +92,7 @@ int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io)
   const auto reader = OpenRecordInput(options, format);
   const std::string& name = options.input;
   RequireReadableRecords(*reader, name);
-  if (reader->PartialBytes() != 0) {
-    throw DataError(name + ": the file ends in a partial record (" +
-                    std::to_string(reader->PartialBytes()) + " bytes after record " +
-                    std::to_string(reader->WholeRecords()) + "); nothing was written");
-  }
+  RequireWholeRecords(*reader, name);
   // What the editor reports but reads past.
   for (const std::string& p : RecordProblems(*reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';

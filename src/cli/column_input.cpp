@@ -15,16 +15,8 @@ ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& form
   input.reader = OpenRecordInput(options, format);
   const RecordHeader& h = input.reader->Header();
   const std::string& name = options.input;
-  if (!h.readable) {
-    std::string text;
-    for (const std::string& p : h.problems) text += (text.empty() ? "" : "; ") + p;
-    throw DataError(name + ": " + text + " (the editor would not read its records)");
-  }
-  if (wholeRecords && input.reader->PartialBytes() != 0) {
-    throw DataError(name + ": the file ends in a partial record (" +
-                    std::to_string(input.reader->PartialBytes()) + " bytes after record " +
-                    std::to_string(input.reader->WholeRecords()) + "); nothing was written");
-  }
+  RequireReadableRecords(*input.reader, name);
+  if (wholeRecords) RequireWholeRecords(*input.reader, name);
   for (const std::string& p : RecordProblems(*input.reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
   }

@@ -40,6 +40,13 @@ void RequireReadableRecords(const RecordStreamReader& reader, const std::string&
   throw DataError(name + ": " + text + " (the editor would not read its records)");
 }
 
+void RequireWholeRecords(const RecordStreamReader& reader, const std::string& name) {
+  if (reader.PartialBytes() == 0) return;
+  throw DataError(name + ": the file ends in a partial record (" +
+                  std::to_string(reader.PartialBytes()) + " bytes after record " +
+                  std::to_string(reader.WholeRecords()) + "); nothing was written");
+}
+
 std::vector<std::string> RecordProblems(const RecordStreamReader& reader) {
   const RecordHeader& h = reader.Header();
   std::vector<std::string> problems = h.problems;

@@ -16,6 +16,9 @@ namespace recedit::cli {
 // Throws DataError naming the file's header problems when its records cannot be read.
 void RequireReadableRecords(const RecordStreamReader& reader, const std::string& name);
 
+// Throws DataError when the file ends in a partial record, which a write would lose.
+void RequireWholeRecords(const RecordStreamReader& reader, const std::string& name);
+
 // The editor's complaints about the file, each a line, with what it counts where it helps.
 [[nodiscard]] std::vector<std::string> RecordProblems(const RecordStreamReader& reader);
 
