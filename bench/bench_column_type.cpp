@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "column_type_dialog_logic.h"
 #include "bench_tables.h"
+#include "column_type_dialog_logic.h"
 #include "document_setup.h"
 #include "fake_platform.h"
 #include "main_form.h"
@@ -57,7 +57,7 @@ struct Session {
     });
     testing::SetFieldDesc(form->document, 0, c.from);
     form->document.ClearHistory(true);
-    GridModel& grid = form->StringGrid1;
+    GridModel& grid = form->grid;
     grid.SetSelection({1, 0, 1, grid.RowCount() - 1});
   }
 };
@@ -80,7 +80,7 @@ void BM_ColumnType(benchmark::State& state) {
 
     if (dialog.Apply() != ColumnTypeResult::Applied) state.SkipWithError("not applied");
   }
-  const std::string_view last = s.form->StringGrid1.Cell(1, kRecords);
+  const std::string_view last = s.form->grid.Cell(1, kRecords);
   const char* expected[] = {"2000000", "200", "0"};
   if (last != expected[state.range(0)]) state.SkipWithError("wrong conversion");
   state.counters["cells"] = kRecords;

@@ -50,7 +50,7 @@ struct Session {
     SetTableSize(form->document, kFields, static_cast<std::size_t>(records));
     form->document.ClearHistory(true);
   }
-  GridModel& grid() { return form->StringGrid1; }
+  GridModel& grid() { return form->grid; }
   void SelectRows(int top, int bottom) { testing::SelectWholeRows(grid(), top, bottom); }
   void SelectColumns(int left, int right) { testing::SelectWholeColumns(grid(), left, right); }
 };

@@ -102,8 +102,7 @@ struct Session {
   bool Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
     form->Open1Click();
-    return platform.messages.empty() &&
-           form->StringGrid1.RowCount() == static_cast<int>(kRecords) + 1;
+    return platform.messages.empty() && form->grid.RowCount() == static_cast<int>(kRecords) + 1;
   }
 };
 

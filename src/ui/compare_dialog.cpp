@@ -29,7 +29,7 @@ CompareDialog::CompareDialog(MainForm& form, QWidget* parent) : QDialog(parent),
   KeyColumn = new QSpinBox;
   KeyColumn->setObjectName(QStringLiteral("KeyColumn"));
   KeyColumn->setRange(1, std::max<int>(1, static_cast<int>(form.document.Fields().size())));
-  KeyColumn->setValue(std::max(form.StringGrid1.Col(), 1));
+  KeyColumn->setValue(std::max(form.grid.Col(), 1));
   connect(KeyButton, &QRadioButton::toggled, KeyColumn, &QSpinBox::setEnabled);
   PositionButton->setChecked(true);
   KeyColumn->setEnabled(false);

@@ -20,7 +20,7 @@ GoToDialog::GoToDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-  Edit1->setText(QString::number(std::max(form.StringGrid1.Row() - 1, 0)));
+  Edit1->setText(QString::number(std::max(form.grid.Row() - 1, 0)));
   Edit1->selectAll();
   auto* label = new QLabel(QStringLiteral("&Record"));
   label->setBuddy(Edit1);

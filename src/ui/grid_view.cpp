@@ -489,13 +489,14 @@ void GridView::keyPressEvent(QKeyEvent* event) {
 
 void GridView::handleKey(QKeyEvent* event) {
   event->accept();
-  const GridKey key = TranslateKey(*event);
+  const TranslatedKey key = TranslateKey(*event);
   if (key.refused) {
     QApplication::beep();
     return;
   }
   bool pass = false;
-  RunGuarded(this, [&] { pass = model_.KeyPressed(key.vk, key.shift, key.ch, visibleDataRows()); });
+  RunGuarded(this,
+             [&] { pass = model_.KeyPressed(key.key, key.shift, key.ch, visibleDataRows()); });
   if (pass && model_.EditorOpen()) forwardToEditor(event);
 }
 
@@ -535,8 +536,9 @@ void GridView::editorInputMethod(QInputMethodEvent* event) {
         continue;
       }
       bool pass = false;
-      const bool ok = RunGuarded(
-          this, [&] { pass = model_.KeyPressed(0, {}, static_cast<char>(c), visibleDataRows()); });
+      const bool ok = RunGuarded(this, [&] {
+        pass = model_.KeyPressed(GridKey::Other, {}, static_cast<char>(c), visibleDataRows());
+      });
       if (!ok) break;
       if (pass && model_.EditorOpen()) {
         const FlagScope scope(forwarding_);

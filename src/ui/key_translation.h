@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "grid_types.h"
 
 class QKeyEvent;
@@ -9,14 +7,14 @@ class QKeyEvent;
 namespace recedit {
 
 // A key press as the grid model takes it.
-struct GridKey {
-  std::uint16_t vk = 0;  // virtual-key code (vk::, letters and digits as their uppercase ASCII)
+struct TranslatedKey {
+  GridKey key = GridKey::Other;
   ShiftState shift;
   char ch = 0;           // the character the key types as a Latin-1 byte; 0 when it types none
   bool refused = false;  // it types a character outside Latin-1: beep, and it goes nowhere
 };
 
 // A modifier key counts itself as held, as it is right after the press.
-[[nodiscard]] GridKey TranslateKey(const QKeyEvent& event);
+[[nodiscard]] TranslatedKey TranslateKey(const QKeyEvent& event);
 
 }  // namespace recedit

@@ -61,21 +61,21 @@ std::vector<MenuDef> MenuTable() {
         {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.form().Open1Click(); }},
         {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
          [](TForm1& w) { w.form().Saveas1Click(); }},
-        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.form().Save1Click(); }, &MenuEnabling::Save1}}},
+        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.form().Save1Click(); }, &MenuEnabling::save}}},
       {"Edit1",
        "&Edit",
        &MainForm::Edit1Click,
        {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.form().Undo1Click(); },
-         &MenuEnabling::Undo1, true},
+         &MenuEnabling::undo, true},
         {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.form().Redo1Click(); },
-         &MenuEnabling::Redo1, true},
+         &MenuEnabling::redo, true},
         {"N2", nullptr, {}, nullptr},
         {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); },
          nullptr, true},
         {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); },
          nullptr, true},
         {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
-         &MenuEnabling::Paste1, true},
+         &MenuEnabling::paste, true},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
          [](TForm1& w) { w.form().Clear1Click(); }, nullptr, true},
         {"N3", nullptr, {}, nullptr},
@@ -101,14 +101,14 @@ std::vector<MenuDef> MenuTable() {
          "&Insert",
          {},
          [](TForm1& w) { w.form().Insert1Click(); },
-         &MenuEnabling::Insert1},
+         &MenuEnabling::insertColumns},
         {"Delete1",
          "&Delete",
          {},
          [](TForm1& w) { w.form().Delete1Click(); },
-         &MenuEnabling::Delete1},
+         &MenuEnabling::deleteColumns},
         {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
-         &MenuEnabling::Size2},
+         &MenuEnabling::columnType},
         {"N4", nullptr, {}, nullptr},
         {"SortAscending1",
          "Sort &ascending",
@@ -128,12 +128,12 @@ std::vector<MenuDef> MenuTable() {
          "&Insert",
          {},
          [](TForm1& w) { w.form().Insert1Click(); },
-         &MenuEnabling::Insert2},
+         &MenuEnabling::insertRows},
         {"Delete2",
          "&Delete",
          {},
          [](TForm1& w) { w.form().Delete1Click(); },
-         &MenuEnabling::Delete2}}},
+         &MenuEnabling::deleteRows}}},
       {"View1",
        "&View",
        nullptr,
@@ -168,7 +168,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Binary record editor"));
 
-  grid_ = new GridView(form_->StringGrid1, this);
+  grid_ = new GridView(form_->grid, this);
   grid_->setObjectName(QStringLiteral("StringGrid1"));
   grid_->setColumnFitText([this](int col) { return WidestValueText(*form_, col); });
   setCentralWidget(grid_);
@@ -288,7 +288,7 @@ void TForm1::RecordBytes1Click() {
 
 void TForm1::Statistics1Click() {
   if (!statisticsWindow_) statisticsWindow_ = new StatisticsWindow(*form_, this);
-  if (!statisticsWindow_->ShowColumn(form_->StringGrid1.Col()) && !statisticsWindow_->Report()) {
+  if (!statisticsWindow_->ShowColumn(form_->grid.Col()) && !statisticsWindow_->Report()) {
     return;
   }
   statisticsWindow_->show();

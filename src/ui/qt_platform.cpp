@@ -49,21 +49,10 @@ Answer AskNow(QWidget* window, const std::string& text, QuestionButtons buttons)
 }
 
 void ShowMessageNow(QWidget* window, const std::string& text, const std::string& title,
-                    unsigned style) {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (style & 0xF0U) {
-    case MB_ICONERROR:
-      icon = QMessageBox::Critical;
-      break;
-    case MB_ICONWARNING:
-      icon = QMessageBox::Warning;
-      break;
-    case MB_ICONINFORMATION:
-      icon = QMessageBox::Information;
-      break;
-    default:
-      break;
-  }
+                    NoticeKind kind) {
+  QMessageBox::Icon icon = QMessageBox::Critical;
+  if (kind == NoticeKind::Warning) icon = QMessageBox::Warning;
+  if (kind == NoticeKind::Information) icon = QMessageBox::Information;
   QMessageBox box(icon, MessageToQString(title), MessageToQString(text), QMessageBox::Ok, window);
   box.exec();
 }
@@ -91,8 +80,8 @@ Answer QtPlatform::Ask(const std::string& text, QuestionButtons buttons) {
   return answer;
 }
 
-void QtPlatform::ShowMessage(const std::string& text, const std::string& title, unsigned style) {
-  OnGuiThread([&] { AsideOfProgress([&] { ShowMessageNow(window_, text, title, style); }); });
+void QtPlatform::ShowMessage(const std::string& text, const std::string& title, NoticeKind kind) {
+  OnGuiThread([&] { AsideOfProgress([&] { ShowMessageNow(window_, text, title, kind); }); });
 }
 
 void QtPlatform::Beep() {

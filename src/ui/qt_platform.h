@@ -32,7 +32,7 @@ class QtPlatform : public Platform {
   void Attach(GridView* grid, QLabel* panel0, QLabel* panel1);
 
   [[nodiscard]] Answer Ask(const std::string& text, QuestionButtons buttons) override;
-  void ShowMessage(const std::string& text, const std::string& title, unsigned style) override;
+  void ShowMessage(const std::string& text, const std::string& title, NoticeKind kind) override;
   void Beep() override;
   [[nodiscard]] std::optional<std::string> ClipboardText() override;
   [[nodiscard]] bool SetClipboardText(const std::string& text) override;

@@ -53,8 +53,8 @@ std::ptrdiff_t RecordBytesView::OffsetAt(QPoint point) const {
 }
 
 void RecordBytesView::paintEvent(QPaintEvent*) {
-  shown_ = EncodeRow(form_.document, form_.StringGrid1.Row());
-  const int currentField = form_.StringGrid1.Col() - 1;
+  shown_ = EncodeRow(form_.document, form_.grid.Row());
+  const int currentField = form_.grid.Col() - 1;
   const std::size_t size = shown_.bytes.size();
   const std::size_t lines = (size + kBytesPerLine - 1) / kBytesPerLine;
   setMinimumHeight(static_cast<int>(std::min<std::size_t>(lines, 64)) * LineHeight() + 4);
@@ -100,12 +100,12 @@ void RecordBytesView::paintEvent(QPaintEvent*) {
 }
 
 void RecordBytesView::mousePressEvent(QMouseEvent* event) {
-  shown_ = EncodeRow(form_.document, form_.StringGrid1.Row());
+  shown_ = EncodeRow(form_.document, form_.grid.Row());
   const std::ptrdiff_t offset = OffsetAt(event->position().toPoint());
   if (offset < 0) return;
   const int field = FieldAtOffset(shown_.fields, static_cast<std::size_t>(offset));
   if (field < 0 || field + 1 >= form_.document.ColCount()) return;
-  RunGuarded(this, [&] { form_.StringGrid1.MakeCurrent({field + 1, form_.StringGrid1.Row()}); });
+  RunGuarded(this, [&] { form_.grid.MakeCurrent({field + 1, form_.grid.Row()}); });
   update();
 }
 

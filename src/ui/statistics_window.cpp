@@ -71,7 +71,7 @@ StatisticsWindow::StatisticsWindow(MainForm& form, QWidget* parent) : QDialog(pa
   layout->addLayout(buttons);
 
   connect(Refresh1, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { (void)ShowColumn(form_.StringGrid1.Col()); }); });
+          [this] { RunGuarded(this, [this] { (void)ShowColumn(form_.grid.Col()); }); });
   connect(Frequent, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
     if (!report_) return;
     const auto index = static_cast<std::size_t>(Frequent->indexOfTopLevelItem(item));

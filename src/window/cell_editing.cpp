@@ -32,7 +32,7 @@ struct TextSpan {
 
 // The in-place editor's selection; a closed editor opens with all of its text selected.
 TextSpan EditorSelection(MainForm& form, std::size_t textSize) {
-  if (!form.StringGrid1.EditorOpen()) return {0, textSize};
+  if (!form.grid.EditorOpen()) return {0, textSize};
   const auto inText = [textSize](int pos) {
     return static_cast<std::size_t>(std::clamp(pos, 0, static_cast<int>(textSize)));
   };
@@ -51,12 +51,12 @@ std::string WithKey(std::string_view text, TextSpan selection, char key) {
 
 // Every check judges the text as it will be once the key has replaced the editor's selection.
 void MainForm::StringGrid1KeyPress(char& key) {
-  const int col = StringGrid1.Col();
-  const int row = StringGrid1.Row();
+  const int col = grid.Col();
+  const int row = grid.Row();
   if (col < 1 || row < 1 || key == '\b') return;
   const TFieldDesc* desc = DataCellDesc(document, col, row);
   if (!desc) return;
-  const std::string_view text = StringGrid1.Cell(col, row);
+  const std::string_view text = grid.Cell(col, row);
   if (desc->Type != ftUnsigned) {
     TypedKeyPress(*desc, text, key);
     return;
@@ -70,7 +70,7 @@ void MainForm::StringGrid1KeyPress(char& key) {
     // The digit replaces the lone zero: the editor selects all of the shortened text and the
     // digit goes in its place. The caret belongs after the digit even when it stood before the
     // zero, or the next digit typed would go in front.
-    StringGrid1.WriteEditedCell(std::string(text.substr(1)));
+    grid.WriteEditedCell(std::string(text.substr(1)));
     platform.SetEditorCaret(1);
   } else if (std::string candidate = WithKey(text, selection, key);
              FitCellText(candidate, ftUnsigned, desc->Length, false)) {
@@ -93,7 +93,7 @@ void MainForm::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char
   }
   if (replace) {
     // As with unsigned cells: the key takes the zero's place and the caret goes after it.
-    StringGrid1.WriteEditedCell(std::string());
+    grid.WriteEditedCell(std::string());
     platform.SetEditorCaret(1);
   }
 }
@@ -101,10 +101,10 @@ void MainForm::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char
 void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
   const TFieldDesc* desc = DataCellDesc(document, col, row);
   if (!desc) return;
-  const bool editing = StringGrid1.EditorOpen();
+  const bool editing = grid.EditorOpen();
   const int caret =
-      editing ? static_cast<int>(EditorSelection(*this, StringGrid1.Cell(col, row).size()).end) : 0;
-  std::string text = StringGrid1.CellText(col, row);
+      editing ? static_cast<int>(EditorSelection(*this, grid.Cell(col, row).size()).end) : 0;
+  std::string text = grid.CellText(col, row);
   bool refused = false;
 
   if (desc->Type == ftUnsigned) {
@@ -129,9 +129,9 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
   if (refused) platform.Beep();
   // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
   // cancelled) leaves the cell alone.
-  if (!editing && text != StringGrid1.EditStartText()) text = FinishedCellText(*desc, text);
-  if (text == StringGrid1.Cell(col, row)) return;
-  StringGrid1.WriteEditedCell(text);
+  if (!editing && text != grid.EditStartText()) text = FinishedCellText(*desc, text);
+  if (text == grid.Cell(col, row)) return;
+  grid.WriteEditedCell(text);
   // Writing the edited cell selected all of the editor's text; a closed editor has no caret.
   if (editing) platform.SetEditorCaret(caret);
 }

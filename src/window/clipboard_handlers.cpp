@@ -31,13 +31,13 @@ static bool CopyToClipboard(MainForm& form) {
   std::string text;
   bool taken = false;
   try {
-    text = SelectionText(form.document, form.StringGrid1.Selection());
+    text = SelectionText(form.document, form.grid.Selection());
     taken = form.platform.SetClipboardText(text);
   } catch (const std::bad_alloc&) {
-    ShowNotice(form.platform, kOutOfMemoryText, MB_ICONERROR);
+    ShowNotice(form.platform, kOutOfMemoryText, NoticeKind::Error);
     return false;
   }
-  if (!taken) ShowNotice(form.platform, kClipboardRefused, MB_ICONERROR);
+  if (!taken) ShowNotice(form.platform, kClipboardRefused, NoticeKind::Error);
   return taken;
 }
 
@@ -45,7 +45,7 @@ void MainForm::CopySelection() { (void)CopyToClipboard(*this); }
 
 // Clears only once the clipboard holds the text, so that a failed copy loses nothing.
 void MainForm::CutSelection() {
-  if (CopyToClipboard(*this)) ClearCells(document, StringGrid1.Selection(), "cut");
+  if (CopyToClipboard(*this)) ClearCells(document, grid.Selection(), "cut");
 }
 
 bool MainForm::CanPaste() {
@@ -74,7 +74,7 @@ std::string MainForm::ReadClipboardText() {
 }
 
 void MainForm::PasteClipboardText() {
-  const GridCell start{StringGrid1.Col(), StringGrid1.Row()};
+  const GridCell start{grid.Col(), grid.Row()};
   RunCommand([&] {
     std::optional<GridRect> pasted;
     try {
@@ -87,7 +87,7 @@ void MainForm::PasteClipboardText() {
       return;
     }
     if (!pasted) return;
-    StringGrid1.SetSelection(*pasted);
+    grid.SetSelection(*pasted);
     ShowCurrentCellInfo();
   });
 }

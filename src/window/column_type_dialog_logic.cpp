@@ -16,7 +16,7 @@ constexpr std::uint16_t kNoType = 0xFFFF;
 }  // namespace
 
 void ColumnTypeDialog::ShowCurrentColumn() {
-  const int field = form_.StringGrid1.Col() - 1;
+  const int field = form_.grid.Col() - 1;
   const auto& descs = form_.document.Fields();
   if (field < 0 || static_cast<std::size_t>(field) >= descs.size()) {
     TypeItem = -1;
@@ -62,7 +62,7 @@ bool ColumnTypeDialog::TypeChanged() {
 }
 
 ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
-  GridModel& grid = form_.StringGrid1;
+  GridModel& grid = form_.grid;
   grid.SetCol(col);
   grid.SetRow(row);
   // Setting a column and row the grid already has does not collapse a whole-column selection.
@@ -74,7 +74,7 @@ ColumnTypeResult ColumnTypeDialog::Apply() {
   const std::uint16_t type = SelectedType();
   if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
   const auto length = static_cast<std::uint16_t>(SizeTextValue(SizeText));
-  GridModel& grid = form_.StringGrid1;
+  GridModel& grid = form_.grid;
   const GridRect selection = grid.Selection();
   std::optional<GridCell> declined;
   // A cancelled conversion changes nothing, as a No does, but leaves the current cell alone.

@@ -36,7 +36,7 @@ void MainForm::CompareWithChosenFile(const RecordMatching& matching) {
 
 bool MainForm::CompareWithFile(const std::string& path, const RecordMatching& matching) {
   // What is typed takes part in the comparison.
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (grid.EditorOpen()) grid.HideEditor();
   TableComparison comparison(path, matching);
   const Raised busy(comparing_);
   bool done = false;
@@ -45,18 +45,18 @@ bool MainForm::CompareWithFile(const std::string& path, const RecordMatching& ma
       comparison.Run(document, RecordFormat, progress);
     });
   } catch (const Exception& e) {
-    ShowNotice(platform, e.what(), MB_ICONERROR);
+    ShowNotice(platform, e.what(), NoticeKind::Error);
     return false;
   }
   if (!done) return false;
   Comparison = std::move(comparison);
-  StringGrid1.DocumentChanged();
+  grid.DocumentChanged();
   platform.SetStatusText(0, Comparison->Summary());
   return true;
 }
 
 void MainForm::RefreshComparison() {
-  if (!Comparison || comparing_ || StringGrid1.EditorOpen()) return;
+  if (!Comparison || comparing_ || grid.EditorOpen()) return;
   const Raised busy(comparing_);
   try {
     Comparison->Run(document, RecordFormat);
@@ -66,34 +66,33 @@ void MainForm::RefreshComparison() {
     Comparison.reset();
     platform.SetStatusText(0, StatusLine("Comparing stopped: " + std::string(e.what())));
   }
-  StringGrid1.DocumentChanged();
+  grid.DocumentChanged();
 }
 
 void MainForm::MoveToDifference(SearchDirection direction) {
   const auto found =
-      Comparison ? Comparison->NextChanged({StringGrid1.Col(), StringGrid1.Row()}, direction)
-                 : std::nullopt;
+      Comparison ? Comparison->NextChanged({grid.Col(), grid.Row()}, direction) : std::nullopt;
   if (!found) {
     platform.Beep();
     if (Comparison) platform.SetStatusText(0, Comparison->Summary());
     return;
   }
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
-  StringGrid1.MakeCurrent(found->cell);
+  if (grid.EditorOpen()) grid.HideEditor();
+  grid.MakeCurrent(found->cell);
   platform.SetStatusText(0, found->wrapped ? "Search wrapped" : "");
 }
 
 void MainForm::TakeOtherValue() {
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (grid.EditorOpen()) grid.HideEditor();
   bool taken = false;
   if (Comparison) {
-    RunCommand([&] { taken = TakeOtherValues(document, *Comparison, StringGrid1.Selection()); });
+    RunCommand([&] { taken = TakeOtherValues(document, *Comparison, grid.Selection()); });
   }
   if (!taken) platform.Beep();
 }
 
 void MainForm::InsertOtherRecords() {
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (grid.EditorOpen()) grid.HideEditor();
   bool inserted = false;
   if (Comparison) {
     // The table grows before the records are written: compared once they are.
@@ -109,7 +108,7 @@ void MainForm::InsertOtherRecords() {
 void MainForm::StopComparing() {
   if (!Comparison) return;
   Comparison.reset();
-  StringGrid1.DocumentChanged();
+  grid.DocumentChanged();
   platform.SetStatusText(0, "");
 }
 

@@ -6,8 +6,8 @@
 namespace recedit {
 
 void MainForm::SortBySelectedColumns(SortDirection direction) {
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
-  const GridRect s = StringGrid1.Selection();
+  if (grid.EditorOpen()) grid.HideEditor();
+  const GridRect s = grid.Selection();
   std::vector<int> keys;
   for (int c = std::max(s.Left, 1); c <= std::min(s.Right, document.ColCount() - 1); ++c) {
     keys.push_back(c);
@@ -26,7 +26,7 @@ void MainForm::SortBySelectedColumns(SortDirection direction) {
 
 std::optional<ColumnReport> MainForm::ReportOnColumn(int col) {
   if (col < 1 || col >= document.ColCount()) return std::nullopt;
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (grid.EditorOpen()) grid.HideEditor();
   std::optional<ColumnReport> report;
   if (!RunLong("Computing", "Computing the statistics",
                [&](const Progress& progress) { report = ReportColumn(document, col, progress); })) {
@@ -38,8 +38,8 @@ std::optional<ColumnReport> MainForm::ReportOnColumn(int col) {
 void MainForm::ShowRecordOfColumn(int col, std::uint64_t record) {
   if (document.RowCount() < 2 || document.ColCount() < 2) return;
   const auto lastRecord = static_cast<std::uint64_t>(document.RowCount() - 2);
-  StringGrid1.MakeCurrent({std::clamp(col, 1, document.ColCount() - 1),
-                   static_cast<int>(std::min(record, lastRecord)) + 1});
+  grid.MakeCurrent({std::clamp(col, 1, document.ColCount() - 1),
+                    static_cast<int>(std::min(record, lastRecord)) + 1});
 }
 
 }  // namespace recedit

@@ -67,7 +67,7 @@ void MainForm::ReadOpenedFile(bool chosen) {
     RecordFileContent content;
     const AppliedLayout* layout = pendingLayout_ ? &*pendingLayout_ : Layout ? &*Layout : nullptr;
     // Read with a layout, a file has the records it holds, not the table's number of them.
-    const auto records = layout ? 0 : static_cast<std::size_t>(StringGrid1.RowCount() - 1);
+    const auto records = layout ? 0 : static_cast<std::size_t>(grid.RowCount() - 1);
     const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document.Fields();
     // Cancelled, the open leaves everything as it was: table, title, Modified and history.
     if (!RunLong("Opening", name, [&](const Progress& progress) {
@@ -79,18 +79,18 @@ void MainForm::ReadOpenedFile(bool chosen) {
     loaded = content.loaded;
     if (layout) layoutNote = NameFieldsAfterLayout(content, *layout);
     if (loaded && pendingLayout_) Layout = std::move(pendingLayout_);
-    if (content.reshaped) StringGrid1.ClampCurrentTo(2, 2);
+    if (content.reshaped) grid.ClampCurrentTo(2, 2);
     RunCommand([&] { ApplyRecordFile(document, content, name); });
-    StringGrid1.RefreshEditor();
+    grid.RefreshEditor();
     ShowCurrentCellInfo();
     // The boxes show over the records read, as they stand in the table.
-    if (content.failure) ShowNotice(platform, *content.failure, MB_ICONERROR);
+    if (content.failure) ShowNotice(platform, *content.failure, NoticeKind::Error);
     if (!content.problems.empty()) {
       std::string text = "Errors in the binary file:";
       for (const std::string& problem : content.problems) text += "\r\n- " + problem;
-      ShowNotice(platform, text, MB_ICONERROR);
+      ShowNotice(platform, text, NoticeKind::Error);
     }
-    if (content.leftover) ShowNotice(platform, *content.leftover, MB_ICONWARNING);
+    if (content.leftover) ShowNotice(platform, *content.leftover, NoticeKind::Warning);
   }
   platform.SetTitle(kTitle);
   if (loaded) {
@@ -112,7 +112,7 @@ void MainForm::Saveas1Click() {
   }
   if (chosen) {
     // The file gets what the cells show, the edited one included.
-    if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+    if (grid.EditorOpen()) grid.HideEditor();
     try {
       // Cancelled, the save leaves the file on disk and the window as they were.
       if (!RunLong("Saving", name, [&](const Progress& progress) {
@@ -122,7 +122,7 @@ void MainForm::Saveas1Click() {
       }
       saved = true;
     } catch (const Exception& e) {
-      ShowNotice(platform, e.what(), MB_ICONERROR);
+      ShowNotice(platform, e.what(), NoticeKind::Error);
     }
   }
   platform.SetTitle(kTitle);
@@ -139,7 +139,7 @@ void MainForm::LoadSettings() {
   try {
     RecordFormat = ReadSettingsFile(LocateSettings(AppDir).read);
   } catch (const Exception& e) {
-    ShowNotice(platform, e.what(), MB_ICONERROR);
+    ShowNotice(platform, e.what(), NoticeKind::Error);
     RecordFormat = {};
   }
 }
@@ -150,7 +150,7 @@ void MainForm::SaveSettings() {
     if (paths.createDirectory) CreateSettingsDirectory(paths.write);
     WriteSettingsFile(paths.write, RecordFormat);
   } catch (const Exception& e) {
-    ShowNotice(platform, e.what(), MB_ICONERROR);
+    ShowNotice(platform, e.what(), NoticeKind::Error);
   }
 }
 

@@ -5,7 +5,7 @@
 
 namespace recedit {
 
-void MainForm::File1Click() { menus.Save1 = !OpenDialogFileName.empty(); }
+void MainForm::File1Click() { menus.save = !OpenDialogFileName.empty(); }
 
 void MainForm::Save1Click() {
   if (OpenDialogFileName.empty()) return;

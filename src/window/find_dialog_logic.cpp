@@ -3,7 +3,7 @@
 namespace recedit {
 
 void FindDialogLogic::FormShow() {
-  const GridRect selection = form_.StringGrid1.Selection();
+  const GridRect selection = form_.grid.Selection();
   selected_ = {selection.Left, selection.Right};
 }
 

@@ -21,7 +21,7 @@ ColumnScope ScopeOf(const SearchRequest& request, const Document& document) {
 // Moves to the next match from the current cell; tells the user when there is none.
 std::optional<FoundCell> MoveToMatch(MainForm& form, const CellMatcher& matcher,
                                      const SearchRequest& request, SearchDirection direction) {
-  GridModel& grid = form.StringGrid1;
+  GridModel& grid = form.grid;
   std::optional<FoundCell> found;
   if (!form.RunLong("Searching", request.text, [&](const Progress& progress) {
         found = FindCell(form.document, matcher, {grid.Col(), grid.Row()}, direction,
@@ -57,12 +57,12 @@ bool MainForm::FindMatch(const SearchRequest& request, SearchDirection direction
   try {
     const CellMatcher matcher(request.text, request.options);
     // A search starts from what the user sees: typing in progress is committed first.
-    if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+    if (grid.EditorOpen()) grid.HideEditor();
     const auto found = MoveToMatch(*this, matcher, request, direction);
     if (found) platform.SetStatusText(0, found->wrapped ? "Search wrapped" : "");
     return found.has_value();
   } catch (const InvalidSearch& error) {
-    ShowNotice(platform, error.what(), MB_ICONERROR);
+    ShowNotice(platform, error.what(), NoticeKind::Error);
   } catch (const OperationCancelled&) {
   }
   return false;
@@ -77,8 +77,8 @@ void MainForm::ReplaceAndFindNext(const SearchRequest& request, const std::strin
   try {
     const CellMatcher matcher(request.text, request.options);
     const CellReplacer replacer(matcher, replacement);
-    if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
-    const GridCell current{StringGrid1.Col(), StringGrid1.Row()};
+    if (grid.EditorOpen()) grid.HideEditor();
+    const GridCell current{grid.Col(), grid.Row()};
     const ColumnScope scope = ScopeOf(request, document);
     bool left = false;
     if (current.row >= 1 && current.col >= scope.first && current.col <= scope.last) {
@@ -93,7 +93,7 @@ void MainForm::ReplaceAndFindNext(const SearchRequest& request, const std::strin
       platform.SetStatusText(0, found->wrapped ? "Search wrapped" : "");
     }
   } catch (const InvalidSearch& error) {
-    ShowNotice(platform, error.what(), MB_ICONERROR);
+    ShowNotice(platform, error.what(), NoticeKind::Error);
   } catch (const OperationCancelled&) {
   }
 }
@@ -108,7 +108,7 @@ void MainForm::ReplaceAllMatches(const SearchRequest& request, const std::string
   try {
     const CellMatcher matcher(request.text, request.options);
     const CellReplacer replacer(matcher, replacement);
-    if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+    if (grid.EditorOpen()) grid.HideEditor();
     ReplaceCounts counts;
     bool done = false;
     RunCommand([&] {
@@ -118,9 +118,9 @@ void MainForm::ReplaceAllMatches(const SearchRequest& request, const std::string
     });
     if (!done) return;
     ShowCurrentCellInfo();
-    platform.ShowMessage(ReplacedText(counts), "Replace", MB_ICONINFORMATION);
+    platform.ShowMessage(ReplacedText(counts), "Replace", NoticeKind::Information);
   } catch (const InvalidSearch& error) {
-    ShowNotice(platform, error.what(), MB_ICONERROR);
+    ShowNotice(platform, error.what(), NoticeKind::Error);
   } catch (const OperationCancelled&) {
   }
 }
@@ -133,12 +133,12 @@ bool MainForm::RepeatSearch(SearchDirection direction) {
 }
 
 void MainForm::GoToRecord(const std::string& digits) {
-  const int lastRecord = StringGrid1.RowCount() - 2;
+  const int lastRecord = grid.RowCount() - 2;
   std::uint64_t record = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), record);
   const bool allDigits = !digits.empty() && end == digits.data() + digits.size() &&
                          digits.find_first_not_of("0123456789") == std::string::npos;
-  if (!allDigits || lastRecord < 0 || StringGrid1.ColCount() < 2) {
+  if (!allDigits || lastRecord < 0 || grid.ColCount() < 2) {
     platform.Beep();
     return;
   }
@@ -146,8 +146,8 @@ void MainForm::GoToRecord(const std::string& digits) {
   if (ec == std::errc::result_out_of_range || record > static_cast<std::uint64_t>(lastRecord)) {
     record = static_cast<std::uint64_t>(lastRecord);
   }
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
-  StringGrid1.MakeCurrent({std::max(StringGrid1.Col(), 1), static_cast<int>(record) + 1});
+  if (grid.EditorOpen()) grid.HideEditor();
+  grid.MakeCurrent({std::max(grid.Col(), 1), static_cast<int>(record) + 1});
 }
 
 }  // namespace recedit

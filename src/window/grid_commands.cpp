@@ -52,19 +52,19 @@ void MainForm::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const CommandRefused& refusal) {
-    ShowNotice(platform, refusal.what(), MB_ICONERROR);
+    ShowNotice(platform, refusal.what(), NoticeKind::Error);
   }
 }
 
-void MainForm::StringGrid1KeyDown(std::uint16_t key, ShiftState shift) {
+void MainForm::StringGrid1KeyDown(GridKey key, ShiftState shift) {
   const Modifiers modifiers = ClassOf(shift);
-  if (key == vk::Return) {
-    if (StringGrid1.Row() + 1 < StringGrid1.RowCount()) StringGrid1.SetRow(StringGrid1.Row() + 1);
-  } else if (key == vk::Delete || key == vk::Insert) {
-    if (StringGrid1.EditorOpen()) return;  // the key belongs to the in-place editor
-    const GridRect sel = StringGrid1.Selection();
-    const bool wholeRows = IsWholeRowSelection(StringGrid1);
-    const bool wholeColumns = !wholeRows && IsWholeColumnSelection(StringGrid1);
+  if (key == GridKey::Return) {
+    if (grid.Row() + 1 < grid.RowCount()) grid.SetRow(grid.Row() + 1);
+  } else if (key == GridKey::Delete || key == GridKey::Insert) {
+    if (grid.EditorOpen()) return;  // the key belongs to the in-place editor
+    const GridRect sel = grid.Selection();
+    const bool wholeRows = IsWholeRowSelection(grid);
+    const bool wholeColumns = !wholeRows && IsWholeColumnSelection(grid);
     const int height = sel.Bottom - sel.Top + 1;
     const int width = sel.Right - sel.Left + 1;
     // Each row or column command ends with the current cell's information in the status bar.
@@ -74,7 +74,7 @@ void MainForm::StringGrid1KeyDown(std::uint16_t key, ShiftState shift) {
       });
       ShowCurrentCellInfo();
     };
-    if (key == vk::Delete) {
+    if (key == GridKey::Delete) {
       if (modifiers == Modifiers::Shift) {
         CutSelection();
       } else if (modifiers == Modifiers::Ctrl) {
@@ -99,24 +99,24 @@ void MainForm::StringGrid1KeyDown(std::uint16_t key, ShiftState shift) {
   if (modifiers == Modifiers::None) CollapseSelection();
 }
 
-void MainForm::Cut1Click() { StringGrid1KeyDown(vk::Delete, {.shift = true}); }
-void MainForm::Copy1Click() { StringGrid1KeyDown(vk::Insert, {.ctrl = true}); }
+void MainForm::Cut1Click() { StringGrid1KeyDown(GridKey::Delete, {.shift = true}); }
+void MainForm::Copy1Click() { StringGrid1KeyDown(GridKey::Insert, {.ctrl = true}); }
 // Ctrl+V comes here without the Edit menu's handler: with Paste disabled it only beeps.
 void MainForm::Paste1Click() {
   if (!CanPaste()) {
     platform.Beep();
     return;
   }
-  StringGrid1KeyDown(vk::Insert, {.shift = true});
+  StringGrid1KeyDown(GridKey::Insert, {.shift = true});
 }
-void MainForm::Clear1Click() { StringGrid1KeyDown(vk::Delete, {.ctrl = true}); }
-void MainForm::Insert1Click() { StringGrid1KeyDown(vk::Insert, {}); }
-void MainForm::Delete1Click() { StringGrid1KeyDown(vk::Delete, {}); }
+void MainForm::Clear1Click() { StringGrid1KeyDown(GridKey::Delete, {.ctrl = true}); }
+void MainForm::Insert1Click() { StringGrid1KeyDown(GridKey::Insert, {}); }
+void MainForm::Delete1Click() { StringGrid1KeyDown(GridKey::Delete, {}); }
 
 void MainForm::Undo1Click() {
   // In the editor, undo abandons the edit: the cell gets back the text it had.
-  if (StringGrid1.EditorOpen()) {
-    StringGrid1.CancelEditor();
+  if (grid.EditorOpen()) {
+    grid.CancelEditor();
     return;
   }
   if (const auto touched = document.Undo()) SelectTouched(*touched);
@@ -124,50 +124,50 @@ void MainForm::Undo1Click() {
 
 void MainForm::Redo1Click() {
   if (!document.CanRedo()) return;  // its key keeps an open editor open then
-  if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
+  if (grid.EditorOpen()) grid.HideEditor();
   if (const auto touched = document.Redo()) SelectTouched(*touched);
 }
 
 void MainForm::SelectTouched(GridRect touched) {
-  const int lastCol = StringGrid1.ColCount() - 1;
-  const int lastRow = StringGrid1.RowCount() - 1;
+  const int lastCol = grid.ColCount() - 1;
+  const int lastRow = grid.RowCount() - 1;
   touched.Left = std::clamp(touched.Left, 0, lastCol);
-  touched.Right = std::clamp(touched.Right, StringGrid1.FixedCols(), lastCol);
+  touched.Right = std::clamp(touched.Right, grid.FixedCols(), lastCol);
   touched.Top = std::clamp(touched.Top, 0, lastRow);
-  touched.Bottom = std::clamp(touched.Bottom, StringGrid1.FixedRows(), lastRow);
+  touched.Bottom = std::clamp(touched.Bottom, grid.FixedRows(), lastRow);
   // The current cell goes to the far corner, scrolled into view, as a drag would leave it.
-  StringGrid1.SetCol(touched.Right);
-  StringGrid1.SetRow(touched.Bottom);
-  StringGrid1.SetSelection({std::min(touched.Left, touched.Right),
-                            std::min(touched.Top, touched.Bottom), touched.Right, touched.Bottom});
+  grid.SetCol(touched.Right);
+  grid.SetRow(touched.Bottom);
+  grid.SetSelection({std::min(touched.Left, touched.Right), std::min(touched.Top, touched.Bottom),
+                     touched.Right, touched.Bottom});
   ShowCurrentCellInfo();
 }
 
 void MainForm::Select1Click() {
-  if (HasDataCells(StringGrid1)) SelectRow(StringGrid1, StringGrid1.Row());
+  if (HasDataCells(grid)) SelectRow(grid, grid.Row());
 }
 
 void MainForm::Select2Click() {
-  if (HasDataCells(StringGrid1)) SelectColumn(StringGrid1, StringGrid1.Col());
+  if (HasDataCells(grid)) SelectColumn(grid, grid.Col());
 }
 
 void MainForm::Select3Click() {
-  if (!HasDataCells(StringGrid1)) return;
-  StepRow(StringGrid1);
-  StepCol(StringGrid1);
-  StringGrid1.SetSelection({1, 1, StringGrid1.ColCount() - 1, StringGrid1.RowCount() - 1});
+  if (!HasDataCells(grid)) return;
+  StepRow(grid);
+  StepCol(grid);
+  grid.SetSelection({1, 1, grid.ColCount() - 1, grid.RowCount() - 1});
 }
 
 void MainForm::StringGrid1MouseUp(std::optional<GridCell> cell) {
-  if (!cell || !HasDataCells(StringGrid1)) return;
+  if (!cell || !HasDataCells(grid)) return;
   const auto [c, r] = *cell;
-  if (c < 0 || r < 0 || c >= StringGrid1.ColCount() || r >= StringGrid1.RowCount()) return;
+  if (c < 0 || r < 0 || c >= grid.ColCount() || r >= grid.RowCount()) return;
   if (c > 0 && r == 0) {
-    StringGrid1.SetCol(c);
-    SelectColumn(StringGrid1, c);
+    grid.SetCol(c);
+    SelectColumn(grid, c);
   } else if (c == 0 && r > 0) {
-    StringGrid1.SetRow(r);
-    SelectRow(StringGrid1, r);
+    grid.SetRow(r);
+    SelectRow(grid, r);
   } else if (c == 0 && r == 0) {
     Select3Click();
   }
@@ -176,8 +176,8 @@ void MainForm::StringGrid1MouseUp(std::optional<GridCell> cell) {
 void MainForm::StringGrid1MouseMove(std::optional<GridCell> cell) {
   if (const std::string* other =
           cell && Comparison ? Comparison->OtherText(cell->col, cell->row) : nullptr) {
-    StringGrid1.Hint = "other: " + *other;
-    StringGrid1.ShowHint = true;
+    grid.Hint = "other: " + *other;
+    grid.ShowHint = true;
     return;
   }
   const char* hint = nullptr;
@@ -188,8 +188,8 @@ void MainForm::StringGrid1MouseMove(std::optional<GridCell> cell) {
   } else if (cell && cell->col == 0 && cell->row == 0) {
     hint = "Select table";
   }
-  if (hint) StringGrid1.Hint = hint;
-  StringGrid1.ShowHint = hint != nullptr;
+  if (hint) grid.Hint = hint;
+  grid.ShowHint = hint != nullptr;
 }
 
 void MainForm::StringGrid1ColumnMoved(int fromIndex, int toIndex) {
@@ -203,32 +203,32 @@ void MainForm::StringGrid1RowMoved(int fromIndex, int toIndex) {
 }
 
 void MainForm::Edit1Click() {
-  menus.Paste1 = CanPaste();
-  menus.Undo1 = document.CanUndo() || StringGrid1.EditorOpen();
-  menus.Redo1 = document.CanRedo();
+  menus.paste = CanPaste();
+  menus.undo = document.CanUndo() || grid.EditorOpen();
+  menus.redo = document.CanRedo();
 }
 
 void MainForm::Constructor1Click() {
-  const bool wholeColumns = IsWholeColumnSelection(StringGrid1);
-  menus.Insert1 = wholeColumns;
-  menus.Delete1 = wholeColumns;
-  menus.Size2 = wholeColumns;
+  const bool wholeColumns = IsWholeColumnSelection(grid);
+  menus.insertColumns = wholeColumns;
+  menus.deleteColumns = wholeColumns;
+  menus.columnType = wholeColumns;
 }
 
 void MainForm::Row1Click() {
-  const bool wholeRows = IsWholeRowSelection(StringGrid1);
-  menus.Insert2 = wholeRows;
-  menus.Delete2 = wholeRows;
+  const bool wholeRows = IsWholeRowSelection(grid);
+  menus.insertRows = wholeRows;
+  menus.deleteRows = wholeRows;
 }
 
 void MainForm::CollapseSelection() {
-  const GridRect s = StringGrid1.Selection();
+  const GridRect s = grid.Selection();
   if (s.Left == s.Right && s.Top == s.Bottom) return;
-  const int col = StringGrid1.Col();
-  const int row = StringGrid1.Row();
-  StringGrid1.SetSelection({col, row, col, row});
+  const int col = grid.Col();
+  const int row = grid.Row();
+  grid.SetSelection({col, row, col, row});
 }
 
-void MainForm::ClearSelection() { ClearCells(document, StringGrid1.Selection(), "clear"); }
+void MainForm::ClearSelection() { ClearCells(document, grid.Selection(), "clear"); }
 
 }  // namespace recedit

@@ -125,39 +125,39 @@ void GridModel::EditorTextChanged(std::string_view text) {
   Changed();
 }
 
-void GridModel::Navigate(std::uint16_t key, ShiftState shift, int pageRows) {
+void GridModel::Navigate(GridKey key, ShiftState shift, int pageRows) {
   const int firstCol = FixedCols(), firstRow = FixedRows();
   const int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
   int col = col_, row = row_;
-  const bool extend = shift.shift && key != vk::Tab;
+  const bool extend = shift.shift && key != GridKey::Tab;
   switch (key) {
-    case vk::Left:
+    case GridKey::Left:
       col = shift.ctrl ? firstCol : col - 1;
       break;
-    case vk::Right:
+    case GridKey::Right:
       col = shift.ctrl ? lastCol : col + 1;
       break;
-    case vk::Up:
+    case GridKey::Up:
       row = shift.ctrl ? firstRow : row - 1;
       break;
-    case vk::Down:
+    case GridKey::Down:
       row = shift.ctrl ? lastRow : row + 1;
       break;
-    case vk::Prior:
+    case GridKey::PageUp:
       row -= std::max(pageRows, 1);
       break;
-    case vk::Next:
+    case GridKey::PageDown:
       row += std::max(pageRows, 1);
       break;
-    case vk::Home:
+    case GridKey::Home:
       col = firstCol;
       if (shift.ctrl) row = firstRow;
       break;
-    case vk::End:
+    case GridKey::End:
       col = lastCol;
       if (shift.ctrl) row = lastRow;
       break;
-    case vk::Tab:
+    case GridKey::Tab:
       if (shift.shift) {
         if (--col < firstCol) {
           col = lastCol;
@@ -176,24 +176,24 @@ void GridModel::Navigate(std::uint16_t key, ShiftState shift, int pageRows) {
   MoveCurrent(col, row, extend);
 }
 
-bool GridModel::KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pageRows) {
+bool GridModel::KeyPressed(GridKey key, ShiftState shift, char ch, int pageRows) {
   if (OnKeyDown) OnKeyDown(key, shift);
 
   switch (key) {
-    case vk::Left:
-    case vk::Right:
-    case vk::Home:
-    case vk::End:
+    case GridKey::Left:
+    case GridKey::Right:
+    case GridKey::Home:
+    case GridKey::End:
       if (editing_ && !shift.ctrl) break;  // the editor moves its caret
       [[fallthrough]];
-    case vk::Up:
-    case vk::Down:
-    case vk::Prior:
-    case vk::Next:
-    case vk::Tab:
+    case GridKey::Up:
+    case GridKey::Down:
+    case GridKey::PageUp:
+    case GridKey::PageDown:
+    case GridKey::Tab:
       Navigate(key, shift, pageRows);
       break;
-    case vk::F2:
+    case GridKey::F2:
       ShowEditor();
       return false;
     default:

@@ -40,7 +40,7 @@ class GridModel {
   std::function<void(int col, int row, const std::string& value)> OnSetEditText;
   std::function<void(int fromIndex, int toIndex)> OnColumnMoved;
   std::function<void(int fromIndex, int toIndex)> OnRowMoved;
-  std::function<void(std::uint16_t key, ShiftState shift)> OnKeyDown;
+  std::function<void(GridKey key, ShiftState shift)> OnKeyDown;
   std::function<void(char& key)> OnKeyPress;
   std::function<void(std::optional<GridCell> cell)> OnMouseUp;
   std::function<void(std::optional<GridCell> cell)> OnMouseMove;
@@ -108,7 +108,7 @@ class GridModel {
 
   // A key pressed in the grid or its editor; ch is the character it types, 0 for none.
   // Returns true when the widget should let the editor take the key.
-  [[nodiscard]] bool KeyPressed(std::uint16_t key, ShiftState shift, char ch, int pageRows);
+  [[nodiscard]] bool KeyPressed(GridKey key, ShiftState shift, char ch, int pageRows);
 
   // Mouse: press on a data cell (extend keeps the anchor), drag over cells, release.
   void MousePressed(GridCell cell, bool extend);
@@ -122,7 +122,7 @@ class GridModel {
 
  private:
   void MoveCurrent(int col, int row, bool extend);
-  void Navigate(std::uint16_t key, ShiftState shift, int pageRows);
+  void Navigate(GridKey key, ShiftState shift, int pageRows);
   void Changed();
   void ClampCurrent() { ClampCurrentTo(ColCount(), RowCount()); }
 

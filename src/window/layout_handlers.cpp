@@ -30,7 +30,7 @@ std::optional<MainForm::AppliedLayout> MainForm::ReadLayout(const std::string& p
     }
     return AppliedLayout{path, options, LoadLayout(path, options)};
   } catch (const Exception& e) {
-    ShowNotice(platform, e.what(), MB_ICONERROR);
+    ShowNotice(platform, e.what(), NoticeKind::Error);
     return std::nullopt;
   }
 }
@@ -85,7 +85,7 @@ void MainForm::SaveLayout1Click() {
     WriteLayoutFile(*answer, {header, document.Fields()});
     platform.SetStatusText(0, "Layout is saved");
   } catch (const Exception& e) {
-    ShowNotice(platform, e.what(), MB_ICONERROR);
+    ShowNotice(platform, e.what(), NoticeKind::Error);
   }
 }
 

@@ -15,23 +15,20 @@ std::string RedoItemText(const Document& document) {
 }
 
 MainForm::MainForm(Platform& platformIn, std::string exePath, std::vector<std::string> args)
-    : platform(platformIn),
-      StringGrid1(document),
-      exePath_(std::move(exePath)),
-      args_(std::move(args)) {
+    : platform(platformIn), grid(document), exePath_(std::move(exePath)), args_(std::move(args)) {
   document.OnChanged = [this] { DocumentChanged(); };
-  StringGrid1.OnSelectCell = [this](int c, int r) { StringGrid1SelectCell(c, r); };
-  StringGrid1.OnSetEditText = [this](int c, int r, const std::string& v) {
+  grid.OnSelectCell = [this](int c, int r) { StringGrid1SelectCell(c, r); };
+  grid.OnSetEditText = [this](int c, int r, const std::string& v) {
     StringGrid1SetEditText(c, r, v);
   };
-  StringGrid1.OnKeyDown = [this](std::uint16_t key, ShiftState s) { StringGrid1KeyDown(key, s); };
-  StringGrid1.OnKeyPress = [this](char& key) { StringGrid1KeyPress(key); };
-  StringGrid1.OnColumnMoved = [this](int from, int to) { StringGrid1ColumnMoved(from, to); };
-  StringGrid1.OnRowMoved = [this](int from, int to) { StringGrid1RowMoved(from, to); };
-  StringGrid1.OnMouseUp = [this](std::optional<GridCell> c) { StringGrid1MouseUp(c); };
-  StringGrid1.OnMouseMove = [this](std::optional<GridCell> c) { StringGrid1MouseMove(c); };
-  StringGrid1.OnDocumentChanged = [this] { RefreshComparison(); };
-  StringGrid1.ShadeOf = [this](int c, int r) { return ShadeOf(c, r); };
+  grid.OnKeyDown = [this](GridKey key, ShiftState s) { StringGrid1KeyDown(key, s); };
+  grid.OnKeyPress = [this](char& key) { StringGrid1KeyPress(key); };
+  grid.OnColumnMoved = [this](int from, int to) { StringGrid1ColumnMoved(from, to); };
+  grid.OnRowMoved = [this](int from, int to) { StringGrid1RowMoved(from, to); };
+  grid.OnMouseUp = [this](std::optional<GridCell> c) { StringGrid1MouseUp(c); };
+  grid.OnMouseMove = [this](std::optional<GridCell> c) { StringGrid1MouseMove(c); };
+  grid.OnDocumentChanged = [this] { RefreshComparison(); };
+  grid.ShadeOf = [this](int c, int r) { return ShadeOf(c, r); };
 }
 
 void MainForm::FormCreate() {
@@ -78,7 +75,7 @@ void MainForm::StringGrid1SelectCell(int col, int row) {
 
 // The current column's descriptor may have changed with the document, the current cell staying.
 void MainForm::DocumentChanged() {
-  StringGrid1.DocumentChanged();
+  grid.DocumentChanged();
   ShowCurrentCellInfo();
 }
 

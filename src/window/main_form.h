@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "column_report.h"
 #include "c_header_layout.h"
+#include "column_report.h"
 #include "document.h"
 #include "grid_model.h"
 #include "platform.h"
@@ -19,17 +19,17 @@
 
 namespace recedit {
 
-// Which menu items the last menu-opening handler enabled.
+// Which menu items the last opening of their menu enabled.
 struct MenuEnabling {
-  bool Paste1 = true;
-  bool Insert1 = true;
-  bool Delete1 = true;
-  bool Size2 = true;
-  bool Insert2 = true;
-  bool Delete2 = true;
-  bool Undo1 = false;
-  bool Redo1 = false;
-  bool Save1 = true;
+  bool paste = true;
+  bool insertColumns = true;
+  bool deleteColumns = true;
+  bool columnType = true;
+  bool insertRows = true;
+  bool deleteRows = true;
+  bool undo = false;
+  bool redo = false;
+  bool save = true;
 };
 
 // The texts of the undo and redo items: "&Undo typing", or "&Undo" when there is nothing.
@@ -47,7 +47,7 @@ class MainForm {
 
   Platform& platform;
   Document document;
-  GridModel StringGrid1;
+  GridModel grid;
   TRecordFormat RecordFormat;
   MenuEnabling menus;
 
@@ -72,7 +72,7 @@ class MainForm {
   void StringGrid1SelectCell(int col, int row);
   // Status panel 1: "field:record TypeName Length byte(s)"; both numbers as 16-bit values.
   void ShowCellInfo(int field, int record);
-  void ShowCurrentCellInfo() { ShowCellInfo(StringGrid1.Col() - 1, StringGrid1.Row() - 1); }
+  void ShowCurrentCellInfo() { ShowCellInfo(grid.Col() - 1, grid.Row() - 1); }
   [[nodiscard]] const std::vector<std::string>& Arguments() const { return args_; }
 
   // In-place editing.
@@ -80,7 +80,7 @@ class MainForm {
   void StringGrid1SetEditText(int col, int row, const std::string& value);
 
   // Grid commands.
-  void StringGrid1KeyDown(std::uint16_t key, ShiftState shift);
+  void StringGrid1KeyDown(GridKey key, ShiftState shift);
   void Cut1Click();
   void Copy1Click();
   void Paste1Click();

@@ -2,16 +2,24 @@
 
 namespace recedit {
 
-void ShowNotice(Platform& platform, const std::string& text, unsigned icon) {
-  const char* title = "";
-  if (icon == MB_ICONERROR) {
-    title = "Error";
-  } else if (icon == MB_ICONWARNING) {
-    title = "Warning";
-  } else if (icon == MB_ICONINFORMATION) {
-    title = "Information";
+namespace {
+
+const char* TitleOf(NoticeKind kind) {
+  switch (kind) {
+    case NoticeKind::Error:
+      return "Error";
+    case NoticeKind::Warning:
+      return "Warning";
+    case NoticeKind::Information:
+      return "Information";
   }
-  platform.ShowMessage(text, title, icon);
+  return "";
+}
+
+}  // namespace
+
+void ShowNotice(Platform& platform, const std::string& text, NoticeKind kind) {
+  platform.ShowMessage(text, TitleOf(kind), kind);
 }
 
 }  // namespace recedit

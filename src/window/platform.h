@@ -14,10 +14,8 @@ namespace recedit {
 // The open and save dialogs of record files, and of layouts (layout files and C headers).
 enum class FileDialogKind { Open, Save, OpenLayout, SaveLayout };
 
-// Message box style flags, passed on unchanged to the box.
-inline constexpr unsigned MB_ICONERROR = 0x10;
-inline constexpr unsigned MB_ICONWARNING = 0x30;
-inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+// What a notice box tells: its icon, and the title a notice gets.
+enum class NoticeKind { Error, Warning, Information };
 
 // The clipboard could not be read at all, which differs from a clipboard without text.
 class ClipboardUnreadable : public Exception {
@@ -33,8 +31,8 @@ class Platform {
 
   // Modal question titled "Question" with the question icon; waits for the answer.
   [[nodiscard]] virtual Answer Ask(const std::string& text, QuestionButtons buttons) = 0;
-  // Modal box with the single OK button; style carries the icon flags.
-  virtual void ShowMessage(const std::string& text, const std::string& title, unsigned style) = 0;
+  // Modal box with the single OK button and the icon of kind.
+  virtual void ShowMessage(const std::string& text, const std::string& title, NoticeKind kind) = 0;
   // The warning beep of a refused key.
   virtual void Beep() = 0;
 

@@ -21,8 +21,8 @@ std::int64_t Count(const std::string& text) {
 }  // namespace
 
 void TableSizeDialog::ShowCurrentSize() {
-  FieldsText = CountText(std::to_string(form_.StringGrid1.ColCount() - 1));
-  RecordsText = CountText(std::to_string(form_.StringGrid1.RowCount() - 1));
+  FieldsText = CountText(std::to_string(form_.grid.ColCount() - 1));
+  RecordsText = CountText(std::to_string(form_.grid.RowCount() - 1));
 }
 
 std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeAboveZero(text); }
@@ -30,7 +30,7 @@ std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeA
 bool TableSizeDialog::Apply() {
   const std::int64_t cols = Count(FieldsText);
   const std::int64_t rows = Count(RecordsText);
-  const GridModel& grid = form_.StringGrid1;
+  const GridModel& grid = form_.grid;
   if (cols < grid.ColCount() - 1 || rows < grid.RowCount() - 1) {
     if (form_.platform.Ask("You really want to reduce the table?", QuestionButtons::YesNo) !=
         Answer::Yes) {

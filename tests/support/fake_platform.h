@@ -23,7 +23,7 @@ class FakePlatform : public Platform {
   struct Message {
     std::string text;
     std::string title;
-    unsigned style;
+    NoticeKind kind;
   };
 
   std::deque<Answer> answers;
@@ -73,8 +73,8 @@ class FakePlatform : public Platform {
     answers.pop_front();
     return a;
   }
-  void ShowMessage(const std::string& text, const std::string& t, unsigned style) override {
-    messages.push_back({text, t, style});
+  void ShowMessage(const std::string& text, const std::string& t, NoticeKind kind) override {
+    messages.push_back({text, t, kind});
   }
   void Beep() override { ++beeps; }
   std::optional<std::string> ClipboardText() override {

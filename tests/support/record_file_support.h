@@ -30,8 +30,8 @@ class RecordFileTest : public FormTest {
   }
   [[nodiscard]] std::vector<std::string> Row(int row) const {
     std::vector<std::string> texts;
-    for (int c = 1; c < form->StringGrid1.ColCount(); ++c) {
-      texts.push_back(form->StringGrid1.CellText(c, row));
+    for (int c = 1; c < form->grid.ColCount(); ++c) {
+      texts.push_back(form->grid.CellText(c, row));
     }
     return texts;
   }
@@ -48,8 +48,8 @@ class RecordFileTest : public FormTest {
     for (const auto& m : platform.messages) texts.push_back(m.text);
     return texts;
   }
-  [[nodiscard]] int DataRows() const { return form->StringGrid1.RowCount() - 1; }
-  [[nodiscard]] int DataCols() const { return form->StringGrid1.ColCount() - 1; }
+  [[nodiscard]] int DataRows() const { return form->grid.RowCount() - 1; }
+  [[nodiscard]] int DataCols() const { return form->grid.ColCount() - 1; }
 };
 
 }  // namespace recedit::testing

@@ -21,20 +21,20 @@ struct TableSnapshot {
 };
 
 inline TableSnapshot Snapshot(const MainForm& form, int cols, int rows) {
-  TableSnapshot s{form.StringGrid1.ColCount(),
-                  form.StringGrid1.RowCount(),
+  TableSnapshot s{form.grid.ColCount(),
+                  form.grid.RowCount(),
                   form.document.Fields(),
                   form.document.Modified(),
                   {}};
   for (int r = 0; r < rows; ++r) {
     auto& line = s.texts.emplace_back();
-    for (int c = 0; c < cols; ++c) line.push_back(form.StringGrid1.CellText(c, r));
+    for (int c = 0; c < cols; ++c) line.push_back(form.grid.CellText(c, r));
   }
   return s;
 }
 
 inline TableSnapshot Snapshot(const MainForm& form) {
-  return Snapshot(form, form.StringGrid1.ColCount() + 3, form.StringGrid1.RowCount() + 3);
+  return Snapshot(form, form.grid.ColCount() + 3, form.grid.RowCount() + 3);
 }
 
 inline void ExpectSameTable(const TableSnapshot& expected, const TableSnapshot& actual) {

@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
   const QStringList guarded = {QStringLiteral("Insert1"), QStringLiteral("Delete1"),
                                QStringLiteral("Size2")};
   const auto setMenus = [&](bool enabled) {
-    form().menus.Insert1 = form().menus.Delete1 = form().menus.Size2 = enabled;
+    form().menus.insertColumns = form().menus.deleteColumns = form().menus.columnType = enabled;
   };
 
   setMenus(false);

@@ -1,7 +1,7 @@
 // The progress dialog of long operations: shown only past its delay, cancelled by Escape, never
 // over a box of its operation, and a cancelled open leaves the window as it was.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QClipboard>
@@ -146,17 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
         BoxedOperation{"Paste",
                        [](MainForm& f) {
                          QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd"));
-                         f.StringGrid1.SetCol(1);
-                         f.StringGrid1.SetRow(1);
+                         f.grid.SetCol(1);
+                         f.grid.SetRow(1);
                          f.Paste1Click();
                        },
                        [](const MainForm& f) {
-                         EXPECT_EQ(f.StringGrid1.CellText(1, 1), "0");
-                         EXPECT_EQ(f.StringGrid1.CellText(1, 2), "0");
+                         EXPECT_EQ(f.grid.CellText(1, 1), "0");
+                         EXPECT_EQ(f.grid.CellText(1, 2), "0");
                        }},
         BoxedOperation{"Conversion",
                        [](MainForm& f) {
-                         SelectWholeColumns(f.StringGrid1, 2, 2);
+                         SelectWholeColumns(f.grid, 2, 2);
                          ColumnTypeDialog dialog(f);
                          dialog.TypeItem = 1;
                          dialog.SizeText = "4";
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        [](const MainForm& f) {
                          EXPECT_EQ(f.document.Fields()[1], (TFieldDesc{4, ftUnsigned}));
-                         EXPECT_EQ(f.StringGrid1.CellText(2, 1), "0");
+                         EXPECT_EQ(f.grid.CellText(2, 1), "0");
                        }},
         BoxedOperation{"TableSize",
                        [](MainForm& f) {
@@ -173,14 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                          dialog.RecordsText = "3";
                          EXPECT_TRUE(dialog.Apply());
                        },
-                       [](const MainForm& f) { EXPECT_EQ(f.StringGrid1.ColCount(), 3); }},
+                       [](const MainForm& f) { EXPECT_EQ(f.grid.ColCount(), 3); }},
         BoxedOperation{"ReplaceAll",
                        [](MainForm& f) {
                          SearchRequest request;
                          request.text = "cd";
                          f.ReplaceAllMatches(request, "x");
                        },
-                       [](const MainForm& f) { EXPECT_EQ(f.StringGrid1.CellText(2, 2), "x"); }}),
+                       [](const MainForm& f) { EXPECT_EQ(f.grid.CellText(2, 2), "x"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The work asks at once and ends once answered, so it never works as long as the delay, however

@@ -28,8 +28,8 @@ class TableSizeUiTest : public FormTest {
     dialog = std::make_unique<TForm2>(*form, nullptr);
     dialog->show();
   }
-  [[nodiscard]] int Rows() const { return form->StringGrid1.RowCount() - 1; }
-  [[nodiscard]] int Cols() const { return form->StringGrid1.ColCount() - 1; }
+  [[nodiscard]] int Rows() const { return form->grid.RowCount() - 1; }
+  [[nodiscard]] int Cols() const { return form->grid.ColCount() - 1; }
 
   std::unique_ptr<TForm2> dialog;
 };
@@ -141,8 +141,8 @@ class ColumnTypeUiTest : public FormTest {
   }
   // Selects whole column col, as the Column menu does.
   void SelectColumn(int col) {
-    form->StringGrid1.SetCol(col);
-    form->StringGrid1.SetSelection({col, 0, col, form->StringGrid1.RowCount() - 1});
+    form->grid.SetCol(col);
+    form->grid.SetSelection({col, 0, col, form->grid.RowCount() - 1});
   }
   void Choose(int index) {
     // The keyboard picks items as the user does, raising the user's signal.
@@ -240,7 +240,7 @@ TEST_F(ColumnTypeUiTest, EscapeAppliesNothing) {
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "");
+  EXPECT_EQ(form->grid.Cell(1, 1), "");
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -253,8 +253,8 @@ TEST_F(ColumnTypeUiTest, EnterConvertsAndCloses) {
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{8, ftUnsigned}));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "42");
-  EXPECT_EQ(form->StringGrid1.Cell(1, 2), "0");
+  EXPECT_EQ(form->grid.Cell(1, 1), "42");
+  EXPECT_EQ(form->grid.Cell(1, 2), "0");
 }
 
 TEST_F(ColumnTypeUiTest, NoAtAQuestionClosesWithNothingChanged) {
@@ -269,7 +269,7 @@ TEST_F(ColumnTypeUiTest, NoAtAQuestionClosesWithNothingChanged) {
   ASSERT_EQ(platform.questions.size(), 1u);
   EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 3, 1, 3}));
+  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 3, 1, 3}));
 }
 
 }  // namespace

@@ -23,51 +23,58 @@ struct KeyCase {
   int key;
   Qt::KeyboardModifiers mods;
   QString text;
-  std::uint16_t vk;
+  GridKey gridKey;
   bool shift, ctrl, alt;
   char ch;
   bool refused;
 };
 
-TEST(KeyTranslation, QtKeysBecomeVirtualKeysAndLatin1Characters) {
+TEST(KeyTranslation, QtKeysBecomeGridKeysAndLatin1Characters) {
   const Qt::KeyboardModifiers none;
   const std::vector<KeyCase> cases = {
-      {Qt::Key_Return, none, QStringLiteral("\r"), vk::Return, false, false, false, '\r', false},
-      {Qt::Key_Enter, Qt::ShiftModifier, QStringLiteral("\r"), vk::Return, true, false, false, '\r',
+      {Qt::Key_Return, none, QStringLiteral("\r"), GridKey::Return, false, false, false, '\r',
        false},
-      {Qt::Key_Tab, none, QStringLiteral("\t"), vk::Tab, false, false, false, '\t', false},
-      {Qt::Key_Backtab, Qt::ShiftModifier, {}, vk::Tab, true, false, false, '\t', false},
-      {Qt::Key_Escape, none, QStringLiteral("\x1b"), vk::Escape, false, false, false, '\x1b',
+      {Qt::Key_Enter, Qt::ShiftModifier, QStringLiteral("\r"), GridKey::Return, true, false, false,
+       '\r', false},
+      {Qt::Key_Tab, none, QStringLiteral("\t"), GridKey::Tab, false, false, false, '\t', false},
+      {Qt::Key_Backtab, Qt::ShiftModifier, {}, GridKey::Tab, true, false, false, '\t', false},
+      {Qt::Key_Escape, none, QStringLiteral("\x1b"), GridKey::Escape, false, false, false, '\x1b',
        false},
-      {Qt::Key_Backspace, none, QStringLiteral("\b"), vk::Back, false, false, false, '\b', false},
-      {Qt::Key_Insert, Qt::ControlModifier, {}, vk::Insert, false, true, false, 0, false},
-      {Qt::Key_Delete, Qt::ShiftModifier, {}, vk::Delete, true, false, false, 0, false},
-      {Qt::Key_Left, none, {}, vk::Left, false, false, false, 0, false},
-      {Qt::Key_Up, none, {}, vk::Up, false, false, false, 0, false},
-      {Qt::Key_Right, none, {}, vk::Right, false, false, false, 0, false},
-      {Qt::Key_Down, Qt::AltModifier, {}, vk::Down, false, false, true, 0, false},
-      {Qt::Key_PageUp, none, {}, vk::Prior, false, false, false, 0, false},
-      {Qt::Key_PageDown, none, {}, vk::Next, false, false, false, 0, false},
-      {Qt::Key_Home, none, {}, vk::Home, false, false, false, 0, false},
-      {Qt::Key_End, Qt::ControlModifier, {}, vk::End, false, true, false, 0, false},
-      {Qt::Key_F2, none, {}, vk::F2, false, false, false, 0, false},
-      {Qt::Key_A, none, QStringLiteral("a"), 0x41, false, false, false, 'a', false},
-      {Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), 0x41, true, false, false, 'A', false},
-      {Qt::Key_7, none, QStringLiteral("7"), 0x37, false, false, false, '7', false},
-      {Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"), 0x43, false, true, false, 0, false},
-      {Qt::Key_X, Qt::AltModifier, QStringLiteral("x"), 0x58, false, false, true, 0, false},
-      {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"), 0x51, false, true,
-       true, '@', false},
-      {Qt::Key_Eacute, none, QStringLiteral("\xe9"), 0, false, false, false, '\xe9', false},
-      {Qt::Key_unknown, none, QStringLiteral("\u20ac"), 0, false, false, false, 0, true},
-      {Qt::Key_Shift, none, {}, 0x10, true, false, false, 0, false},
-      {Qt::Key_Control, none, {}, 0x11, false, true, false, 0, false},
+      {Qt::Key_Backspace, none, QStringLiteral("\b"), GridKey::Backspace, false, false, false, '\b',
+       false},
+      {Qt::Key_Insert, Qt::ControlModifier, {}, GridKey::Insert, false, true, false, 0, false},
+      {Qt::Key_Delete, Qt::ShiftModifier, {}, GridKey::Delete, true, false, false, 0, false},
+      {Qt::Key_Left, none, {}, GridKey::Left, false, false, false, 0, false},
+      {Qt::Key_Up, none, {}, GridKey::Up, false, false, false, 0, false},
+      {Qt::Key_Right, none, {}, GridKey::Right, false, false, false, 0, false},
+      {Qt::Key_Down, Qt::AltModifier, {}, GridKey::Down, false, false, true, 0, false},
+      {Qt::Key_PageUp, none, {}, GridKey::PageUp, false, false, false, 0, false},
+      {Qt::Key_PageDown, none, {}, GridKey::PageDown, false, false, false, 0, false},
+      {Qt::Key_Home, none, {}, GridKey::Home, false, false, false, 0, false},
+      {Qt::Key_End, Qt::ControlModifier, {}, GridKey::End, false, true, false, 0, false},
+      {Qt::Key_F2, none, {}, GridKey::F2, false, false, false, 0, false},
+      {Qt::Key_A, none, QStringLiteral("a"), GridKey::Other, false, false, false, 'a', false},
+      {Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), GridKey::Other, true, false, false, 'A',
+       false},
+      {Qt::Key_7, none, QStringLiteral("7"), GridKey::Other, false, false, false, '7', false},
+      {Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"), GridKey::Other, false, true, false,
+       0, false},
+      {Qt::Key_X, Qt::AltModifier, QStringLiteral("x"), GridKey::Other, false, false, true, 0,
+       false},
+      {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"), GridKey::Other, false,
+       true, true, '@', false},
+      {Qt::Key_Eacute, none, QStringLiteral("\xe9"), GridKey::Other, false, false, false, '\xe9',
+       false},
+      {Qt::Key_unknown, none, QStringLiteral("\u20ac"), GridKey::Other, false, false, false, 0,
+       true},
+      {Qt::Key_Shift, none, {}, GridKey::Other, true, false, false, 0, false},
+      {Qt::Key_Control, none, {}, GridKey::Other, false, true, false, 0, false},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.key);
     const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, c.text);
-    const GridKey k = TranslateKey(event);
-    EXPECT_EQ(k.vk, c.vk);
+    const TranslatedKey k = TranslateKey(event);
+    EXPECT_EQ(k.key, c.gridKey);
     EXPECT_EQ(k.shift.shift, c.shift);
     EXPECT_EQ(k.shift.ctrl, c.ctrl);
     EXPECT_EQ(k.shift.alt, c.alt);
@@ -133,17 +140,15 @@ TEST_F(PlatformTest, MessagesTakeTitleAndIconFromTheCore) {
   Show();
   QtPlatform platform(window.get());
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::Ok));
-  platform.ShowMessage("Bad file\r\nx.bin", "Error", MB_ICONERROR);
-  platform.ShowMessage("w", "Warning", MB_ICONWARNING);
-  platform.ShowMessage("i", "Information", MB_ICONINFORMATION);
-  platform.ShowMessage("n", "", 0);
-  ASSERT_EQ(answerer.seen.size(), 4u);
+  platform.ShowMessage("Bad file\r\nx.bin", "Error", NoticeKind::Error);
+  platform.ShowMessage("w", "Warning", NoticeKind::Warning);
+  platform.ShowMessage("i", "Information", NoticeKind::Information);
+  ASSERT_EQ(answerer.seen.size(), 3u);
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
   EXPECT_EQ(answerer.seen[0].text, QStringLiteral("Bad file\nx.bin"));
   EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
   EXPECT_EQ(answerer.seen[1].icon, QMessageBox::Warning);
   EXPECT_EQ(answerer.seen[2].icon, QMessageBox::Information);
-  EXPECT_EQ(answerer.seen[3].icon, QMessageBox::NoIcon);
 }
 
 // The file dialog adds the default extension; the save dialog asks before it replaces a file.

@@ -42,7 +42,7 @@ class WindowTest : public ::testing::Test {
   }
 
   [[nodiscard]] MainForm& form() { return window->form(); }
-  [[nodiscard]] GridModel& model() { return window->form().StringGrid1; }
+  [[nodiscard]] GridModel& model() { return window->form().grid; }
   [[nodiscard]] GridView& grid() { return *window->grid(); }
   [[nodiscard]] QWidget* viewport() { return window->grid()->viewport(); }
   // The middle of a visible cell, in viewport coordinates.

@@ -44,7 +44,7 @@ class BytesAfterZeroTest : public RecordFileTest {
  public:
   // For the cases' actions.
   using RecordFileTest::form;
-  GridModel& grid() { return form->StringGrid1; }
+  GridModel& grid() { return form->grid; }
   void TypeInto(int col, int row, const std::vector<std::string>& texts) {
     grid().SetCol(col);
     grid().SetRow(row);

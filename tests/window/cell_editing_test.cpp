@@ -53,21 +53,17 @@ class FakeEditor : public GridObserver {
   [[nodiscard]] int SelectionEnd() const { return static_cast<int>(std::max(anchor, caret)); }
 };
 
-std::uint16_t KeyCode(char ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>(ch - 'a' + 'A');
-  if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z')) return static_cast<std::uint16_t>(ch);
-  if (ch == '\b') return vk::Back;
-  return 0xBA;  // a punctuation key, none of the grid's own keys
-}
+// Typed characters are keys the grid does not know, apart from Backspace.
+GridKey KeyOf(char ch) { return ch == '\b' ? GridKey::Backspace : GridKey::Other; }
 
 class CellEditingTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    form->StringGrid1.SetObserver(&editor);
+    form->grid.SetObserver(&editor);
   }
   void TearDown() override {
-    form->StringGrid1.SetObserver(nullptr);
+    form->grid.SetObserver(nullptr);
     FormTest::TearDown();
   }
 
@@ -77,9 +73,9 @@ class CellEditingTest : public FormTest {
   // Opens the editor on (col, row) holding text, all selected, with Modified and beeps cleared.
   void Open(int col, int row, const std::string& text) {
     SetCellText(form->document, col, row, text);
-    form->StringGrid1.SetCol(col);
-    form->StringGrid1.SetRow(row);
-    form->StringGrid1.ShowEditor();
+    form->grid.SetCol(col);
+    form->grid.SetRow(row);
+    form->grid.ShowEditor();
     MarkSaved(form->document);
     platform.beeps = 0;
     platform.postedCarets.clear();
@@ -90,7 +86,7 @@ class CellEditingTest : public FormTest {
     for (char ch : keys) {
       ShowSelection();
       const std::size_t posted = platform.postedCarets.size();
-      if (!form->StringGrid1.KeyPressed(KeyCode(ch), {}, ch, 10)) continue;
+      if (!form->grid.KeyPressed(KeyOf(ch), {}, ch, 10)) continue;
       editor.Insert(ch);
       if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
       Changed();
@@ -105,7 +101,7 @@ class CellEditingTest : public FormTest {
   void Changed() {
     ShowSelection();
     const std::size_t posted = platform.postedCarets.size();
-    form->StringGrid1.EditorTextChanged(editor.text);
+    form->grid.EditorTextChanged(editor.text);
     if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
   }
   // The platform reports the editor's selection as it stands.
@@ -113,9 +109,7 @@ class CellEditingTest : public FormTest {
     platform.editorCaret = editor.SelectionEnd();
     platform.editorSelectionStart = editor.SelectionStart();
   }
-  [[nodiscard]] std::string Cell(int col, int row) const {
-    return form->StringGrid1.CellText(col, row);
-  }
+  [[nodiscard]] std::string Cell(int col, int row) const { return form->grid.CellText(col, row); }
 
   FakeEditor editor;
 };
@@ -180,7 +174,7 @@ TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
 TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDoesNot) {
   Column(1, ftAsciiz, 32);
   Open(1, 1, "abc");
-  form->StringGrid1.HideEditor();
+  form->grid.HideEditor();
   EXPECT_FALSE(form->document.Modified());
   Open(1, 1, "abc");
   Paste("hello");
@@ -198,7 +192,7 @@ TEST_F(CellEditingTest, AFullStringCellRefusesKeysAndIsCutWhenTheEditorCloses) {
   EXPECT_EQ(Cell(1, 1), "abcde");
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_FALSE(form->document.Modified());
-  form->StringGrid1.HideEditor();
+  form->grid.HideEditor();
   EXPECT_EQ(Cell(1, 1), "abcd");
   EXPECT_EQ(platform.beeps, 2);
   EXPECT_TRUE(form->document.Modified());
@@ -258,7 +252,7 @@ TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilent
   EXPECT_EQ(platform.beeps, 0);
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(Cell(1, 1), "12");
-  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+  EXPECT_TRUE(form->grid.EditorOpen());
 
   editor.PlaceCaret(2);
   Type("x1y");
@@ -303,10 +297,10 @@ TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt
 TEST_F(CellEditingTest, TypingIntoAZeroCellWithTheEditorClosedOpensItWithTheDigit) {
   Column(4, ftUnsigned, 1);
   SetCellText(form->document, 4, 2, "0");
-  form->StringGrid1.SetCol(4);
-  form->StringGrid1.SetRow(2);
+  form->grid.SetCol(4);
+  form->grid.SetRow(2);
   Type("9");
-  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+  EXPECT_TRUE(form->grid.EditorOpen());
   EXPECT_EQ(Cell(4, 2), "9");
   EXPECT_EQ(editor.text, "9");
 }
@@ -364,16 +358,16 @@ TEST_F(CellEditingTest, AnUnfitTextInAClosingEditorIsFittedAndTheGridMovesOn) {
   Open(1, 4, "5");
   Paste("abcdef");
   EXPECT_EQ(Cell(1, 4), "0");
-  (void)form->StringGrid1.KeyPressed(vk::Down, {}, 0, 10);
-  EXPECT_FALSE(form->StringGrid1.EditorOpen());
-  EXPECT_EQ(form->StringGrid1.Row(), 5);
+  (void)form->grid.KeyPressed(GridKey::Down, {}, 0, 10);
+  EXPECT_FALSE(form->grid.EditorOpen());
+  EXPECT_EQ(form->grid.Row(), 5);
   EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 2 byte(s)");
 
   Open(1, 5, "abcdef");
   EXPECT_TRUE(Resize(form->document, form->document.Fields().size(), 2));
-  EXPECT_FALSE(form->StringGrid1.EditorOpen());
-  EXPECT_EQ(form->StringGrid1.Row(), 2);
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_FALSE(form->grid.EditorOpen());
+  EXPECT_EQ(form->grid.Row(), 2);
+  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
   EXPECT_EQ(Cell(1, 5), "0");
 }
 
@@ -386,8 +380,8 @@ TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
     editor.PlaceCaret(2);
     Type("3");
     ASSERT_EQ(Cell(1, 1), "123");
-    EXPECT_FALSE(form->StringGrid1.KeyPressed(vk::Escape, {}, '\x1b', 10));
-    EXPECT_FALSE(form->StringGrid1.EditorOpen());
+    EXPECT_FALSE(form->grid.KeyPressed(GridKey::Escape, {}, '\x1b', 10));
+    EXPECT_FALSE(form->grid.EditorOpen());
     EXPECT_EQ(Cell(1, 1), "12");
   }
 }
@@ -453,14 +447,14 @@ TEST_P(KeyOverSelectionTest, IsJudgedByTheTextItWillMake) {
   const SelectionKey& c = GetParam();
   Column(2, c.type, c.length);
   Open(2, 1, c.start);
-  if (c.sel == Sel::Closed) form->StringGrid1.HideEditor();
+  if (c.sel == Sel::Closed) form->grid.HideEditor();
   if (c.sel == Sel::Range) editor.Select(c.anchor, c.caret);
   Type(std::string(1, c.key));
   const std::string expected = c.text.value_or(c.start);
   EXPECT_EQ(Cell(2, 1), expected);
   EXPECT_EQ(editor.text, expected);
   EXPECT_EQ(platform.beeps, c.text ? 0 : 1);
-  EXPECT_TRUE(form->StringGrid1.EditorOpen());
+  EXPECT_TRUE(form->grid.EditorOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -511,8 +505,8 @@ TEST_P(EndedEditTest, LeavesTheTextOfTheSavedBytes) {
   Open(2, 1, "77");
   const std::string before = form->document.UndoName();
   Type(c.keys);
-  (void)form->StringGrid1.KeyPressed(vk::Return, {}, '\r', 10);
-  EXPECT_EQ(form->StringGrid1.Row(), 2);
+  (void)form->grid.KeyPressed(GridKey::Return, {}, '\r', 10);
+  EXPECT_EQ(form->grid.Row(), 2);
   EXPECT_EQ(Cell(2, 1), c.text);
   EXPECT_EQ(form->document.UndoName(), "typing");
   ASSERT_TRUE(form->document.Undo());
@@ -537,11 +531,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
   Column(2, ftHex, 2);
   Open(2, 1, "AB");
-  form->StringGrid1.HideEditor();
+  form->grid.HideEditor();
   EXPECT_EQ(Cell(2, 1), "AB");
   Open(2, 1, "AB");
   Type("c");
-  EXPECT_FALSE(form->StringGrid1.KeyPressed(vk::Escape, {}, '\x1b', 10));
+  EXPECT_FALSE(form->grid.KeyPressed(GridKey::Escape, {}, '\x1b', 10));
   EXPECT_EQ(Cell(2, 1), "AB");
   EXPECT_FALSE(form->document.Modified());
 }
@@ -549,7 +543,7 @@ TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
 // A save ends the edit: the file gets what the cell then shows.
 TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
   Column(2, ftSigned, 2);
-  for (int row = 2; row < form->StringGrid1.RowCount(); ++row) {
+  for (int row = 2; row < form->grid.RowCount(); ++row) {
     SetCellText(form->document, 2, row, "0");
   }
   Open(2, 1, "5");
@@ -557,7 +551,7 @@ TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
   platform.fileDialogAnswers.push_back(Path("t.bin"));
   form->Saveas1Click();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_FALSE(form->StringGrid1.EditorOpen());
+  EXPECT_FALSE(form->grid.EditorOpen());
   EXPECT_EQ(Cell(2, 1), "0");
   EXPECT_FALSE(form->document.Modified());
 }

@@ -21,7 +21,7 @@ class CellInfoTest : public RecordFileTest {
     return text.substr(text.find(' ') + 1);
   }
   void ConvertCurrentColumn(int typeItem, const std::string& size) {
-    SelectWholeColumns(form->StringGrid1, form->StringGrid1.Col(), form->StringGrid1.Col());
+    SelectWholeColumns(form->grid, form->grid.Col(), form->grid.Col());
     ColumnTypeDialog dialog(*form);
     dialog.ShowCurrentColumn();
     dialog.TypeItem = typeItem;
@@ -53,15 +53,15 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
       {"its redo", [&] { form->Redo1Click(); }, "ASCIIZ string 8 byte(s)"},
       {"a column moved onto the cursor",
        [&] {
-         form->StringGrid1.SetCol(1);
-         form->StringGrid1.MoveColumn(2, 1);
+         form->grid.SetCol(1);
+         form->grid.MoveColumn(2, 1);
        },
        "Unsigned integer 4 byte(s)"},
       {"the move undone, the column away", [&] { (void)form->document.Undo(); },
        "ASCIIZ string 8 byte(s)"},
       {"a paste growing the table",
        [&] {
-         form->StringGrid1.SetCol(2);
+         form->grid.SetCol(2);
          platform.clipboard = "1\tb";
          platform.answers = {Answer::Yes};
          form->Paste1Click();
@@ -84,7 +84,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
     SCOPED_TRACE(step.name);
     step.change();
     EXPECT_EQ(ShownType(), step.shown);
-    EXPECT_EQ(platform.status[1].substr(0, 2), std::to_string(form->StringGrid1.Col() - 1) + ":");
+    EXPECT_EQ(platform.status[1].substr(0, 2), std::to_string(form->grid.Col() - 1) + ":");
   }
   EXPECT_TRUE(platform.messages.empty());
 }

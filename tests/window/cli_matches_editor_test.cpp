@@ -74,7 +74,7 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
   SetLayout(kFields, 1);
   Open(path);
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
-  form->StringGrid1.SetSelection({1, 1, DataCols(), DataRows()});
+  form->grid.SetSelection({1, 1, DataCols(), DataRows()});
   form->Copy1Click();
   ASSERT_TRUE(platform.clipboard.has_value());
   std::string clipboard = *platform.clipboard;
@@ -105,8 +105,8 @@ TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
 
   form->RecordFormat = format;
   SetLayout(kFields, 1);
-  form->StringGrid1.SetCol(1);
-  form->StringGrid1.SetRow(1);
+  form->grid.SetCol(1);
+  form->grid.SetRow(1);
   platform.clipboard = table;
   if (records > 1) platform.answers = {Answer::Yes};  // grow the table
   form->Paste1Click();

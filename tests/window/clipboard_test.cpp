@@ -32,12 +32,12 @@ class ClipboardTest : public FormTest {
               [](int c, int) { return std::string(c == 2 ? "9" : "keep"); });
     MarkSaved(form->document);
   }
-  GridModel& grid() { return form->StringGrid1; }
+  GridModel& grid() { return form->grid; }
   void PasteAt(int col, int row, std::string text) {
     grid().SetCol(col);
     grid().SetRow(row);
     platform.clipboard = std::move(text);
-    form->StringGrid1KeyDown(vk::Insert, {.shift = true});
+    form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
   }
   GridCell Current() { return {grid().Col(), grid().Row()}; }
 };
@@ -60,7 +60,7 @@ TEST_F(ClipboardTest, CopyingOneEmptyCellPutsTheEmptyTextAndDisablesPaste) {
   form->Copy1Click();
   EXPECT_EQ(platform.clipboard, "");
   form->Edit1Click();
-  EXPECT_FALSE(form->menus.Paste1);
+  EXPECT_FALSE(form->menus.paste);
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     if (k.fromMenu) {
       form->Paste1Click();
     } else {
-      form->StringGrid1KeyDown(vk::Insert, {.shift = true});
+      form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
     }
     ExpectSameTable(before, Snapshot(*form, 4, 5));
     EXPECT_FALSE(form->document.Modified());
@@ -229,7 +229,7 @@ TEST_F(ClipboardTest, AnEmptyTextIsPastedOnlyByShiftInsert) {
   form->Paste1Click();
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(grid().Cell(2, 2), "9");
-  form->StringGrid1KeyDown(vk::Insert, {.shift = true});
+  form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
   EXPECT_EQ(grid().Cell(2, 2), "0");
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -430,7 +430,7 @@ TEST_F(ClipboardTest, PlaceAsksYesNoCancelAndValuesAskYesNo) {
   MainForm other(buttonsPlatform, Path("recedit"), {});
   other.FormCreate();
   SetFieldDesc(other.document, 0, {1, ftUnsigned});
-  other.StringGrid1.SetRow(5);
+  other.grid.SetRow(5);
   buttonsPlatform.clipboard = "abc\t" + std::string(40, 'x') + "\nz";
   buttonsPlatform.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
   other.Paste1Click();
@@ -439,9 +439,9 @@ TEST_F(ClipboardTest, PlaceAsksYesNoCancelAndValuesAskYesNo) {
   EXPECT_EQ(buttonsPlatform.buttons,
             (std::vector<QuestionButtons>{QuestionButtons::YesNoCancel, QuestionButtons::YesNo,
                                           QuestionButtons::YesNo}));
-  EXPECT_EQ(other.StringGrid1.Cell(1, 5), "0");
-  EXPECT_EQ(other.StringGrid1.Cell(2, 5), std::string(31, 'x'));
-  EXPECT_EQ(other.StringGrid1.Cell(1, 6), "0");  // 'z' did not convert
+  EXPECT_EQ(other.grid.Cell(1, 5), "0");
+  EXPECT_EQ(other.grid.Cell(2, 5), std::string(31, 'x'));
+  EXPECT_EQ(other.grid.Cell(1, 6), "0");  // 'z' did not convert
 }
 
 }  // namespace

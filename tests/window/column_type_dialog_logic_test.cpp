@@ -19,7 +19,7 @@ class ColumnTypeDialogTest : public FormTest {
  protected:
   // Selects whole columns left..right, as the Column menu leaves them.
   void SelectColumns(int left, int right) {
-    GridModel& grid = form->StringGrid1;
+    GridModel& grid = form->grid;
     grid.SetSelection({left, 0, right, grid.RowCount() - 1});
   }
   // Column col's texts in rows 1 to 5.
@@ -30,8 +30,8 @@ class ColumnTypeDialogTest : public FormTest {
   }
   [[nodiscard]] std::vector<std::string> Column(int col) const {
     std::vector<std::string> texts;
-    for (int r = 1; r < form->StringGrid1.RowCount(); ++r) {
-      texts.push_back(form->StringGrid1.CellText(col, r));
+    for (int r = 1; r < form->grid.RowCount(); ++r) {
+      texts.push_back(form->grid.CellText(col, r));
     }
     return texts;
   }
@@ -57,7 +57,7 @@ TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
     std::string size;
   };
   for (const Case& c : {Case{1, 0, "32"}, Case{3, 1, "8"}, Case{4, 0, "65534"}}) {
-    form->StringGrid1.SetCol(c.col);
+    form->grid.SetCol(c.col);
     ColumnTypeDialog dialog(*form);
     dialog.ShowCurrentColumn();
     EXPECT_EQ(dialog.TypeItem, c.item) << c.col;
@@ -99,7 +99,7 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "abc", "", "", ""}));
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
 }
 
 // The whole-column selection ends at the last row: a No there leaves the current cell where it
@@ -107,11 +107,11 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
 TEST_F(ColumnTypeDialogTest, NoAtTheCurrentCellCollapsesTheSelection) {
   Fill(1, {"", "", "", "", "abc"});
   SelectColumns(1, 1);
-  ASSERT_EQ(form->StringGrid1.Row(), 5);
+  ASSERT_EQ(form->grid.Row(), 5);
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 5, 1, 5}));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 5), "abc");
+  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 5, 1, 5}));
+  EXPECT_EQ(form->grid.Cell(1, 5), "abc");
 }
 
 struct TruncationCase {
@@ -138,12 +138,12 @@ TEST_P(TruncationTest, YesCutsNoKeepsAll) {
     (void)Apply(c.item, c.size);
     EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
     if (answer == Answer::No) {
-      EXPECT_EQ(form->StringGrid1.Cell(1, 3), c.text);
+      EXPECT_EQ(form->grid.Cell(1, 3), c.text);
       EXPECT_EQ(Desc(1), c.from);
       EXPECT_FALSE(form->document.Modified());
-      EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{1, 3, 1, 3}));
+      EXPECT_EQ(form->grid.Selection(), (GridRect{1, 3, 1, 3}));
     } else {
-      EXPECT_EQ(form->StringGrid1.Cell(1, 3), c.kept);
+      EXPECT_EQ(form->grid.Cell(1, 3), c.kept);
       EXPECT_TRUE(form->document.Modified());
     }
   }
@@ -179,7 +179,7 @@ TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
   EXPECT_EQ(Desc(2), (TFieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{2, 2, 2, 2}));
+  EXPECT_EQ(form->grid.Selection(), (GridRect{2, 2, 2, 2}));
 }
 
 TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) {
@@ -231,7 +231,7 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   EXPECT_EQ(dialog.SizeText, "99999");
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
   EXPECT_EQ(Desc(1), (TFieldDesc{40, 5}));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
+  EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_FALSE(form->document.Modified());
 
   dialog.TypeItem = 0;
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(NewerTypes, SizeBoxTest,
 
 TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
   SetFieldDesc(form->document, 0, {4, ftFloatBE});
-  form->StringGrid1.SetCol(1);
+  form->grid.SetCol(1);
   ColumnTypeDialog dialog(*form);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, 6);

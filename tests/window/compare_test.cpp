@@ -38,16 +38,12 @@ class CompareTest : public RecordFileTest {
     platform.fileDialogAnswers = {path};
     form->CompareWithChosenFile({key});
   }
-  [[nodiscard]] GridCell Current() const {
-    return {form->StringGrid1.Col(), form->StringGrid1.Row()};
-  }
+  [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   [[nodiscard]] std::string HintOver(int col, int row) {
     form->StringGrid1MouseMove(GridCell{col, row});
-    return form->StringGrid1.ShowHint ? form->StringGrid1.Hint : "";
+    return form->grid.ShowHint ? form->grid.Hint : "";
   }
-  [[nodiscard]] CellShade Shade(int col, int row) const {
-    return form->StringGrid1.ShadeOf(col, row);
-  }
+  [[nodiscard]] CellShade Shade(int col, int row) const { return form->grid.ShadeOf(col, row); }
 };
 
 TEST_F(CompareTest, ChangedCellsAreShadedWithTheOtherValueAsTheirHint) {
@@ -100,7 +96,7 @@ TEST_F(CompareTest, NextAndPreviousDifferenceGoInReadingOrderAndWrap) {
   other[2][0] = "30";
   other[2][1] = "EF";
   CompareWith(WriteRows("there.bin", other));
-  form->StringGrid1.MakeCurrent({2, 1});
+  form->grid.MakeCurrent({2, 1});
   form->MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   EXPECT_EQ(platform.status[0], "");
@@ -137,7 +133,7 @@ TEST_F(CompareTest, TakeOtherValueWritesTheSelectedChangedCellsAsOneStep) {
   other[1][2] = "nan(0x7fc00001)";
   other[3][1] = "z";
   CompareWith(WriteRows("there.bin", other));
-  form->StringGrid1.SetSelection({1, 1, 3, 2});
+  form->grid.SetSelection({1, 1, 3, 2});
   form->TakeOtherValue();
   EXPECT_EQ(Row(1), other[0]);
   EXPECT_EQ(Row(2), other[1]);
@@ -155,18 +151,18 @@ TEST_F(CompareTest, EditingWhileComparingUpdatesTheDifferencesOnceTheEditEnds) {
   Rows other = kRows;
   other[1][1] = "cx";
   CompareWith(WriteRows("there.bin", other));
-  form->StringGrid1.MakeCurrent({2, 2});
-  form->StringGrid1.ShowEditor();
-  form->StringGrid1.EditorTextChanged("cx");
+  form->grid.MakeCurrent({2, 2});
+  form->grid.ShowEditor();
+  form->grid.EditorTextChanged("cx");
   EXPECT_EQ(Shade(2, 2), CellShade::Changed);
-  form->StringGrid1.HideEditor();
+  form->grid.HideEditor();
   EXPECT_EQ(Shade(2, 2), CellShade::None);
   EXPECT_EQ(platform.status[0], "The files hold the same records.");
 
-  form->StringGrid1.MakeCurrent({1, 3});
-  form->StringGrid1.ShowEditor();
-  form->StringGrid1.EditorTextChanged("33");
-  form->StringGrid1.HideEditor();
+  form->grid.MakeCurrent({1, 3});
+  form->grid.ShowEditor();
+  form->grid.EditorTextChanged("33");
+  form->grid.HideEditor();
   EXPECT_EQ(Shade(1, 3), CellShade::Changed);
   EXPECT_EQ(HintOver(1, 3), "other: 3");
 }

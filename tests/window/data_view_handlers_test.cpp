@@ -25,27 +25,27 @@ class DataViewForm : public FormTest {
 
   std::vector<std::string> Tags() const {
     std::vector<std::string> tags;
-    for (int r = 1; r <= 4; ++r) tags.push_back(form->StringGrid1.CellText(2, r));
+    for (int r = 1; r <= 4; ++r) tags.push_back(form->grid.CellText(2, r));
     return tags;
   }
 };
 
 TEST_F(DataViewForm, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
-  form->StringGrid1.SetCol(1);
-  form->StringGrid1.SetRow(3);
+  form->grid.SetCol(1);
+  form->grid.SetRow(3);
   form->SortBySelectedColumns(SortDirection::Ascending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"b", "d", "a", "c"}));
   EXPECT_EQ(platform.progressTitles, (std::vector<std::string>{"Sorting: Sorting the records"}));
   EXPECT_EQ(UndoItemText(form->document), "&Undo sort");
   EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.CellText(0, 1), "0");
+  EXPECT_EQ(form->grid.CellText(0, 1), "0");
 }
 
 TEST_F(DataViewForm, TheLeftmostSelectedColumnIsTheFirstKey) {
-  SelectWholeColumns(form->StringGrid1, 1, 2);
+  SelectWholeColumns(form->grid, 1, 2);
   form->SortBySelectedColumns(SortDirection::Descending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"c", "a", "d", "b"}));
-  form->StringGrid1.SetSelection({2, 1, 2, 1});
+  form->grid.SetSelection({2, 1, 2, 1});
   form->SortBySelectedColumns(SortDirection::Ascending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
@@ -53,7 +53,7 @@ TEST_F(DataViewForm, TheLeftmostSelectedColumnIsTheFirstKey) {
 TEST_F(DataViewForm, ACancelledSortLeavesTheTableAndItsHistory) {
   const TableSnapshot before = Snapshot(*form);
   platform.cancelAtReport = 1;
-  form->StringGrid1.SetCol(1);
+  form->grid.SetCol(1);
   form->SortBySelectedColumns(SortDirection::Ascending);
   ExpectSameTable(before, Snapshot(*form));
   EXPECT_FALSE(form->document.CanUndo() && form->document.UndoName() == "sort");
@@ -81,11 +81,11 @@ TEST_F(DataViewForm, ACancelledReportGivesNothing) {
 
 TEST_F(DataViewForm, AFrequentValueLeadsToItsFirstRecord) {
   form->ShowRecordOfColumn(2, 2);
-  EXPECT_EQ(form->StringGrid1.Col(), 2);
-  EXPECT_EQ(form->StringGrid1.Row(), 3);
+  EXPECT_EQ(form->grid.Col(), 2);
+  EXPECT_EQ(form->grid.Row(), 3);
   form->ShowRecordOfColumn(9, 99);  // the table shrank since: as far as it goes
-  EXPECT_EQ(form->StringGrid1.Col(), 2);
-  EXPECT_EQ(form->StringGrid1.Row(), 4);
+  EXPECT_EQ(form->grid.Col(), 2);
+  EXPECT_EQ(form->grid.Row(), 4);
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ class FileMenuTest : public RecordFileTest {
 
 TEST_F(FileMenuTest, SaveIsEnabledOnlyWithACurrentFile) {
   form->File1Click();
-  EXPECT_FALSE(form->menus.Save1);
+  EXPECT_FALSE(form->menus.save);
   WriteFile(Path("a.bin"), std::string(160, 'a'));
   Open(Path("a.bin"));
   form->File1Click();
-  EXPECT_TRUE(form->menus.Save1);
+  EXPECT_TRUE(form->menus.save);
 }
 
 TEST_F(FileMenuTest, SaveWithoutACurrentFileDoesNothing) {
@@ -77,7 +77,7 @@ TEST_F(FileMenuTest, OpenFileOpensThatFileWithoutADialog) {
   EXPECT_TRUE(form->OpenFile(Path("records")));
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "direct");
+  EXPECT_EQ(form->grid.Cell(1, 1), "direct");
   EXPECT_EQ(platform.title, "Binary record editor - records");
   EXPECT_EQ(form->OpenDialogFileName, Path("records"));
   EXPECT_EQ(done, Names{Path("records")});
@@ -93,12 +93,12 @@ TEST_F(FileMenuTest, OpenFileAsksTheSaveQuestionFirst) {
   platform.answers = {Answer::Cancel};
   EXPECT_FALSE(form->OpenFile(Path("b.bin")));
   EXPECT_EQ(platform.questions, Names{"Data is modified. Save?"});
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "edited");
+  EXPECT_EQ(form->grid.Cell(1, 1), "edited");
   EXPECT_TRUE(done.empty());
 
   platform.answers = {Answer::No};
   EXPECT_TRUE(form->OpenFile(Path("b.bin")));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), std::string(32, 'b'));
+  EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'b'));
 }
 
 TEST_F(FileMenuTest, OpenFileOfAMissingFileShowsTheUsualMessage) {

@@ -27,9 +27,7 @@ class FindForm : public FormTest {
     dialog->FormShow();
   }
 
-  [[nodiscard]] GridCell Current() const {
-    return {form->StringGrid1.Col(), form->StringGrid1.Row()};
-  }
+  [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   void Search(const std::string& text) {
     dialog->FindText = text;
     dialog->FindNextClick();
@@ -39,10 +37,10 @@ class FindForm : public FormTest {
 };
 
 TEST_F(FindForm, FoundCellBecomesCurrentWithItsInformation) {
-  form->StringGrid1.SetSelection({1, 1, 2, 2});
+  form->grid.SetSelection({1, 1, 2, 2});
   Search("tea");
   EXPECT_EQ(Current(), (GridCell{3, 2}));
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{3, 2, 3, 2}));
+  EXPECT_EQ(form->grid.Selection(), (GridRect{3, 2, 3, 2}));
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.status[1], "2:1 ASCIIZ string 32 byte(s)");
   EXPECT_EQ(platform.beeps, 0);
@@ -97,9 +95,9 @@ TEST_F(FindForm, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
 }
 
 TEST_F(FindForm, SelectedColumnsAreThoseOfTheOpening) {
-  form->StringGrid1.SetSelection({2, 1, 3, 1});
+  form->grid.SetSelection({2, 1, 3, 1});
   dialog->FormShow();
-  form->StringGrid1.SetSelection({1, 1, 1, 1});
+  form->grid.SetSelection({1, 1, 1, 1});
   dialog->SelectedColumnsOnly = true;
   Search("2");
   EXPECT_EQ(Current(), (GridCell{2, 1}));
@@ -189,10 +187,10 @@ struct GoToCase {
 class GoToRecord : public FindForm, public ::testing::WithParamInterface<GoToCase> {};
 
 TEST_P(GoToRecord, MovesInTheCurrentColumn) {
-  form->StringGrid1.SetCol(2);
+  form->grid.SetCol(2);
   form->GoToRecord(GetParam().digits);
   EXPECT_EQ(Current(), (GridCell{2, GetParam().row}));
-  EXPECT_EQ(form->StringGrid1.Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
+  EXPECT_EQ(form->grid.Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,

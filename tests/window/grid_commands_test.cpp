@@ -31,7 +31,7 @@ class GridCommandsTest : public FormTest {
               [](int c, int r) { return c == 2 ? std::to_string(r * 10) : Text(c, r); });
     MarkSaved(form->document);
   }
-  GridModel& grid() { return form->StringGrid1; }
+  GridModel& grid() { return form->grid; }
   void SelectRows(int top, int bottom) { SelectWholeRows(grid(), top, bottom); }
   void SelectColumns(int left, int right) { SelectWholeColumns(grid(), left, right); }
   // The texts of data column c from row 1 on.
@@ -59,7 +59,7 @@ enum class Cmd {
 
 struct KeyCase {
   const char* name;
-  std::uint16_t key;
+  GridKey key;
   ShiftState shift;
   Sel sel;
   bool editing;
@@ -69,47 +69,56 @@ struct KeyCase {
 
 TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEditing) {
   const std::vector<KeyCase> cases = {
-      {"Delete while editing", vk::Delete, kNone, Sel::Rows, true, Cmd::Nothing},
-      {"Shift+Delete while editing", vk::Delete, kShift, Sel::Block, true, Cmd::Nothing},
-      {"Ctrl+Delete while editing", vk::Delete, kCtrl, Sel::Block, true, Cmd::Nothing},
-      {"Insert while editing", vk::Insert, kNone, Sel::Columns, true, Cmd::Nothing},
-      {"Ctrl+Insert while editing", vk::Insert, kCtrl, Sel::Block, true, Cmd::Nothing},
-      {"Shift+Insert while editing", vk::Insert, kShift, Sel::Cell, true, Cmd::Nothing},
-      {"Shift+Delete cuts a block", vk::Delete, kShift, Sel::Block, false, Cmd::Cut},
-      {"Shift+Delete cuts rows", vk::Delete, kShift, Sel::Rows, false, Cmd::Cut},
-      {"Delete on rows", vk::Delete, kNone, Sel::Rows, false, Cmd::DeleteRows},
-      {"Delete on columns", vk::Delete, kNone, Sel::Columns, false, Cmd::DeleteColumns},
-      {"Delete on a block", vk::Delete, kNone, Sel::Block, false, Cmd::Nothing},
-      {"Delete on a cell", vk::Delete, kNone, Sel::Cell, false, Cmd::Nothing},
-      {"Ctrl+Delete clears", vk::Delete, kCtrl, Sel::Block, false, Cmd::Clear},
-      {"Alt+Delete", vk::Delete, kAlt, Sel::Rows, false, Cmd::Nothing},
-      {"Ctrl+Shift+Delete", vk::Delete, kCtrlShift, Sel::Block, false, Cmd::Nothing},
-      {"Ctrl+Insert copies", vk::Insert, kCtrl, Sel::Block, false, Cmd::Copy},
-      {"Shift+Insert pastes", vk::Insert, kShift, Sel::Cell, false, Cmd::Paste},
-      {"Insert on rows", vk::Insert, kNone, Sel::Rows, false, Cmd::InsertRows},
-      {"Insert on columns", vk::Insert, kNone, Sel::Columns, false, Cmd::InsertColumns},
-      {"Insert on a block", vk::Insert, kNone, Sel::Block, false, Cmd::Nothing},
-      {"Ctrl+Alt+Insert", vk::Insert, kCtrlAlt, Sel::Block, false, Cmd::Nothing},
-      {"Ctrl+Shift+Insert", vk::Insert, kCtrlShift, Sel::Block, false, Cmd::Nothing},
-      {"A letter", 'A', kNone, Sel::Block, false, Cmd::Nothing},
-      {"Shift+Left", vk::Left, kShift, Sel::Block, false, Cmd::Nothing},
-      {"Cut", 0, kNone, Sel::Block, false, Cmd::Cut, &MainForm::Cut1Click},
-      {"Copy", 0, kNone, Sel::Block, false, Cmd::Copy, &MainForm::Copy1Click},
-      {"Paste", 0, kNone, Sel::Block, false, Cmd::Paste, &MainForm::Paste1Click},
-      {"Clear", 0, kNone, Sel::Block, false, Cmd::Clear, &MainForm::Clear1Click},
-      {"Insert rows", 0, kNone, Sel::Rows, false, Cmd::InsertRows, &MainForm::Insert1Click},
-      {"Insert columns", 0, kNone, Sel::Columns, false, Cmd::InsertColumns,
+      {"Delete while editing", GridKey::Delete, kNone, Sel::Rows, true, Cmd::Nothing},
+      {"Shift+Delete while editing", GridKey::Delete, kShift, Sel::Block, true, Cmd::Nothing},
+      {"Ctrl+Delete while editing", GridKey::Delete, kCtrl, Sel::Block, true, Cmd::Nothing},
+      {"Insert while editing", GridKey::Insert, kNone, Sel::Columns, true, Cmd::Nothing},
+      {"Ctrl+Insert while editing", GridKey::Insert, kCtrl, Sel::Block, true, Cmd::Nothing},
+      {"Shift+Insert while editing", GridKey::Insert, kShift, Sel::Cell, true, Cmd::Nothing},
+      {"Shift+Delete cuts a block", GridKey::Delete, kShift, Sel::Block, false, Cmd::Cut},
+      {"Shift+Delete cuts rows", GridKey::Delete, kShift, Sel::Rows, false, Cmd::Cut},
+      {"Delete on rows", GridKey::Delete, kNone, Sel::Rows, false, Cmd::DeleteRows},
+      {"Delete on columns", GridKey::Delete, kNone, Sel::Columns, false, Cmd::DeleteColumns},
+      {"Delete on a block", GridKey::Delete, kNone, Sel::Block, false, Cmd::Nothing},
+      {"Delete on a cell", GridKey::Delete, kNone, Sel::Cell, false, Cmd::Nothing},
+      {"Ctrl+Delete clears", GridKey::Delete, kCtrl, Sel::Block, false, Cmd::Clear},
+      {"Alt+Delete", GridKey::Delete, kAlt, Sel::Rows, false, Cmd::Nothing},
+      {"Ctrl+Shift+Delete", GridKey::Delete, kCtrlShift, Sel::Block, false, Cmd::Nothing},
+      {"Ctrl+Insert copies", GridKey::Insert, kCtrl, Sel::Block, false, Cmd::Copy},
+      {"Shift+Insert pastes", GridKey::Insert, kShift, Sel::Cell, false, Cmd::Paste},
+      {"Insert on rows", GridKey::Insert, kNone, Sel::Rows, false, Cmd::InsertRows},
+      {"Insert on columns", GridKey::Insert, kNone, Sel::Columns, false, Cmd::InsertColumns},
+      {"Insert on a block", GridKey::Insert, kNone, Sel::Block, false, Cmd::Nothing},
+      {"Ctrl+Alt+Insert", GridKey::Insert, kCtrlAlt, Sel::Block, false, Cmd::Nothing},
+      {"Ctrl+Shift+Insert", GridKey::Insert, kCtrlShift, Sel::Block, false, Cmd::Nothing},
+      {"A letter", GridKey::Other, kNone, Sel::Block, false, Cmd::Nothing},
+      {"Shift+Left", GridKey::Left, kShift, Sel::Block, false, Cmd::Nothing},
+      {"Cut", GridKey::Other, kNone, Sel::Block, false, Cmd::Cut, &MainForm::Cut1Click},
+      {"Copy", GridKey::Other, kNone, Sel::Block, false, Cmd::Copy, &MainForm::Copy1Click},
+      {"Paste", GridKey::Other, kNone, Sel::Block, false, Cmd::Paste, &MainForm::Paste1Click},
+      {"Clear", GridKey::Other, kNone, Sel::Block, false, Cmd::Clear, &MainForm::Clear1Click},
+      {"Insert rows", GridKey::Other, kNone, Sel::Rows, false, Cmd::InsertRows,
        &MainForm::Insert1Click},
-      {"Delete rows", 0, kNone, Sel::Rows, false, Cmd::DeleteRows, &MainForm::Delete1Click},
-      {"Delete columns", 0, kNone, Sel::Columns, false, Cmd::DeleteColumns,
+      {"Insert columns", GridKey::Other, kNone, Sel::Columns, false, Cmd::InsertColumns,
+       &MainForm::Insert1Click},
+      {"Delete rows", GridKey::Other, kNone, Sel::Rows, false, Cmd::DeleteRows,
        &MainForm::Delete1Click},
-      {"Insert on a block", 0, kNone, Sel::Block, false, Cmd::Nothing, &MainForm::Insert1Click},
-      {"Cut while editing", 0, kNone, Sel::Block, true, Cmd::Nothing, &MainForm::Cut1Click},
-      {"Copy while editing", 0, kNone, Sel::Block, true, Cmd::Nothing, &MainForm::Copy1Click},
-      {"Paste while editing", 0, kNone, Sel::Block, true, Cmd::Nothing, &MainForm::Paste1Click},
-      {"Clear while editing", 0, kNone, Sel::Block, true, Cmd::Nothing, &MainForm::Clear1Click},
-      {"Insert while editing", 0, kNone, Sel::Rows, true, Cmd::Nothing, &MainForm::Insert1Click},
-      {"Delete while editing", 0, kNone, Sel::Columns, true, Cmd::Nothing, &MainForm::Delete1Click},
+      {"Delete columns", GridKey::Other, kNone, Sel::Columns, false, Cmd::DeleteColumns,
+       &MainForm::Delete1Click},
+      {"Insert on a block", GridKey::Other, kNone, Sel::Block, false, Cmd::Nothing,
+       &MainForm::Insert1Click},
+      {"Cut while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
+       &MainForm::Cut1Click},
+      {"Copy while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
+       &MainForm::Copy1Click},
+      {"Paste while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
+       &MainForm::Paste1Click},
+      {"Clear while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
+       &MainForm::Clear1Click},
+      {"Insert while editing", GridKey::Other, kNone, Sel::Rows, true, Cmd::Nothing,
+       &MainForm::Insert1Click},
+      {"Delete while editing", GridKey::Other, kNone, Sel::Columns, true, Cmd::Nothing,
+       &MainForm::Delete1Click},
   };
   for (const KeyCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -171,7 +180,8 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
     const bool modifiers = k.shift.shift || k.shift.ctrl || k.shift.alt;
     const bool menuWithModifiers = k.menu && (k.expected == Cmd::Cut || k.expected == Cmd::Copy ||
                                               k.expected == Cmd::Paste || k.expected == Cmd::Clear);
-    const bool leftToEditor = k.editing && (k.menu || k.key == vk::Delete || k.key == vk::Insert);
+    const bool leftToEditor =
+        k.editing && (k.menu || k.key == GridKey::Delete || k.key == GridKey::Insert);
     if (!modifiers && !menuWithModifiers && !leftToEditor) {
       EXPECT_EQ(grid().Selection(),
                 (GridRect{grid().Col(), grid().Row(), grid().Col(), grid().Row()}));
@@ -184,11 +194,11 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
 TEST_F(GridCommandsTest, EnterMovesDownWithAnyModifiersButNotFromTheLastRow) {
   for (ShiftState s : {kNone, kShift, kCtrl, kAlt}) {
     grid().SetRow(2);
-    form->StringGrid1KeyDown(vk::Return, s);
+    form->StringGrid1KeyDown(GridKey::Return, s);
     EXPECT_EQ(grid().Row(), 3);
   }
   grid().SetRow(5);
-  form->StringGrid1KeyDown(vk::Return, kNone);
+  form->StringGrid1KeyDown(GridKey::Return, kNone);
   EXPECT_EQ(grid().Row(), 5);
 }
 
@@ -311,24 +321,25 @@ struct Reference {
     }
   }
   static void DeleteRows(MainForm& f, int top, int h) {
-    GridModel& g = f.StringGrid1;
+    GridModel& g = f.grid;
     for (int r = top; r <= g.RowCount() - 1 - h; ++r) {
       for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, g.CellText(c, r + h));
     }
     (void)ResizeStep(f.document, g.ColCount() - 1, g.RowCount() - h - 1);
   }
   static void InsertRows(MainForm& f, int top, int h) {
-    GridModel& g = f.StringGrid1;
+    GridModel& g = f.grid;
     if (!ResizeStep(f.document, g.ColCount() - 1, g.RowCount() + h - 1)) return;
     for (int r = g.RowCount() - 1; r >= top + h; --r) {
       for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, g.CellText(c, r - h));
     }
     for (int r = top; r < top + h; ++r) {
-      for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
+      for (int c = 1; c < g.ColCount(); ++c)
+        SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
     }
   }
   static void DeleteColumns(MainForm& f, int left, int w) {
-    GridModel& g = f.StringGrid1;
+    GridModel& g = f.grid;
     for (int c = left; c <= g.ColCount() - 1 - w; ++c) {
       SetFieldDesc(f.document, c - 1, f.document.Fields()[c - 1 + w]);
       for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, g.CellText(c + w, r));
@@ -336,7 +347,7 @@ struct Reference {
     (void)ResizeStep(f.document, g.ColCount() - w - 1, g.RowCount() - 1);
   }
   static void InsertColumns(MainForm& f, int left, int w) {
-    GridModel& g = f.StringGrid1;
+    GridModel& g = f.grid;
     if (!ResizeStep(f.document, g.ColCount() + w - 1, g.RowCount() - 1)) return;
     for (int c = g.ColCount() - 1; c >= left + w; --c) {
       std::vector<TFieldDesc> fields = f.document.Fields();
@@ -345,7 +356,8 @@ struct Reference {
       for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, g.CellText(c - w, r));
     }
     for (int c = left; c < left + w; ++c) {
-      for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
+      for (int r = 1; r < g.RowCount(); ++r)
+        SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
     }
   }
 };
@@ -546,19 +558,19 @@ TEST_F(GridCommandsTest, AMovedRowRenumbersAndRaisesModified) {
 TEST_F(GridCommandsTest, EditMenuEnablesPasteForClipboardText) {
   platform.clipboard = "x";
   form->Edit1Click();
-  EXPECT_TRUE(form->menus.Paste1);
+  EXPECT_TRUE(form->menus.paste);
 
   platform.clipboard = "";
   form->Edit1Click();
-  EXPECT_FALSE(form->menus.Paste1);
+  EXPECT_FALSE(form->menus.paste);
 
   platform.clipboard.reset();
   form->Edit1Click();
-  EXPECT_FALSE(form->menus.Paste1);
+  EXPECT_FALSE(form->menus.paste);
 
   platform.clipboardReadable = false;
   form->Edit1Click();
-  EXPECT_TRUE(form->menus.Paste1);
+  EXPECT_TRUE(form->menus.paste);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -597,7 +609,8 @@ TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {
     form->Constructor1Click();
     form->Row1Click();
     const MenuEnabling& m = form->menus;
-    return std::vector<bool>{m.Insert1, m.Delete1, m.Size2, m.Insert2, m.Delete2};
+    return std::vector<bool>{m.insertColumns, m.deleteColumns, m.columnType, m.insertRows,
+                             m.deleteRows};
   };
   SelectRows(1, 2);
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, true, true}));

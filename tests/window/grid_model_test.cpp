@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "document_setup.h"
-#include "row_column_commands.h"
-
 #include <string>
 #include <vector>
+
+#include "document_setup.h"
+#include "row_column_commands.h"
 
 namespace recedit::testing {
 namespace {
@@ -47,45 +47,45 @@ TEST_F(GridModelTest, SetSelectionIsNotClampedAndKeepsTheEditorOpen) {
 }
 
 TEST_F(GridModelTest, ShiftArrowsExtendFromTheAnchorAndPlainArrowsCollapse) {
-  bool editor = grid.KeyPressed(vk::Right, {.shift = true}, 0, 10);
+  bool editor = grid.KeyPressed(GridKey::Right, {.shift = true}, 0, 10);
   EXPECT_FALSE(editor);
-  (void)grid.KeyPressed(vk::Down, {.shift = true}, 0, 10);
+  (void)grid.KeyPressed(GridKey::Down, {.shift = true}, 0, 10);
   EXPECT_EQ(grid.Selection(), (GridRect{1, 1, 2, 2}));
-  (void)grid.KeyPressed(vk::Down, {}, 0, 10);
+  (void)grid.KeyPressed(GridKey::Down, {}, 0, 10);
   EXPECT_EQ(grid.Selection(), (GridRect{2, 3, 2, 3}));
-  (void)grid.KeyPressed(vk::Next, {}, 0, 10);
+  (void)grid.KeyPressed(GridKey::PageDown, {}, 0, 10);
   EXPECT_EQ(grid.Row(), 5);
-  (void)grid.KeyPressed(vk::Home, {.ctrl = true}, 0, 10);
+  (void)grid.KeyPressed(GridKey::Home, {.ctrl = true}, 0, 10);
   EXPECT_EQ(grid.Selection(), (GridRect{1, 1, 1, 1}));
-  (void)grid.KeyPressed(vk::Tab, {}, '\t', 10);
+  (void)grid.KeyPressed(GridKey::Tab, {}, '\t', 10);
   EXPECT_EQ(grid.Col(), 2);
-  (void)grid.KeyPressed(vk::Tab, {.shift = true}, '\t', 10);
-  (void)grid.KeyPressed(vk::Tab, {.shift = true}, '\t', 10);
+  (void)grid.KeyPressed(GridKey::Tab, {.shift = true}, '\t', 10);
+  (void)grid.KeyPressed(GridKey::Tab, {.shift = true}, '\t', 10);
   EXPECT_EQ(grid.Col(), 5);  // wrapped to the previous row's last cell
   EXPECT_EQ(grid.Row(), 5);  // and from the first row to the last
 }
 
 TEST_F(GridModelTest, TypingOpensTheEditorEnterClosesItAndEditsReachTheCell) {
   SetCellText(doc, 1, 1, "old");
-  EXPECT_TRUE(grid.KeyPressed('A', {}, 'a', 10));
+  EXPECT_TRUE(grid.KeyPressed(GridKey::Other, {}, 'a', 10));
   EXPECT_TRUE(grid.EditorOpen());
   grid.EditorTextChanged("a");
   EXPECT_EQ(grid.Cell(1, 1), "a");
-  EXPECT_FALSE(grid.KeyPressed(vk::Return, {}, '\r', 10));
+  EXPECT_FALSE(grid.KeyPressed(GridKey::Return, {}, '\r', 10));
   EXPECT_FALSE(grid.EditorOpen());
   EXPECT_EQ(editTexts, (std::vector<std::string>{"1,1=a", "1,1=a"}));
 }
 
 TEST_F(GridModelTest, EscapeRestoresTheTextAndADroppedKeyOpensNothing) {
   SetCellText(doc, 1, 1, "keep");
-  (void)grid.KeyPressed(vk::F2, {}, 0, 10);
+  (void)grid.KeyPressed(GridKey::F2, {}, 0, 10);
   grid.EditorTextChanged("changed");
-  (void)grid.KeyPressed(vk::Escape, {}, '\x1b', 10);
+  (void)grid.KeyPressed(GridKey::Escape, {}, '\x1b', 10);
   EXPECT_EQ(grid.Cell(1, 1), "keep");
   EXPECT_FALSE(grid.EditorOpen());
 
   grid.OnKeyPress = [](char& key) { key = 0; };
-  EXPECT_FALSE(grid.KeyPressed('A', {}, 'a', 10));
+  EXPECT_FALSE(grid.KeyPressed(GridKey::Other, {}, 'a', 10));
   EXPECT_FALSE(grid.EditorOpen());
 }
 

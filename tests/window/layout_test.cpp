@@ -32,8 +32,8 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   EXPECT_EQ(form->document.Fields(), expected);
   EXPECT_EQ(DataCols(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc"}));
-  EXPECT_EQ(form->StringGrid1.ShownText(1, 0), form->StringGrid1.CellText(1, 0) + " price");
-  EXPECT_EQ(form->StringGrid1.ShownText(1, 1), "12");
+  EXPECT_EQ(form->grid.ShownText(1, 0), form->grid.CellText(1, 0) + " price");
+  EXPECT_EQ(form->grid.ShownText(1, 1), "12");
   EXPECT_EQ(platform.status[0], "Layout is loaded");
   form->StringGrid1SelectCell(2, 1);
   EXPECT_EQ(platform.status[1], "1:0 ASCIIZ string 8 byte(s) name");

@@ -24,7 +24,7 @@ TEST_F(MainFormTest, ConfirmSaveAnswers) {
   EXPECT_EQ(form->ConfirmSave(), Answer::No);
   EXPECT_EQ(platform.questions.back(), "Data is modified. Save?");
   EXPECT_FALSE(form->FormCloseQuery());  // Cancel keeps the window
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "x");
+  EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_TRUE(form->document.Modified());
 }
 
@@ -56,25 +56,25 @@ TEST(StatusBar, PanelZeroTakesHalfTheWidthRoundedDown) {
 }
 
 struct NoticeCase {
-  unsigned icon;
+  NoticeKind kind;
   const char* title;
 };
 
 class ShowNoticeTest : public ::testing::TestWithParam<NoticeCase> {};
 
-TEST_P(ShowNoticeTest, TitleFollowsTheExactIconStyle) {
+TEST_P(ShowNoticeTest, TitleFollowsTheKind) {
   FakePlatform platform;
-  ShowNotice(platform, "text", GetParam().icon);
+  ShowNotice(platform, "text", GetParam().kind);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "text");
   EXPECT_EQ(platform.messages[0].title, GetParam().title);
-  EXPECT_EQ(platform.messages[0].style, GetParam().icon);
+  EXPECT_EQ(platform.messages[0].kind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, ShowNoticeTest,
-                         ::testing::Values(NoticeCase{16, "Error"}, NoticeCase{48, "Warning"},
-                                           NoticeCase{64, "Information"}, NoticeCase{16 | 4, ""},
-                                           NoticeCase{0, ""}, NoticeCase{32, ""}));
+                         ::testing::Values(NoticeCase{NoticeKind::Error, "Error"},
+                                           NoticeCase{NoticeKind::Warning, "Warning"},
+                                           NoticeCase{NoticeKind::Information, "Information"}));
 
 }  // namespace
 }  // namespace recedit::testing

@@ -29,11 +29,11 @@ class ProgressTest : public RecordFileTest {
     platform.progressReports.clear();
   }
   void TypeOneCell() {
-    form->StringGrid1.SetCol(1);
-    form->StringGrid1.SetRow(3);
-    form->StringGrid1.ShowEditor();
-    form->StringGrid1.EditorTextChanged("typed");
-    form->StringGrid1.HideEditor();
+    form->grid.SetCol(1);
+    form->grid.SetRow(3);
+    form->grid.ShowEditor();
+    form->grid.EditorTextChanged("typed");
+    form->grid.HideEditor();
   }
 
   // Reports go from 0 to the total and never back.
@@ -51,7 +51,6 @@ class ProgressTest : public RecordFileTest {
   }
 };
 
-
 TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
   struct Operation {
     const char* title;
@@ -66,7 +65,7 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       {"Saving: ", [this] { Save(Path("big.bin")); }},
       {"Converting: Column type",
        [this] {
-         SelectWholeColumns(form->StringGrid1, 2, 2);
+         SelectWholeColumns(form->grid, 2, 2);
          ColumnTypeDialog dialog(*form);
          dialog.ShowCurrentColumn();
          dialog.TypeItem = 0;
@@ -78,8 +77,8 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          std::string text;
          for (int r = 0; r < 6000; ++r) text += "p\t" + std::to_string(r) + "\r\n";
          platform.clipboard = text;
-         form->StringGrid1.SetCol(1);
-         form->StringGrid1.SetRow(2);
+         form->grid.SetCol(1);
+         form->grid.SetRow(2);
          form->Paste1Click();
        }},
       {"Resizing: Table size",
@@ -113,7 +112,7 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       op.run();
       platform.cancelAtReport = 0;
       ExpectSameTable(before, Snapshot(*form, 4, 8));
-      EXPECT_EQ(form->StringGrid1.RowCount(), kRecords + 1);
+      EXPECT_EQ(form->grid.RowCount(), kRecords + 1);
       EXPECT_EQ(form->document.UndoName(), undo);
       EXPECT_TRUE(form->document.Modified());
       EXPECT_EQ(platform.title, title);
@@ -121,7 +120,8 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       EXPECT_EQ(ReadFile(Path("big.bin")), fileBefore);
       EXPECT_EQ(OtherFiles(dir, {"big.bin"}), std::vector<std::string>{});
     }
-    EXPECT_EQ(platform.progressTitles.back().rfind(op.title, 0), 0u) << platform.progressTitles.back();
+    EXPECT_EQ(platform.progressTitles.back().rfind(op.title, 0), 0u)
+        << platform.progressTitles.back();
   }
 }
 

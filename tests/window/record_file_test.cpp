@@ -119,14 +119,14 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   } else {
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Errors in the binary file:" + c.box});
     EXPECT_EQ(platform.messages[0].title, "Error");
-    EXPECT_EQ(platform.messages[0].style, MB_ICONERROR);
+    EXPECT_EQ(platform.messages[0].kind, NoticeKind::Error);
   }
   EXPECT_EQ(platform.status[0], c.loaded ? "Data is loaded" : "");
   EXPECT_EQ(platform.title, c.loaded ? "Binary record editor - t.bin" : "Binary record editor");
   EXPECT_EQ(DataCols(), c.cols);
   EXPECT_EQ(DataRows(), c.rows);
   for (std::size_t r = 0; r < c.column1.size(); ++r) {
-    EXPECT_EQ(form->StringGrid1.Cell(1, static_cast<int>(r) + 1), c.column1[r]) << "row " << r + 1;
+    EXPECT_EQ(form->grid.Cell(1, static_cast<int>(r) + 1), c.column1[r]) << "row " << r + 1;
   }
 }
 
@@ -359,21 +359,21 @@ TEST_F(RecordFileTest, GrownRowsAreNumberedAndShrunkTablesShowThemAgain) {
   Open(Path("t.bin"));
   ASSERT_EQ(DataRows(), 300);
   for (int r = 1; r <= 300; ++r) {
-    ASSERT_EQ(form->StringGrid1.Cell(0, r), std::to_string(r - 1));
-    ASSERT_EQ(form->StringGrid1.Cell(1, r), std::to_string((r - 1) % 256));
+    ASSERT_EQ(form->grid.Cell(0, r), std::to_string(r - 1));
+    ASSERT_EQ(form->grid.Cell(1, r), std::to_string((r - 1) % 256));
   }
   ASSERT_TRUE(Resize(form->document, 1, 2));
   ASSERT_TRUE(Resize(form->document, 1, 300));
-  EXPECT_EQ(form->StringGrid1.Cell(1, 300), "43");
+  EXPECT_EQ(form->grid.Cell(1, 300), "43");
 }
 
 TEST_F(RecordFileTest, OpenPutsTheCurrentCellAtTheFirstDataCell) {
-  form->StringGrid1.SetCol(4);
-  form->StringGrid1.SetRow(5);
+  form->grid.SetCol(4);
+  form->grid.SetRow(5);
   WriteFile(Path("t.bin"), std::string(160, 'a'));
   Open(Path("t.bin"));
-  EXPECT_EQ(form->StringGrid1.Col(), 1);
-  EXPECT_EQ(form->StringGrid1.Row(), 1);
+  EXPECT_EQ(form->grid.Col(), 1);
+  EXPECT_EQ(form->grid.Row(), 1);
 }
 
 TEST_F(RecordFileTest, AMissingFileLeavesTableTitleAndModifiedAlone) {
@@ -385,7 +385,7 @@ TEST_F(RecordFileTest, AMissingFileLeavesTableTitleAndModifiedAlone) {
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "kept");
+  EXPECT_EQ(form->grid.Cell(1, 1), "kept");
   EXPECT_EQ(form->OpenDialogFileName, path);  // the dialog took the name
 }
 
@@ -409,7 +409,7 @@ TEST_F(RecordFileTest, APipeIsNotOpened) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + path});
   EXPECT_EQ(platform.status[0], "");
   EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "kept");
+  EXPECT_EQ(form->grid.Cell(1, 1), "kept");
 }
 
 // The failure's box shows over the table as the records before the failure left it.
@@ -417,9 +417,9 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   struct RowsAtBoxPlatform : FakePlatform {
     const GridModel* grid = nullptr;
     std::vector<int> rowsAtBox;
-    void ShowMessage(const std::string& text, const std::string& t, unsigned style) override {
+    void ShowMessage(const std::string& text, const std::string& t, NoticeKind kind) override {
       rowsAtBox.push_back(grid->RowCount());
-      FakePlatform::ShowMessage(text, t, style);
+      FakePlatform::ShowMessage(text, t, kind);
     }
   };
   const TempDir temp("recedit-box");
@@ -431,13 +431,13 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   RowsAtBoxPlatform platform;
   MainForm form(platform, (dir / "recedit").string(), {});
   form.FormCreate();
-  platform.grid = &form.StringGrid1;
+  platform.grid = &form.grid;
   platform.fileDialogAnswers = {path};
   form.Open1Click();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
   EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
-  EXPECT_EQ(form.StringGrid1.Cell(1, 8), std::string(32, 'h'));
+  EXPECT_EQ(form.grid.Cell(1, 8), std::string(32, 'h'));
 }
 
 TEST_F(RecordFileTest, OpenDialogStartsFromTheSaveDialogsNameWhenItHasNone) {
@@ -506,14 +506,14 @@ TEST_F(RecordFileTest, CommandLineOpenOnFirstPaint) {
   form->FormPaint();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "hello");
+  EXPECT_EQ(form->grid.Cell(1, 1), "hello");
   EXPECT_EQ(form->OpenDialogFileName, Path("data.bin"));
   EXPECT_EQ(platform.title, "Binary record editor - data.bin");
   EXPECT_EQ(form->StartupState, 1);
 
   SetCellText(form->document, 1, 1, "edited");
   form->FormPaint();
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), "edited");
+  EXPECT_EQ(form->grid.Cell(1, 1), "edited");
 }
 
 TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
@@ -525,7 +525,7 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
   const std::string expected = (fs::current_path() / "data.bin").string();
   fs::current_path(before);
   EXPECT_EQ(form->OpenDialogFileName, expected);
-  EXPECT_EQ(form->StringGrid1.Cell(1, 1), std::string(32, 'r'));
+  EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'r'));
 
   platform.messages.clear();
   Start({Path("data.dat")});

@@ -100,7 +100,7 @@ TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + SettingsPath());
   EXPECT_EQ(platform.messages[0].title, "Error");
-  EXPECT_EQ(platform.messages[0].style, MB_ICONERROR);
+  EXPECT_EQ(platform.messages[0].kind, NoticeKind::Error);
 }
 
 TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {

@@ -20,8 +20,8 @@ class TableSizeDialogTest : public FormTest {
     dialog.RecordsText = TableSizeDialog::CountText(rows);
     return dialog.Apply();
   }
-  [[nodiscard]] int Cols() const { return form->StringGrid1.ColCount() - 1; }
-  [[nodiscard]] int Rows() const { return form->StringGrid1.RowCount() - 1; }
+  [[nodiscard]] int Cols() const { return form->grid.ColCount() - 1; }
+  [[nodiscard]] int Rows() const { return form->grid.RowCount() - 1; }
 };
 
 TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
@@ -91,7 +91,7 @@ TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {
   platform.answers = {Answer::Yes};
   EXPECT_TRUE(Apply("3", "3"));
   EXPECT_TRUE(Apply("5", "5"));
-  EXPECT_EQ(form->StringGrid1.Cell(5, 5), "corner");
+  EXPECT_EQ(form->grid.Cell(5, 5), "corner");
 }
 
 TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {

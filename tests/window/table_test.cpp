@@ -1,7 +1,6 @@
-#include "document_setup.h"
-
 #include <gtest/gtest.h>
 
+#include "document_setup.h"
 #include "form_fixture.h"
 
 namespace recedit::testing {
@@ -11,7 +10,7 @@ using TableTest = FormTest;
 
 TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) {
   const Document& t = form->document;
-  const auto& g = form->StringGrid1;
+  const auto& g = form->grid;
   ASSERT_EQ(t.Fields().size(), 5u);
   for (const auto& d : t.Fields()) EXPECT_EQ(d, (TFieldDesc{32, ftAsciiz}));
   EXPECT_EQ(g.ColCount(), 6);
@@ -38,8 +37,8 @@ TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
   MarkSaved(t);
   SetTableSize(t, 3, 2);
   SetTableSize(t, 3, 5);
-  EXPECT_EQ(form->StringGrid1.Cell(1, 4), "record 3");
-  EXPECT_EQ(form->StringGrid1.Cell(0, 5), "4");
+  EXPECT_EQ(form->grid.Cell(1, 4), "record 3");
+  EXPECT_EQ(form->grid.Cell(0, 5), "4");
   // Each resize is a step; undoing both is back at the save point.
   EXPECT_TRUE(t.Modified());
   t.Undo();
@@ -48,8 +47,8 @@ TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
 }
 
 TEST_F(TableTest, ShrinkingPastTheCurrentCellShowsTheCellItLandsOn) {
-  form->StringGrid1.SetCol(5);
-  form->StringGrid1.SetRow(5);
+  form->grid.SetCol(5);
+  form->grid.SetRow(5);
   ASSERT_EQ(platform.status[1], "4:4 ASCIIZ string 32 byte(s)");
   SetFieldDesc(form->document, 2, {2, ftUnsigned});
   ASSERT_TRUE(Resize(form->document, 3, 2));
@@ -62,10 +61,10 @@ TEST_F(TableTest, MoreThan65535FieldsIsRefusedWithNothingChanged) {
   EXPECT_EQ(platform.messages[0].text, "A table can have at most 65535 fields.");
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_EQ(form->document.Fields().size(), 5u);
-  EXPECT_EQ(form->StringGrid1.ColCount(), 6);
+  EXPECT_EQ(form->grid.ColCount(), 6);
   EXPECT_FALSE(form->document.CanUndo());
   EXPECT_TRUE(Resize(form->document, 65535, 5));
-  EXPECT_EQ(form->StringGrid1.ColCount(), 65536);
+  EXPECT_EQ(form->grid.ColCount(), 65536);
 }
 
 TEST_F(TableTest, WritingMarksModifiedOnlyWhenTheTextDiffers) {
@@ -99,8 +98,8 @@ TEST_F(TableTest, CellInfoTypeNamesAndDefaults) {
 
 TEST_F(TableTest, AHugeEmptyTableCostsNothing) {
   ASSERT_TRUE(Resize(form->document, 65535, 65535));
-  EXPECT_EQ(form->StringGrid1.Cell(65535, 65535), "");
-  EXPECT_EQ(form->StringGrid1.Cell(65535, 0), "65534");
+  EXPECT_EQ(form->grid.Cell(65535, 65535), "");
+  EXPECT_EQ(form->grid.Cell(65535, 0), "65534");
 }
 
 }  // namespace

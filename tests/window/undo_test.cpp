@@ -23,7 +23,7 @@ class UndoTest : public RecordFileTest {
     MarkSaved(form->document);
     form->document.ClearHistory(true);
   }
-  GridModel& grid() { return form->StringGrid1; }
+  GridModel& grid() { return form->grid; }
   void TypeInto(int col, int row, const std::string& text) {
     grid().SetCol(col);
     grid().SetRow(row);
@@ -126,7 +126,7 @@ TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
   grid().ShowEditor();
   grid().EditorTextChanged("changed");
   form->Edit1Click();
-  EXPECT_TRUE(form->menus.Undo1);
+  EXPECT_TRUE(form->menus.undo);
   form->Undo1Click();
   EXPECT_FALSE(grid().EditorOpen());
   EXPECT_EQ(grid().Cell(1, 2), "t2");
@@ -137,16 +137,16 @@ TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
 TEST_F(UndoTest, MenuItemsAreEnabledOnlyWithAStepToUndoOrRedo) {
   platform.clipboard = "x";
   form->Edit1Click();
-  EXPECT_FALSE(form->menus.Undo1);
-  EXPECT_FALSE(form->menus.Redo1);
+  EXPECT_FALSE(form->menus.undo);
+  EXPECT_FALSE(form->menus.redo);
   TypeInto(1, 1, "y");
   form->Edit1Click();
-  EXPECT_TRUE(form->menus.Undo1);
-  EXPECT_FALSE(form->menus.Redo1);
+  EXPECT_TRUE(form->menus.undo);
+  EXPECT_FALSE(form->menus.redo);
   form->Undo1Click();
   form->Edit1Click();
-  EXPECT_FALSE(form->menus.Undo1);
-  EXPECT_TRUE(form->menus.Redo1);
+  EXPECT_FALSE(form->menus.undo);
+  EXPECT_TRUE(form->menus.redo);
 }
 
 // Modified follows the history: undoing every change since the save closes without a question;
