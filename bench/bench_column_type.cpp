@@ -12,7 +12,7 @@
 #include "column_type_dialog_logic.h"
 #include "document_setup.h"
 #include "fake_platform.h"
-#include "main_form.h"
+#include "editor_window.h"
 #include "peak_memory.h"
 
 namespace recedit::bench {
@@ -37,13 +37,13 @@ const Conversion kConversions[] = {
 
 struct Session {
   testing::FakePlatform platform;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<EditorWindow> form;
 
   Session() {
-    form = std::make_unique<MainForm>(platform,
+    form = std::make_unique<EditorWindow>(platform,
                                       (std::filesystem::temp_directory_path() / "recedit").string(),
                                       std::vector<std::string>{});
-    form->FormCreate();
+    form->Start();
   }
 
   void Fill(const Conversion& c) {

@@ -15,7 +15,7 @@
 #include "document_setup.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
-#include "main_form.h"
+#include "editor_window.h"
 
 namespace recedit::bench {
 namespace {
@@ -36,13 +36,13 @@ std::string_view CellText(int col, int row, char (&buf)[24]) {
 // beyond: also texts in a column and rows outside the table, which rows must not carry along.
 struct Session {
   testing::FakePlatform platform;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<EditorWindow> form;
 
   Session(int records, bool beyond = false) {
-    form = std::make_unique<MainForm>(platform,
+    form = std::make_unique<EditorWindow>(platform,
                                       (std::filesystem::temp_directory_path() / "recedit").string(),
                                       std::vector<std::string>{});
-    form->FormCreate();
+    form->Start();
     const int cols = kFields + (beyond ? 1 : 0);
     const int rows = records + (beyond ? 3 : 0);
     char buf[24];
@@ -59,7 +59,7 @@ void BM_InsertRowAtTop(benchmark::State& state) {
   Session s(kBigRecords, state.range(0) != 0);
   for (auto _ : state) {
     s.SelectRows(1, 1);
-    s.form->Insert1Click();
+    s.form->rowsColumns.InsertSelected();
   }
   if (s.grid().RowCount() != kBigRecords + 1 + static_cast<int>(state.iterations())) {
     state.SkipWithError("the rows were not inserted");
@@ -77,7 +77,7 @@ void BM_DeleteRowAtTop(benchmark::State& state) {
   Session s(kBigRecords, state.range(0) != 0);
   for (auto _ : state) {
     s.SelectRows(1, 1);
-    s.form->Delete1Click();
+    s.form->rowsColumns.DeleteSelected();
   }
   if (s.grid().RowCount() != kBigRecords + 1 - static_cast<int>(state.iterations())) {
     state.SkipWithError("the rows were not deleted");
@@ -96,9 +96,9 @@ void BM_InsertDeleteColumnAtFront(benchmark::State& state) {
   Session s(kBigRecords);
   for (auto _ : state) {
     s.SelectColumns(1, 1);
-    s.form->Insert1Click();
+    s.form->rowsColumns.InsertSelected();
     s.SelectColumns(1, 1);
-    s.form->Delete1Click();
+    s.form->rowsColumns.DeleteSelected();
   }
   if (s.grid().Cell(1, 7) != "bx100007") state.SkipWithError("the columns did not come back");
 }
@@ -114,14 +114,14 @@ void BM_DeleteColumnUndoRedo(benchmark::State& state) {
   for (auto _ : state) {
     if (phase != 0) state.PauseTiming();
     s.SelectColumns(1, 1);
-    s.form->Delete1Click();
+    s.form->rowsColumns.DeleteSelected();
     if (phase == 1) state.ResumeTiming();
-    s.form->Undo1Click();
+    s.form->history.Undo();
     if (phase == 1) state.PauseTiming();
     if (phase == 2) state.ResumeTiming();
-    s.form->Redo1Click();
+    s.form->history.Redo();
     if (phase == 2) state.PauseTiming();
-    s.form->Undo1Click();
+    s.form->history.Undo();
     if (phase == 0) state.PauseTiming();
     state.ResumeTiming();
   }
@@ -153,7 +153,7 @@ void BM_PasteInsideTheTable(benchmark::State& state) {
   for (auto _ : state) {
     s.grid().SetCol(1);
     s.grid().SetRow(1);
-    s.form->Paste1Click();
+    s.form->clipboard.PasteIfEnabled();
   }
   if (!s.platform.questions.empty() || s.grid().Row() != kPasteLines) {
     state.SkipWithError("the paste asked or did not reach the last line");
@@ -169,9 +169,9 @@ void BM_UndoPaste(benchmark::State& state) {
     state.PauseTiming();
     s.grid().SetCol(1);
     s.grid().SetRow(1);
-    s.form->Paste1Click();
+    s.form->clipboard.PasteIfEnabled();
     state.ResumeTiming();
-    s.form->Undo1Click();
+    s.form->history.Undo();
   }
   if (s.form->document.CanUndo() || s.grid().Cell(1, 1) != "bx100001") {
     state.SkipWithError("the paste was not undone");
@@ -190,7 +190,7 @@ void BM_PasteGrowingARowPerLine(benchmark::State& state) {
     s.grid().SetRow(1);
     s.platform.answers = {Answer::Yes};
     state.ResumeTiming();
-    s.form->Paste1Click();
+    s.form->clipboard.PasteIfEnabled();
   }
   if (s.platform.questions.size() != static_cast<std::size_t>(state.iterations()) ||
       s.grid().RowCount() != kPasteLines + 1) {

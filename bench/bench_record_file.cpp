@@ -20,7 +20,7 @@
 #include "cell_store.h"
 #include "document_setup.h"
 #include "fake_platform.h"
-#include "main_form.h"
+#include "editor_window.h"
 #include "peak_memory.h"
 #include "record_layout.h"
 
@@ -90,18 +90,18 @@ const std::string& TypedInputFile() {
 // A started main form whose table has the file's columns.
 struct Session {
   testing::FakePlatform platform;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<EditorWindow> form;
   explicit Session(const std::vector<TFieldDesc>& fields = kFields) {
-    form = std::make_unique<MainForm>(platform, (BenchDir() / "recedit").string(),
+    form = std::make_unique<EditorWindow>(platform, (BenchDir() / "recedit").string(),
                                       std::vector<std::string>{});
-    form->FormCreate();
+    form->Start();
     SetTableSize(form->document, fields.size(), 5);
     testing::SetFieldDescs(form->document, fields);
     form->document.ClearHistory(true);
   }
   bool Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->Open1Click();
+    form->files.OpenChosen();
     return platform.messages.empty() && form->grid.RowCount() == static_cast<int>(kRecords) + 1;
   }
 };
@@ -202,7 +202,7 @@ void BM_SaveRecordFile(benchmark::State& state) {
   const std::string out = (BenchDir() / "records-1m-saved.bin").string();
   for (auto _ : state) {
     session.platform.fileDialogAnswers = {out};
-    session.form->Saveas1Click();
+    session.form->files.SaveAs();
     if (!session.platform.messages.empty()) state.SkipWithError("the save failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));

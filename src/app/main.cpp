@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (line.layout) {
-    window->form().StartupLayout = recedit::MainForm::AppliedLayout{*line.layout, line.cHeader, {}};
+    window->core().layouts.startup = recedit::AppliedLayout{*line.layout, line.cHeader, {}};
   }
   window->resize(800, 600);
   recedit::RestoreWindowGeometry(*window);

@@ -19,7 +19,8 @@ constexpr int kSizeMaxLength = 5;
 
 }  // namespace
 
-TForm3::TForm3(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) {
+TForm3::TForm3(ColumnTypeDialog logic, QWidget* parent)
+    : QDialog(parent), logic_(std::move(logic)) {
   setWindowTitle(QStringLiteral("Column type"));
   setFixedSize(394, 95);
 

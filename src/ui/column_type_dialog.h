@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include "column_type_dialog_logic.h"
-#include "main_form.h"
 
 class QComboBox;
 class QLabel;
@@ -19,7 +18,7 @@ class TForm3 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm3(MainForm& form, QWidget* parent);
+  TForm3(ColumnTypeDialog logic, QWidget* parent);
 
   QLabel* Label2;
   QComboBox* ComboBox1;

@@ -18,7 +18,9 @@
 
 namespace recedit {
 
-CompareDialog::CompareDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
+CompareDialog::CompareDialog(const Document& document, const GridModel& grid,
+                             ComparisonCommands& compare, QWidget* parent)
+    : QDialog(parent), compare_(compare) {
   setObjectName(QStringLiteral("CompareDialog"));
   setWindowTitle(QStringLiteral("Compare with"));
 
@@ -28,8 +30,8 @@ CompareDialog::CompareDialog(MainForm& form, QWidget* parent) : QDialog(parent),
   KeyButton->setObjectName(QStringLiteral("KeyButton"));
   KeyColumn = new QSpinBox;
   KeyColumn->setObjectName(QStringLiteral("KeyColumn"));
-  KeyColumn->setRange(1, std::max<int>(1, static_cast<int>(form.document.Fields().size())));
-  KeyColumn->setValue(std::max(form.grid.Col(), 1));
+  KeyColumn->setRange(1, std::max<int>(1, static_cast<int>(document.Fields().size())));
+  KeyColumn->setValue(std::max(grid.Col(), 1));
   connect(KeyButton, &QRadioButton::toggled, KeyColumn, &QSpinBox::setEnabled);
   PositionButton->setChecked(true);
   KeyColumn->setEnabled(false);
@@ -54,7 +56,7 @@ void CompareDialog::accept() {
   RecordMatching matching;
   if (KeyButton->isChecked()) matching.keyField = static_cast<std::size_t>(KeyColumn->value() - 1);
   QDialog::accept();
-  RunGuarded(parentWidget(), [&] { form_.CompareWithChosenFile(matching); });
+  RunGuarded(parentWidget(), [&] { compare_.CompareWithChosenFile(matching); });
 }
 
 namespace {
@@ -72,10 +74,12 @@ QAction* AddItem(TForm1& window, QMenu* menu, const char* name, const char* capt
 }  // namespace
 
 void AddCompareItems(TForm1& window) {
-  MainForm& form = window.form();
+  EditorWindow& core = window.core();
+  ComparisonCommands& compare = core.compare;
   auto* file = window.menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
-  AddItem(window, file, "CompareWith1", "Co&mpare with...", {}, [&window, &form] {
-    const auto dialog = std::make_unique<CompareDialog>(form, &window);
+  AddItem(window, file, "CompareWith1", "Co&mpare with...", {}, [&window, &core] {
+    const auto dialog =
+        std::make_unique<CompareDialog>(core.document, core.grid, core.compare, &window);
     dialog->exec();
   });
 
@@ -83,20 +87,20 @@ void AddCompareItems(TForm1& window) {
   edit->addSeparator()->setObjectName(QStringLiteral("N4"));
   const std::vector<QAction*> items = {
       AddItem(window, edit, "NextDifference1", "&Next difference", QKeySequence(Qt::Key_F7),
-              [&form] { form.MoveToDifference(SearchDirection::Forward); }),
+              [&compare] { compare.MoveToDifference(SearchDirection::Forward); }),
       AddItem(window, edit, "PreviousDifference1", "Pre&vious difference",
               QKeySequence(Qt::SHIFT | Qt::Key_F7),
-              [&form] { form.MoveToDifference(SearchDirection::Backward); }),
+              [&compare] { compare.MoveToDifference(SearchDirection::Backward); }),
       AddItem(window, edit, "TakeOther1", "Take &other value",
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [&form] { form.TakeOtherValue(); }),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [&compare] { compare.TakeOtherValue(); }),
       AddItem(window, edit, "InsertOther1", "&Insert records only there", {},
-              [&form] { form.InsertOtherRecords(); }),
+              [&compare] { compare.InsertOtherRecords(); }),
       AddItem(window, edit, "StopComparing1", "&Stop comparing", {},
-              [&form] { form.StopComparing(); })};
+              [&compare] { compare.StopComparing(); })};
   // Enabled in the open menu while comparing; a closed menu keeps every item enabled, so that
   // their keys reach the handlers, which beep when there is nothing to do.
-  QObject::connect(edit, &QMenu::aboutToShow, &window, [&form, items] {
-    for (QAction* item : items) item->setEnabled(form.Comparison.has_value());
+  QObject::connect(edit, &QMenu::aboutToShow, &window, [&compare, items] {
+    for (QAction* item : items) item->setEnabled(compare.comparison.has_value());
   });
 }
 

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
-#include "main_form.h"
+#include "comparison_commands.h"
+#include "document.h"
+#include "grid_model.h"
 
 class QRadioButton;
 class QSpinBox;
@@ -18,7 +20,8 @@ class CompareDialog : public QDialog {
   Q_OBJECT
 
  public:
-  CompareDialog(MainForm& form, QWidget* parent);
+  CompareDialog(const Document& document, const GridModel& grid, ComparisonCommands& compare,
+                QWidget* parent);
 
   QRadioButton* PositionButton;
   QRadioButton* KeyButton;
@@ -27,7 +30,7 @@ class CompareDialog : public QDialog {
   void accept() override;
 
  private:
-  MainForm& form_;
+  ComparisonCommands& compare_;
 };
 
 // File › "Co&mpare with..." and the Edit menu's items of a comparison, added to the window's

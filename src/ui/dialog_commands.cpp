@@ -11,27 +11,29 @@
 namespace recedit {
 
 void TForm1::Size1Click() {
-  const auto Form2 = std::make_unique<TForm2>(form(), this);
+  const auto Form2 = std::make_unique<TForm2>(
+      TableSizeDialog(core_->document, core_->grid, core_->platform, core_->runner), this);
   Form2->exec();
 }
 void TForm1::Size2Click() {
-  const auto Form3 = std::make_unique<TForm3>(form(), this);
+  const auto Form3 = std::make_unique<TForm3>(
+      ColumnTypeDialog(core_->document, core_->grid, core_->runner, core_->status), this);
   Form3->exec();
 }
 void TForm1::Find1Click() {
-  if (!findDialog_) findDialog_ = new FindDialog(form(), false, grid(), this);
+  if (!findDialog_) findDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), false, grid(), this);
   findDialog_->Open();
 }
 void TForm1::Replace1Click() {
-  if (!replaceDialog_) replaceDialog_ = new FindDialog(form(), true, grid(), this);
+  if (!replaceDialog_) replaceDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), true, grid(), this);
   replaceDialog_->Open();
 }
 void TForm1::GoTo1Click() {
-  const auto dialog = std::make_unique<GoToDialog>(form(), this);
+  const auto dialog = std::make_unique<GoToDialog>(core_->grid, core_->search, this);
   dialog->exec();
 }
 void TForm1::FindAgain(SearchDirection direction) {
-  if (!form().RepeatSearch(direction)) Find1Click();
+  if (!core_->search.RepeatSearch(direction)) Find1Click();
 }
 void TForm1::About2Click() {
   const auto Form5 = std::make_unique<TForm5>(RunningVersionInfo(), this);

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include "find_dialog_logic.h"
-#include "main_form.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -17,7 +16,7 @@ class FindDialog : public QDialog {
   Q_OBJECT
 
  public:
-  FindDialog(MainForm& form, bool replace, QWidget* focusOnClose, QWidget* parent);
+  FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClose, QWidget* parent);
 
   QLineEdit* FindEdit;
   QLineEdit* ReplaceEdit = nullptr;  // only in "Replace"

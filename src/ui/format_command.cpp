@@ -6,7 +6,7 @@
 namespace recedit {
 
 void TForm1::Format1Click() {
-  const auto Form4 = std::make_unique<TForm4>(form(), this);
+  const auto Form4 = std::make_unique<TForm4>(core_->settings, this);
   Form4->exec();
 }
 

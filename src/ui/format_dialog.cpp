@@ -17,7 +17,7 @@
 
 namespace recedit {
 
-TForm4::TForm4(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
+TForm4::TForm4(FormatSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
   setWindowTitle(QStringLiteral("File format"));
 
   Label1 = new QLabel(QStringLiteral("ID"), this);
@@ -89,7 +89,7 @@ TForm4::TForm4(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
 }
 
 void TForm4::FormCreate() {
-  const FormatDialogFields fields = FormatDialogFieldsOf(form_.RecordFormat);
+  const FormatDialogFields fields = FormatDialogFieldsOf(settings_.format);
   Edit1->setText(CellTextToQString(fields.ID));
   Edit2->setText(CellTextToQString(fields.VersionMajor));
   Edit3->setText(CellTextToQString(fields.VersionMinor));
@@ -112,7 +112,7 @@ void TForm4::BitBtn1Click() {
   fields.HasHeaderLength = CheckBox1->isChecked();
   fields.HasFieldTable = CheckBox2->isChecked();
   fields.HasRecordCount = CheckBox3->isChecked();
-  StoreFormatDialog(form_, fields);
+  StoreFormatDialog(settings_, fields);
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {

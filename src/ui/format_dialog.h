@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "main_form.h"
+#include "format_settings.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,14 +11,14 @@ class QPushButton;
 
 namespace recedit {
 
-// The "File format" dialog: shows form.RecordFormat and, when confirmed with "&Ok" or Enter,
+// The "File format" dialog: shows the settings' format and, when confirmed with "&Ok" or Enter,
 // stores the controls into it and saves the settings file. Escape and the close box store
 // nothing. Create it for one use.
 class TForm4 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm4(MainForm& form, QWidget* parent);
+  TForm4(FormatSettings& settings, QWidget* parent);
 
   QLabel* Label1;
   QLineEdit* Edit1;
@@ -42,7 +42,7 @@ class TForm4 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  MainForm& form_;
+  FormatSettings& settings_;
 };
 
 }  // namespace recedit

@@ -12,7 +12,8 @@
 
 namespace recedit {
 
-GoToDialog::GoToDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
+GoToDialog::GoToDialog(const GridModel& grid, SearchCommands& search, QWidget* parent)
+    : QDialog(parent), search_(search) {
   setObjectName(QStringLiteral("GoToDialog"));
   setWindowTitle(QStringLiteral("Go to record"));
 
@@ -20,7 +21,7 @@ GoToDialog::GoToDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
-  Edit1->setText(QString::number(std::max(form.grid.Row() - 1, 0)));
+  Edit1->setText(QString::number(std::max(grid.Row() - 1, 0)));
   Edit1->selectAll();
   auto* label = new QLabel(QStringLiteral("&Record"));
   label->setBuddy(Edit1);
@@ -38,7 +39,7 @@ GoToDialog::GoToDialog(MainForm& form, QWidget* parent) : QDialog(parent), form_
 void GoToDialog::accept() {
   const std::string digits = QStringToCellText(Edit1->text());
   QDialog::accept();
-  RunGuarded(parentWidget(), [&] { form_.GoToRecord(digits); });
+  RunGuarded(parentWidget(), [&] { search_.GoToRecord(digits); });
 }
 
 }  // namespace recedit

@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-#include "main_form.h"
+#include "grid_model.h"
+#include "search_commands.h"
 
 class QLineEdit;
 
@@ -15,14 +16,14 @@ class GoToDialog : public QDialog {
   Q_OBJECT
 
  public:
-  GoToDialog(MainForm& form, QWidget* parent);
+  GoToDialog(const GridModel& grid, SearchCommands& search, QWidget* parent);
 
   QLineEdit* Edit1;
 
   void accept() override;
 
  private:
-  MainForm& form_;
+  SearchCommands& search_;
 };
 
 }  // namespace recedit

@@ -36,7 +36,7 @@ struct MenuItemDef {
   const char* caption;  // null: a separator line
   QKeySequence shortcut;
   void (*run)(TForm1&);
-  bool MenuEnabling::*enabled = nullptr;
+  bool MenuState::*enabled = nullptr;
   // Its shortcut runs without the menu's handler: the item needs nothing from that handler, or
   // checks for itself whether it can run (the Edit menu's handler looks at the clipboard, which
   // only Paste may do).
@@ -46,7 +46,7 @@ struct MenuItemDef {
 struct MenuDef {
   const char* name;
   const char* caption;
-  void (MainForm::*opening)();  // enables the items; null when all stay enabled
+  void (MenuState::*opening)();  // enables the items; null when all stay enabled
   std::vector<MenuItemDef> items;
 };
 
@@ -55,29 +55,29 @@ std::vector<MenuDef> MenuTable() {
   return {
       {"File1",
        "&File",
-       &MainForm::File1Click,
+       &MenuState::FileMenuOpening,
        {{"Format1", "&Format...", {}, [](TForm1& w) { w.Format1Click(); }},
         {"N1", nullptr, {}, nullptr},
-        {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.form().Open1Click(); }},
+        {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.core().files.OpenChosen(); }},
         {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
-         [](TForm1& w) { w.form().Saveas1Click(); }},
-        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.form().Save1Click(); }, &MenuEnabling::save}}},
+         [](TForm1& w) { w.core().files.SaveAs(); }},
+        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.core().files.Save(); }, &MenuState::save}}},
       {"Edit1",
        "&Edit",
-       &MainForm::Edit1Click,
-       {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.form().Undo1Click(); },
-         &MenuEnabling::undo, true},
-        {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.form().Redo1Click(); },
-         &MenuEnabling::redo, true},
+       &MenuState::EditMenuOpening,
+       {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.core().history.Undo(); },
+         &MenuState::undo, true},
+        {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.core().history.Redo(); },
+         &MenuState::redo, true},
         {"N2", nullptr, {}, nullptr},
-        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.form().Cut1Click(); },
+        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.core().clipboard.Cut(); },
          nullptr, true},
-        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.form().Copy1Click(); },
+        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.core().clipboard.Copy(); },
          nullptr, true},
-        {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.form().Paste1Click(); },
-         &MenuEnabling::paste, true},
+        {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.core().clipboard.PasteIfEnabled(); },
+         &MenuState::paste, true},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
-         [](TForm1& w) { w.form().Clear1Click(); }, nullptr, true},
+         [](TForm1& w) { w.core().clipboard.Clear(); }, nullptr, true},
         {"N3", nullptr, {}, nullptr},
         {"Find1", "&Find...", Key(Qt::CTRL | Qt::Key_F), [](TForm1& w) { w.Find1Click(); }, nullptr,
          true},
@@ -88,52 +88,52 @@ std::vector<MenuDef> MenuTable() {
       {"Table1",
        "&Table",
        nullptr,
-       {{"Select3", "&Select", {}, [](TForm1& w) { w.form().Select3Click(); }},
+       {{"Select3", "&Select", {}, [](TForm1& w) { w.core().selection.SelectTable(); }},
         {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }},
         {"LoadLayout1", "&Load layout...", Key(Qt::CTRL | Qt::Key_L),
-         [](TForm1& w) { w.form().LoadLayout1Click(); }},
-        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.form().SaveLayout1Click(); }}}},
+         [](TForm1& w) { w.core().layouts.LoadChosen(); }},
+        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().layouts.SaveChosen(); }}}},
       {"Constructor1",
        "&Column",
-       &MainForm::Constructor1Click,
-       {{"Select2", "&Select", {}, [](TForm1& w) { w.form().Select2Click(); }},
+       &MenuState::ColumnMenuOpening,
+       {{"Select2", "&Select", {}, [](TForm1& w) { w.core().selection.SelectColumn(); }},
         {"Insert1",
          "&Insert",
          {},
-         [](TForm1& w) { w.form().Insert1Click(); },
-         &MenuEnabling::insertColumns},
+         [](TForm1& w) { w.core().rowsColumns.InsertSelected(); },
+         &MenuState::insertColumns},
         {"Delete1",
          "&Delete",
          {},
-         [](TForm1& w) { w.form().Delete1Click(); },
-         &MenuEnabling::deleteColumns},
+         [](TForm1& w) { w.core().rowsColumns.DeleteSelected(); },
+         &MenuState::deleteColumns},
         {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
-         &MenuEnabling::columnType},
+         &MenuState::columnType},
         {"N4", nullptr, {}, nullptr},
         {"SortAscending1",
          "Sort &ascending",
          {},
-         [](TForm1& w) { w.form().SortBySelectedColumns(SortDirection::Ascending); }},
+         [](TForm1& w) { w.core().dataView.SortBySelectedColumns(SortDirection::Ascending); }},
         {"SortDescending1",
          "Sort descendin&g",
          {},
-         [](TForm1& w) { w.form().SortBySelectedColumns(SortDirection::Descending); }},
+         [](TForm1& w) { w.core().dataView.SortBySelectedColumns(SortDirection::Descending); }},
         {"Statistics1", "Statisti&cs...", Key(Qt::CTRL | Qt::Key_I),
          [](TForm1& w) { w.Statistics1Click(); }, nullptr, true}}},
       {"Row1",
        "&Row",
-       &MainForm::Row1Click,
-       {{"Select1", "&Select", {}, [](TForm1& w) { w.form().Select1Click(); }},
+       &MenuState::RowMenuOpening,
+       {{"Select1", "&Select", {}, [](TForm1& w) { w.core().selection.SelectRow(); }},
         {"Insert2",
          "&Insert",
          {},
-         [](TForm1& w) { w.form().Insert1Click(); },
-         &MenuEnabling::insertRows},
+         [](TForm1& w) { w.core().rowsColumns.InsertSelected(); },
+         &MenuState::insertRows},
         {"Delete2",
          "&Delete",
          {},
-         [](TForm1& w) { w.form().Delete1Click(); },
-         &MenuEnabling::deleteRows}}},
+         [](TForm1& w) { w.core().rowsColumns.DeleteSelected(); },
+         &MenuState::deleteRows}}},
       {"View1",
        "&View",
        nullptr,
@@ -151,8 +151,8 @@ std::string ListedName(const std::string& name) {
 }
 
 // The widest value an unsigned field can hold: its column must fit it.
-std::string WidestValueText(const MainForm& form, int col) {
-  const auto& descs = form.document.Fields();
+std::string WidestValueText(const Document& document, int col) {
+  const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const TFieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
   if (desc.Type != ftUnsigned) return {};
@@ -164,13 +164,13 @@ std::string WidestValueText(const MainForm& form, int col) {
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent),
       platform_(std::make_unique<QtPlatform>(this)),
-      form_(std::make_unique<MainForm>(*platform_, std::move(exePath), std::move(args))) {
+      core_(std::make_unique<EditorWindow>(*platform_, std::move(exePath), std::move(args))) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Binary record editor"));
 
-  grid_ = new GridView(form_->grid, this);
+  grid_ = new GridView(core_->grid, this);
   grid_->setObjectName(QStringLiteral("StringGrid1"));
-  grid_->setColumnFitText([this](int col) { return WidestValueText(*form_, col); });
+  grid_->setColumnFitText([this](int col) { return WidestValueText(core_->document, col); });
   setCentralWidget(grid_);
   setAcceptDrops(true);
 
@@ -194,17 +194,17 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateRecentMenu();
   CreateFindAgainKeys();
   CreateRecordBytesPane();
-  form_->OnFileDone = [this](const std::string& name) {
+  core_->files.OnFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);
-    const auto& layout = form_->Layout;
+    const auto& layout = core_->layouts.applied;
     RememberLayoutOfRecentFile(
         ListedName(name),
         layout ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
                : std::nullopt);
   };
-  RunGuarded(this, [this] { form_->FormCreate(); });
+  RunGuarded(this, [this] { core_->Start(); });
   grid_->setFocus();
 }
 
@@ -236,7 +236,7 @@ void TForm1::CreateMenus() {
     }
     if (!def.opening) continue;
     connect(menu, &QMenu::aboutToShow, this, [this, menu, opening = def.opening] {
-      if (RunGuarded(this, [&] { (form_.get()->*opening)(); })) ApplyMenuEnabling(menu);
+      if (RunGuarded(this, [&] { (core_->menus.*opening)(); })) ApplyMenuEnabling(menu);
     });
     // A closed menu keeps its items enabled, so that their shortcuts reach eventFilter, which
     // asks the menu's handler first.
@@ -270,7 +270,7 @@ void TForm1::CreateRecordBytesPane() {
   dock->setObjectName(QStringLiteral("RecordBytesPane"));
   dock->setAllowedAreas(Qt::BottomDockWidgetArea);
   dock->setFeatures(QDockWidget::DockWidgetClosable);
-  recordBytesView_ = new RecordBytesView(*form_, dock);
+  recordBytesView_ = new RecordBytesView(core_->document, core_->grid, dock);
   recordBytesView_->setObjectName(QStringLiteral("RecordBytesView"));
   dock->setWidget(recordBytesView_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
@@ -287,8 +287,10 @@ void TForm1::RecordBytes1Click() {
 }
 
 void TForm1::Statistics1Click() {
-  if (!statisticsWindow_) statisticsWindow_ = new StatisticsWindow(*form_, this);
-  if (!statisticsWindow_->ShowColumn(form_->grid.Col()) && !statisticsWindow_->Report()) {
+  if (!statisticsWindow_) {
+    statisticsWindow_ = new StatisticsWindow(core_->grid, core_->dataView, this);
+  }
+  if (!statisticsWindow_->ShowColumn(core_->grid.Col()) && !statisticsWindow_->Report()) {
     return;
   }
   statisticsWindow_->show();
@@ -327,8 +329,8 @@ void TForm1::FillRecentMenu() {
 void TForm1::OpenRecentFile(const std::string& path) {
   RunGuarded(this, [&] {
     const std::optional<RememberedLayout> layout = LayoutOfRecentFile(path);
-    if (layout ? !form_->OpenFileWithLayout(path, layout->path, layout->options)
-               : !form_->OpenFile(path)) {
+    if (layout ? !core_->files.OpenWithLayout(path, layout->path, layout->options)
+               : !core_->files.Open(path)) {
       return;
     }
     std::error_code ec;
@@ -359,20 +361,20 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Opened once the drop is over: the dragging program waits for it, and boxes may show.
   QTimer::singleShot(
-      0, this, [this, name = *path] { RunGuarded(this, [&] { (void)form_->OpenFile(name); }); });
+      0, this, [this, name = *path] { RunGuarded(this, [&] { (void)core_->files.Open(name); }); });
 }
 
 void TForm1::ApplyMenuEnabling(QMenu* menu) {
   for (QAction* action : menu->actions()) {
     // The history items name the step they would undo or redo.
     if (action->objectName() == QStringLiteral("Undo1")) {
-      action->setText(QString::fromLatin1(UndoItemText(form_->document)));
+      action->setText(QString::fromLatin1(UndoItemText(core_->document)));
     } else if (action->objectName() == QStringLiteral("Redo1")) {
-      action->setText(QString::fromLatin1(RedoItemText(form_->document)));
+      action->setText(QString::fromLatin1(RedoItemText(core_->document)));
     }
     const auto it = guardedItems_.find(action);
     if (it != guardedItems_.end() && it->second.enabled) {
-      action->setEnabled(form_->menus.*(it->second.enabled));
+      action->setEnabled(core_->menus.*(it->second.enabled));
     }
   }
 }
@@ -385,8 +387,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       const auto it = guardedItems_.find(watched);
       if (it == guardedItems_.end()) break;
       const GuardedItem item = it->second;
-      if (!RunGuarded(this, [&] { (form_.get()->*item.menuHandler)(); })) return true;
-      if (item.enabled && !(form_->menus.*item.enabled)) return true;
+      if (!RunGuarded(this, [&] { (core_->menus.*item.opening)(); })) return true;
+      if (item.enabled && !(core_->menus.*item.enabled)) return true;
       break;
     }
     case QEvent::Resize:
@@ -401,7 +403,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (grid_ && watched == grid_->viewport() && !firstPaintSeen_) {
         firstPaintSeen_ = true;
         // Not inside the paint: the start-up open may show boxes.
-        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { form_->FormPaint(); }); });
+        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { core_->OpenStartupFile(); }); });
       }
       break;
     default:
@@ -411,12 +413,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::FormResize() {
-  panels_[0]->setFixedWidth(MainForm::StatusPanel0Width(statusBar()->width()));
+  panels_[0]->setFixedWidth(StatusBar::MessagePanelWidth(statusBar()->width()));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = false;
-  RunGuarded(this, [&] { canClose = form_->FormCloseQuery(); });
+  RunGuarded(this, [&] { canClose = core_->CanClose(); });
   event->setAccepted(canClose);
 }
 

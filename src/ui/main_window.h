@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "main_form.h"
+#include "editor_window.h"
 
 class QLabel;
 class QMenu;
@@ -22,10 +22,11 @@ class StatisticsWindow;
 class QtPlatform;
 
 // The main window "Binary record editor": the grid, the menu bar and the status bar with its two
-// panels (0: messages, 1: the current cell). It owns the core MainForm and forwards every window,
-// grid and menu event to it. Construction runs FormCreate; the first paint runs FormPaint; a close
-// asks FormCloseQuery. Menus and their items carry the object names of their handlers (File1,
-// Open1, Edit1, Paste1, ...), so they can be found with findChild.
+// panels (0: messages, 1: the current cell). It owns the window's logic, EditorWindow, and passes
+// every window, grid and menu event to its command. Construction starts the logic; the first
+// paint opens the command line's file; a close asks whether changes may be lost. Menus and their
+// items carry the object names of their handlers (File1, Open1, Edit1, Paste1, ...), so they can
+// be found with findChild.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -35,7 +36,7 @@ class TForm1 : public QMainWindow {
   TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  [[nodiscard]] MainForm& form() { return *form_; }
+  [[nodiscard]] EditorWindow& core() { return *core_; }
   [[nodiscard]] QtPlatform& platform() { return *platform_; }
   [[nodiscard]] GridView* grid() const { return grid_; }
   // Status panel 0 (messages) or 1 (cell information).
@@ -79,8 +80,8 @@ class TForm1 : public QMainWindow {
  private:
   // A menu item whose top-level menu decides whether it is enabled.
   struct GuardedItem {
-    void (MainForm::*menuHandler)() = nullptr;
-    bool MenuEnabling::*enabled = nullptr;  // null: always enabled
+    void (MenuState::*opening)() = nullptr;
+    bool MenuState::*enabled = nullptr;  // null: always enabled
   };
 
   void CreateMenus();
@@ -92,7 +93,7 @@ class TForm1 : public QMainWindow {
   void FillRecentMenu();
 
   std::unique_ptr<QtPlatform> platform_;
-  std::unique_ptr<MainForm> form_;
+  std::unique_ptr<EditorWindow> core_;
   GridView* grid_ = nullptr;
   QLabel* panels_[2] = {nullptr, nullptr};
   QMenu* recentMenu_ = nullptr;

@@ -17,7 +17,8 @@ const QColor kRefusedShade(0xf4, 0xb4, 0xb4);
 
 }  // namespace
 
-RecordBytesView::RecordBytesView(MainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
+RecordBytesView::RecordBytesView(const Document& document, GridModel& grid, QWidget* parent)
+    : QWidget(parent), document_(document), grid_(grid) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
@@ -53,8 +54,8 @@ std::ptrdiff_t RecordBytesView::OffsetAt(QPoint point) const {
 }
 
 void RecordBytesView::paintEvent(QPaintEvent*) {
-  shown_ = EncodeRow(form_.document, form_.grid.Row());
-  const int currentField = form_.grid.Col() - 1;
+  shown_ = EncodeRow(document_, grid_.Row());
+  const int currentField = grid_.Col() - 1;
   const std::size_t size = shown_.bytes.size();
   const std::size_t lines = (size + kBytesPerLine - 1) / kBytesPerLine;
   setMinimumHeight(static_cast<int>(std::min<std::size_t>(lines, 64)) * LineHeight() + 4);
@@ -100,12 +101,12 @@ void RecordBytesView::paintEvent(QPaintEvent*) {
 }
 
 void RecordBytesView::mousePressEvent(QMouseEvent* event) {
-  shown_ = EncodeRow(form_.document, form_.grid.Row());
+  shown_ = EncodeRow(document_, grid_.Row());
   const std::ptrdiff_t offset = OffsetAt(event->position().toPoint());
   if (offset < 0) return;
   const int field = FieldAtOffset(shown_.fields, static_cast<std::size_t>(offset));
-  if (field < 0 || field + 1 >= form_.document.ColCount()) return;
-  RunGuarded(this, [&] { form_.grid.MakeCurrent({field + 1, form_.grid.Row()}); });
+  if (field < 0 || field + 1 >= document_.ColCount()) return;
+  RunGuarded(this, [&] { grid_.MakeCurrent({field + 1, grid_.Row()}); });
   update();
 }
 

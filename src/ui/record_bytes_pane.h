@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-#include "main_form.h"
+#include "document.h"
+#include "grid_model.h"
 #include "row_encoding.h"
 
 namespace recedit {
@@ -17,7 +18,7 @@ class RecordBytesView : public QWidget {
  public:
   static constexpr int kBytesPerLine = 16;
 
-  RecordBytesView(MainForm& form, QWidget* parent = nullptr);
+  RecordBytesView(const Document& document, GridModel& grid, QWidget* parent = nullptr);
 
   // Where byte offset is drawn in the hex part.
   [[nodiscard]] QRect HexCell(std::size_t offset) const;
@@ -35,7 +36,8 @@ class RecordBytesView : public QWidget {
   [[nodiscard]] int HexLeft() const;
   [[nodiscard]] int TextLeft() const;
 
-  MainForm& form_;
+  const Document& document_;
+  GridModel& grid_;
   EncodedRow shown_;
 };
 

@@ -40,7 +40,9 @@ QString FiguresText(const ColumnReport& report) {
 
 }  // namespace
 
-StatisticsWindow::StatisticsWindow(MainForm& form, QWidget* parent) : QDialog(parent), form_(form) {
+StatisticsWindow::StatisticsWindow(const GridModel& grid, DataViewCommands& dataView,
+                                   QWidget* parent)
+    : QDialog(parent), grid_(grid), dataView_(dataView) {
   setObjectName(QStringLiteral("StatisticsWindow"));
   setWindowTitle(QStringLiteral("Statistics"));
   setModal(false);
@@ -71,19 +73,19 @@ StatisticsWindow::StatisticsWindow(MainForm& form, QWidget* parent) : QDialog(pa
   layout->addLayout(buttons);
 
   connect(Refresh1, &QPushButton::clicked, this,
-          [this] { RunGuarded(this, [this] { (void)ShowColumn(form_.grid.Col()); }); });
+          [this] { RunGuarded(this, [this] { (void)ShowColumn(grid_.Col()); }); });
   connect(Frequent, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
     if (!report_) return;
     const auto index = static_cast<std::size_t>(Frequent->indexOfTopLevelItem(item));
     if (index >= report_->figures.top.size()) return;
     RunGuarded(this, [&] {
-      form_.ShowRecordOfColumn(report_->column, report_->figures.top[index].first);
+      dataView_.ShowRecordOfColumn(report_->column, report_->figures.top[index].first);
     });
   });
 }
 
 bool StatisticsWindow::ShowColumn(int col) {
-  auto report = form_.ReportOnColumn(col);
+  auto report = dataView_.ReportOnColumn(col);
   if (!report) return false;
   report_ = std::move(report);
   Fill();

@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <optional>
 
-#include "main_form.h"
+#include "data_view_commands.h"
+#include "grid_model.h"
 
 class QLabel;
 class QPushButton;
@@ -20,7 +21,7 @@ class StatisticsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  StatisticsWindow(MainForm& form, QWidget* parent);
+  StatisticsWindow(const GridModel& grid, DataViewCommands& dataView, QWidget* parent);
 
   QLabel* Figures;
   QTreeWidget* Frequent;
@@ -35,7 +36,8 @@ class StatisticsWindow : public QDialog {
  private:
   void Fill();
 
-  MainForm& form_;
+  const GridModel& grid_;
+  DataViewCommands& dataView_;
   std::optional<ColumnReport> report_;
 };
 

@@ -19,7 +19,8 @@ constexpr int kCountTypingLimit = 4;
 
 }  // namespace
 
-TForm2::TForm2(MainForm& form, QWidget* parent) : QDialog(parent), logic_(form) {
+TForm2::TForm2(TableSizeDialog logic, QWidget* parent)
+    : QDialog(parent), logic_(std::move(logic)) {
   setWindowTitle(QStringLiteral("Table size"));
   setFixedSize(394, 95);
 

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include "main_form.h"
 #include "table_size_dialog_logic.h"
 
 class QLabel;
@@ -18,7 +17,7 @@ class TForm2 : public QDialog {
   Q_OBJECT
 
  public:
-  TForm2(MainForm& form, QWidget* parent);
+  TForm2(TableSizeDialog logic, QWidget* parent);
 
   QLabel* Label1;
   QLineEdit* Edit1;  // columns

@@ -16,8 +16,8 @@ constexpr std::uint16_t kNoType = 0xFFFF;
 }  // namespace
 
 void ColumnTypeDialog::ShowCurrentColumn() {
-  const int field = form_.grid.Col() - 1;
-  const auto& descs = form_.document.Fields();
+  const int field = grid_.Col() - 1;
+  const auto& descs = document_.Fields();
   if (field < 0 || static_cast<std::size_t>(field) >= descs.size()) {
     TypeItem = -1;
     SizeText = "1";
@@ -62,11 +62,10 @@ bool ColumnTypeDialog::TypeChanged() {
 }
 
 ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
-  GridModel& grid = form_.grid;
-  grid.SetCol(col);
-  grid.SetRow(row);
+    grid_.SetCol(col);
+  grid_.SetRow(row);
   // Setting a column and row the grid already has does not collapse a whole-column selection.
-  if (grid.Selection() != GridRect{col, row, col, row}) grid.SetSelection({col, row, col, row});
+  if (grid_.Selection() != GridRect{col, row, col, row}) grid_.SetSelection({col, row, col, row});
   return ColumnTypeResult::Declined;
 }
 
@@ -74,18 +73,17 @@ ColumnTypeResult ColumnTypeDialog::Apply() {
   const std::uint16_t type = SelectedType();
   if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
   const auto length = static_cast<std::uint16_t>(SizeTextValue(SizeText));
-  GridModel& grid = form_.grid;
-  const GridRect selection = grid.Selection();
+    const GridRect selection = grid_.Selection();
   std::optional<GridCell> declined;
   // A cancelled conversion changes nothing, as a No does, but leaves the current cell alone.
-  if (!form_.RunLong("Converting", "Column type", [&](const Progress& progress) {
-        declined = ConvertColumns(form_.document, selection.Left, selection.Right, type, length,
-                                  form_.Asker(), progress);
+  if (!runner_.RunLong("Converting", "Column type", [&](const Progress& progress) {
+        declined = ConvertColumns(document_, selection.Left, selection.Right, type, length,
+                                  runner_.Asker(), progress);
       })) {
     return ColumnTypeResult::Declined;
   }
   if (declined) return Decline(declined->col, declined->row);
-  form_.ShowCurrentCellInfo();
+  status_.ShowCurrentCell();
   return ColumnTypeResult::Applied;
 }
 

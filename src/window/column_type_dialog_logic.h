@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "main_form.h"
+#include "command_runner.h"
+#include "document.h"
+#include "grid_model.h"
+#include "status_bar.h"
 
 namespace recedit {
 
@@ -18,7 +21,8 @@ enum class ColumnTypeResult {
 // dialog does with them.
 class ColumnTypeDialog {
  public:
-  explicit ColumnTypeDialog(MainForm& form) : form_(form) {}
+  ColumnTypeDialog(Document& document, GridModel& grid, CommandRunner& runner, StatusBar& status)
+      : document_(document), grid_(grid), runner_(runner), status_(status) {}
 
   // Selected item: the index in FieldTypes() (0 "ASCIIZ string", 1 "Unsigned integer", then the
   // newer types), -1 none.
@@ -46,7 +50,10 @@ class ColumnTypeDialog {
  private:
   [[nodiscard]] ColumnTypeResult Decline(int col, int row);
 
-  MainForm& form_;
+  Document& document_;
+  GridModel& grid_;
+  CommandRunner& runner_;
+  StatusBar& status_;
 };
 
 }  // namespace recedit

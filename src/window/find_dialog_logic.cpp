@@ -3,7 +3,7 @@
 namespace recedit {
 
 void FindDialogLogic::FormShow() {
-  const GridRect selection = form_.grid.Selection();
+  const GridRect selection = grid_.Selection();
   selected_ = {selection.Left, selection.Right};
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "main_form.h"
+#include "grid_model.h"
+#include "search_commands.h"
 
 namespace recedit {
 
@@ -10,7 +11,7 @@ namespace recedit {
 // The widget dialogs mirror the fields before each button.
 class FindDialogLogic {
  public:
-  explicit FindDialogLogic(MainForm& form) : form_(form) {}
+  FindDialogLogic(const GridModel& grid, SearchCommands& search) : grid_(grid), search_(search) {}
 
   std::string FindText;  // bytes; the typed text as UTF-8 when FindTextOutsideLatin1
   bool FindTextOutsideLatin1 = false;
@@ -25,13 +26,14 @@ class FindDialogLogic {
   void FormShow();
   [[nodiscard]] SearchRequest Request() const;
 
-  void FindNextClick() { (void)form_.FindMatch(Request(), SearchDirection::Forward); }
-  void FindPreviousClick() { (void)form_.FindMatch(Request(), SearchDirection::Backward); }
-  void ReplaceClick() { form_.ReplaceAndFindNext(Request(), ReplaceText); }
-  void ReplaceAllClick() { form_.ReplaceAllMatches(Request(), ReplaceText); }
+  void FindNextClick() { (void)search_.FindMatch(Request(), SearchDirection::Forward); }
+  void FindPreviousClick() { (void)search_.FindMatch(Request(), SearchDirection::Backward); }
+  void ReplaceClick() { search_.ReplaceAndFindNext(Request(), ReplaceText); }
+  void ReplaceAllClick() { search_.ReplaceAllMatches(Request(), ReplaceText); }
 
  private:
-  MainForm& form_;
+  const GridModel& grid_;
+  SearchCommands& search_;
   ColumnScope selected_;
 };
 

@@ -51,15 +51,15 @@ std::string VersionBoxText(const std::string& text) {
   return digits;
 }
 
-void StoreFormatDialog(MainForm& form, const FormatDialogFields& fields) {
+void StoreFormatDialog(FormatSettings& settings, const FormatDialogFields& fields) {
   // A zero byte would end the ID early in the settings and record files.
-  form.RecordFormat.ID = fields.ID.substr(0, std::min(fields.ID.find('\0'), kIdMax));
-  form.RecordFormat.VersionMajor = VersionValue(fields.VersionMajor);
-  form.RecordFormat.VersionMinor = VersionValue(fields.VersionMinor);
-  form.RecordFormat.HasHeaderLength = fields.HasHeaderLength;
-  form.RecordFormat.HasFieldTable = fields.HasFieldTable;
-  form.RecordFormat.HasRecordCount = fields.HasRecordCount;
-  form.SaveSettings();
+  settings.format.ID = fields.ID.substr(0, std::min(fields.ID.find('\0'), kIdMax));
+  settings.format.VersionMajor = VersionValue(fields.VersionMajor);
+  settings.format.VersionMinor = VersionValue(fields.VersionMinor);
+  settings.format.HasHeaderLength = fields.HasHeaderLength;
+  settings.format.HasFieldTable = fields.HasFieldTable;
+  settings.format.HasRecordCount = fields.HasRecordCount;
+  settings.Save();
 }
 
 }  // namespace recedit

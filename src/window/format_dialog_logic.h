@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main_form.h"
+#include "format_settings.h"
 #include "record_format.h"
 
 namespace recedit {
@@ -34,8 +34,8 @@ void VersionBoxKeyPress(char& key);
 // holds a decimal number.
 [[nodiscard]] std::string VersionBoxText(const std::string& text);
 
-// The dialog's confirmation: stores the fields into form.RecordFormat (ID cut to 32 characters,
-// versions modulo 256) and saves the settings file.
-void StoreFormatDialog(MainForm& form, const FormatDialogFields& fields);
+// The dialog's confirmation: stores the fields into the settings' format (ID cut to 32
+// characters, versions modulo 256) and saves the settings file.
+void StoreFormatDialog(FormatSettings& settings, const FormatDialogFields& fields);
 
 }  // namespace recedit

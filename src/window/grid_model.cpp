@@ -80,6 +80,16 @@ GridRect GridModel::Selection() const {
           std::max(anchor_.row, row_)};
 }
 
+bool GridModel::SelectsWholeRows() const {
+  const GridRect s = Selection();
+  return s.Right - s.Left + 1 == ColCount();
+}
+
+bool GridModel::SelectsWholeColumns() const {
+  const GridRect s = Selection();
+  return s.Bottom - s.Top + 1 == RowCount();
+}
+
 void GridModel::SetSelection(GridRect rect) {
   anchor_ = {rect.Left, rect.Top};
   col_ = rect.Right;

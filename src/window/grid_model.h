@@ -87,6 +87,9 @@ class GridModel {
   void SetRow(int row);
   [[nodiscard]] GridCell Anchor() const { return anchor_; }
   [[nodiscard]] GridRect Selection() const;
+  // The selection spans every column (whole rows), or every row (whole columns).
+  [[nodiscard]] bool SelectsWholeRows() const;
+  [[nodiscard]] bool SelectsWholeColumns() const;
   // Anchor at the top-left, current cell at the bottom-right; no clamping, no scrolling, the
   // editor stays.
   void SetSelection(GridRect rect);

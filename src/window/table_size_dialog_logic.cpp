@@ -21,8 +21,8 @@ std::int64_t Count(const std::string& text) {
 }  // namespace
 
 void TableSizeDialog::ShowCurrentSize() {
-  FieldsText = CountText(std::to_string(form_.grid.ColCount() - 1));
-  RecordsText = CountText(std::to_string(form_.grid.RowCount() - 1));
+  FieldsText = CountText(std::to_string(grid_.ColCount() - 1));
+  RecordsText = CountText(std::to_string(grid_.RowCount() - 1));
 }
 
 std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeAboveZero(text); }
@@ -30,16 +30,15 @@ std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeA
 bool TableSizeDialog::Apply() {
   const std::int64_t cols = Count(FieldsText);
   const std::int64_t rows = Count(RecordsText);
-  const GridModel& grid = form_.grid;
-  if (cols < grid.ColCount() - 1 || rows < grid.RowCount() - 1) {
-    if (form_.platform.Ask("You really want to reduce the table?", QuestionButtons::YesNo) !=
+  if (cols < grid_.ColCount() - 1 || rows < grid_.RowCount() - 1) {
+    if (platform_.Ask("You really want to reduce the table?", QuestionButtons::YesNo) !=
         Answer::Yes) {
       return false;
     }
   }
-  form_.RunCommand([&] {
-    (void)form_.RunLong("Resizing", "Table size", [&](const Progress& progress) {
-      SetTableSize(form_.document, static_cast<std::size_t>(cols), static_cast<std::size_t>(rows),
+  runner_.Run([&] {
+    (void)runner_.RunLong("Resizing", "Table size", [&](const Progress& progress) {
+      SetTableSize(document_, static_cast<std::size_t>(cols), static_cast<std::size_t>(rows),
                    progress);
     });
   });

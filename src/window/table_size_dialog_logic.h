@@ -3,7 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "main_form.h"
+#include "command_runner.h"
+#include "document.h"
+#include "grid_model.h"
+#include "platform.h"
 
 namespace recedit {
 
@@ -11,7 +14,9 @@ namespace recedit {
 // them, and what the dialog does with them.
 class TableSizeDialog {
  public:
-  explicit TableSizeDialog(MainForm& form) : form_(form) {}
+  TableSizeDialog(Document& document, const GridModel& grid, Platform& platform,
+                  CommandRunner& runner)
+      : document_(document), grid_(grid), platform_(platform), runner_(runner) {}
 
   std::string FieldsText;
   std::string RecordsText;
@@ -26,7 +31,10 @@ class TableSizeDialog {
   bool Apply();
 
  private:
-  MainForm& form_;
+  Document& document_;
+  const GridModel& grid_;
+  Platform& platform_;
+  CommandRunner& runner_;
 };
 
 }  // namespace recedit

@@ -11,7 +11,7 @@
 #include "document_setup.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
-#include "main_form.h"
+#include "editor_window.h"
 #include "temp_dir.h"
 
 namespace recedit::testing {
@@ -32,8 +32,8 @@ class FormTest : public ::testing::Test {
   // Starts a fresh form with these command-line arguments.
   void Start(std::vector<std::string> args) {
     form.reset();
-    form = std::make_unique<MainForm>(platform, (dir / "recedit").string(), std::move(args));
-    form->FormCreate();
+    form = std::make_unique<EditorWindow>(platform, (dir / "recedit").string(), std::move(args));
+    form->Start();
   }
 
   [[nodiscard]] std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -41,7 +41,7 @@ class FormTest : public ::testing::Test {
   TempDir temp_{"recedit-test"};
   const std::filesystem::path& dir = temp_.path;
   FakePlatform platform;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<EditorWindow> form;
 };
 
 }  // namespace recedit::testing

@@ -37,11 +37,11 @@ class RecordFileTest : public FormTest {
   }
   void Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->Open1Click();
+    form->files.OpenChosen();
   }
   void Save(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->Saveas1Click();
+    form->files.SaveAs();
   }
   [[nodiscard]] std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main_form.h"
+#include "editor_window.h"
 
 namespace recedit::testing {
 
@@ -20,7 +20,7 @@ struct TableSnapshot {
   std::vector<std::vector<std::string>> texts;  // by row, then column
 };
 
-inline TableSnapshot Snapshot(const MainForm& form, int cols, int rows) {
+inline TableSnapshot Snapshot(const EditorWindow& form, int cols, int rows) {
   TableSnapshot s{form.grid.ColCount(),
                   form.grid.RowCount(),
                   form.document.Fields(),
@@ -33,7 +33,7 @@ inline TableSnapshot Snapshot(const MainForm& form, int cols, int rows) {
   return s;
 }
 
-inline TableSnapshot Snapshot(const MainForm& form) {
+inline TableSnapshot Snapshot(const EditorWindow& form) {
   return Snapshot(form, form.grid.ColCount() + 3, form.grid.RowCount() + 3);
 }
 

@@ -30,13 +30,13 @@ class CellEditingUiTest : public ::testing::Test {
   }
   void TearDown() override { window.reset(); }
 
-  [[nodiscard]] MainForm& form() { return window->form(); }
+  [[nodiscard]] EditorWindow& core() { return window->core(); }
   [[nodiscard]] QLineEdit* editor() { return window->grid()->editor(); }
   void MakeCurrent(int col, std::uint16_t type, std::uint16_t length, const std::string& text) {
-    SetFieldDesc(form().document, col - 1, {length, type});
-    SetCellText(form().document, col, 1, text);
-    form().grid.SetRow(1);
-    form().grid.SetCol(col);
+    SetFieldDesc(core().document, col - 1, {length, type});
+    SetCellText(core().document, col, 1, text);
+    core().grid.SetRow(1);
+    core().grid.SetCol(col);
   }
   // One key at a time, letting the carets the form posts land in between, as they do in use.
   static void Type(QWidget* target, const char* keys) {
@@ -56,23 +56,23 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   // a letter is dropped, and a digit past 65535 is refused.
   MakeCurrent(2, ftUnsigned, 2, "0");
   Type(window->grid(), "6");
-  ASSERT_TRUE(form().grid.EditorOpen());
+  ASSERT_TRUE(core().grid.EditorOpen());
   ASSERT_TRUE(editor()->isVisible());
   Type(editor(), "5x536");
   EXPECT_EQ(editor()->text(), QStringLiteral("6553"));
   EXPECT_EQ(editor()->cursorPosition(), 4);
-  EXPECT_EQ(form().grid.Cell(2, 1), "6553");
+  EXPECT_EQ(core().grid.Cell(2, 1), "6553");
 
   // A string of Length 3 takes two characters.
   MakeCurrent(3, ftAsciiz, 3, "");
-  form().grid.ShowEditor();
+  core().grid.ShowEditor();
   Type(editor(), "abc");
   EXPECT_EQ(editor()->text(), QStringLiteral("ab"));
   QTest::keyClick(editor(), Qt::Key_Backspace);
   Type(editor(), "zy");
   EXPECT_EQ(editor()->text(), QStringLiteral("az"));
-  EXPECT_EQ(form().grid.Cell(3, 1), "az");
-  EXPECT_TRUE(form().document.Modified());
+  EXPECT_EQ(core().grid.Cell(3, 1), "az");
+  EXPECT_TRUE(core().document.Modified());
 }
 
 // Keys typed into each newer type's column through the real editor: what is refused never shows,
@@ -89,10 +89,10 @@ class NewTypeUiTest : public CellEditingUiTest, public ::testing::WithParamInter
 TEST_P(NewTypeUiTest, TheEditorShowsOnlyWhatTheKeyFilterTakes) {
   const UiTyping& c = GetParam();
   MakeCurrent(2, c.type, c.length, "");
-  form().grid.ShowEditor();
+  core().grid.ShowEditor();
   Type(editor(), c.keys);
   EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
-  EXPECT_EQ(form().grid.Cell(2, 1), c.shown);
+  EXPECT_EQ(core().grid.Cell(2, 1), c.shown);
   EXPECT_EQ(editor()->cursorPosition(), static_cast<int>(std::string_view(c.shown).size()));
 }
 
@@ -127,7 +127,7 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
   const UiOverSelection& c = GetParam();
   MakeCurrent(2, c.type, c.length, c.start);
   QTest::keyClick(window->grid(), Qt::Key_F2);
-  ASSERT_TRUE(form().grid.EditorOpen());
+  ASSERT_TRUE(core().grid.EditorOpen());
   switch (c.select) {
     case UiSelect::AsOpened:
       break;
@@ -151,7 +151,7 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
   ASSERT_EQ(editor()->selectedText(), QString::fromLatin1(c.selected));
   Type(editor(), c.keys);
   EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
-  EXPECT_EQ(form().grid.Cell(2, 1), c.shown);
+  EXPECT_EQ(core().grid.Cell(2, 1), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,27 +176,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CellEditingUiTest, EnterLeavesTheValueOfWhatWasTyped) {
   MakeCurrent(2, ftSigned, 2, "5");
   MakeCurrent(3, ftFloat, 4, "5");
-  form().grid.SetCol(2);
+  core().grid.SetCol(2);
   QTest::keyClick(window->grid(), Qt::Key_F2);
   Type(editor(), "-");
   QTest::keyClick(editor(), Qt::Key_Return);
-  EXPECT_FALSE(form().grid.EditorOpen());
-  EXPECT_EQ(form().grid.Cell(2, 1), "0");
+  EXPECT_FALSE(core().grid.EditorOpen());
+  EXPECT_EQ(core().grid.Cell(2, 1), "0");
 
-  form().grid.SetRow(1);
-  form().grid.SetCol(3);
+  core().grid.SetRow(1);
+  core().grid.SetCol(3);
   QTest::keyClick(window->grid(), Qt::Key_F2);
   Type(editor(), "1.5e");
   QTest::keyClick(editor(), Qt::Key_Return);
-  EXPECT_EQ(form().grid.Cell(3, 1), "1.5");
-  EXPECT_EQ(form().document.UndoName(), "typing");
+  EXPECT_EQ(core().grid.Cell(3, 1), "1.5");
+  EXPECT_EQ(core().document.UndoName(), "typing");
 }
 
 // A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
 // editor goes on taking keys.
 TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
   MakeCurrent(2, ftUnsigned, 8, "18446744073709551615");
-  form().grid.ShowEditor();
+  core().grid.ShowEditor();
   editor()->end(false);
   testing::ModalAnswerer answerer;
   Type(editor(), "7");
@@ -204,11 +204,11 @@ TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
   EXPECT_EQ(answerer.seen[0].text,
             QStringLiteral("'184467440737095516157' is not a valid integer value"));
-  EXPECT_TRUE(form().grid.EditorOpen());
+  EXPECT_TRUE(core().grid.EditorOpen());
   EXPECT_EQ(editor()->text(), QStringLiteral("18446744073709551615"));
   QTest::keyClick(editor(), Qt::Key_Backspace);
   Type(editor(), "4");
-  EXPECT_EQ(form().grid.Cell(2, 1), "18446744073709551614");
+  EXPECT_EQ(core().grid.Cell(2, 1), "18446744073709551614");
 }
 
 // Escape abandons the edit in a number column too, although the key filter drops it there.
@@ -217,10 +217,10 @@ TEST_F(CellEditingUiTest, EscapeRestoresAnUnsignedCell) {
   QTest::keyClick(window->grid(), Qt::Key_F2);
   editor()->end(false);
   Type(editor(), "3");
-  ASSERT_EQ(form().grid.Cell(2, 1), "123");
+  ASSERT_EQ(core().grid.Cell(2, 1), "123");
   QTest::keyClick(editor(), Qt::Key_Escape);
-  EXPECT_FALSE(form().grid.EditorOpen());
-  EXPECT_EQ(form().grid.Cell(2, 1), "12");
+  EXPECT_FALSE(core().grid.EditorOpen());
+  EXPECT_EQ(core().grid.Cell(2, 1), "12");
 }
 
 }  // namespace

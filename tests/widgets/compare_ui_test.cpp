@@ -26,11 +26,11 @@ class CompareUiTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_TRUE(Resize(form().document, 2, 3));
-    SetFieldDescs(form().document, kFields);
+    ASSERT_TRUE(Resize(core().document, 2, 3));
+    SetFieldDescs(core().document, kFields);
     const Rows here = {{"1", "a"}, {"150", "b"}, {"3", "c"}};
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 2; ++c) SetCellText(form().document, c + 1, r + 1, here[r][c]);
+      for (int c = 0; c < 2; ++c) SetCellText(core().document, c + 1, r + 1, here[r][c]);
     }
     other = (dir / "other.bin").string();
     WriteFile(other, EncodedRecords(kFields, {{"1", "a"}, {"175", "b"}}));
@@ -66,11 +66,11 @@ TEST_F(CompareUiTest, TheDialogAsksHowToMatchThenForTheFile) {
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Compare with"));
   EXPECT_EQ(answerer.seen[1].title, QStringLiteral("Open"));
   EXPECT_TRUE(keyColumnFollowsTheChoice);
-  EXPECT_FALSE(form().Comparison.has_value());
+  EXPECT_FALSE(core().compare.comparison.has_value());
 }
 
 TEST_F(CompareUiTest, DifferencesAreShadedWithTheOtherValueAsTooltip) {
-  ASSERT_TRUE(form().CompareWithFile(other, {}));
+  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
   EXPECT_EQ(Status(), QStringLiteral("1 records differ, 1 only here, 0 only there"));
   EXPECT_EQ(Background(1, 2), kChangedShade);
   EXPECT_EQ(Background(2, 3), kOnlyHereShade);
@@ -88,7 +88,7 @@ TEST_F(CompareUiTest, DifferencesAreShadedWithTheOtherValueAsTooltip) {
 }
 
 TEST_F(CompareUiTest, KeysMoveToTheDifferenceAndTakeTheOtherValue) {
-  ASSERT_TRUE(form().CompareWithFile(other, {}));
+  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
   model().MakeCurrent({2, 2});
   QTest::keyClick(window.get(), Qt::Key_F7);
   EXPECT_EQ(model().Col(), 1);
@@ -106,7 +106,7 @@ TEST_F(CompareUiTest, TheEditMenuEnablesItsItemsOnlyWhileComparing) {
   auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
   emit edit->aboutToShow();
   EXPECT_FALSE(Action("NextDifference1")->isEnabled());
-  ASSERT_TRUE(form().CompareWithFile(other, {}));
+  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
   emit edit->aboutToShow();
   EXPECT_TRUE(Action("NextDifference1")->isEnabled());
   EXPECT_TRUE(Action("StopComparing1")->isEnabled());

@@ -20,14 +20,14 @@ class DataViewWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_TRUE(Resize(form().document, 2, 6));
-    SetFieldDescs(form().document, {{2, ftUnsigned}, {4, ftAsciiz}});
-    FillCells(form().document, 2, 6, [](int c, int r) {
+    ASSERT_TRUE(Resize(core().document, 2, 6));
+    SetFieldDescs(core().document, {{2, ftUnsigned}, {4, ftAsciiz}});
+    FillCells(core().document, 2, 6, [](int c, int r) {
       static const char* keys[] = {"100", "1", "2", "100", "3", "100"};
       static const char* tags[] = {"x", "y", "x", "z", "x", "y"};
       return std::string(c == 1 ? keys[r - 1] : tags[r - 1]);
     });
-    MarkSaved(form().document);
+    MarkSaved(core().document);
     Show();
   }
   QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
@@ -62,10 +62,10 @@ TEST_F(DataViewWindow, SortDescendingMovesTheRecordsAndUndoBringsThemBack) {
   EXPECT_EQ(model().CellText(2, 3), "y");
   EXPECT_EQ(model().CellText(1, 6), "1");
   EXPECT_EQ(model().CellText(0, 6), "5");
-  form().Undo1Click();
+  core().history.Undo();
   EXPECT_EQ(model().CellText(1, 1), "100");
   EXPECT_EQ(model().CellText(2, 2), "y");
-  EXPECT_FALSE(form().document.Modified());
+  EXPECT_FALSE(core().document.Modified());
 }
 
 TEST_F(DataViewWindow, StatisticsShowBesideTheGridWithAHistogramOfTheNumbers) {
@@ -129,7 +129,7 @@ TEST_F(DataViewWindow, RefreshComputesAnewOnlyWhenAsked) {
   model().SetCol(1);
   window->Statistics1Click();
   StatisticsWindow* stats = window->statisticsWindow();
-  SetCellText(form().document, 1, 1, "7");
+  SetCellText(core().document, 1, 1, "7");
   EXPECT_TRUE(stats->Figures->text().contains(QStringLiteral("Sum: 306")));
   QTest::mouseClick(stats->Refresh1, Qt::LeftButton);
   EXPECT_TRUE(stats->Figures->text().contains(QStringLiteral("Sum: 213")))

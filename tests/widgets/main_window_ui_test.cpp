@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "window_fixture.h"
@@ -27,7 +29,7 @@ TEST_F(MainWindowTest, StartsAsTheProgramWithAFiveByFiveTable) {
   EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("0:0 ASCIIZ string 32 byte(s)"));
   EXPECT_EQ(window->statusPanel(0)->text(), QString());
   EXPECT_FALSE(window->statusBar()->isSizeGripEnabled());
-  EXPECT_FALSE(form().document.Modified());
+  EXPECT_FALSE(core().document.Modified());
 }
 
 struct ItemRow {
@@ -119,13 +121,21 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndShortcuts) {
 }
 
 TEST_F(MainWindowTest, FirstPaintRunsFormPaintOnce) {
-  EXPECT_EQ(form().StartupState, 0);
+  const std::string path = (dir / "start.bin").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(160, 's');
+  }
+  window = std::make_unique<TForm1>((dir / "recedit").string(), std::vector<std::string>{path});
+  EXPECT_FALSE(core().StartupFileDone());
   Show();
-  EXPECT_EQ(form().StartupState, 1);
-  form().StartupState = 0;  // a later paint must not run it again
+  EXPECT_TRUE(core().StartupFileDone());
+  ASSERT_EQ(model().Cell(1, 1), std::string(32, 's'));
+  SetCellText(core().document, 1, 1, "edited");
+  // A later paint must not open the file again.
   viewport()->repaint();
   QCoreApplication::processEvents();
-  EXPECT_EQ(form().StartupState, 0);
+  EXPECT_EQ(model().Cell(1, 1), "edited");
 }
 
 TEST_F(MainWindowTest, FirstPaintOpensTheCommandLineFileAndReportsItsFailure) {
@@ -137,7 +147,7 @@ TEST_F(MainWindowTest, FirstPaintOpensTheCommandLineFileAndReportsItsFailure) {
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
   EXPECT_TRUE(answerer.seen[0].text.contains(QStringLiteral("missing.bin")))
       << answerer.seen[0].text.toStdString();
-  EXPECT_EQ(form().StartupState, 1);
+  EXPECT_TRUE(core().StartupFileDone());
   EXPECT_TRUE(window->isVisible());
 }
 
@@ -152,7 +162,7 @@ TEST_F(MainWindowTest, StatusPanel0TakesHalfTheStatusBar) {
 
 TEST_F(MainWindowTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheWindow) {
   Show();
-  SetCellText(form().document, 1, 1, "x");
+  SetCellText(core().document, 1, 1, "x");
   {
     ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::Cancel));
     EXPECT_FALSE(window->close());
@@ -187,7 +197,7 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
   const QStringList guarded = {QStringLiteral("Insert1"), QStringLiteral("Delete1"),
                                QStringLiteral("Size2")};
   const auto setMenus = [&](bool enabled) {
-    form().menus.insertColumns = form().menus.deleteColumns = form().menus.columnType = enabled;
+    core().menus.insertColumns = core().menus.deleteColumns = core().menus.columnType = enabled;
   };
 
   setMenus(false);
@@ -218,17 +228,17 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
 TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns) {
   Show();
   grid().setFocus();
-  SetFieldDesc(form().document, 1, {4, ftUnsigned});
-  for (int r = 1; r <= 5; ++r) SetCellText(form().document, 2, r, std::to_string(r));
-  MarkSaved(form().document);
+  SetFieldDesc(core().document, 1, {4, ftUnsigned});
+  for (int r = 1; r <= 5; ++r) SetCellText(core().document, 2, r, std::to_string(r));
+  MarkSaved(core().document);
 
   QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(2, 0));
   EXPECT_EQ(model().Selection(), (GridRect{2, 0, 2, 5}));
 
   QTest::keyClick(&grid(), Qt::Key_Insert);
   ASSERT_EQ(model().ColCount(), 7);
-  EXPECT_EQ(form().document.Fields()[1], (TFieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(form().document.Fields()[2], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(core().document.Fields()[1], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(core().document.Fields()[2], (TFieldDesc{4, ftUnsigned}));
   EXPECT_EQ(model().CellText(2, 1), "");
   EXPECT_EQ(model().CellText(3, 1), "1");
   EXPECT_EQ(model().CellText(6, 0), "5");
@@ -239,12 +249,12 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
   QTest::mouseMove(viewport(), (from + to) / 2);
   QTest::mouseMove(viewport(), to);
   QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-  EXPECT_EQ(form().document.Fields()[4], (TFieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(form().document.Fields()[2], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(core().document.Fields()[4], (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(core().document.Fields()[2], (TFieldDesc{32, ftAsciiz}));
   EXPECT_EQ(model().CellText(5, 5), "5");
   EXPECT_EQ(model().CellText(3, 0), "2");
   EXPECT_EQ(model().Selection(), (GridRect{5, 0, 5, 5}));
-  EXPECT_TRUE(form().document.Modified());
+  EXPECT_TRUE(core().document.Modified());
   EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("4:0 Unsigned integer 4 byte(s)"));
 }
 
@@ -254,8 +264,8 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
 TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
   Show();
   grid().setFocus();
-  SetCellText(form().document, 1, 1, "a");
-  MarkSaved(form().document);
+  SetCellText(core().document, 1, 1, "a");
+  MarkSaved(core().document);
   QGuiApplication::clipboard()->clear();
   ModalAnswerer boxes;
 
@@ -267,7 +277,7 @@ TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
   EXPECT_EQ(model().CellText(1, 1), "");
   QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(model().CellText(1, 1), "a");
-  EXPECT_FALSE(form().document.Modified());
+  EXPECT_FALSE(core().document.Modified());
 
   auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
   emit edit->aboutToShow();
@@ -277,7 +287,7 @@ TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
 
   QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(model().CellText(1, 1), "a");
-  EXPECT_FALSE(form().document.Modified());
+  EXPECT_FALSE(core().document.Modified());
   QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
   EXPECT_FALSE(model().EditorOpen());  // the grid's copy, not the in-place editor's

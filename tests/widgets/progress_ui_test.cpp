@@ -118,8 +118,8 @@ constexpr int kPastTheDelayMs = kShortDelayMs + 200;
 // progress delay. No progress dialog shows over the box, and the key answers it.
 struct BoxedOperation {
   const char* name;
-  std::function<void(MainForm&)> run;
-  std::function<void(const MainForm&)> expect;
+  std::function<void(EditorWindow&)> run;
+  std::function<void(const EditorWindow&)> expect;
 };
 
 class ProgressOverBoxTest : public ProgressUiTest,
@@ -127,60 +127,60 @@ class ProgressOverBoxTest : public ProgressUiTest,
 
 TEST_P(ProgressOverBoxTest, NoProgressDialogShowsOverABoxAndItsKeyAnswersTheBox) {
   Show();
-  SetFieldDesc(form().document, 0, {4, ftUnsigned});
-  SetCellText(form().document, 2, 1, "ab");
-  SetCellText(form().document, 2, 2, "cd");
-  MarkSaved(form().document);
+  SetFieldDesc(core().document, 0, {4, ftUnsigned});
+  SetCellText(core().document, 2, 1, "ab");
+  SetCellText(core().document, 2, 2, "cd");
+  MarkSaved(core().document);
   window->platform().ProgressDelayMs = kShortDelayMs;
   AnswerByKey answerer(kPastTheDelayMs);
-  GetParam().run(form());
+  GetParam().run(core());
   EXPECT_FALSE(answerer.texts.empty());
   EXPECT_FALSE(answerer.progressOverBox);
   EXPECT_FALSE(answerer.keyLost);
-  GetParam().expect(form());
+  GetParam().expect(core());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressOverBoxTest,
     ::testing::Values(
         BoxedOperation{"Paste",
-                       [](MainForm& f) {
+                       [](EditorWindow& f) {
                          QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd"));
                          f.grid.SetCol(1);
                          f.grid.SetRow(1);
-                         f.Paste1Click();
+                         f.clipboard.PasteIfEnabled();
                        },
-                       [](const MainForm& f) {
+                       [](const EditorWindow& f) {
                          EXPECT_EQ(f.grid.CellText(1, 1), "0");
                          EXPECT_EQ(f.grid.CellText(1, 2), "0");
                        }},
         BoxedOperation{"Conversion",
-                       [](MainForm& f) {
+                       [](EditorWindow& f) {
                          SelectWholeColumns(f.grid, 2, 2);
-                         ColumnTypeDialog dialog(f);
+                         ColumnTypeDialog dialog(f.document, f.grid, f.runner, f.status);
                          dialog.TypeItem = 1;
                          dialog.SizeText = "4";
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
-                       [](const MainForm& f) {
+                       [](const EditorWindow& f) {
                          EXPECT_EQ(f.document.Fields()[1], (TFieldDesc{4, ftUnsigned}));
                          EXPECT_EQ(f.grid.CellText(2, 1), "0");
                        }},
         BoxedOperation{"TableSize",
-                       [](MainForm& f) {
-                         TableSizeDialog dialog(f);
+                       [](EditorWindow& f) {
+                         TableSizeDialog dialog(f.document, f.grid, f.platform, f.runner);
                          dialog.FieldsText = "2";
                          dialog.RecordsText = "3";
                          EXPECT_TRUE(dialog.Apply());
                        },
-                       [](const MainForm& f) { EXPECT_EQ(f.grid.ColCount(), 3); }},
+                       [](const EditorWindow& f) { EXPECT_EQ(f.grid.ColCount(), 3); }},
         BoxedOperation{"ReplaceAll",
-                       [](MainForm& f) {
+                       [](EditorWindow& f) {
                          SearchRequest request;
                          request.text = "cd";
-                         f.ReplaceAllMatches(request, "x");
+                         f.search.ReplaceAllMatches(request, "x");
                        },
-                       [](const MainForm& f) { EXPECT_EQ(f.grid.CellText(2, 2), "x"); }}),
+                       [](const EditorWindow& f) { EXPECT_EQ(f.grid.CellText(2, 2), "x"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The work asks at once and ends once answered, so it never works as long as the delay, however
@@ -284,19 +284,19 @@ TEST_F(ProgressUiTest, ACancelledOpenLeavesTitleTableAndModifiedAlone) {
     ASSERT_EQ(::ftruncate(fd, off_t{65534} * 600000), 0);
     ::close(fd);
   }
-  SetFieldDescs(form().document, {{65534, ftAsciiz}});
-  SetCellText(form().document, 1, 1, "kept");
+  SetFieldDescs(core().document, {{65534, ftAsciiz}});
+  SetCellText(core().document, 1, 1, "kept");
   const QString title = window->windowTitle();
   window->platform().ProgressDelayMs = 0;
   EscapeWhenShown escape(window.get());
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // keeps the changes aside
-  EXPECT_TRUE(form().OpenFile(path));
+  EXPECT_TRUE(core().files.Open(path));
   EXPECT_EQ(escape.titles, std::vector<QString>{QStringLiteral("Opening")});
   EXPECT_EQ(window->windowTitle(), title);
   EXPECT_EQ(model().CellText(1, 1), "kept");
   EXPECT_EQ(model().RowCount(), 6);
-  EXPECT_TRUE(form().document.Modified());
-  EXPECT_EQ(form().document.UndoName(), "test");
+  EXPECT_TRUE(core().document.Modified());
+  EXPECT_EQ(core().document.UndoName(), "test");
 }
 
 }  // namespace

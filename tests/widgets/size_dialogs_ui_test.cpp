@@ -25,7 +25,8 @@ void Empty(QLineEdit* box) {
 class TableSizeUiTest : public FormTest {
  protected:
   void Open() {
-    dialog = std::make_unique<TForm2>(*form, nullptr);
+    dialog = std::make_unique<TForm2>(
+        TableSizeDialog(form->document, form->grid, platform, form->runner), nullptr);
     dialog->show();
   }
   [[nodiscard]] int Rows() const { return form->grid.RowCount() - 1; }
@@ -136,7 +137,8 @@ TEST_F(TableSizeUiTest, ShrinkingAsksAndNoChangesNothing) {
 class ColumnTypeUiTest : public FormTest {
  protected:
   void Open() {
-    dialog = std::make_unique<TForm3>(*form, nullptr);
+    dialog = std::make_unique<TForm3>(
+        ColumnTypeDialog(form->document, form->grid, form->runner, form->status), nullptr);
     dialog->show();
   }
   // Selects whole column col, as the Column menu does.

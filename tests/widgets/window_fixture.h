@@ -37,12 +37,12 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form().StartupState != 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core().StartupFileDone(); }));
     QCoreApplication::processEvents();
   }
 
-  [[nodiscard]] MainForm& form() { return window->form(); }
-  [[nodiscard]] GridModel& model() { return window->form().grid; }
+  [[nodiscard]] EditorWindow& core() { return window->core(); }
+  [[nodiscard]] GridModel& model() { return window->core().grid; }
   [[nodiscard]] GridView& grid() { return *window->grid(); }
   [[nodiscard]] QWidget* viewport() { return window->grid()->viewport(); }
   // The middle of a visible cell, in viewport coordinates.

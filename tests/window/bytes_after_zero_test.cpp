@@ -33,7 +33,7 @@ class BytesAfterZeroTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->RecordFormat = TRecordFormat{};
+    form->settings.format = TRecordFormat{};
     SetLayout(kFields, 2);
     WriteFile(Path("in.bin"), FileOf(kRecords));
     if (form->document.Modified()) platform.answers = {Answer::No};
@@ -59,7 +59,7 @@ TEST_F(BytesAfterZeroTest, EveryReaderSeesTheTextBeforeTheZero) {
   EXPECT_EQ(grid().Cell(3, 1), "");
   EXPECT_EQ(grid().Cell(3, 2), "xy");
   grid().SetSelection({1, 1, 3, 1});
-  form->Copy1Click();
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "AB\t7\t");
   EXPECT_FALSE(form->document.Modified());
 }
@@ -109,15 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"EditOfTheCellUndone",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"XY"});
-                   t.form->Undo1Click();
+                   t.form->history.Undo();
                  },
                  kRecords},
         SaveCase{"EditRedoneAndUndoneAgain",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"XY"});
-                   t.form->Undo1Click();
-                   t.form->Redo1Click();
-                   t.form->Undo1Click();
+                   t.form->history.Undo();
+                   t.form->history.Redo();
+                   t.form->history.Undo();
                  },
                  kRecords},
         SaveCase{"EditEndingWithTheTextItStartedWith",

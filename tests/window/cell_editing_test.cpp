@@ -246,7 +246,7 @@ TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilent
   for (char ch : std::string("a-+ \r\t\x1b.Z")) {
     SCOPED_TRACE(static_cast<int>(ch));
     char key = ch;
-    form->StringGrid1KeyPress(key);
+    form->cellInput.KeyTyped(key);
     EXPECT_EQ(key, 0);
   }
   EXPECT_EQ(platform.beeps, 0);
@@ -268,7 +268,7 @@ TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
       SCOPED_TRACE(static_cast<int>(ch));
       Open(col, 1, "");
       char key = ch;
-      form->StringGrid1KeyPress(key);
+      form->cellInput.KeyTyped(key);
       EXPECT_EQ(key, ch);
     }
   }
@@ -549,7 +549,7 @@ TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
   Open(2, 1, "5");
   Type("-");
   platform.fileDialogAnswers.push_back(Path("t.bin"));
-  form->Saveas1Click();
+  form->files.SaveAs();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(form->grid.EditorOpen());
   EXPECT_EQ(Cell(2, 1), "0");

@@ -22,7 +22,7 @@ class CellInfoTest : public RecordFileTest {
   }
   void ConvertCurrentColumn(int typeItem, const std::string& size) {
     SelectWholeColumns(form->grid, form->grid.Col(), form->grid.Col());
-    ColumnTypeDialog dialog(*form);
+    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
     dialog.TypeItem = typeItem;
     dialog.SizeText = size;
@@ -42,15 +42,15 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
   const std::vector<Step> steps = {
       {"open",
        [&] {
-         form->RecordFormat.HasFieldTable = true;
+         form->settings.format.HasFieldTable = true;
          WriteFile(Path("t.bin"),
                    FileBytes().U16(2).Field(2, ftSigned).Field(4, ftUnsigned).U16(7).U(9, 4).data);
          Open(Path("t.bin"));
        },
        "Signed integer 2 byte(s)"},
       {"type change", [&] { ConvertCurrentColumn(0, "8"); }, "ASCIIZ string 8 byte(s)"},
-      {"its undo", [&] { form->Undo1Click(); }, "Signed integer 2 byte(s)"},
-      {"its redo", [&] { form->Redo1Click(); }, "ASCIIZ string 8 byte(s)"},
+      {"its undo", [&] { form->history.Undo(); }, "Signed integer 2 byte(s)"},
+      {"its redo", [&] { form->history.Redo(); }, "ASCIIZ string 8 byte(s)"},
       {"a column moved onto the cursor",
        [&] {
          form->grid.SetCol(1);
@@ -64,14 +64,14 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
          form->grid.SetCol(2);
          platform.clipboard = "1\tb";
          platform.answers = {Answer::Yes};
-         form->Paste1Click();
+         form->clipboard.PasteIfEnabled();
        },
        "ASCIIZ string 32 byte(s)"},
       {"the paste undone, its column gone", [&] { (void)form->document.Undo(); },
        "Unsigned integer 4 byte(s)"},
       {"the table cut to one field",
        [&] {
-         TableSizeDialog dialog(*form);
+         TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
          dialog.ShowCurrentSize();
          dialog.FieldsText = "1";
          platform.answers = {Answer::Yes};

@@ -70,12 +70,12 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
   std::mt19937_64 random(GetParam());
   const std::string path = WriteRandomFile(format, random);
 
-  form->RecordFormat = format;
+  form->settings.format = format;
   SetLayout(kFields, 1);
   Open(path);
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   form->grid.SetSelection({1, 1, DataCols(), DataRows()});
-  form->Copy1Click();
+  form->clipboard.Copy();
   ASSERT_TRUE(platform.clipboard.has_value());
   std::string clipboard = *platform.clipboard;
   for (std::size_t p; (p = clipboard.find("\r\n")) != std::string::npos;)
@@ -103,13 +103,13 @@ TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
       RunCli({"import", Path("table.tsv"), "-o", Path("cli.bin"), "--fields", kFieldList}, format),
       0);
 
-  form->RecordFormat = format;
+  form->settings.format = format;
   SetLayout(kFields, 1);
   form->grid.SetCol(1);
   form->grid.SetRow(1);
   platform.clipboard = table;
   if (records > 1) platform.answers = {Answer::Yes};  // grow the table
-  form->Paste1Click();
+  form->clipboard.PasteIfEnabled();
   Save(Path("editor.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(platform.unansweredQuestions, 0);

@@ -37,7 +37,7 @@ class ClipboardTest : public FormTest {
     grid().SetCol(col);
     grid().SetRow(row);
     platform.clipboard = std::move(text);
-    form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
+    form->keys.KeyDown(GridKey::Insert, {.shift = true});
   }
   GridCell Current() { return {grid().Col(), grid().Row()}; }
 };
@@ -50,33 +50,33 @@ TEST_F(ClipboardTest, CopyJoinsCellsByTabAndRowsByCrLfWithNothingAfterTheLast) {
   SetCellText(form->document, 1, 2, "c");
   SetCellText(form->document, 2, 2, "d");
   grid().SetSelection({1, 1, 2, 2});
-  form->Copy1Click();
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "a\tb\r\nc\td");
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 2, 2}));  // Ctrl held: no collapse
 }
 
 TEST_F(ClipboardTest, CopyingOneEmptyCellPutsTheEmptyTextAndDisablesPaste) {
   SetCellText(form->document, 1, 1, "");
-  form->Copy1Click();
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "");
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_FALSE(form->menus.paste);
   EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ClipboardTest, CopiesOfWholeRowsAndColumnsCarryTheirHeaderNumbers) {
-  form->StringGrid1MouseUp(GridCell{0, 3});
-  form->Copy1Click();
+  form->selection.HeaderReleased(GridCell{0, 3});
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "2\tkeep\t9\tkeep");
-  form->StringGrid1MouseUp(GridCell{2, 0});
-  form->Copy1Click();
+  form->selection.HeaderReleased(GridCell{2, 0});
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "1\r\n9\r\n9\r\n9\r\n9");
 }
 
 TEST_F(ClipboardTest, CutClearsTheCellsOnlyOnceTheClipboardHoldsTheirText) {
   grid().SetSelection({1, 1, 2, 1});
   platform.clipboardTakesText = false;
-  form->Cut1Click();
+  form->clipboard.Cut();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "The clipboard did not take the text.");
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -84,7 +84,7 @@ TEST_F(ClipboardTest, CutClearsTheCellsOnlyOnceTheClipboardHoldsTheirText) {
   EXPECT_FALSE(form->document.Modified());
 
   platform.clipboardTakesText = true;
-  form->Cut1Click();
+  form->clipboard.Cut();
   EXPECT_EQ(platform.clipboard, "keep\t9");
   EXPECT_EQ(grid().Cell(1, 1), "");
   EXPECT_EQ(grid().Cell(2, 1), "");  // empty, not "0"
@@ -202,9 +202,9 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     const TableSnapshot before = Snapshot(*form, 4, 5);
     const std::string undo = form->document.UndoName();
     if (k.fromMenu) {
-      form->Paste1Click();
+      form->clipboard.PasteIfEnabled();
     } else {
-      form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
+      form->keys.KeyDown(GridKey::Insert, {.shift = true});
     }
     ExpectSameTable(before, Snapshot(*form, 4, 5));
     EXPECT_FALSE(form->document.Modified());
@@ -226,10 +226,10 @@ TEST_F(ClipboardTest, AnEmptyTextIsPastedOnlyByShiftInsert) {
   platform.clipboard = "";
   grid().SetCol(2);
   grid().SetRow(2);
-  form->Paste1Click();
+  form->clipboard.PasteIfEnabled();
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(grid().Cell(2, 2), "9");
-  form->StringGrid1KeyDown(GridKey::Insert, {.shift = true});
+  form->keys.KeyDown(GridKey::Insert, {.shift = true});
   EXPECT_EQ(grid().Cell(2, 2), "0");
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -243,7 +243,7 @@ TEST_F(ClipboardTest, AClipboardEmptiedDuringAQuestionEndsThePaste) {
   platform.clipboard = "ab";
   platform.whileAsking = [this] { platform.clipboard.reset(); };
   const TableSnapshot before = Snapshot(*form, 4, 5);
-  form->Paste1Click();
+  form->clipboard.PasteIfEnabled();
   ExpectSameTable(before, Snapshot(*form, 4, 5));
   EXPECT_EQ(platform.questions, std::vector<std::string>{kConversionQuestion});
   EXPECT_EQ(platform.beeps, 1);
@@ -409,7 +409,7 @@ TEST_F(ClipboardTest, NoOrCancelToAnyQuestionLeavesTheTableExactlyAsItWas) {
     const std::string status = platform.status[1];
     platform.answers = {k.answers.begin(), k.answers.end()};
     platform.clipboard = k.text;
-    form->Paste1Click();
+    form->clipboard.PasteIfEnabled();
     EXPECT_EQ(platform.questions.size(), k.answers.size());
     EXPECT_EQ(platform.unansweredQuestions, 0);
     ExpectSameTable(before, Snapshot(*form));
@@ -427,13 +427,13 @@ TEST_F(ClipboardTest, PlaceAsksYesNoCancelAndValuesAskYesNo) {
       return FakePlatform::Ask(text, b);
     }
   } buttonsPlatform;
-  MainForm other(buttonsPlatform, Path("recedit"), {});
-  other.FormCreate();
+  EditorWindow other(buttonsPlatform, Path("recedit"), {});
+  other.Start();
   SetFieldDesc(other.document, 0, {1, ftUnsigned});
   other.grid.SetRow(5);
   buttonsPlatform.clipboard = "abc\t" + std::string(40, 'x') + "\nz";
   buttonsPlatform.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
-  other.Paste1Click();
+  other.clipboard.PasteIfEnabled();
   EXPECT_EQ(buttonsPlatform.questions,
             (std::vector<std::string>{kPlaceQuestion, kConversionQuestion, kSizeQuestion}));
   EXPECT_EQ(buttonsPlatform.buttons,

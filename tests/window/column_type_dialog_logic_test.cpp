@@ -37,7 +37,7 @@ class ColumnTypeDialogTest : public FormTest {
   }
   // Opens the dialog on the selection, sets the type and size, and presses OK.
   ColumnTypeResult Apply(int itemIndex, const std::string& size) {
-    ColumnTypeDialog dialog(*form);
+    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
     dialog.TypeItem = itemIndex;
     (void)dialog.TypeChanged();
@@ -58,7 +58,7 @@ TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
   };
   for (const Case& c : {Case{1, 0, "32"}, Case{3, 1, "8"}, Case{4, 0, "65534"}}) {
     form->grid.SetCol(c.col);
-    ColumnTypeDialog dialog(*form);
+    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
     EXPECT_EQ(dialog.TypeItem, c.item) << c.col;
     EXPECT_EQ(dialog.SizeText, c.size) << c.col;
@@ -69,7 +69,7 @@ TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   Fill(1, {"a", "", "ccc"});
   MarkSaved(form->document);
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
@@ -194,8 +194,8 @@ TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) 
   EXPECT_EQ(Desc(1), (TFieldDesc{4, ftUnsigned}));
   EXPECT_EQ(Desc(2), (TFieldDesc{5, ftAsciiz}));
   EXPECT_EQ(form->document.UndoName(), "column type");
-  form->Undo1Click();
-  form->Undo1Click();
+  form->history.Undo();
+  form->history.Undo();
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
@@ -221,7 +221,7 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   Fill(1, {"x"});
   MarkSaved(form->document);
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, -1);
   EXPECT_EQ(dialog.SelectedType(), 0xFFFF);
@@ -250,7 +250,7 @@ class SizeBoxTest : public ColumnTypeDialogTest, public ::testing::WithParamInte
 
 TEST_P(SizeBoxTest, Edit1ChangeKeepsTheSizeInRange) {
   const SizeCase& c = GetParam();
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.TypeItem = c.item;
   dialog.SizeText = c.typed;
   EXPECT_EQ(dialog.SizeTextChanged(), c.selectAll);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{1, "008", "008", false}));
 
 TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   dialog.SizeText = "70000";
   (void)dialog.SizeTextChanged();
@@ -283,7 +283,7 @@ TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
 
 TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   dialog.SizeText = "1x";
   try {
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(NewerTypes, SizeBoxTest,
 TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
   SetFieldDesc(form->document, 0, {4, ftFloatBE});
   form->grid.SetCol(1);
-  ColumnTypeDialog dialog(*form);
+  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, 6);
   EXPECT_EQ(dialog.SelectedType(), ftFloatBE);
@@ -336,7 +336,7 @@ TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneS
   EXPECT_EQ(Desc(1), (TFieldDesc{1, ftSigned}));
   EXPECT_EQ(platform.status[1], "0:4 Signed integer 1 byte(s)");
 
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "abc", "300", "", ""}));
   EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());

@@ -36,11 +36,11 @@ class CompareTest : public RecordFileTest {
   // Compares through the menu's file dialog.
   void CompareWith(const std::string& path, std::optional<std::size_t> key = std::nullopt) {
     platform.fileDialogAnswers = {path};
-    form->CompareWithChosenFile({key});
+    form->compare.CompareWithChosenFile({key});
   }
   [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   [[nodiscard]] std::string HintOver(int col, int row) {
-    form->StringGrid1MouseMove(GridCell{col, row});
+    form->grid.MouseMoved(GridCell{col, row});
     return form->grid.ShowHint ? form->grid.Hint : "";
   }
   [[nodiscard]] CellShade Shade(int col, int row) const { return form->grid.ShadeOf(col, row); }
@@ -61,7 +61,7 @@ TEST_F(CompareTest, ChangedCellsAreShadedWithTheOtherValueAsTheirHint) {
   EXPECT_EQ(HintOver(1, 2), "");
   EXPECT_TRUE(platform.messages.empty());
 
-  form->StopComparing();
+  form->compare.StopComparing();
   EXPECT_EQ(Shade(2, 2), CellShade::None);
   EXPECT_EQ(HintOver(1, 4), "");
 }
@@ -80,11 +80,11 @@ TEST_F(CompareTest, RecordsOnlyHereAreShadedAndOnlyThereCanBeAppended) {
   EXPECT_EQ(Shade(2, 2), CellShade::OnlyHere);
   EXPECT_EQ(Shade(2, 3), CellShade::None);
 
-  form->InsertOtherRecords();
+  form->compare.InsertOtherRecords();
   EXPECT_EQ(DataRows(), 5);
   EXPECT_EQ(Row(5), (std::vector<std::string>{"9", "new", "7"}));
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 0 only there");
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(DataRows(), 4);
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 1 only there");
 }
@@ -97,20 +97,20 @@ TEST_F(CompareTest, NextAndPreviousDifferenceGoInReadingOrderAndWrap) {
   other[2][1] = "EF";
   CompareWith(WriteRows("there.bin", other));
   form->grid.MakeCurrent({2, 1});
-  form->MoveToDifference(SearchDirection::Forward);
+  form->compare.MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   EXPECT_EQ(platform.status[0], "");
-  form->MoveToDifference(SearchDirection::Forward);
+  form->compare.MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{1, 3}));
-  form->MoveToDifference(SearchDirection::Forward);
+  form->compare.MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{2, 3}));
-  form->MoveToDifference(SearchDirection::Forward);
+  form->compare.MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
-  form->MoveToDifference(SearchDirection::Backward);
+  form->compare.MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(Current(), (GridCell{2, 3}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
-  form->MoveToDifference(SearchDirection::Backward);
+  form->compare.MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(Current(), (GridCell{1, 3}));
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.beeps, 0);
@@ -118,9 +118,9 @@ TEST_F(CompareTest, NextAndPreviousDifferenceGoInReadingOrderAndWrap) {
 
 TEST_F(CompareTest, NoDifferenceToMoveToBeeps) {
   OpenRows(kRows);
-  form->MoveToDifference(SearchDirection::Forward);
+  form->compare.MoveToDifference(SearchDirection::Forward);
   CompareWith(WriteRows("there.bin", kRows));
-  form->MoveToDifference(SearchDirection::Backward);
+  form->compare.MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(platform.beeps, 2);
   EXPECT_EQ(Current(), (GridCell{1, 1}));
 }
@@ -134,13 +134,13 @@ TEST_F(CompareTest, TakeOtherValueWritesTheSelectedChangedCellsAsOneStep) {
   other[3][1] = "z";
   CompareWith(WriteRows("there.bin", other));
   form->grid.SetSelection({1, 1, 3, 2});
-  form->TakeOtherValue();
+  form->compare.TakeOtherValue();
   EXPECT_EQ(Row(1), other[0]);
   EXPECT_EQ(Row(2), other[1]);
   EXPECT_EQ(Row(4), kRows[3]);
   EXPECT_EQ(form->document.UndoName(), "take other value");
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 0 only there");
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(Row(2), kRows[1]);
   EXPECT_EQ(platform.status[0], "3 records differ, 0 only here, 0 only there");
   EXPECT_FALSE(form->document.CanUndo());
@@ -171,7 +171,7 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   OpenRows(kRows);
   TRecordFormat withTable;
   withTable.HasFieldTable = true;
-  form->RecordFormat = withTable;
+  form->settings.format = withTable;
   const std::vector<TFieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
   WriteFile(Path("there.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
   CompareWith(Path("there.bin"));
@@ -180,7 +180,7 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
             "The table and the file cannot be compared: field 2: the lengths "
             "differ: 6 and 8 bytes.\r\n" +
                 Path("there.bin"));
-  EXPECT_FALSE(form->Comparison.has_value());
+  EXPECT_FALSE(form->compare.comparison.has_value());
 }
 
 TEST_F(CompareTest, AMissingFileIsReportedAndKeepsTheComparisonThere) {
@@ -188,8 +188,8 @@ TEST_F(CompareTest, AMissingFileIsReportedAndKeepsTheComparisonThere) {
   CompareWith(WriteRows("there.bin", kRows));
   CompareWith(Path("gone.bin"));
   EXPECT_EQ(MessageTexts().size(), 1u);
-  ASSERT_TRUE(form->Comparison.has_value());
-  EXPECT_EQ(form->Comparison->Path(), Path("there.bin"));
+  ASSERT_TRUE(form->compare.comparison.has_value());
+  EXPECT_EQ(form->compare.comparison->Path(), Path("there.bin"));
 }
 
 // The editor and recedit-cli diff find the same differences in the same pair of files.
@@ -202,7 +202,7 @@ class CompareMatchesCliTest : public CompareTest,
 
   Differences FromEditor() const {
     Differences d;
-    const auto& comparison = *form->Comparison;
+    const auto& comparison = *form->compare.comparison;
     for (int r = 1; r <= DataRows(); ++r) {
       if (comparison.OnlyHere(r)) std::get<1>(d).insert(r);
       for (int c = 1; c <= DataCols(); ++c) {
@@ -254,7 +254,7 @@ TEST_P(CompareMatchesCliTest, TheEditorAndTheToolFindTheSameDifferences) {
   OpenRows(a);
   const std::string there = WriteRows("there.bin", b);
   CompareWith(there, GetParam());
-  ASSERT_TRUE(form->Comparison.has_value());
+  ASSERT_TRUE(form->compare.comparison.has_value());
   const Differences editor = FromEditor();
   EXPECT_FALSE(std::get<0>(editor).empty());
   EXPECT_EQ(editor, FromCli(Path("here.bin"), there));

@@ -33,7 +33,7 @@ class DataViewForm : public FormTest {
 TEST_F(DataViewForm, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
   form->grid.SetCol(1);
   form->grid.SetRow(3);
-  form->SortBySelectedColumns(SortDirection::Ascending);
+  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"b", "d", "a", "c"}));
   EXPECT_EQ(platform.progressTitles, (std::vector<std::string>{"Sorting: Sorting the records"}));
   EXPECT_EQ(UndoItemText(form->document), "&Undo sort");
@@ -43,10 +43,10 @@ TEST_F(DataViewForm, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
 
 TEST_F(DataViewForm, TheLeftmostSelectedColumnIsTheFirstKey) {
   SelectWholeColumns(form->grid, 1, 2);
-  form->SortBySelectedColumns(SortDirection::Descending);
+  form->dataView.SortBySelectedColumns(SortDirection::Descending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"c", "a", "d", "b"}));
   form->grid.SetSelection({2, 1, 2, 1});
-  form->SortBySelectedColumns(SortDirection::Ascending);
+  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
@@ -54,13 +54,13 @@ TEST_F(DataViewForm, ACancelledSortLeavesTheTableAndItsHistory) {
   const TableSnapshot before = Snapshot(*form);
   platform.cancelAtReport = 1;
   form->grid.SetCol(1);
-  form->SortBySelectedColumns(SortDirection::Ascending);
+  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
   ExpectSameTable(before, Snapshot(*form));
   EXPECT_FALSE(form->document.CanUndo() && form->document.UndoName() == "sort");
 }
 
 TEST_F(DataViewForm, TheReportIsComputedBehindTheComputingDialog) {
-  const auto report = form->ReportOnColumn(1);
+  const auto report = form->dataView.ReportOnColumn(1);
   ASSERT_TRUE(report);
   EXPECT_EQ(platform.progressTitles,
             (std::vector<std::string>{"Computing: Computing the statistics"}));
@@ -69,21 +69,21 @@ TEST_F(DataViewForm, TheReportIsComputedBehindTheComputingDialog) {
   ASSERT_FALSE(report->figures.top.empty());
   EXPECT_EQ(report->figures.top[0], (FrequentValue{"30", 2, 0}));
   EXPECT_EQ(report->histogram.size(), kHistogramBins);
-  EXPECT_FALSE(form->ReportOnColumn(0));
-  EXPECT_FALSE(form->ReportOnColumn(3));
+  EXPECT_FALSE(form->dataView.ReportOnColumn(0));
+  EXPECT_FALSE(form->dataView.ReportOnColumn(3));
 }
 
 TEST_F(DataViewForm, ACancelledReportGivesNothing) {
   platform.cancelAtReport = 1;
-  EXPECT_FALSE(form->ReportOnColumn(1));
+  EXPECT_FALSE(form->dataView.ReportOnColumn(1));
   EXPECT_FALSE(form->document.Modified());
 }
 
 TEST_F(DataViewForm, AFrequentValueLeadsToItsFirstRecord) {
-  form->ShowRecordOfColumn(2, 2);
+  form->dataView.ShowRecordOfColumn(2, 2);
   EXPECT_EQ(form->grid.Col(), 2);
   EXPECT_EQ(form->grid.Row(), 3);
-  form->ShowRecordOfColumn(9, 99);  // the table shrank since: as far as it goes
+  form->dataView.ShowRecordOfColumn(9, 99);  // the table shrank since: as far as it goes
   EXPECT_EQ(form->grid.Col(), 2);
   EXPECT_EQ(form->grid.Row(), 4);
 }

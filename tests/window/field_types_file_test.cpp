@@ -46,7 +46,7 @@ TEST_F(FieldTypesFileTest, AFileHoldingEveryTypeOpensAndSavesByteExactly) {
     for (std::size_t i = 0; i < 6; ++i) file[at + i] = i < 5 ? static_cast<char>('a' + i) : '\0';
   }
   WriteFile(Path("every.bin"), file);
-  form->RecordFormat = WithFieldTable();
+  form->settings.format = WithFieldTable();
   Open(Path("every.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(form->document.Fields(), kEveryType);
@@ -66,7 +66,7 @@ TEST_F(FieldTypesFileTest, AShortHexTextIsPaddedWithZeroBytesOnSave) {
   SetLayout(fields, 2);
   SetRow(1, {"AB", "-2"});
   SetRow(2, {"ABC", "5"});
-  form->RecordFormat = WithFieldTable();
+  form->settings.format = WithFieldTable();
   Save(Path("t.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   FileBytes expected = Header(WithFieldTable(), fields, 2);
@@ -94,7 +94,7 @@ class BadFieldTest : public RecordFileTest, public ::testing::WithParamInterface
 
 TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
   const BadField& c = GetParam();
-  form->RecordFormat = WithFieldTable();
+  form->settings.format = WithFieldTable();
   SetLayout({{2, ftUnsigned}}, 1);
   SetRow(1, {"7"});
   MarkSaved(form->document);

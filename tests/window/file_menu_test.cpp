@@ -18,24 +18,23 @@ class FileMenuTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->StartupState = 1;  // as after the first paint
-    form->OnFileDone = [this](const std::string& name) { done.push_back(name); };
+    form->files.OnFileDone = [this](const std::string& name) { done.push_back(name); };
   }
   Names done;
 };
 
 TEST_F(FileMenuTest, SaveIsEnabledOnlyWithACurrentFile) {
-  form->File1Click();
+  form->menus.FileMenuOpening();
   EXPECT_FALSE(form->menus.save);
   WriteFile(Path("a.bin"), std::string(160, 'a'));
   Open(Path("a.bin"));
-  form->File1Click();
+  form->menus.FileMenuOpening();
   EXPECT_TRUE(form->menus.save);
 }
 
 TEST_F(FileMenuTest, SaveWithoutACurrentFileDoesNothing) {
   SetCellText(form->document, 1, 1, "x");
-  form->Save1Click();
+  form->files.Save();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(form->document.Modified());
@@ -48,13 +47,12 @@ TEST_F(FileMenuTest, SaveWritesTheCurrentFileWithoutADialog) {
   Save(Path("a.bin"));
   SetCellText(form->document, 1, 1, "7");
   platform.fileDialogsShown.clear();
-  form->Save1Click();
+  form->files.Save();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(7).data);
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(platform.status[0], "Data is saved");
   EXPECT_EQ(platform.title, "Binary record editor - a.bin");
-  EXPECT_EQ(form->StartupState, 1);
   EXPECT_EQ(done, (Names{Path("a.bin"), Path("a.bin")}));
 }
 
@@ -65,7 +63,7 @@ TEST_F(FileMenuTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
   SetCellText(form->document, 1, 1, "7");
   fs::remove(Path("a.bin"));
   fs::create_directory(Path("a.bin"));
-  form->Save1Click();
+  form->files.Save();
   EXPECT_EQ(platform.messages.size(), 1u);
   EXPECT_TRUE(form->document.Modified());
   EXPECT_TRUE(done.empty());
@@ -74,16 +72,16 @@ TEST_F(FileMenuTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
 // A file opened directly keeps its exact name: no ".bin" is added, unlike the command line.
 TEST_F(FileMenuTest, OpenFileOpensThatFileWithoutADialog) {
   WriteFile(Path("records"), FileBytes().Text("direct").Zeros(154).data);
-  EXPECT_TRUE(form->OpenFile(Path("records")));
+  EXPECT_TRUE(form->files.Open(Path("records")));
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(form->grid.Cell(1, 1), "direct");
   EXPECT_EQ(platform.title, "Binary record editor - records");
-  EXPECT_EQ(form->OpenDialogFileName, Path("records"));
+  EXPECT_EQ(form->document.FileName(), Path("records"));
   EXPECT_EQ(done, Names{Path("records")});
   // Later opens ask for their file again.
   platform.fileDialogAnswers = {std::nullopt};
-  form->Open1Click();
+  form->files.OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown.size(), 1u);
 }
 
@@ -91,19 +89,19 @@ TEST_F(FileMenuTest, OpenFileAsksTheSaveQuestionFirst) {
   WriteFile(Path("b.bin"), std::string(160, 'b'));
   SetCellText(form->document, 1, 1, "edited");
   platform.answers = {Answer::Cancel};
-  EXPECT_FALSE(form->OpenFile(Path("b.bin")));
+  EXPECT_FALSE(form->files.Open(Path("b.bin")));
   EXPECT_EQ(platform.questions, Names{"Data is modified. Save?"});
   EXPECT_EQ(form->grid.Cell(1, 1), "edited");
   EXPECT_TRUE(done.empty());
 
   platform.answers = {Answer::No};
-  EXPECT_TRUE(form->OpenFile(Path("b.bin")));
+  EXPECT_TRUE(form->files.Open(Path("b.bin")));
   EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'b'));
 }
 
 TEST_F(FileMenuTest, OpenFileOfAMissingFileShowsTheUsualMessage) {
   const std::string path = Path("gone.bin");
-  EXPECT_TRUE(form->OpenFile(path));
+  EXPECT_TRUE(form->files.Open(path));
   EXPECT_EQ(MessageTexts(), Names{SystemErrorText(ENOENT, &path)});
   EXPECT_TRUE(done.empty());
 }

@@ -23,7 +23,7 @@ class FindForm : public FormTest {
       for (int c = 0; c < 3; ++c) SetCellText(form->document, c + 1, r + 1, rows[r][c]);
     }
     MarkSaved(form->document);
-    dialog = std::make_unique<FindDialogLogic>(*form);
+    dialog = std::make_unique<FindDialogLogic>(form->grid, form->search);
     dialog->FormShow();
   }
 
@@ -111,12 +111,12 @@ TEST_F(FindForm, SelectedColumnsAreThoseOfTheOpening) {
 }
 
 TEST_F(FindForm, F3RepeatsTheLastSearchBothWays) {
-  EXPECT_FALSE(form->RepeatSearch(SearchDirection::Forward));
+  EXPECT_FALSE(form->search.RepeatSearch(SearchDirection::Forward));
   Search("c");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
-  EXPECT_TRUE(form->RepeatSearch(SearchDirection::Forward));
+  EXPECT_TRUE(form->search.RepeatSearch(SearchDirection::Forward));
   EXPECT_EQ(Current(), (GridCell{1, 2}));
-  EXPECT_TRUE(form->RepeatSearch(SearchDirection::Backward));
+  EXPECT_TRUE(form->search.RepeatSearch(SearchDirection::Backward));
   EXPECT_EQ(Current(), (GridCell{3, 1}));
 }
 
@@ -163,7 +163,7 @@ TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
   EXPECT_EQ(platform.messages[0].text, c.message);
   EXPECT_EQ(platform.messages[0].title, "Replace");
   EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -188,7 +188,7 @@ class GoToRecord : public FindForm, public ::testing::WithParamInterface<GoToCas
 
 TEST_P(GoToRecord, MovesInTheCurrentColumn) {
   form->grid.SetCol(2);
-  form->GoToRecord(GetParam().digits);
+  form->search.GoToRecord(GetParam().digits);
   EXPECT_EQ(Current(), (GridCell{2, GetParam().row}));
   EXPECT_EQ(form->grid.Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
 }
@@ -201,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FindForm, GoToRefusesATextThatIsNoNumber) {
-  form->GoToRecord("");
-  form->GoToRecord("1x");
+  form->search.GoToRecord("");
+  form->search.GoToRecord("1x");
   EXPECT_EQ(platform.beeps, 2);
   EXPECT_EQ(Current(), (GridCell{1, 1}));
 }

@@ -37,25 +37,25 @@ TEST(FormatDialogLogic, VersionKeyFilter) {
 }
 
 TEST_F(FormatDialogConfirmTest, StoresTheFieldsAndSaves) {
-  const FormatDialogFields empty = FormatDialogFieldsOf(form->RecordFormat);
+  const FormatDialogFields empty = FormatDialogFieldsOf(form->settings.format);
   EXPECT_EQ(empty, (FormatDialogFields{"", "0", "0", false, false, false}));
 
-  StoreFormatDialog(*form, {std::string(40, 'q'), "255", "007", true, true, false});
-  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'q'));
-  EXPECT_EQ(form->RecordFormat.VersionMajor, 255);
-  EXPECT_EQ(form->RecordFormat.VersionMinor, 7);
-  EXPECT_TRUE(form->RecordFormat.HasHeaderLength);
-  EXPECT_TRUE(form->RecordFormat.HasFieldTable);
-  EXPECT_FALSE(form->RecordFormat.HasRecordCount);
-  EXPECT_EQ(FormatDialogFieldsOf(form->RecordFormat),
+  StoreFormatDialog(form->settings, {std::string(40, 'q'), "255", "007", true, true, false});
+  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->settings.format.VersionMajor, 255);
+  EXPECT_EQ(form->settings.format.VersionMinor, 7);
+  EXPECT_TRUE(form->settings.format.HasHeaderLength);
+  EXPECT_TRUE(form->settings.format.HasFieldTable);
+  EXPECT_FALSE(form->settings.format.HasRecordCount);
+  EXPECT_EQ(FormatDialogFieldsOf(form->settings.format),
             (FormatDialogFields{std::string(32, 'q'), "255", "7", true, true, false}));
   Start({});
-  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
 
-  StoreFormatDialog(*form, {std::string("a\0b", 3), "300", "", false, false, true});
-  EXPECT_EQ(form->RecordFormat.ID, "a");
-  EXPECT_EQ(form->RecordFormat.VersionMajor, 300 % 256);
-  EXPECT_EQ(form->RecordFormat.VersionMinor, 0);
+  StoreFormatDialog(form->settings, {std::string("a\0b", 3), "300", "", false, false, true});
+  EXPECT_EQ(form->settings.format.ID, "a");
+  EXPECT_EQ(form->settings.format.VersionMajor, 300 % 256);
+  EXPECT_EQ(form->settings.format.VersionMinor, 0);
 }
 
 }  // namespace

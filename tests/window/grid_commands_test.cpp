@@ -64,8 +64,16 @@ struct KeyCase {
   Sel sel;
   bool editing;
   Cmd expected;
-  void (MainForm::*menu)() = nullptr;  // a menu item instead of the key
+  void (*menu)(EditorWindow&) = nullptr;  // a menu item's command instead of the key
 };
+
+// The commands the Edit, Row and Column menu items run.
+void CutItem(EditorWindow& w) { w.clipboard.Cut(); }
+void CopyItem(EditorWindow& w) { w.clipboard.Copy(); }
+void PasteItem(EditorWindow& w) { w.clipboard.PasteIfEnabled(); }
+void ClearItem(EditorWindow& w) { w.clipboard.Clear(); }
+void InsertSelectedItem(EditorWindow& w) { w.rowsColumns.InsertSelected(); }
+void DeleteSelectedItem(EditorWindow& w) { w.rowsColumns.DeleteSelected(); }
 
 TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEditing) {
   const std::vector<KeyCase> cases = {
@@ -93,32 +101,32 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
       {"Ctrl+Shift+Insert", GridKey::Insert, kCtrlShift, Sel::Block, false, Cmd::Nothing},
       {"A letter", GridKey::Other, kNone, Sel::Block, false, Cmd::Nothing},
       {"Shift+Left", GridKey::Left, kShift, Sel::Block, false, Cmd::Nothing},
-      {"Cut", GridKey::Other, kNone, Sel::Block, false, Cmd::Cut, &MainForm::Cut1Click},
-      {"Copy", GridKey::Other, kNone, Sel::Block, false, Cmd::Copy, &MainForm::Copy1Click},
-      {"Paste", GridKey::Other, kNone, Sel::Block, false, Cmd::Paste, &MainForm::Paste1Click},
-      {"Clear", GridKey::Other, kNone, Sel::Block, false, Cmd::Clear, &MainForm::Clear1Click},
+      {"Cut", GridKey::Other, kNone, Sel::Block, false, Cmd::Cut, CutItem},
+      {"Copy", GridKey::Other, kNone, Sel::Block, false, Cmd::Copy, CopyItem},
+      {"Paste", GridKey::Other, kNone, Sel::Block, false, Cmd::Paste, PasteItem},
+      {"Clear", GridKey::Other, kNone, Sel::Block, false, Cmd::Clear, ClearItem},
       {"Insert rows", GridKey::Other, kNone, Sel::Rows, false, Cmd::InsertRows,
-       &MainForm::Insert1Click},
+       InsertSelectedItem},
       {"Insert columns", GridKey::Other, kNone, Sel::Columns, false, Cmd::InsertColumns,
-       &MainForm::Insert1Click},
+       InsertSelectedItem},
       {"Delete rows", GridKey::Other, kNone, Sel::Rows, false, Cmd::DeleteRows,
-       &MainForm::Delete1Click},
+       DeleteSelectedItem},
       {"Delete columns", GridKey::Other, kNone, Sel::Columns, false, Cmd::DeleteColumns,
-       &MainForm::Delete1Click},
+       DeleteSelectedItem},
       {"Insert on a block", GridKey::Other, kNone, Sel::Block, false, Cmd::Nothing,
-       &MainForm::Insert1Click},
+       InsertSelectedItem},
       {"Cut while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
-       &MainForm::Cut1Click},
+       CutItem},
       {"Copy while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
-       &MainForm::Copy1Click},
+       CopyItem},
       {"Paste while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
-       &MainForm::Paste1Click},
+       PasteItem},
       {"Clear while editing", GridKey::Other, kNone, Sel::Block, true, Cmd::Nothing,
-       &MainForm::Clear1Click},
+       ClearItem},
       {"Insert while editing", GridKey::Other, kNone, Sel::Rows, true, Cmd::Nothing,
-       &MainForm::Insert1Click},
+       InsertSelectedItem},
       {"Delete while editing", GridKey::Other, kNone, Sel::Columns, true, Cmd::Nothing,
-       &MainForm::Delete1Click},
+       DeleteSelectedItem},
   };
   for (const KeyCase& k : cases) {
     SCOPED_TRACE(k.name);
@@ -146,9 +154,9 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
     const std::string currentText = grid().CellText(current.col, current.row);
 
     if (k.menu) {
-      (form.get()->*k.menu)();
+      k.menu(*form);
     } else {
-      form->StringGrid1KeyDown(k.key, k.shift);
+      form->keys.KeyDown(k.key, k.shift);
     }
 
     Cmd seen = Cmd::Nothing;
@@ -194,17 +202,17 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
 TEST_F(GridCommandsTest, EnterMovesDownWithAnyModifiersButNotFromTheLastRow) {
   for (ShiftState s : {kNone, kShift, kCtrl, kAlt}) {
     grid().SetRow(2);
-    form->StringGrid1KeyDown(GridKey::Return, s);
+    form->keys.KeyDown(GridKey::Return, s);
     EXPECT_EQ(grid().Row(), 3);
   }
   grid().SetRow(5);
-  form->StringGrid1KeyDown(GridKey::Return, kNone);
+  form->keys.KeyDown(GridKey::Return, kNone);
   EXPECT_EQ(grid().Row(), 5);
 }
 
 TEST_F(GridCommandsTest, ACollapsedSelectionIsTheCurrentCell) {
   grid().SetSelection({1, 1, 4, 3});
-  form->CollapseSelection();
+  form->selection.Collapse();
   EXPECT_EQ(grid().Selection(), (GridRect{4, 3, 4, 3}));
   EXPECT_EQ(grid().Anchor(), (GridCell{4, 3}));
 }
@@ -214,7 +222,7 @@ TEST_F(GridCommandsTest, ACollapsedSelectionIsTheCurrentCell) {
 TEST_F(GridCommandsTest, DeletingRowsMovesTheRowsBelowUpAndKeepsTextsOutside) {
   Build(3, 9);
   SelectRows(3, 4);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   EXPECT_EQ(grid().RowCount(), 8);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1,1", "1,2", "1,5", "1,6", "1,7", "1,8", "1,9"}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"10", "20", "50", "60", "70", "80", "90"}));
@@ -231,7 +239,7 @@ TEST_F(GridCommandsTest, DeletingRowsMovesTheRowsBelowUpAndKeepsTextsOutside) {
 TEST_F(GridCommandsTest, InsertingRowsGivesDefaultTextsByColumnType) {
   Build(3, 4);
   SelectRows(2, 3);
-  form->Insert1Click();
+  form->rowsColumns.InsertSelected();
   EXPECT_EQ(grid().RowCount(), 7);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1,1", "", "", "1,2", "1,3", "1,4"}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"10", "0", "0", "20", "30", "40"}));
@@ -244,7 +252,7 @@ TEST_F(GridCommandsTest, DeletingColumnsKeepsTheFollowingColumnsWithTheirDescrip
   SetFieldDesc(form->document, 3, {8, ftUnsigned});
   SetFieldDesc(form->document, 4, {7, ftAsciiz});
   SelectColumns(1, 2);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   EXPECT_EQ(grid().ColCount(), 4);
   EXPECT_EQ(form->document.Fields(),
             (std::vector<TFieldDesc>{{32, ftAsciiz}, {8, ftUnsigned}, {7, ftAsciiz}}));
@@ -257,7 +265,7 @@ TEST_F(GridCommandsTest, DeletingColumnsKeepsTheFollowingColumnsWithTheirDescrip
 TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStringColumns) {
   Build(3, 3);
   SelectColumns(2, 2);
-  form->Insert1Click();
+  form->rowsColumns.InsertSelected();
   EXPECT_EQ(grid().ColCount(), 5);
   EXPECT_EQ(
       form->document.Fields(),
@@ -275,13 +283,13 @@ TEST_F(GridCommandsTest, RowsOfDefaultTextsComeAndGoAsStepsThatUndoToTheSavePoin
   for (int r = 1; r <= 8; ++r) SetCellText(form->document, 2, r, "0");
   MarkSaved(form->document);
   SelectRows(2, 3);
-  form->Insert1Click();
+  form->rowsColumns.InsertSelected();
   SelectRows(1, 4);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   EXPECT_EQ(grid().RowCount(), 5);
   EXPECT_TRUE(form->document.Modified());
-  form->Undo1Click();
-  form->Undo1Click();
+  form->history.Undo();
+  form->history.Undo();
   EXPECT_EQ(grid().RowCount(), 7);
   EXPECT_FALSE(form->document.Modified());
 }
@@ -290,9 +298,9 @@ TEST_F(GridCommandsTest, DeletingEveryDataRowOrColumnIsRefusedWithTheBeep) {
   Build(3, 4);
   const TableSnapshot before = Snapshot(*form);
   SelectRows(1, 4);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   SelectColumns(1, 3);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   ExpectSameTable(before, Snapshot(*form));
   EXPECT_EQ(platform.beeps, 2);
 }
@@ -301,7 +309,7 @@ TEST_F(GridCommandsTest, InsertingBeyond65535FieldsChangesNothing) {
   Build(65000, 2);
   const TableSnapshot before = Snapshot(*form, 8, 4);
   SelectColumns(1, 600);
-  form->Insert1Click();
+  form->rowsColumns.InsertSelected();
   ExpectSameTable(before, Snapshot(*form, 8, 4));
   EXPECT_EQ(grid().ColCount(), 65001);
   ASSERT_EQ(platform.messages.size(), 1u);
@@ -320,14 +328,14 @@ struct Reference {
       return false;
     }
   }
-  static void DeleteRows(MainForm& f, int top, int h) {
+  static void DeleteRows(EditorWindow& f, int top, int h) {
     GridModel& g = f.grid;
     for (int r = top; r <= g.RowCount() - 1 - h; ++r) {
       for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, g.CellText(c, r + h));
     }
     (void)ResizeStep(f.document, g.ColCount() - 1, g.RowCount() - h - 1);
   }
-  static void InsertRows(MainForm& f, int top, int h) {
+  static void InsertRows(EditorWindow& f, int top, int h) {
     GridModel& g = f.grid;
     if (!ResizeStep(f.document, g.ColCount() - 1, g.RowCount() + h - 1)) return;
     for (int r = g.RowCount() - 1; r >= top + h; --r) {
@@ -338,7 +346,7 @@ struct Reference {
         SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
     }
   }
-  static void DeleteColumns(MainForm& f, int left, int w) {
+  static void DeleteColumns(EditorWindow& f, int left, int w) {
     GridModel& g = f.grid;
     for (int c = left; c <= g.ColCount() - 1 - w; ++c) {
       SetFieldDesc(f.document, c - 1, f.document.Fields()[c - 1 + w]);
@@ -346,7 +354,7 @@ struct Reference {
     }
     (void)ResizeStep(f.document, g.ColCount() - w - 1, g.RowCount() - 1);
   }
-  static void InsertColumns(MainForm& f, int left, int w) {
+  static void InsertColumns(EditorWindow& f, int left, int w) {
     GridModel& g = f.grid;
     if (!ResizeStep(f.document, g.ColCount() + w - 1, g.RowCount() - 1)) return;
     for (int c = g.ColCount() - 1; c >= left + w; --c) {
@@ -380,7 +388,7 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
   };
   // Two forms prepared alike: one runs the command, the other the loops.
   FakePlatform otherPlatform;
-  auto prepare = [](MainForm& f, Setup setup) {
+  auto prepare = [](EditorWindow& f, Setup setup) {
     ASSERT_TRUE(Resize(f.document, 6, 12));
     SetFieldDesc(f.document, 1, {1, ftUnsigned});
     for (int r = 1; r <= 12; ++r) {
@@ -410,29 +418,29 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
                    << "setup " << static_cast<int>(setup) << " op " << static_cast<int>(k.op)
                    << " first " << k.first << " count " << k.count);
       Start({});
-      MainForm other(otherPlatform, Path("recedit"), {});
-      other.FormCreate();
+      EditorWindow other(otherPlatform, Path("recedit"), {});
+      other.Start();
       prepare(*form, setup);
       prepare(other, setup);
       switch (k.op) {
         case Op::DeleteRows:
           SelectRows(k.first, k.first + k.count - 1);
-          form->Delete1Click();
+          form->rowsColumns.DeleteSelected();
           Reference::DeleteRows(other, k.first, k.count);
           break;
         case Op::InsertRows:
           SelectRows(k.first, k.first + k.count - 1);
-          form->Insert1Click();
+          form->rowsColumns.InsertSelected();
           Reference::InsertRows(other, k.first, k.count);
           break;
         case Op::DeleteColumns:
           SelectColumns(k.first, k.first + k.count - 1);
-          form->Delete1Click();
+          form->rowsColumns.DeleteSelected();
           Reference::DeleteColumns(other, k.first, k.count);
           break;
         case Op::InsertColumns:
           SelectColumns(k.first, k.first + k.count - 1);
-          form->Insert1Click();
+          form->rowsColumns.InsertSelected();
           Reference::InsertColumns(other, k.first, k.count);
           break;
       }
@@ -446,22 +454,22 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
 TEST_F(GridCommandsTest, ClearEmptiesEveryCellOfTheRectangleHeadersIncluded) {
   Build(3, 4);
   SelectRows(2, 2);
-  form->Clear1Click();
+  form->clipboard.Clear();
   for (int c = 0; c <= 3; ++c) EXPECT_EQ(grid().Cell(c, 2), "") << c;  // unsigned too, not "0"
   EXPECT_EQ(grid().Cell(1, 3), "1,3");
   EXPECT_TRUE(form->document.Modified());
   // The header number comes back at the next renumbering.
   SelectRows(4, 4);
-  form->Insert1Click();
+  form->rowsColumns.InsertSelected();
   EXPECT_EQ(grid().Cell(0, 2), "1");
 }
 
 TEST_F(GridCommandsTest, ClearingEmptyCellsLeavesModifiedAsItWas) {
   Build(3, 4);
   grid().SetSelection({1, 1, 1, 1});
-  form->Clear1Click();
+  form->clipboard.Clear();
   MarkSaved(form->document);
-  form->Clear1Click();
+  form->clipboard.Clear();
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -471,36 +479,36 @@ TEST_F(GridCommandsTest, SelectCommandsMoveTheCurrentCellAndSelectHeadersToo) {
   Build(4, 6);
   grid().SetCol(2);
   grid().SetRow(3);
-  form->Select2Click();  // column
+  form->selection.SelectColumn();  // column
   EXPECT_EQ(grid().Selection(), (GridRect{2, 0, 2, 6}));
   EXPECT_EQ(grid().Anchor(), (GridCell{2, 0}));
   EXPECT_EQ(platform.status[1], "1:0 Unsigned integer 4 byte(s)");  // the step to row 1
 
   grid().SetRow(1);
-  form->Select2Click();  // from row 1 the step goes to the last row
+  form->selection.SelectColumn();  // from row 1 the step goes to the last row
   EXPECT_EQ(platform.status[1], "1:5 Unsigned integer 4 byte(s)");
 
   grid().SetRow(3);
-  form->Select1Click();  // row
+  form->selection.SelectRow();  // row
   EXPECT_EQ(grid().Selection(), (GridRect{0, 3, 4, 3}));
   EXPECT_EQ((GridCell{grid().Col(), grid().Row()}), (GridCell{4, 3}));
 
-  form->Select3Click();  // table
+  form->selection.SelectTable();  // table
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 4, 6}));
   EXPECT_EQ(grid().Anchor(), (GridCell{1, 1}));
 }
 
 TEST_F(GridCommandsTest, ClicksOnHeaderCellsSelectAColumnARowOrTheTable) {
   Build(4, 6);
-  form->StringGrid1MouseUp(GridCell{3, 0});
+  form->selection.HeaderReleased(GridCell{3, 0});
   EXPECT_EQ(grid().Selection(), (GridRect{3, 0, 3, 6}));
-  form->StringGrid1MouseUp(GridCell{0, 2});
+  form->selection.HeaderReleased(GridCell{0, 2});
   EXPECT_EQ(grid().Selection(), (GridRect{0, 2, 4, 2}));
-  form->StringGrid1MouseUp(GridCell{0, 0});
+  form->selection.HeaderReleased(GridCell{0, 0});
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 4, 6}));
   grid().SetSelection({2, 2, 3, 3});
-  form->StringGrid1MouseUp(GridCell{2, 2});
-  form->StringGrid1MouseUp(std::nullopt);
+  form->selection.HeaderReleased(GridCell{2, 2});
+  form->selection.HeaderReleased(std::nullopt);
   EXPECT_EQ(grid().Selection(), (GridRect{2, 2, 3, 3}));
 }
 
@@ -511,14 +519,14 @@ TEST_F(GridCommandsTest, HintsOverHeaderCells) {
       {GridCell{0, 0}, "Select table"},
   };
   for (const auto& [cell, hint] : cases) {
-    form->StringGrid1MouseMove(cell);
+    form->grid.MouseMoved(cell);
     EXPECT_EQ(grid().Hint, hint);
     EXPECT_TRUE(grid().ShowHint);
   }
-  form->StringGrid1MouseMove(GridCell{2, 2});
+  form->grid.MouseMoved(GridCell{2, 2});
   EXPECT_EQ(grid().Hint, "Select table");  // unchanged, but not shown
   EXPECT_FALSE(grid().ShowHint);
-  form->StringGrid1MouseMove(std::nullopt);
+  form->grid.MouseMoved(std::nullopt);
   EXPECT_FALSE(grid().ShowHint);
 }
 
@@ -557,19 +565,19 @@ TEST_F(GridCommandsTest, AMovedRowRenumbersAndRaisesModified) {
 // that cannot be read keeps it enabled, and the paste tells what is wrong.
 TEST_F(GridCommandsTest, EditMenuEnablesPasteForClipboardText) {
   platform.clipboard = "x";
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_TRUE(form->menus.paste);
 
   platform.clipboard = "";
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_FALSE(form->menus.paste);
 
   platform.clipboard.reset();
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_FALSE(form->menus.paste);
 
   platform.clipboardReadable = false;
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_TRUE(form->menus.paste);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.beeps, 0);
@@ -582,23 +590,23 @@ TEST_F(GridCommandsTest, OnlyPasteReadsTheClipboard) {
   platform.clipboard.reset();
   platform.clipboardReadable = false;
   grid().SetSelection({1, 1, 1, 1});
-  form->Clear1Click();
+  form->clipboard.Clear();
   EXPECT_EQ(grid().Cell(1, 1), "");
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(grid().Cell(1, 1), "1,1");
-  form->Redo1Click();
+  form->history.Redo();
   EXPECT_EQ(grid().Cell(1, 1), "");
-  form->Undo1Click();
-  form->Copy1Click();
+  form->history.Undo();
+  form->clipboard.Copy();
   EXPECT_EQ(platform.clipboard, "1,1");
-  form->Cut1Click();
+  form->clipboard.Cut();
   EXPECT_EQ(grid().Cell(1, 1), "");
   SearchRequest request;
   request.text = "3,3";
-  EXPECT_TRUE(form->FindMatch(request, SearchDirection::Forward));
-  form->ReplaceAllMatches(request, "x");
+  EXPECT_TRUE(form->search.FindMatch(request, SearchDirection::Forward));
+  form->search.ReplaceAllMatches(request, "x");
   EXPECT_EQ(grid().Cell(3, 3), "x");
-  form->GoToRecord("1");
+  form->search.GoToRecord("1");
   EXPECT_EQ(platform.clipboardReads, 0);
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -606,9 +614,9 @@ TEST_F(GridCommandsTest, OnlyPasteReadsTheClipboard) {
 TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {
   Build(3, 3);
   auto enabled = [&] {
-    form->Constructor1Click();
-    form->Row1Click();
-    const MenuEnabling& m = form->menus;
+    form->menus.ColumnMenuOpening();
+    form->menus.RowMenuOpening();
+    const MenuState& m = form->menus;
     return std::vector<bool>{m.insertColumns, m.deleteColumns, m.columnType, m.insertRows,
                              m.deleteRows};
   };
@@ -618,7 +626,7 @@ TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false, false}));
   grid().SetSelection({2, 2, 2, 2});
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false}));
-  form->Select3Click();
+  form->selection.SelectTable();
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false}));
 }
 

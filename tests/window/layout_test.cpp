@@ -16,7 +16,7 @@ class LayoutTest : public RecordFileTest {
  protected:
   void LoadLayout(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->LoadLayout1Click();
+    form->layouts.LoadChosen();
   }
 };
 
@@ -35,13 +35,13 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   EXPECT_EQ(form->grid.ShownText(1, 0), form->grid.CellText(1, 0) + " price");
   EXPECT_EQ(form->grid.ShownText(1, 1), "12");
   EXPECT_EQ(platform.status[0], "Layout is loaded");
-  form->StringGrid1SelectCell(2, 1);
+  form->status.ShowSelectedCell(2, 1);
   EXPECT_EQ(platform.status[1], "1:0 ASCIIZ string 8 byte(s) name");
-  ASSERT_TRUE(form->Layout);
-  EXPECT_EQ(form->Layout->spec.headerBytes, 4u);
+  ASSERT_TRUE(form->layouts.applied);
+  EXPECT_EQ(form->layouts.applied->spec.headerBytes, 4u);
 
   // One step: undo gives the table back as it was.
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(DataCols(), 3);
   EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{8, ftAsciiz}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc", "x"}));
@@ -50,7 +50,7 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
 TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
   WriteFile(Path("items.layout"), "price u4\nname s8\n");
   LoadLayout(Path("items.layout"));
-  (void)ConvertColumns(form->document, 1, 1, ftHex, 4, form->Asker());
+  (void)ConvertColumns(form->document, 1, 1, ftHex, 4, form->runner.Asker());
   EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{4, ftHex, "price"}));
   (void)InsertColumns(form->document, 1, 1);
   EXPECT_EQ(form->document.Fields()[0].Name, "");
@@ -68,7 +68,7 @@ TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
                 "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To "
                 "continue?"});
   EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{8, ftAsciiz}}));
-  EXPECT_FALSE(form->Layout);
+  EXPECT_FALSE(form->layouts.applied);
 }
 
 TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
@@ -106,12 +106,12 @@ TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
   EXPECT_FALSE(form->document.Modified());
 
   std::filesystem::remove(Path("items.bin"));
-  form->Save1Click();
+  form->files.Save();
   EXPECT_EQ(ReadFile(Path("items.bin")), bytes.data);
 }
 
 TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
-  form->RecordFormat = {.ID = "", .HasFieldTable = true};
+  form->settings.format = {.ID = "", .HasFieldTable = true};
   WriteFile(
       Path("same.bin"),
       FileBytes().U16(2).Field(4, ftUnsigned).Field(4, ftAsciiz).U(5, 4).Text("ab").Zeros(2).data);
@@ -136,7 +136,7 @@ TEST_F(LayoutTest, SaveLayoutWritesTheColumns) {
   SetLayout({{4, ftUnsigned}, {2, ftSignedBE}}, 1);
   SetFieldDesc(form->document, 0, {4, ftUnsigned, "count"});
   platform.fileDialogAnswers = {Path("out.layout")};
-  form->SaveLayout1Click();
+  form->layouts.SaveChosen();
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"save layout:"});
   EXPECT_EQ(ReadFile(Path("out.layout")), "count u4\n      i2be\n");
   EXPECT_EQ(platform.status[0], "Layout is saved");
@@ -165,7 +165,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   const std::string build = "gcc -std=c11 -o '" + Path("w") + "' '" + Path("w.c") + "' && '" +
                             Path("w") + "' '" + Path("rec.bin") + "'";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  ASSERT_TRUE(form->OpenFileWithLayout(Path("rec.bin"), Path("rec.h"), {"rec"}));
+  ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), {"rec"}));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
   for (const TFieldDesc& f : form->document.Fields()) names.push_back(f.Name);
@@ -179,7 +179,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   EXPECT_EQ(Row(2)[5], "1.5");
   const std::string original = ReadFile(Path("rec.bin"));
   std::filesystem::remove(Path("rec.bin"));
-  form->Save1Click();
+  form->files.Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(Path("rec.bin")), original);
 }
@@ -196,8 +196,8 @@ TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
   WriteFile(Path("items.layout"), "header 2\nv u2\n");
   WriteFile(Path("items.bin"), FileBytes().Text("HH").U(300, 2).U(7, 2).data);
   Start({Path("items.bin")});
-  form->StartupLayout = MainForm::AppliedLayout{Path("items.layout"), {}, {}};
-  form->FormPaint();
+  form->layouts.startup = AppliedLayout{Path("items.layout"), {}, {}};
+  form->OpenStartupFile();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftUnsigned, "v"}}));
   EXPECT_EQ(DataRows(), 2);

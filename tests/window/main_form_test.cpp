@@ -9,21 +9,21 @@ namespace {
 using MainFormTest = FormTest;
 
 TEST_F(MainFormTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
-  EXPECT_EQ(form->AppDir, dir.string() + "/");
+  EXPECT_EQ(form->settings.appDir, dir.string() + "/");
 }
 
 TEST_F(MainFormTest, ConfirmSaveAsksOnlyWhenModified) {
-  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
   EXPECT_TRUE(platform.questions.empty());
-  EXPECT_TRUE(form->FormCloseQuery());
+  EXPECT_TRUE(form->CanClose());
 }
 
 TEST_F(MainFormTest, ConfirmSaveAnswers) {
   SetCellText(form->document, 1, 1, "x");
   platform.answers = {Answer::No, Answer::Cancel};
-  EXPECT_EQ(form->ConfirmSave(), Answer::No);
+  EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
   EXPECT_EQ(platform.questions.back(), "Data is modified. Save?");
-  EXPECT_FALSE(form->FormCloseQuery());  // Cancel keeps the window
+  EXPECT_FALSE(form->CanClose());  // Cancel keeps the window
   EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_TRUE(form->document.Modified());
 }
@@ -34,25 +34,21 @@ TEST_F(MainFormTest, YesWithAFailedSaveKeepsTheWindowOpen) {
   SetCellText(form->document, 1, 1, "x");
   platform.answers = {Answer::Yes};
   platform.fileDialogAnswers = {std::nullopt};
-  EXPECT_EQ(form->ConfirmSave(), Answer::Cancel);
+  EXPECT_EQ(form->files.ConfirmSave(), Answer::Cancel);
   EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->StartupState, 1);
   platform.answers = {Answer::Yes};
-  EXPECT_FALSE(form->FormCloseQuery());
+  EXPECT_FALSE(form->CanClose());
 }
 
 TEST_F(MainFormTest, FirstPaintWithoutArgumentOpensNothing) {
-  form->FormPaint();
-  EXPECT_EQ(form->StartupState, 1);
+  form->OpenStartupFile();
+  EXPECT_TRUE(form->StartupFileDone());
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   Start({""});
-  form->FormPaint();
-  EXPECT_EQ(form->StartupState, 1);
-}
-
-TEST(StatusBar, PanelZeroTakesHalfTheWidthRoundedDown) {
-  EXPECT_EQ(MainForm::StatusPanel0Width(343), 171);
-  EXPECT_EQ(MainForm::StatusPanel0Width(600), 300);
+  form->OpenStartupFile();
+  EXPECT_TRUE(form->StartupFileDone());
+  EXPECT_TRUE(platform.fileDialogsShown.empty());
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 struct NoticeCase {

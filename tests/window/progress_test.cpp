@@ -66,7 +66,7 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       {"Converting: Column type",
        [this] {
          SelectWholeColumns(form->grid, 2, 2);
-         ColumnTypeDialog dialog(*form);
+         ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
          dialog.ShowCurrentColumn();
          dialog.TypeItem = 0;
          dialog.SizeText = "12";
@@ -79,11 +79,11 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          platform.clipboard = text;
          form->grid.SetCol(1);
          form->grid.SetRow(2);
-         form->Paste1Click();
+         form->clipboard.PasteIfEnabled();
        }},
       {"Resizing: Table size",
        [this] {
-         TableSizeDialog dialog(*form);
+         TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
          dialog.FieldsText = "2";
          dialog.RecordsText = "300000";
          (void)dialog.Apply();

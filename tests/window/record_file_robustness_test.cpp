@@ -43,7 +43,7 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     WriteFile(Path("in.bin"), bytes.data);
 
     Start({});
-    form->RecordFormat = c.format;
+    form->settings.format = c.format;
     SetLayout(c.fields, 0);
     Open(Path("in.bin"));
     Save(Path("out.bin"));
@@ -102,7 +102,7 @@ class HostileFileTest : public RecordFileTest, public ::testing::WithParamInterf
 TEST_P(HostileFileTest, GivesAClearMessage) {
   const HostileCase& c = GetParam();
   SetLayout({{2, ftUnsigned}}, 3);
-  form->RecordFormat = c.format;
+  form->settings.format = c.format;
   WriteFile(Path("h.bin"), c.bytes);
   Open(Path("h.bin"));
   std::string message = c.message;
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file may hold no records after its header; the huge layout is then taken over as it is.
 TEST_F(RecordFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
-  form->RecordFormat.HasFieldTable = true;
+  form->settings.format.HasFieldTable = true;
   WriteFile(Path("h.bin"), HugeFieldTable(0));
   Open(Path("h.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});

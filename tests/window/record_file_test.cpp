@@ -36,7 +36,7 @@ class HeaderLayoutTest : public RecordFileTest, public ::testing::WithParamInter
 
 TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
   const TRecordFormat format = FormatNumber(GetParam());
-  form->RecordFormat = format;
+  form->settings.format = format;
   SetLayout(kThreeFields, 2);
   SetRow(1, {"abc", "513", "18446744073709551615"});
   SetRow(2, {"wxyz", "0", "1"});
@@ -50,10 +50,10 @@ TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
   EXPECT_EQ(platform.status[0], "Data is saved");
   EXPECT_EQ(platform.title, "Binary record editor - t.bin");
   EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->OpenDialogFileName, Path("t.bin"));
+  EXPECT_EQ(form->document.FileName(), Path("t.bin"));
 
   Start({});
-  form->RecordFormat = format;
+  form->settings.format = format;
   if (!format.HasFieldTable) SetLayout(kThreeFields, 5);
   SetCellText(form->document, 1, 1, "edit");
   platform.answers = {Answer::No};
@@ -71,7 +71,7 @@ TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
 INSTANTIATE_TEST_SUITE_P(EveryItemOnAndOff, HeaderLayoutTest, ::testing::Range(0, 32), FormatName);
 
 TEST_F(RecordFileTest, HeaderLengthCountsNeitherIdNorVersion) {
-  form->RecordFormat = {.ID = "X",
+  form->settings.format = {.ID = "X",
                         .VersionMajor = 1,
                         .VersionMinor = 0,
                         .HasHeaderLength = true,
@@ -109,7 +109,7 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   // Changes the user chose to drop at the prompt: only a load clears Modified.
   MakeModified(form->document);
   platform.answers = {Answer::No};
-  form->RecordFormat = c.format;
+  form->settings.format = c.format;
   WriteFile(Path("t.bin"), c.bytes);
   Open(Path("t.bin"));
   EXPECT_EQ(form->document.Modified(), !c.loaded);
@@ -302,7 +302,7 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
                                                         {{4, ftAsciiz}, {2, ftUnsigned}}};
   for (const std::vector<TFieldDesc>& fields : layouts) {
     Start({});
-    form->RecordFormat = TRecordFormat{};
+    form->settings.format = TRecordFormat{};
     SetLayout(fields, 5);
     FileBytes bytes;
     for (int r = 0; r < 3; ++r) {
@@ -312,14 +312,14 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
     if (form->document.Modified()) platform.answers = {Answer::No};
     Open(Path("t.bin"));
     EXPECT_EQ(DataRows(), 3);
-    form->Save1Click();
+    form->files.Save();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(Path("t.bin")), bytes.data) << fields.size() << " fields";
   }
 }
 
 TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
-  form->RecordFormat.HasFieldTable = true;
+  form->settings.format.HasFieldTable = true;
   WriteFile(Path("bad.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(9, ftUnsigned).data);
   Open(Path("bad.bin"));
   EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}}));
@@ -386,7 +386,7 @@ TEST_F(RecordFileTest, AMissingFileLeavesTableTitleAndModifiedAlone) {
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_TRUE(form->document.Modified());
   EXPECT_EQ(form->grid.Cell(1, 1), "kept");
-  EXPECT_EQ(form->OpenDialogFileName, path);  // the dialog took the name
+  EXPECT_EQ(form->document.FileName(), "");  // a file not read does not become the current one
 }
 
 TEST_F(RecordFileTest, ADirectoryIsNotOpened) {
@@ -429,22 +429,22 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   for (int i = 0; i < 8; ++i) bytes.Text(std::string(160, static_cast<char>('a' + i)));
   WriteFile(path, bytes.Text("x").data);
   RowsAtBoxPlatform platform;
-  MainForm form(platform, (dir / "recedit").string(), {});
-  form.FormCreate();
+  EditorWindow form(platform, (dir / "recedit").string(), {});
+  form.Start();
   platform.grid = &form.grid;
   platform.fileDialogAnswers = {path};
-  form.Open1Click();
+  form.files.OpenChosen();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
   EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
   EXPECT_EQ(form.grid.Cell(1, 8), std::string(32, 'h'));
 }
 
-TEST_F(RecordFileTest, OpenDialogStartsFromTheSaveDialogsNameWhenItHasNone) {
-  form->SaveDialogFileName = Path("last.bin");
+TEST_F(RecordFileTest, OpenDialogStartsFromTheCurrentFile) {
+  form->document.MarkSaved(Path("last.bin"));
   platform.fileDialogAnswers = {std::nullopt};
   platform.title = "before";
-  form->Open1Click();
+  form->files.OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open:" + Path("last.bin")});
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_TRUE(platform.messages.empty());
@@ -454,7 +454,7 @@ TEST_F(RecordFileTest, CancelledSaveDialogWritesNothingAndKeepsModified) {
   SetCellText(form->document, 1, 1, "x");
   platform.title = "before";
   platform.fileDialogAnswers = {std::nullopt};
-  form->Saveas1Click();
+  form->files.SaveAs();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(form->document.Modified());
   EXPECT_EQ(platform.title, "Binary record editor");
@@ -465,7 +465,7 @@ TEST_F(RecordFileTest, CancelAtTheSavePromptLeavesEverything) {
   SetCellText(form->document, 1, 1, "x");
   platform.title = "before";
   platform.answers = {Answer::Cancel};
-  form->Open1Click();
+  form->files.OpenChosen();
   EXPECT_EQ(platform.questions, std::vector<std::string>{"Data is modified. Save?"});
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_EQ(platform.title, "before");
@@ -485,15 +485,13 @@ TEST_F(RecordFileTest, YesAtTheSavePromptSavesToTheCurrentFileWithoutADialog) {
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open:" + Path("a.bin")});
   EXPECT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(6).data);
   EXPECT_EQ(Row(1), std::vector<std::string>{"9"});
-  EXPECT_EQ(form->StartupState, 1);
 }
 
 TEST_F(RecordFileTest, YesAtTheSavePromptWithoutAFileNameShowsTheSaveDialog) {
   SetCellText(form->document, 1, 1, "x");
   platform.answers = {Answer::Yes};
-  form->StartupState = 1;
   platform.fileDialogAnswers = {Path("new.bin"), std::nullopt};
-  form->Open1Click();
+  form->files.OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown,
             (std::vector<std::string>{"save:", "open:" + Path("new.bin")}));
   EXPECT_EQ(ReadFile(Path("new.bin")).substr(0, 2), "x\0"s);
@@ -503,16 +501,16 @@ TEST_F(RecordFileTest, YesAtTheSavePromptWithoutAFileNameShowsTheSaveDialog) {
 TEST_F(RecordFileTest, CommandLineOpenOnFirstPaint) {
   WriteFile(Path("data.bin"), FileBytes().Text("hello").Zeros(155).data);
   Start({Path("data")});
-  form->FormPaint();
+  form->OpenStartupFile();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(form->grid.Cell(1, 1), "hello");
-  EXPECT_EQ(form->OpenDialogFileName, Path("data.bin"));
+  EXPECT_EQ(form->document.FileName(), Path("data.bin"));
   EXPECT_EQ(platform.title, "Binary record editor - data.bin");
-  EXPECT_EQ(form->StartupState, 1);
+  EXPECT_TRUE(form->StartupFileDone());
 
   SetCellText(form->document, 1, 1, "edited");
-  form->FormPaint();
+  form->OpenStartupFile();
   EXPECT_EQ(form->grid.Cell(1, 1), "edited");
 }
 
@@ -521,15 +519,15 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   Start({"./sub/../data"});
-  form->FormPaint();
+  form->OpenStartupFile();
   const std::string expected = (fs::current_path() / "data.bin").string();
   fs::current_path(before);
-  EXPECT_EQ(form->OpenDialogFileName, expected);
+  EXPECT_EQ(form->document.FileName(), expected);
   EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'r'));
 
   platform.messages.clear();
   Start({Path("data.dat")});
-  form->FormPaint();
+  form->OpenStartupFile();
   const std::string dat = Path("data.dat");
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(ENOENT, &dat)});
 }
@@ -592,7 +590,7 @@ TEST(UnsignedCellValue, GivesWhatParseCellValueGives) {
 
 TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
   WriteFile(Path("t.bin"), "old contents");
-  form->OpenDialogFileName = Path("earlier.bin");
+  form->document.MarkSaved(Path("earlier.bin"));
   SetLayout({{2, ftUnsigned}}, 3);
   SetRow(1, {"1"});
   SetRow(3, {"3"});
@@ -604,7 +602,7 @@ TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
   EXPECT_TRUE(form->document.Modified());
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_EQ(platform.status[0], "before");
-  EXPECT_EQ(form->OpenDialogFileName, Path("earlier.bin"));
+  EXPECT_EQ(form->document.FileName(), Path("earlier.bin"));
 }
 
 TEST_F(RecordFileTest, SaveOverADirectoryFailsAndLeavesNoTemporaryFile) {
@@ -661,7 +659,7 @@ TEST_F(RecordFileTest, ReadOnlyFileIsNotReplaced) {
 
 // The record-count item has 16 bits: a larger table is refused before anything is written.
 TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
-  form->RecordFormat.HasRecordCount = true;
+  form->settings.format.HasRecordCount = true;
   SetLayout({{1, ftAsciiz}}, 65536);
   SetCellText(form->document, 1, 1, "");
   MakeModified(form->document);
@@ -686,9 +684,9 @@ TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
 // The header-length item has 16 bits: a field table it cannot count is refused before anything is
 // written, with or without a record count.
 TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
-  form->RecordFormat.HasHeaderLength = form->RecordFormat.HasFieldTable = true;
+  form->settings.format.HasHeaderLength = form->settings.format.HasFieldTable = true;
   for (const bool counted : {false, true}) {
-    form->RecordFormat.HasRecordCount = counted;
+    form->settings.format.HasRecordCount = counted;
     platform.messages.clear();
     SetLayout(std::vector<TFieldDesc>(16383, {1, ftAsciiz}), 1);
     MakeModified(form->document);

@@ -39,7 +39,7 @@ class SaveFault : public RecordFileTest,
     if (target() == Target::SettingsFile) {
       const std::string path = LocateSettings(dir.string() + "/").write;
       WriteFile(path, oldBytes);
-      form->RecordFormat.ID = "NEW";
+      form->settings.format.ID = "NEW";
       return path;
     }
     const std::string path = Path("data.bin");
@@ -54,9 +54,9 @@ class SaveFault : public RecordFileTest,
 
   void Save() {
     if (target() == Target::SettingsFile) {
-      form->SaveSettings();
+      form->settings.Save();
     } else {
-      form->Saveas1Click();
+      form->files.SaveAs();
     }
   }
 
@@ -123,7 +123,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitLeavesTheOldFile) {
   SetLayout({{200, ftAsciiz}}, 300);  // 60000 bytes: not both beside each other in 64 KiB
   SetRow(1, {"new"});
   platform.fileDialogAnswers = {path};
-  form->Saveas1Click();
+  form->files.SaveAs();
   EXPECT_EQ(ReadFile(path), oldBytes);
   EXPECT_EQ(Names(mountPoint), std::set<std::string>{"data.bin"});
   ASSERT_EQ(platform.messages.size(), 1u);

@@ -32,7 +32,7 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
   platform.fileDialogAnswers = {path};
-  form->Saveas1Click();
+  form->files.SaveAs();
   EXPECT_EQ(ReadFile(path), "old");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text,
@@ -42,13 +42,13 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
 }
 
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
-  form->RecordFormat.HasRecordCount = true;
+  form->settings.format.HasRecordCount = true;
   SetLayout({{4, ftAsciiz}}, 1);
   ASSERT_TRUE(Resize(form->document, 1, 0));
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
   platform.fileDialogAnswers = {path};
-  form->Saveas1Click();
+  form->files.SaveAs();
   EXPECT_EQ(ReadFile(path), "old");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text,
@@ -60,7 +60,7 @@ TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
   ASSERT_TRUE(Resize(form->document, 1, 2));
   SetRow(2, {"abc"});
   platform.fileDialogAnswers = {path};
-  form->Saveas1Click();
+  form->files.SaveAs();
   platform.messages.clear();
   Open(path);
   EXPECT_TRUE(platform.messages.empty());
@@ -82,12 +82,12 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
       std::filesystem::create_symlink(victim, temp);
     }
   }
-  form->RecordFormat.ID = "ID";
-  form->SaveSettings();
+  form->settings.format.ID = "ID";
+  form->settings.Save();
   SetLayout({{4, ftAsciiz}}, 1);
   SetRow(1, {"abc"});
   platform.fileDialogAnswers = {data};
-  form->Saveas1Click();
+  form->files.SaveAs();
 
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(ReadFile(victim), "precious");
@@ -99,7 +99,7 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
 
 #ifndef RECEDIT_TEST_SANITIZER
 // The table open before, as its cells say; compared in the child, which reports by exit code.
-bool TableIsTheSmallOne(const MainForm& form) {
+bool TableIsTheSmallOne(const EditorWindow& form) {
   return form.document.RowCount() == 3 && form.document.Cell(1, 1) == "kept" &&
          form.document.Cell(1, 2) == "too";
 }

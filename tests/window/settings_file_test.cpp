@@ -45,19 +45,19 @@ TEST_F(SettingsFileTest, ValidFileIsLoaded) {
   const std::string bytes = ValidFile();
   ASSERT_EQ(bytes.size(), 49u);
   WriteSettings(bytes);
-  form->LoadSettings();
+  form->settings.Load();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->RecordFormat.ID, "AB");
-  EXPECT_EQ(form->RecordFormat.VersionMajor, 3);
-  EXPECT_EQ(form->RecordFormat.VersionMinor, 4);
-  EXPECT_TRUE(form->RecordFormat.HasHeaderLength);
-  EXPECT_FALSE(form->RecordFormat.HasFieldTable);
-  EXPECT_TRUE(form->RecordFormat.HasRecordCount);
+  EXPECT_EQ(form->settings.format.ID, "AB");
+  EXPECT_EQ(form->settings.format.VersionMajor, 3);
+  EXPECT_EQ(form->settings.format.VersionMinor, 4);
+  EXPECT_TRUE(form->settings.format.HasHeaderLength);
+  EXPECT_FALSE(form->settings.format.HasFieldTable);
+  EXPECT_TRUE(form->settings.format.HasRecordCount);
 }
 
 TEST_F(SettingsFileTest, SaveWritesTheLayoutAndRestartLoadsIt) {
-  form->RecordFormat = SampleFormat();
-  form->SaveSettings();
+  form->settings.format = SampleFormat();
+  form->settings.Save();
   EXPECT_TRUE(platform.messages.empty());
 
   std::string expected("Varnok  \0\1\0", 11);
@@ -67,36 +67,36 @@ TEST_F(SettingsFileTest, SaveWritesTheLayoutAndRestartLoadsIt) {
   EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "Varnok.cfg");
 
   Start({});
-  EXPECT_EQ(form->RecordFormat, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleFormat());
 }
 
 TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
-  form->RecordFormat.ID = std::string(32, 'i');
-  form->SaveSettings();
+  form->settings.format.ID = std::string(32, 'i');
+  form->settings.Save();
   Start({});
-  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'i'));
+  EXPECT_EQ(form->settings.format.ID, std::string(32, 'i'));
 
   std::string bytes = ValidFile();
   bytes.replace(11, 33, 33, 'j');  // no terminating zero within the field
   WriteSettings(bytes);
-  form->LoadSettings();
-  EXPECT_EQ(form->RecordFormat.ID, std::string(32, 'j'));
-  EXPECT_EQ(form->RecordFormat.VersionMajor, 3);
+  form->settings.Load();
+  EXPECT_EQ(form->settings.format.ID, std::string(32, 'j'));
+  EXPECT_EQ(form->settings.format.VersionMajor, 3);
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsSilently) {
-  form->RecordFormat = SampleFormat();
-  form->LoadSettings();
-  EXPECT_EQ(form->RecordFormat, TRecordFormat{});
+  form->settings.format = SampleFormat();
+  form->settings.Load();
+  EXPECT_EQ(form->settings.format, TRecordFormat{});
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
 TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
   WriteSettings(ValidFile().substr(0, 20));
-  form->RecordFormat = SampleFormat();
-  form->LoadSettings();
-  EXPECT_EQ(form->RecordFormat, TRecordFormat{});
+  form->settings.format = SampleFormat();
+  form->settings.Load();
+  EXPECT_EQ(form->settings.format, TRecordFormat{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + SettingsPath());
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -105,9 +105,9 @@ TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
 
 TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
   std::filesystem::create_directory(SettingsPath());
-  form->RecordFormat = SampleFormat();
-  form->LoadSettings();
-  EXPECT_EQ(form->RecordFormat, TRecordFormat{});
+  form->settings.format = SampleFormat();
+  form->settings.Load();
+  EXPECT_EQ(form->settings.format, TRecordFormat{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   EXPECT_EQ(platform.messages[0].text.find("Bad file"), std::string::npos);
@@ -127,29 +127,29 @@ TEST_F(SettingsFileTest, ForeignFileIsIgnoredSilently) {
     std::string bytes = ValidFile();
     bytes[c.offset] = c.byte;
     WriteSettings(bytes);
-    form->RecordFormat = SampleFormat();
-    form->LoadSettings();
-    EXPECT_EQ(form->RecordFormat, TRecordFormat{}) << c.what;
+    form->settings.format = SampleFormat();
+    form->settings.Load();
+    EXPECT_EQ(form->settings.format, TRecordFormat{}) << c.what;
     EXPECT_TRUE(platform.messages.empty()) << c.what;
   }
 }
 
 TEST_F(SettingsFileTest, LongerFileIsReadAsItsFirst49Bytes) {
   WriteSettings(ValidFile() + "trailing bytes");
-  form->LoadSettings();
+  form->settings.Load();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->RecordFormat.ID, "AB");
-  EXPECT_TRUE(form->RecordFormat.HasRecordCount);
+  EXPECT_EQ(form->settings.format.ID, "AB");
+  EXPECT_TRUE(form->settings.format.HasRecordCount);
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues) {
-  form->AppDir = Path("absent") + "/";
-  form->RecordFormat = SampleFormat();
-  form->SaveSettings();
-  EXPECT_EQ(form->RecordFormat, SampleFormat());
+  form->settings.appDir = Path("absent") + "/";
+  form->settings.format = SampleFormat();
+  form->settings.Save();
+  EXPECT_EQ(form->settings.format, SampleFormat());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].title, "Error");
-  EXPECT_NE(platform.messages[0].text.find("'" + form->AppDir + "Varnok.cfg'"), std::string::npos);
+  EXPECT_NE(platform.messages[0].text.find("'" + form->settings.appDir + "Varnok.cfg'"), std::string::npos);
 }
 
 // A write that fails half-way (here: the file size limit cuts it after 10 bytes) must leave the
@@ -157,7 +157,7 @@ TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues)
 TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   const std::string old = ValidFile();
   WriteSettings(old);
-  form->RecordFormat = SampleFormat();
+  form->settings.format = SampleFormat();
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -165,12 +165,12 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 10;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  form->SaveSettings();
+  form->settings.Save();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(SettingsBytes(), old);
-  EXPECT_EQ(form->RecordFormat, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleFormat());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   int files = 0;
@@ -180,11 +180,11 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
 
 TEST_F(SettingsFileTest, SaveReplacesAForeignFile) {
   WriteSettings("not ours at all, and much longer than forty-nine bytes ........");
-  form->RecordFormat = SampleFormat();
-  form->SaveSettings();
+  form->settings.format = SampleFormat();
+  form->settings.Save();
   EXPECT_EQ(SettingsBytes().size(), 49u);
   Start({});
-  EXPECT_EQ(form->RecordFormat, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleFormat());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "main_form.h"
+#include "editor_window.h"
 
 namespace recedit::testing {
 namespace {
@@ -167,15 +167,15 @@ class SettingsPlaceTest : public ::testing::Test {
     FakePlatform platform;
     const std::string exe = (root / "app" / "recedit").string();
     {
-      MainForm form(platform, exe, {});
-      form.FormCreate();
-      form.RecordFormat = SampleFormat();
-      form.SaveSettings();
+      EditorWindow form(platform, exe, {});
+      form.Start();
+      form.settings.format = SampleFormat();
+      form.settings.Save();
     }
-    MainForm again(platform, exe, {});
-    again.FormCreate();
+    EditorWindow again(platform, exe, {});
+    again.Start();
     if (!platform.messages.empty()) return 1;
-    return again.RecordFormat == SampleFormat() ? 0 : 2;
+    return again.settings.format == SampleFormat() ? 0 : 2;
   }
 
   fs::path root;
@@ -207,17 +207,17 @@ TEST_F(SettingsPlaceTest, ReadOnlyExecutableDirectoryReadsTheFileBesideItUntilTh
   const EnvironmentValue xdg("XDG_CONFIG_HOME", (root / "home" / "config").string());
   {
     FakePlatform platform;
-    MainForm form(platform, (root / "app" / "recedit").string(), {});
-    form.FormCreate();
-    form.RecordFormat.ID = "Shipped";
-    form.SaveSettings();
+    EditorWindow form(platform, (root / "app" / "recedit").string(), {});
+    form.Start();
+    form.settings.format.ID = "Shipped";
+    form.settings.Save();
   }
   const std::string shipped = ReadAll(root / "app" / "Varnok.cfg");
   EXPECT_EQ(WithReadOnlyApp([&] {
               FakePlatform platform;
-              MainForm form(platform, (root / "app" / "recedit").string(), {});
-              form.FormCreate();
-              if (form.RecordFormat.ID != "Shipped") return 1;
+              EditorWindow form(platform, (root / "app" / "recedit").string(), {});
+              form.Start();
+              if (form.settings.format.ID != "Shipped") return 1;
               return SaveAndReload();
             }),
             0);

@@ -14,7 +14,7 @@ class TableSizeDialogTest : public FormTest {
  protected:
   // Opens the dialog, types the two counts and presses OK.
   bool Apply(const std::string& cols, const std::string& rows) {
-    TableSizeDialog dialog(*form);
+    TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
     dialog.ShowCurrentSize();
     dialog.FieldsText = TableSizeDialog::CountText(cols);
     dialog.RecordsText = TableSizeDialog::CountText(rows);
@@ -25,7 +25,7 @@ class TableSizeDialogTest : public FormTest {
 };
 
 TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
-  TableSizeDialog dialog(*form);
+  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
   dialog.ShowCurrentSize();
   EXPECT_EQ(dialog.FieldsText, "5");
   EXPECT_EQ(dialog.RecordsText, "5");
@@ -70,7 +70,7 @@ TEST_F(TableSizeDialogTest, ShrinkingAsksAndNoLeavesTheTable) {
     EXPECT_EQ(form->document.Fields().size(), c.newCols);
     EXPECT_EQ(form->document.UndoName(), "table size");
     EXPECT_TRUE(form->document.Modified());
-    form->Undo1Click();
+    form->history.Undo();
     EXPECT_EQ(Cols(), 5);
     EXPECT_EQ(Rows(), 5);
     EXPECT_FALSE(form->document.Modified());
@@ -96,7 +96,7 @@ TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {
 
 TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
   ASSERT_TRUE(Resize(form->document, 5, 123456));
-  TableSizeDialog dialog(*form);
+  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
   dialog.ShowCurrentSize();
   EXPECT_EQ(dialog.RecordsText, "123456");
   EXPECT_TRUE(dialog.Apply());
@@ -106,7 +106,7 @@ TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
 
 TEST_F(TableSizeDialogTest, ATextThatIsNotACountAppliesNothing) {
   for (const char* text : {"1a", "-1", "2147483648"}) {
-    TableSizeDialog dialog(*form);
+    TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
     dialog.ShowCurrentSize();
     dialog.RecordsText = text;
     try {

@@ -56,7 +56,7 @@ TEST_F(TableTest, ShrinkingPastTheCurrentCellShowsTheCellItLandsOn) {
 }
 
 TEST_F(TableTest, MoreThan65535FieldsIsRefusedWithNothingChanged) {
-  form->RunCommand([&] { SetTableSize(form->document, 65536, 5); });
+  form->runner.Run([&] { SetTableSize(form->document, 65536, 5); });
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "A table can have at most 65535 fields.");
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -83,12 +83,12 @@ TEST_F(TableTest, WritingMarksModifiedOnlyWhenTheTextDiffers) {
 TEST_F(TableTest, CellInfoTypeNamesAndDefaults) {
   Document& t = form->document;
   SetFieldDesc(t, 2, {4, ftUnsigned});
-  form->ShowCellInfo(2, 15);
+  form->status.ShowCellInfo(2, 15);
   EXPECT_EQ(platform.status[1], "2:15 Unsigned integer 4 byte(s)");
   SetFieldDesc(t, 1, {4, 1});
-  form->ShowCellInfo(1, 65536);
+  form->status.ShowCellInfo(1, 65536);
   EXPECT_EQ(platform.status[1], "1:0  4 byte(s)");
-  form->ShowCellInfo(9, 0);  // no descriptor: the numbers only
+  form->status.ShowCellInfo(9, 0);  // no descriptor: the numbers only
   EXPECT_EQ(platform.status[1], "9:0");
   EXPECT_EQ(TypeName(1), "");
   EXPECT_EQ(DefaultText(t, 2), "0");

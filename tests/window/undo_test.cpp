@@ -47,37 +47,37 @@ TEST_F(UndoTest, EveryCommandIsOneNamedStepThatUndoesAndRedoes) {
          platform.clipboard = "a\t7\r\nc\t8";
          grid().SetCol(1);
          grid().SetRow(1);
-         form->Paste1Click();
+         form->clipboard.PasteIfEnabled();
        }},
       {"cut",
        [this] {
          grid().SetSelection({1, 1, 2, 3});
-         form->Cut1Click();
+         form->clipboard.Cut();
        }},
       {"clear",
        [this] {
          grid().SetSelection({1, 2, 1, 4});
-         form->Clear1Click();
+         form->clipboard.Clear();
        }},
       {"insert rows",
        [this] {
          SelectWholeRows(grid(), 2, 3);
-         form->Insert1Click();
+         form->rowsColumns.InsertSelected();
        }},
       {"delete rows",
        [this] {
          SelectWholeRows(grid(), 1, 2);
-         form->Delete1Click();
+         form->rowsColumns.DeleteSelected();
        }},
       {"insert columns",
        [this] {
          SelectWholeColumns(grid(), 1, 1);
-         form->Insert1Click();
+         form->rowsColumns.InsertSelected();
        }},
       {"delete columns",
        [this] {
          SelectWholeColumns(grid(), 1, 2);
-         form->Delete1Click();
+         form->rowsColumns.DeleteSelected();
        }},
       {"move row", [this] { grid().MoveRow(1, 4); }},
       {"move column", [this] { grid().MoveColumn(2, 1); }},
@@ -90,12 +90,12 @@ TEST_F(UndoTest, EveryCommandIsOneNamedStepThatUndoesAndRedoes) {
     const TableSnapshot after = Snapshot(*form);
     EXPECT_EQ(UndoItemText(form->document), std::string("&Undo ") + c.name);
     EXPECT_EQ(RedoItemText(form->document), "&Redo");
-    form->Undo1Click();
+    form->history.Undo();
     ExpectSameTable(before, Snapshot(*form));
     EXPECT_EQ(RedoItemText(form->document), std::string("&Redo ") + c.name);
-    form->Redo1Click();
+    form->history.Redo();
     ExpectSameTable(after, Snapshot(*form));
-    form->Undo1Click();
+    form->history.Undo();
     EXPECT_EQ(UndoItemText(form->document), "&Undo");
   }
   EXPECT_TRUE(platform.questions.empty());
@@ -105,18 +105,18 @@ TEST_F(UndoTest, UndoSelectsTheCellsTheStepTouched) {
   platform.clipboard = "5\tb\r\n6\td";
   grid().SetCol(2);
   grid().SetRow(3);
-  form->Paste1Click();
+  form->clipboard.PasteIfEnabled();
   grid().SetCol(1);
   grid().SetRow(1);
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(grid().Selection(), (GridRect{2, 3, 3, 4}));
   EXPECT_EQ(platform.status[1], "2:3 ASCIIZ string 32 byte(s)");  // the far corner
 
   SelectWholeRows(grid(), 2, 2);
-  form->Delete1Click();
+  form->rowsColumns.DeleteSelected();
   grid().SetCol(1);
   grid().SetRow(1);
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_EQ(grid().Selection(), (GridRect{0, 2, 5, 2}));
 }
 
@@ -125,9 +125,9 @@ TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
   grid().SetRow(2);
   grid().ShowEditor();
   grid().EditorTextChanged("changed");
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_TRUE(form->menus.undo);
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_FALSE(grid().EditorOpen());
   EXPECT_EQ(grid().Cell(1, 2), "t2");
   EXPECT_FALSE(form->document.CanUndo());
@@ -136,15 +136,15 @@ TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
 
 TEST_F(UndoTest, MenuItemsAreEnabledOnlyWithAStepToUndoOrRedo) {
   platform.clipboard = "x";
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_FALSE(form->menus.undo);
   EXPECT_FALSE(form->menus.redo);
   TypeInto(1, 1, "y");
-  form->Edit1Click();
+  form->menus.EditMenuOpening();
   EXPECT_TRUE(form->menus.undo);
   EXPECT_FALSE(form->menus.redo);
-  form->Undo1Click();
-  form->Edit1Click();
+  form->history.Undo();
+  form->menus.EditMenuOpening();
   EXPECT_FALSE(form->menus.undo);
   EXPECT_TRUE(form->menus.redo);
 }
@@ -156,20 +156,20 @@ TEST_F(UndoTest, ModifiedFollowsTheSavePoint) {
   Save(Path("t.bin"));
   EXPECT_FALSE(form->document.Modified());
   TypeInto(1, 2, "after save");
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_FALSE(form->document.Modified());
-  EXPECT_TRUE(form->FormCloseQuery());
+  EXPECT_TRUE(form->CanClose());
   EXPECT_TRUE(platform.questions.empty());
-  form->Undo1Click();
+  form->history.Undo();
   EXPECT_TRUE(form->document.Modified());
-  form->Redo1Click();
+  form->history.Redo();
   EXPECT_FALSE(form->document.Modified());
 }
 
 TEST_F(UndoTest, AFailedOrCancelledSaveChangesNothingAndOpenClearsTheHistory) {
   TypeInto(1, 1, "x");
   platform.fileDialogAnswers = {std::nullopt};
-  form->Saveas1Click();
+  form->files.SaveAs();
   Save(Path("missing-dir/t.bin"));
   EXPECT_EQ(platform.messages.size(), 1u);
   EXPECT_TRUE(form->document.Modified());

@@ -1,10 +1,10 @@
+#include "clipboard_commands.h"
+
 #include <new>
 #include <optional>
-#include <string>
 
 #include "cell_commands.h"
 #include "clipboard_exchange.h"
-#include "main_form.h"
 #include "notice.h"
 
 namespace recedit {
@@ -26,32 +26,34 @@ std::optional<std::string> PlainClipboardText(Platform& platform) {
 
 }  // namespace
 
-// Puts the selection's text on the clipboard; false, after an error box, when it is not there.
-static bool CopyToClipboard(MainForm& form) {
-  std::string text;
+bool ClipboardCommands::CopyToClipboard() {
   bool taken = false;
   try {
-    text = SelectionText(form.document, form.grid.Selection());
-    taken = form.platform.SetClipboardText(text);
+    taken = platform_.SetClipboardText(SelectionText(document_, grid_.Selection()));
   } catch (const std::bad_alloc&) {
-    ShowNotice(form.platform, kOutOfMemoryText, NoticeKind::Error);
+    ShowNotice(platform_, kOutOfMemoryText, NoticeKind::Error);
     return false;
   }
-  if (!taken) ShowNotice(form.platform, kClipboardRefused, NoticeKind::Error);
+  if (!taken) ShowNotice(platform_, kClipboardRefused, NoticeKind::Error);
   return taken;
 }
 
-void MainForm::CopySelection() { (void)CopyToClipboard(*this); }
-
-// Clears only once the clipboard holds the text, so that a failed copy loses nothing.
-void MainForm::CutSelection() {
-  if (CopyToClipboard(*this)) ClearCells(document, grid.Selection(), "cut");
+void ClipboardCommands::Copy() {
+  if (!grid_.EditorOpen()) (void)CopyToClipboard();
 }
 
-bool MainForm::CanPaste() {
-  // A clipboard that cannot be read keeps Paste: the paste itself tells what is wrong.
+// Clears only once the clipboard holds the text, so that a failed copy loses nothing.
+void ClipboardCommands::Cut() {
+  if (!grid_.EditorOpen() && CopyToClipboard()) ClearCells(document_, grid_.Selection(), "cut");
+}
+
+void ClipboardCommands::Clear() {
+  if (!grid_.EditorOpen()) ClearCells(document_, grid_.Selection(), "clear");
+}
+
+bool ClipboardCommands::CanPaste() {
   try {
-    const std::optional<std::string> text = PlainClipboardText(platform);
+    const std::optional<std::string> text = PlainClipboardText(platform_);
     return text && !text->empty();
   } catch (const ClipboardUnreadable&) {
     return true;
@@ -60,10 +62,10 @@ bool MainForm::CanPaste() {
   }
 }
 
-std::string MainForm::ReadClipboardText() {
+std::string ClipboardCommands::ReadText() {
   std::optional<std::string> text;
   try {
-    text = PlainClipboardText(platform);
+    text = PlainClipboardText(platform_);
   } catch (const ClipboardUnreadable& failure) {
     throw CommandRefused(failure.what());
   } catch (const std::bad_alloc&) {
@@ -73,22 +75,31 @@ std::string MainForm::ReadClipboardText() {
   return std::move(*text);
 }
 
-void MainForm::PasteClipboardText() {
-  const GridCell start{grid.Col(), grid.Row()};
-  RunCommand([&] {
+void ClipboardCommands::PasteIfEnabled() {
+  if (CanPaste()) {
+    Paste();
+  } else {
+    platform_.Beep();
+  }
+}
+
+void ClipboardCommands::Paste() {
+  if (grid_.EditorOpen()) return;
+  const GridCell start{grid_.Col(), grid_.Row()};
+  runner_.Run([&] {
     std::optional<GridRect> pasted;
     try {
-      (void)RunLong("Pasting", "Paste", [&](const Progress& progress) {
+      (void)runner_.RunLong("Pasting", "Paste", [&](const Progress& progress) {
         pasted = PasteText(
-            document, start, [this] { return ReadClipboardText(); }, Asker(), progress);
+            document_, start, [this] { return ReadText(); }, runner_.Asker(), progress);
       });
     } catch (const NoTextToPaste&) {
-      platform.Beep();
+      platform_.Beep();
       return;
     }
     if (!pasted) return;
-    grid.SetSelection(*pasted);
-    ShowCurrentCellInfo();
+    grid_.SetSelection(*pasted);
+    status_.ShowCurrentCell();
   });
 }
 

@@ -1,9 +1,10 @@
+#include "cell_input.h"
+
 #include <algorithm>
 
 #include "cell_rules.h"
 #include "field_codec.h"
 #include "field_types.h"
-#include "main_form.h"
 
 namespace recedit {
 
@@ -31,13 +32,13 @@ struct TextSpan {
 };
 
 // The in-place editor's selection; a closed editor opens with all of its text selected.
-TextSpan EditorSelection(MainForm& form, std::size_t textSize) {
-  if (!form.grid.EditorOpen()) return {0, textSize};
+TextSpan EditorSelection(const GridModel& grid, Platform& platform, std::size_t textSize) {
+  if (!grid.EditorOpen()) return {0, textSize};
   const auto inText = [textSize](int pos) {
     return static_cast<std::size_t>(std::clamp(pos, 0, static_cast<int>(textSize)));
   };
-  const std::size_t end = inText(form.platform.GetEditorCaret());
-  return {std::min(inText(form.platform.GetEditorSelectionStart()), end), end};
+  const std::size_t end = inText(platform.GetEditorCaret());
+  return {std::min(inText(platform.GetEditorSelectionStart()), end), end};
 }
 
 // The text as it will be once key has replaced the selection.
@@ -49,14 +50,13 @@ std::string WithKey(std::string_view text, TextSpan selection, char key) {
 
 }  // namespace
 
-// Every check judges the text as it will be once the key has replaced the editor's selection.
-void MainForm::StringGrid1KeyPress(char& key) {
-  const int col = grid.Col();
-  const int row = grid.Row();
+void CellInput::KeyTyped(char& key) {
+  const int col = grid_.Col();
+  const int row = grid_.Row();
   if (col < 1 || row < 1 || key == '\b') return;
-  const TFieldDesc* desc = DataCellDesc(document, col, row);
+  const TFieldDesc* desc = DataCellDesc(document_, col, row);
   if (!desc) return;
-  const std::string_view text = grid.Cell(col, row);
+  const std::string_view text = grid_.Cell(col, row);
   if (desc->Type != ftUnsigned) {
     TypedKeyPress(*desc, text, key);
     return;
@@ -65,46 +65,46 @@ void MainForm::StringGrid1KeyPress(char& key) {
     key = 0;
     return;
   }
-  const TextSpan selection = EditorSelection(*this, text.size());
+  const TextSpan selection = EditorSelection(grid_, platform_, text.size());
   if (!text.empty() && text.front() == '0' && (selection.Empty() || selection.start > 0)) {
     // The digit replaces the lone zero: the editor selects all of the shortened text and the
     // digit goes in its place. The caret belongs after the digit even when it stood before the
     // zero, or the next digit typed would go in front.
-    grid.WriteEditedCell(std::string(text.substr(1)));
-    platform.SetEditorCaret(1);
+    grid_.WriteEditedCell(std::string(text.substr(1)));
+    platform_.SetEditorCaret(1);
   } else if (std::string candidate = WithKey(text, selection, key);
              FitCellText(candidate, ftUnsigned, desc->Length, false)) {
-    platform.Beep();
+    platform_.Beep();
     key = 0;
   }
 }
 
-void MainForm::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key) {
+void CellInput::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key) {
   const FieldTypeInfo* type = FindFieldType(desc.Type);
   if (!type) return;
-  const TextSpan selection = EditorSelection(*this, text.size());
+  const TextSpan selection = EditorSelection(grid_, platform_, text.size());
   // A selection over the zero is replaced by the key anyway.
   const bool replace = selection.Empty() && ReplacesLoneZero(*type, text, key);
   if (!TypedPrefixAllowed(*type, replace ? std::string(1, key) : WithKey(text, selection, key),
                           desc.Length)) {
-    platform.Beep();
+    platform_.Beep();
     key = 0;
     return;
   }
   if (replace) {
     // As with unsigned cells: the key takes the zero's place and the caret goes after it.
-    grid.WriteEditedCell(std::string());
-    platform.SetEditorCaret(1);
+    grid_.WriteEditedCell(std::string());
+    platform_.SetEditorCaret(1);
   }
 }
 
-void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
-  const TFieldDesc* desc = DataCellDesc(document, col, row);
+void CellInput::TextEdited(int col, int row) {
+  const TFieldDesc* desc = DataCellDesc(document_, col, row);
   if (!desc) return;
-  const bool editing = grid.EditorOpen();
+  const bool editing = grid_.EditorOpen();
   const int caret =
-      editing ? static_cast<int>(EditorSelection(*this, grid.Cell(col, row).size()).end) : 0;
-  std::string text = grid.CellText(col, row);
+      editing ? static_cast<int>(EditorSelection(grid_, platform_, grid_.Cell(col, row).size()).end) : 0;
+  std::string text = grid_.CellText(col, row);
   bool refused = false;
 
   if (desc->Type == ftUnsigned) {
@@ -126,14 +126,14 @@ void MainForm::StringGrid1SetEditText(int col, int row, const std::string&) {
   } else if (FitCellText(text, desc->Type, desc->Length, true)) {
     refused = true;
   }
-  if (refused) platform.Beep();
+  if (refused) platform_.Beep();
   // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
   // cancelled) leaves the cell alone.
-  if (!editing && text != grid.EditStartText()) text = FinishedCellText(*desc, text);
-  if (text == grid.Cell(col, row)) return;
-  grid.WriteEditedCell(text);
+  if (!editing && text != grid_.EditStartText()) text = FinishedCellText(*desc, text);
+  if (text == grid_.Cell(col, row)) return;
+  grid_.WriteEditedCell(text);
   // Writing the edited cell selected all of the editor's text; a closed editor has no caret.
-  if (editing) platform.SetEditorCaret(caret);
+  if (editing) platform_.SetEditorCaret(caret);
 }
 
 }  // namespace recedit

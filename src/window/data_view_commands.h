@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "column_report.h"
+#include "command_runner.h"
+#include "document.h"
+#include "grid_model.h"
+#include "platform.h"
+#include "record_order.h"
+#include "status_bar.h"
+
+namespace recedit {
+
+// Sorting the records and the statistics of a column.
+class DataViewCommands {
+ public:
+  DataViewCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
+                   StatusBar& status)
+      : document_(document), grid_(grid), platform_(platform), runner_(runner), status_(status) {}
+
+  // Sorts the records by the selected data columns, the leftmost first (a single cell: its
+  // column), behind the progress dialog "Sorting"; one "sort" step.
+  void SortBySelectedColumns(SortDirection direction);
+  // The figures of data column col behind the progress dialog "Computing"; nullopt when the user
+  // cancelled or col is no data column.
+  [[nodiscard]] std::optional<ColumnReport> ReportOnColumn(int col);
+  // Goes to a record (from 0) of data column col, as far as the table still has it.
+  void ShowRecordOfColumn(int col, std::uint64_t record);
+
+ private:
+  Document& document_;
+  GridModel& grid_;
+  Platform& platform_;
+  CommandRunner& runner_;
+  StatusBar& status_;
+};
+
+}  // namespace recedit

@@ -1,0 +1,72 @@
+#include "editor_window.h"
+
+#include <filesystem>
+
+namespace recedit {
+
+EditorWindow::EditorWindow(Platform& platformIn, std::string exePath,
+                           std::vector<std::string> args)
+    : platform(platformIn),
+      grid(document),
+      status(platform, document, grid),
+      runner(platform, document),
+      settings(platform),
+      cellInput(document, grid, platform),
+      selection(grid, status),
+      clipboard(document, grid, platform, runner, status),
+      rowsColumns(document, grid, platform, runner, status, selection),
+      history(document, grid, selection),
+      keys(grid, clipboard, rowsColumns, selection),
+      search(document, grid, platform, runner, status),
+      layouts(document, platform, runner, status),
+      files(document, grid, platform, runner, status, settings, layouts),
+      compare(document, grid, platform, runner, status, settings),
+      dataView(document, grid, platform, runner, status),
+      menus(document, grid, clipboard),
+      exePath_(std::move(exePath)),
+      args_(std::move(args)) {
+  // The current column's descriptor may have changed with the document, the current cell
+  // staying.
+  document.OnChanged = [this] {
+    grid.DocumentChanged();
+    status.ShowCurrentCell();
+  };
+  grid.OnSelectCell = [this](int col, int row) { status.ShowSelectedCell(col, row); };
+  grid.OnSetEditText = [this](int col, int row, const std::string&) {
+    cellInput.TextEdited(col, row);
+  };
+  grid.OnKeyDown = [this](GridKey key, ShiftState shift) { keys.KeyDown(key, shift); };
+  grid.OnKeyPress = [this](char& key) { cellInput.KeyTyped(key); };
+  grid.OnColumnMoved = [this](int from, int to) { rowsColumns.MoveColumn(from, to); };
+  grid.OnRowMoved = [this](int from, int to) { rowsColumns.MoveRow(from, to); };
+  grid.OnMouseUp = [this](std::optional<GridCell> cell) { selection.HeaderReleased(cell); };
+  grid.OnMouseMove = [this](std::optional<GridCell> cell) {
+    selection.ShowHint(cell, compare.comparison ? &*compare.comparison : nullptr);
+  };
+  grid.OnDocumentChanged = [this] { compare.RefreshComparison(); };
+  grid.ShadeOf = [this](int col, int row) { return compare.ShadeOf(col, row); };
+}
+
+void EditorWindow::Start() {
+  std::string& dir = settings.appDir;
+  dir = std::filesystem::path(exePath_).parent_path().string();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  status.ShowCurrentCell();
+  settings.Load();
+}
+
+void EditorWindow::OpenStartupFile() {
+  if (startupFileDone_) return;
+  startupFileDone_ = true;
+  std::optional<AppliedLayout> layout;
+  if (layouts.startup) layout = layouts.Read(layouts.startup->path, layouts.startup->options);
+  if (args_.empty() || args_.front().empty()) {
+    if (layout) (void)layouts.ApplyRead(std::move(*layout));
+    return;
+  }
+  files.OpenCommandLineFile(args_.front(), std::move(layout));
+}
+
+bool EditorWindow::CanClose() { return files.ConfirmSave() != Answer::Cancel; }
+
+}  // namespace recedit

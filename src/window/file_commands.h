@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "command_runner.h"
+#include "document.h"
+#include "format_settings.h"
+#include "grid_model.h"
+#include "layout_commands.h"
+#include "platform.h"
+#include "questions.h"
+#include "status_bar.h"
+
+namespace recedit {
+
+// Opening and saving record files. The current file is the document's: the file last opened or
+// saved. Each attempt ends with the title "Binary record editor", followed by " - " and the
+// file's name once it was read or written.
+class FileCommands {
+ public:
+  FileCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
+               StatusBar& status, const FormatSettings& settings, LayoutCommands& layouts)
+      : document_(document),
+        grid_(grid),
+        platform_(platform),
+        runner_(runner),
+        status_(status),
+        settings_(settings),
+        layouts_(layouts) {}
+
+  // Called with the file's name after each open or save that succeeded.
+  std::function<void(const std::string&)> OnFileDone;
+
+  // Asks before changes are lost; Yes saves (to the current file, or the one the save dialog
+  // chooses). Cancel when the user cancels or the save failed.
+  [[nodiscard]] Answer ConfirmSave();
+
+  // File › Open: the save question, then the open dialog starting from the current file, then
+  // the file chosen. A cancelled dialog only resets the title.
+  void OpenChosen();
+  // Opens path as File › Open does once its dialog is answered, the save question first. False
+  // when that question was cancelled and nothing was tried.
+  bool Open(const std::string& path);
+  // Opens path read with the layout of layoutPath (the save question first): the file's fields
+  // are the layout's unless it has a field table of its own. False when that question was
+  // cancelled, or the layout could not be read (the user was told why).
+  bool OpenWithLayout(const std::string& path, const std::string& layoutPath,
+                      const CHeaderOptions& options);
+  // The file named on the command line, expanded to a full path with ".bin" when its name has
+  // no extension, read with layout when there is one.
+  void OpenCommandLineFile(const std::string& arg, std::optional<AppliedLayout> layout);
+
+  // File › Save as: the save dialog starting from the current file, then the file chosen.
+  void SaveAs();
+  // File › Save: writes the current file without a dialog; nothing without one.
+  void Save();
+  // Writes the table to path; false when it was not written, which the user was told.
+  bool SaveTo(const std::string& path);
+
+ private:
+  // Reads path into the table with layout, else the applied layout, and tells the user how it
+  // went.
+  void Read(const std::string& path, std::optional<AppliedLayout> layout);
+
+  Document& document_;
+  GridModel& grid_;
+  Platform& platform_;
+  CommandRunner& runner_;
+  StatusBar& status_;
+  const FormatSettings& settings_;
+  LayoutCommands& layouts_;
+};
+
+}  // namespace recedit

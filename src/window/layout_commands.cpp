@@ -1,0 +1,99 @@
+#include "layout_commands.h"
+
+#include "column_conversion.h"
+#include "exception.h"
+#include "layout_source.h"
+#include "notice.h"
+
+namespace recedit {
+
+namespace {
+
+std::uint64_t RecordBytes(const std::vector<TFieldDesc>& fields) {
+  std::uint64_t bytes = 0;
+  for (const TFieldDesc& f : fields) bytes += f.Length;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<AppliedLayout> LayoutCommands::Read(const std::string& path, CHeaderOptions options) {
+  try {
+    if (IsCHeaderName(path) && options.structName.empty()) {
+      // A header of several structs: the user picks one.
+      const std::vector<std::string> structs = CHeaderStructs(path, options.target);
+      if (structs.size() > 1) {
+        const auto chosen = platform_.ChooseItem("Load layout", "Struct:", structs);
+        if (!chosen) return std::nullopt;
+        options.structName = structs[*chosen];
+      }
+    }
+    return AppliedLayout{path, options, LoadLayout(path, options)};
+  } catch (const Exception& e) {
+    ShowNotice(platform_, e.what(), NoticeKind::Error);
+    return std::nullopt;
+  }
+}
+
+void LayoutCommands::LoadChosen() {
+  const auto answer =
+      platform_.RunFileDialog(FileDialogKind::OpenLayout, applied ? applied->path : std::string());
+  if (!answer) return;
+  // The same header again keeps its struct and target.
+  (void)Apply(*answer, applied && applied->path == *answer ? applied->options : CHeaderOptions{});
+}
+
+bool LayoutCommands::Apply(const std::string& path, const CHeaderOptions& options) {
+  std::optional<AppliedLayout> layout = Read(path, options);
+  return layout && ApplyRead(std::move(*layout));
+}
+
+bool LayoutCommands::ApplyRead(AppliedLayout layout) {
+  std::optional<GridCell> declined;
+  bool converted = false;
+  runner_.Run([&] {
+    converted = runner_.RunLong("Converting", "Layout", [&](const Progress& progress) {
+      declined = ApplyLayoutFields(document_, layout.spec.fields, runner_.Asker(), progress);
+    });
+  });
+  if (!converted || declined) return false;
+  applied = std::move(layout);
+  status_.ShowCurrentCell();
+  status_.ShowMessage("Layout is loaded");
+  return true;
+}
+
+void LayoutCommands::SaveChosen() {
+  const bool ownFile = applied && !IsCHeaderName(applied->path);
+  const auto answer =
+      platform_.RunFileDialog(FileDialogKind::SaveLayout, ownFile ? applied->path : std::string());
+  if (!answer) return;
+  const std::uint64_t header = applied ? applied->spec.headerBytes : document_.LeadingBytes().size();
+  try {
+    WriteLayoutFile(*answer, {header, document_.Fields()});
+    status_.ShowMessage("Layout is saved");
+  } catch (const Exception& e) {
+    ShowNotice(platform_, e.what(), NoticeKind::Error);
+  }
+}
+
+std::string LayoutCommands::NameFieldsAfter(RecordFileContent& content,
+                                            const AppliedLayout& layout) {
+  const std::vector<TFieldDesc>& named = layout.spec.fields;
+  // A file without a field table takes the layout's fields whole.
+  if (!content.fields) {
+    if (content.reshaped) content.fields = named;
+    return {};
+  }
+  std::vector<TFieldDesc>& own = *content.fields;
+  if (SameShapes(own, named)) {
+    for (std::size_t i = 0; i < own.size(); ++i) own[i].Name = named[i].Name;
+    return {};
+  }
+  return "; its own field table (" + std::to_string(own.size()) + " fields of " +
+         std::to_string(RecordBytes(own)) + " bytes) differs from the layout (" +
+         std::to_string(named.size()) + " fields of " + std::to_string(RecordBytes(named)) +
+         " bytes), so the file's fields are used without names";
+}
+
+}  // namespace recedit

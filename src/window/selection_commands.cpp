@@ -1,0 +1,101 @@
+#include "selection_commands.h"
+
+#include <algorithm>
+
+namespace recedit {
+
+namespace {
+
+// The selection commands need a data cell to select from.
+bool HasDataCells(const GridModel& grid) { return grid.ColCount() > 1 && grid.RowCount() > 1; }
+
+// Moves the current cell to row 1, or to the last row when it is on row 1.
+void StepRow(GridModel& grid) { grid.SetRow(grid.Row() == 1 ? grid.RowCount() - 1 : 1); }
+void StepCol(GridModel& grid) { grid.SetCol(grid.Col() == 1 ? grid.ColCount() - 1 : 1); }
+
+const char* HeaderHint(std::optional<GridCell> cell) {
+  if (!cell) return nullptr;
+  if (cell->row == 0 && cell->col > 0) return "Select or move column";
+  if (cell->col == 0 && cell->row > 0) return "Select or move row";
+  if (cell->col == 0 && cell->row == 0) return "Select table";
+  return nullptr;
+}
+
+}  // namespace
+
+void SelectionCommands::SelectColumnOf(int col) {
+  StepRow(grid_);
+  grid_.SetSelection({col, 0, col, grid_.RowCount() - 1});
+}
+
+void SelectionCommands::SelectRowOf(int row) {
+  StepCol(grid_);
+  grid_.SetSelection({0, row, grid_.ColCount() - 1, row});
+}
+
+void SelectionCommands::SelectRow() {
+  if (HasDataCells(grid_)) SelectRowOf(grid_.Row());
+}
+
+void SelectionCommands::SelectColumn() {
+  if (HasDataCells(grid_)) SelectColumnOf(grid_.Col());
+}
+
+void SelectionCommands::SelectTable() {
+  if (!HasDataCells(grid_)) return;
+  StepRow(grid_);
+  StepCol(grid_);
+  grid_.SetSelection({1, 1, grid_.ColCount() - 1, grid_.RowCount() - 1});
+}
+
+void SelectionCommands::HeaderReleased(std::optional<GridCell> cell) {
+  if (!cell || !HasDataCells(grid_)) return;
+  const auto [c, r] = *cell;
+  if (c < 0 || r < 0 || c >= grid_.ColCount() || r >= grid_.RowCount()) return;
+  if (c > 0 && r == 0) {
+    grid_.SetCol(c);
+    SelectColumnOf(c);
+  } else if (c == 0 && r > 0) {
+    grid_.SetRow(r);
+    SelectRowOf(r);
+  } else if (c == 0 && r == 0) {
+    SelectTable();
+  }
+}
+
+void SelectionCommands::Collapse() {
+  const GridRect s = grid_.Selection();
+  if (s.Left == s.Right && s.Top == s.Bottom) return;
+  const int col = grid_.Col();
+  const int row = grid_.Row();
+  grid_.SetSelection({col, row, col, row});
+}
+
+void SelectionCommands::SelectTouched(GridRect touched) {
+  const int lastCol = grid_.ColCount() - 1;
+  const int lastRow = grid_.RowCount() - 1;
+  touched.Left = std::clamp(touched.Left, 0, lastCol);
+  touched.Right = std::clamp(touched.Right, grid_.FixedCols(), lastCol);
+  touched.Top = std::clamp(touched.Top, 0, lastRow);
+  touched.Bottom = std::clamp(touched.Bottom, grid_.FixedRows(), lastRow);
+  // The current cell goes to the far corner, scrolled into view, as a drag would leave it.
+  grid_.SetCol(touched.Right);
+  grid_.SetRow(touched.Bottom);
+  grid_.SetSelection({std::min(touched.Left, touched.Right), std::min(touched.Top, touched.Bottom),
+                      touched.Right, touched.Bottom});
+  status_.ShowCurrentCell();
+}
+
+void SelectionCommands::ShowHint(std::optional<GridCell> cell, const TableComparison* comparison) {
+  if (const std::string* other =
+          cell && comparison ? comparison->OtherText(cell->col, cell->row) : nullptr) {
+    grid_.Hint = "other: " + *other;
+    grid_.ShowHint = true;
+    return;
+  }
+  const char* hint = HeaderHint(cell);
+  if (hint) grid_.Hint = hint;
+  grid_.ShowHint = hint != nullptr;
+}
+
+}  // namespace recedit

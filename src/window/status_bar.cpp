@@ -1,0 +1,27 @@
+#include "status_bar.h"
+
+#include <cstdint>
+
+#include "field_desc.h"
+
+namespace recedit {
+
+void StatusBar::ShowMessage(const std::string& text) { platform_.SetStatusText(0, text); }
+
+void StatusBar::ShowCellInfo(int field, int record) {
+  std::string text = std::to_string(static_cast<std::uint16_t>(field)) + ":" +
+                     std::to_string(static_cast<std::uint16_t>(record));
+  const auto& fields = document_.Fields();
+  if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
+    const TFieldDesc& d = fields[static_cast<std::size_t>(field)];
+    text += " " + TypeName(d.Type) + " " + std::to_string(d.Length) + " byte(s)";
+    if (!d.Name.empty()) text += " " + d.Name;
+  }
+  platform_.SetStatusText(1, text);
+}
+
+void StatusBar::ShowSelectedCell(int col, int row) {
+  ShowCellInfo(col > 0 ? col - 1 : 0, row > 0 ? row - 1 : 0);
+}
+
+}  // namespace recedit
