@@ -11,8 +11,8 @@
 #include "bench_tables.h"
 #include "column_type_dialog_logic.h"
 #include "document_setup.h"
-#include "fake_platform.h"
 #include "editor_window.h"
+#include "fake_platform.h"
 #include "peak_memory.h"
 
 namespace recedit::bench {
@@ -40,9 +40,9 @@ struct Session {
   std::unique_ptr<EditorWindow> form;
 
   Session() {
-    form = std::make_unique<EditorWindow>(platform,
-                                      (std::filesystem::temp_directory_path() / "recedit").string(),
-                                      std::vector<std::string>{});
+    form = std::make_unique<EditorWindow>(
+        platform, (std::filesystem::temp_directory_path() / "recedit").string(),
+        std::vector<std::string>{});
     form->Start();
   }
 

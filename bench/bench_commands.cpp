@@ -13,9 +13,9 @@
 
 #include "bench_tables.h"
 #include "document_setup.h"
+#include "editor_window.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
-#include "editor_window.h"
 
 namespace recedit::bench {
 namespace {
@@ -39,9 +39,9 @@ struct Session {
   std::unique_ptr<EditorWindow> form;
 
   Session(int records, bool beyond = false) {
-    form = std::make_unique<EditorWindow>(platform,
-                                      (std::filesystem::temp_directory_path() / "recedit").string(),
-                                      std::vector<std::string>{});
+    form = std::make_unique<EditorWindow>(
+        platform, (std::filesystem::temp_directory_path() / "recedit").string(),
+        std::vector<std::string>{});
     form->Start();
     const int cols = kFields + (beyond ? 1 : 0);
     const int rows = records + (beyond ? 3 : 0);

@@ -19,8 +19,8 @@
 #include "block_file.h"
 #include "cell_store.h"
 #include "document_setup.h"
-#include "fake_platform.h"
 #include "editor_window.h"
+#include "fake_platform.h"
 #include "peak_memory.h"
 #include "record_layout.h"
 
@@ -93,7 +93,7 @@ struct Session {
   std::unique_ptr<EditorWindow> form;
   explicit Session(const std::vector<TFieldDesc>& fields = kFields) {
     form = std::make_unique<EditorWindow>(platform, (BenchDir() / "recedit").string(),
-                                      std::vector<std::string>{});
+                                          std::vector<std::string>{});
     form->Start();
     SetTableSize(form->document, fields.size(), 5);
     testing::SetFieldDescs(form->document, fields);

@@ -20,8 +20,7 @@ constexpr int kSizeMaxLength = 5;
 }  // namespace
 
 TForm3::TForm3(ColumnTypeDialog logic, QWidget* parent)
-    : QDialog(parent), logic_(std::move(logic)) {
-  setWindowTitle(QStringLiteral("Column type"));
+    : FixedDialog(QStringLiteral("Column type"), parent), logic_(std::move(logic)) {
   setFixedSize(394, 95);
 
   Label2 = new QLabel(QStringLiteral("Type"), this);
@@ -43,18 +42,9 @@ TForm3::TForm3(ColumnTypeDialog logic, QWidget* parent)
 
   FormCreate();
 
-  for (QWidget* control : std::initializer_list<QWidget*>{ComboBox1, Edit1, BitBtn1}) {
-    control->installEventFilter(this);
-  }
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
-  // The button closes the dialog even when its handler fails.
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    (void)BitBtn1Click();
-    accept();
-  });
-
-  CentreOnDesktop(this);
+  WireControls(BitBtn1, {ComboBox1, Edit1, BitBtn1});
 }
 
 void TForm3::FormCreate() {
@@ -92,25 +82,17 @@ bool TForm3::BitBtn1Click() {
   return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 
-bool TForm3::FormKeyDown(const QKeyEvent& key) {
-  return HandleDialogKey(*this, key, [this] { return BitBtn1Click(); });
+bool TForm3::SwallowsKey(const QObject* control, const QKeyEvent& key) {
+  return control == Edit1 && IsTypedNonDigit(key);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1 && event->type() == QEvent::MouseButtonRelease) {
-    const bool handled = QDialog::eventFilter(watched, event);
+    const bool handled = FixedDialog::eventFilter(watched, event);
     Edit1Click();
     return handled;
   }
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (FormKeyDown(key)) return true;
-  if (watched == Edit1 && IsTypedNonDigit(key)) return true;
-  return QDialog::eventFilter(watched, event);
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event) {
-  if (!FormKeyDown(*event)) QDialog::keyPressEvent(event);
+  return FixedDialog::eventFilter(watched, event);
 }
 
 }  // namespace recedit

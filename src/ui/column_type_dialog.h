@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "column_type_dialog_logic.h"
+#include "fixed_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +13,7 @@ namespace recedit {
 // The "Column type" dialog: type and size of the selected whole columns. "&Ok" or Enter converts
 // their cells (asking before data is lost or cut) and sets their descriptors; Escape and the
 // close box change nothing. Create it for one use; it starts from the grid's current column.
-class TForm3 : public QDialog {
+class TForm3 : public FixedDialog {
   Q_OBJECT
 
  public:
@@ -36,12 +35,13 @@ class TForm3 : public QDialog {
   bool BitBtn1Click();
 
  protected:
-  // The dialog sees every key before its controls: Escape, Enter and the size box's filter.
+  bool Apply() override { return BitBtn1Click(); }
+  // The size box drops typed characters other than digits.
+  [[nodiscard]] bool SwallowsKey(const QObject* control, const QKeyEvent& key) override;
+  // A click into the size box runs Edit1Click once the box has placed its caret.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  bool FormKeyDown(const QKeyEvent& key);
   // Shows the logic's size text, selected as a whole when selectAll is set.
   void ShowSize(bool selectAll);
 

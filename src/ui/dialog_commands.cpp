@@ -3,6 +3,7 @@
 #include "about_dialog.h"
 #include "column_type_dialog.h"
 #include "find_dialog.h"
+#include "format_dialog.h"
 #include "go_to_dialog.h"
 #include "grid_view.h"
 #include "main_window.h"
@@ -10,6 +11,10 @@
 
 namespace recedit {
 
+void TForm1::Format1Click() {
+  const auto Form4 = std::make_unique<TForm4>(core_->settings, this);
+  Form4->exec();
+}
 void TForm1::Size1Click() {
   const auto Form2 = std::make_unique<TForm2>(
       TableSizeDialog(core_->document, core_->grid, core_->platform, core_->runner), this);
@@ -21,11 +26,14 @@ void TForm1::Size2Click() {
   Form3->exec();
 }
 void TForm1::Find1Click() {
-  if (!findDialog_) findDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), false, grid(), this);
+  if (!findDialog_)
+    findDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), false, grid(), this);
   findDialog_->Open();
 }
 void TForm1::Replace1Click() {
-  if (!replaceDialog_) replaceDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), true, grid(), this);
+  if (!replaceDialog_)
+    replaceDialog_ =
+        new FindDialog(FindDialogLogic(core_->grid, core_->search), true, grid(), this);
   replaceDialog_->Open();
 }
 void TForm1::GoTo1Click() {

@@ -1,6 +1,5 @@
 #include "dialog_support.h"
 
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -38,21 +37,6 @@ void CentreOnDesktop(QWidget* dialog) {
   // Moving it keeps Qt from centring it on the main window instead.
   if (QScreen* desktop = dialog->screen()) {
     dialog->move(desktop->availableGeometry().center() - dialog->rect().center());
-  }
-}
-
-bool HandleDialogKey(QDialog& dialog, const QKeyEvent& key, const std::function<bool()>& apply) {
-  switch (key.key()) {
-    case Qt::Key_Escape:
-      dialog.reject();
-      return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // A failed handler leaves the dialog open.
-      if (apply()) dialog.accept();
-      return true;
-    default:
-      return false;
   }
 }
 

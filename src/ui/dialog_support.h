@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <string>
 
-class QDialog;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -23,10 +21,6 @@ void AcceptDigitsOnly(QLineEdit* box);
 // Typing stops at limit characters, while a longer text set by the program is shown whole and
 // may be shortened. Call after every change of the box's text.
 void LimitTyping(QLineEdit* box, int limit);
-
-// Escape closes the dialog without applying; Enter runs apply and closes the dialog when apply
-// succeeded. True when the key was one of the two.
-bool HandleDialogKey(QDialog& dialog, const QKeyEvent& key, const std::function<bool()>& apply);
 
 // Moves a dialog to the centre of its screen.
 void CentreOnDesktop(QWidget* dialog);

@@ -33,8 +33,7 @@ QCheckBox* AddOption(QVBoxLayout* column, const QString& text, const char* name)
 
 }  // namespace
 
-FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClose,
-                       QWidget* parent)
+FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClose, QWidget* parent)
     : QDialog(parent), logic_(std::move(logic)), focusOnClose_(focusOnClose) {
   setObjectName(replace ? QStringLiteral("ReplaceDialog") : QStringLiteral("FindDialog"));
   setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));

@@ -17,9 +17,8 @@
 
 namespace recedit {
 
-TForm4::TForm4(FormatSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
-  setWindowTitle(QStringLiteral("File format"));
-
+TForm4::TForm4(FormatSettings& settings, QWidget* parent)
+    : FixedDialog(QStringLiteral("File format"), parent), settings_(settings) {
   Label1 = new QLabel(QStringLiteral("ID"), this);
   Edit1 = new QLineEdit(this);
   Edit1->setMaxLength(kFormatIdMaxLength);
@@ -73,19 +72,10 @@ TForm4::TForm4(FormatSettings& settings, QWidget* parent) : QDialog(parent), set
 
   FormCreate();
 
-  for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, CheckBox1, CheckBox2,
-                                                          CheckBox3, BitBtn1}) {
-    control->installEventFilter(this);
-  }
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
   connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit3); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    BitBtn1Click();
-    accept();
-  });
-
   setFixedSize(QSize(394, 195).expandedTo(sizeHint()));
-  CentreOnDesktop(this);
+  WireControls(BitBtn1, {Edit1, Edit2, Edit3, CheckBox1, CheckBox2, CheckBox3, BitBtn1});
 }
 
 void TForm4::FormCreate() {
@@ -115,23 +105,19 @@ void TForm4::BitBtn1Click() {
   StoreFormatDialog(settings_, fields);
 }
 
-bool TForm4::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (HandleDialogKey(*this, key, [this] {
-        BitBtn1Click();
-        return true;
-      })) {
-    return true;
+bool TForm4::Apply() {
+  BitBtn1Click();
+  return true;
+}
+
+bool TForm4::SwallowsKey(const QObject* control, const QKeyEvent& key) {
+  if ((control != Edit2 && control != Edit3) || !IsTypedCharacter(key)) return false;
+  for (const QChar typed : key.text()) {
+    char c = typed.unicode() <= 0xff ? static_cast<char>(typed.unicode()) : '\0';
+    VersionBoxKeyPress(c);
+    if (c == '\0') return true;
   }
-  if ((watched == Edit2 || watched == Edit3) && IsTypedCharacter(key)) {
-    for (const QChar typed : key.text()) {
-      char c = typed.unicode() <= 0xff ? static_cast<char>(typed.unicode()) : '\0';
-      VersionBoxKeyPress(c);
-      if (c == '\0') return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
+  return false;
 }
 
 }  // namespace recedit

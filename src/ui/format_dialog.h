@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "fixed_dialog.h"
 #include "format_settings.h"
 
 class QCheckBox;
@@ -14,7 +13,7 @@ namespace recedit {
 // The "File format" dialog: shows the settings' format and, when confirmed with "&Ok" or Enter,
 // stores the controls into it and saves the settings file. Escape and the close box store
 // nothing. Create it for one use.
-class TForm4 : public QDialog {
+class TForm4 : public FixedDialog {
   Q_OBJECT
 
  public:
@@ -38,8 +37,9 @@ class TForm4 : public QDialog {
   void BitBtn1Click();
 
  protected:
-  // The dialog sees every key before its controls: Escape, Enter and the version boxes' filter.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool Apply() override;
+  // The version boxes drop typed characters other than digits.
+  [[nodiscard]] bool SwallowsKey(const QObject* control, const QKeyEvent& key) override;
 
  private:
   FormatSettings& settings_;

@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "dialog_support.h"
 #include "error_box.h"
@@ -19,8 +18,7 @@ GoToDialog::GoToDialog(const GridModel& grid, SearchCommands& search, QWidget* p
 
   Edit1 = new QLineEdit;
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit1));
+  AcceptDigitsOnly(Edit1);
   Edit1->setText(QString::number(std::max(grid.Row() - 1, 0)));
   Edit1->selectAll();
   auto* label = new QLabel(QStringLiteral("&Record"));

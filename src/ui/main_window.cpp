@@ -58,7 +58,8 @@ std::vector<MenuDef> MenuTable() {
        &MenuState::FileMenuOpening,
        {{"Format1", "&Format...", {}, [](TForm1& w) { w.Format1Click(); }},
         {"N1", nullptr, {}, nullptr},
-        {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O), [](TForm1& w) { w.core().files.OpenChosen(); }},
+        {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O),
+         [](TForm1& w) { w.core().files.OpenChosen(); }},
         {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
          [](TForm1& w) { w.core().files.SaveAs(); }},
         {"Save1", "Sa&ve", {}, [](TForm1& w) { w.core().files.Save(); }, &MenuState::save}}},
@@ -74,8 +75,8 @@ std::vector<MenuDef> MenuTable() {
          nullptr, true},
         {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.core().clipboard.Copy(); },
          nullptr, true},
-        {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V), [](TForm1& w) { w.core().clipboard.PasteIfEnabled(); },
-         &MenuState::paste, true},
+        {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V),
+         [](TForm1& w) { w.core().clipboard.PasteIfEnabled(); }, &MenuState::paste, true},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
          [](TForm1& w) { w.core().clipboard.Clear(); }, nullptr, true},
         {"N3", nullptr, {}, nullptr},
@@ -403,7 +404,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       if (grid_ && watched == grid_->viewport() && !firstPaintSeen_) {
         firstPaintSeen_ = true;
         // Not inside the paint: the start-up open may show boxes.
-        QTimer::singleShot(0, this, [this] { RunGuarded(this, [this] { core_->OpenStartupFile(); }); });
+        QTimer::singleShot(0, this,
+                           [this] { RunGuarded(this, [this] { core_->OpenStartupFile(); }); });
       }
       break;
     default:

@@ -20,8 +20,7 @@ constexpr int kCountTypingLimit = 4;
 }  // namespace
 
 TForm2::TForm2(TableSizeDialog logic, QWidget* parent)
-    : QDialog(parent), logic_(std::move(logic)) {
-  setWindowTitle(QStringLiteral("Table size"));
+    : FixedDialog(QStringLiteral("Table size"), parent), logic_(std::move(logic)) {
   setFixedSize(394, 95);
 
   Label1 = new QLabel(QStringLiteral("Columns"), this);
@@ -42,18 +41,9 @@ TForm2::TForm2(TableSizeDialog logic, QWidget* parent)
   // The columns box has the focus on opening; as in any desktop dialog, typing replaces it.
   Edit1->selectAll();
 
-  for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, BitBtn1}) {
-    control->installEventFilter(this);
-  }
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
   connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit2); });
-  // The button closes the dialog even when its handler fails.
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    (void)BitBtn1Click();
-    accept();
-  });
-
-  CentreOnDesktop(this);
+  WireControls(BitBtn1, {Edit1, Edit2, BitBtn1});
 }
 
 void TForm2::FormCreate() {
@@ -85,20 +75,8 @@ bool TForm2::BitBtn1Click() {
   return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 
-bool TForm2::FormKeyDown(const QKeyEvent& key) {
-  return HandleDialogKey(*this, key, [this] { return BitBtn1Click(); });
-}
-
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (FormKeyDown(key)) return true;
-  if ((watched == Edit1 || watched == Edit2) && IsTypedNonDigit(key)) return true;
-  return QDialog::eventFilter(watched, event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event) {
-  if (!FormKeyDown(*event)) QDialog::keyPressEvent(event);
+bool TForm2::SwallowsKey(const QObject* control, const QKeyEvent& key) {
+  return (control == Edit1 || control == Edit2) && IsTypedNonDigit(key);
 }
 
 }  // namespace recedit

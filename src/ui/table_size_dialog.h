@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "fixed_dialog.h"
 #include "table_size_dialog_logic.h"
 
 class QLabel;
@@ -13,7 +12,7 @@ namespace recedit {
 // The "Table size" dialog: the counts of data columns and data rows. "&Ok" or Enter resizes the
 // table (asking first when it shrinks); Escape and the close box change nothing. Create it for
 // one use.
-class TForm2 : public QDialog {
+class TForm2 : public FixedDialog {
   Q_OBJECT
 
  public:
@@ -32,14 +31,11 @@ class TForm2 : public QDialog {
   bool BitBtn1Click();
 
  protected:
-  // The dialog sees every key before its controls: Escape, Enter and the boxes' digit filter.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  bool Apply() override { return BitBtn1Click(); }
+  // The boxes drop typed characters other than digits.
+  [[nodiscard]] bool SwallowsKey(const QObject* control, const QKeyEvent& key) override;
 
  private:
-  // Escape or Enter, for the dialog and every control; true when the key was one of them.
-  bool FormKeyDown(const QKeyEvent& key);
-
   TableSizeDialog logic_;
 };
 

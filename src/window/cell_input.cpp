@@ -103,7 +103,8 @@ void CellInput::TextEdited(int col, int row) {
   if (!desc) return;
   const bool editing = grid_.EditorOpen();
   const int caret =
-      editing ? static_cast<int>(EditorSelection(grid_, platform_, grid_.Cell(col, row).size()).end) : 0;
+      editing ? static_cast<int>(EditorSelection(grid_, platform_, grid_.Cell(col, row).size()).end)
+              : 0;
   std::string text = grid_.CellText(col, row);
   bool refused = false;
 

@@ -14,8 +14,8 @@ namespace recedit {
 // in place: the keys then belong to the editor.
 class ClipboardCommands {
  public:
-  ClipboardCommands(Document& document, GridModel& grid, Platform& platform,
-                    CommandRunner& runner, StatusBar& status)
+  ClipboardCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
+                    StatusBar& status)
       : document_(document), grid_(grid), platform_(platform), runner_(runner), status_(status) {}
 
   // Puts the selection's text on the clipboard.

@@ -62,7 +62,7 @@ bool ColumnTypeDialog::TypeChanged() {
 }
 
 ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
-    grid_.SetCol(col);
+  grid_.SetCol(col);
   grid_.SetRow(row);
   // Setting a column and row the grid already has does not collapse a whole-column selection.
   if (grid_.Selection() != GridRect{col, row, col, row}) grid_.SetSelection({col, row, col, row});
@@ -73,7 +73,7 @@ ColumnTypeResult ColumnTypeDialog::Apply() {
   const std::uint16_t type = SelectedType();
   if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
   const auto length = static_cast<std::uint16_t>(SizeTextValue(SizeText));
-    const GridRect selection = grid_.Selection();
+  const GridRect selection = grid_.Selection();
   std::optional<GridCell> declined;
   // A cancelled conversion changes nothing, as a No does, but leaves the current cell alone.
   if (!runner_.RunLong("Converting", "Column type", [&](const Progress& progress) {

@@ -72,8 +72,7 @@ void ComparisonCommands::RefreshComparison() {
 
 void ComparisonCommands::MoveToDifference(SearchDirection direction) {
   const auto found =
-      comparison ? comparison->NextChanged({grid_.Col(), grid_.Row()}, direction)
-                 : std::nullopt;
+      comparison ? comparison->NextChanged({grid_.Col(), grid_.Row()}, direction) : std::nullopt;
   if (!found) {
     platform_.Beep();
     if (comparison) status_.ShowMessage(comparison->Summary());

@@ -18,8 +18,8 @@ namespace recedit {
 // StopComparing.
 class ComparisonCommands {
  public:
-  ComparisonCommands(Document& document, GridModel& grid, Platform& platform,
-                     CommandRunner& runner, StatusBar& status, const FormatSettings& settings)
+  ComparisonCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
+                     StatusBar& status, const FormatSettings& settings)
       : document_(document),
         grid_(grid),
         platform_(platform),

@@ -29,8 +29,9 @@ std::optional<ColumnReport> DataViewCommands::ReportOnColumn(int col) {
   if (col < 1 || col >= document_.ColCount()) return std::nullopt;
   if (grid_.EditorOpen()) grid_.HideEditor();
   std::optional<ColumnReport> report;
-  if (!runner_.RunLong("Computing", "Computing the statistics",
-               [&](const Progress& progress) { report = ReportColumn(document_, col, progress); })) {
+  if (!runner_.RunLong("Computing", "Computing the statistics", [&](const Progress& progress) {
+        report = ReportColumn(document_, col, progress);
+      })) {
     return std::nullopt;
   }
   return report;
@@ -40,7 +41,7 @@ void DataViewCommands::ShowRecordOfColumn(int col, std::uint64_t record) {
   if (document_.RowCount() < 2 || document_.ColCount() < 2) return;
   const auto lastRecord = static_cast<std::uint64_t>(document_.RowCount() - 2);
   grid_.MakeCurrent({std::clamp(col, 1, document_.ColCount() - 1),
-                   static_cast<int>(std::min(record, lastRecord)) + 1});
+                     static_cast<int>(std::min(record, lastRecord)) + 1});
 }
 
 }  // namespace recedit

@@ -4,8 +4,7 @@
 
 namespace recedit {
 
-EditorWindow::EditorWindow(Platform& platformIn, std::string exePath,
-                           std::vector<std::string> args)
+EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vector<std::string> args)
     : platform(platformIn),
       grid(document),
       status(platform, document, grid),

@@ -90,8 +90,9 @@ void FileCommands::OpenCommandLineFile(const std::string& arg,
 
 void FileCommands::Read(const std::string& path, std::optional<AppliedLayout> pending) {
   RecordFileContent content;
-  const AppliedLayout* layout =
-      pending ? &*pending : layouts_.applied ? &*layouts_.applied : nullptr;
+  const AppliedLayout* layout = pending            ? &*pending
+                                : layouts_.applied ? &*layouts_.applied
+                                                   : nullptr;
   // Read with a layout, a file has the records it holds, not the table's number of them.
   const auto records = layout ? 0 : static_cast<std::size_t>(grid_.RowCount() - 1);
   const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document_.Fields();

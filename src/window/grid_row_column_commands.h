@@ -15,8 +15,8 @@ namespace recedit {
 // in place, leave the selection on the current cell, and end with its information shown.
 class RowColumnCommands {
  public:
-  RowColumnCommands(Document& document, GridModel& grid, Platform& platform,
-                    CommandRunner& runner, StatusBar& status, SelectionCommands& selection)
+  RowColumnCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
+                    StatusBar& status, SelectionCommands& selection)
       : document_(document),
         grid_(grid),
         platform_(platform),

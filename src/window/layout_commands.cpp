@@ -68,7 +68,8 @@ void LayoutCommands::SaveChosen() {
   const auto answer =
       platform_.RunFileDialog(FileDialogKind::SaveLayout, ownFile ? applied->path : std::string());
   if (!answer) return;
-  const std::uint64_t header = applied ? applied->spec.headerBytes : document_.LeadingBytes().size();
+  const std::uint64_t header =
+      applied ? applied->spec.headerBytes : document_.LeadingBytes().size();
   try {
     WriteLayoutFile(*answer, {header, document_.Fields()});
     status_.ShowMessage("Layout is saved");

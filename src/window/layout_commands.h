@@ -6,9 +6,9 @@
 #include "c_header_layout.h"
 #include "command_runner.h"
 #include "document.h"
+#include "layout_file.h"
 #include "platform.h"
 #include "record_file.h"
-#include "layout_file.h"
 #include "status_bar.h"
 
 namespace recedit {
@@ -25,8 +25,7 @@ struct AppliedLayout {
 // whole record, are kept.
 class LayoutCommands {
  public:
-  LayoutCommands(Document& document, Platform& platform, CommandRunner& runner,
-                 StatusBar& status)
+  LayoutCommands(Document& document, Platform& platform, CommandRunner& runner, StatusBar& status)
       : document_(document), platform_(platform), runner_(runner), status_(status) {}
 
   std::optional<AppliedLayout> applied;
@@ -42,8 +41,7 @@ class LayoutCommands {
   bool Apply(const std::string& path, const CHeaderOptions& options);
   // Reads a layout, asking for the struct of a C header that has several; nullopt when the user
   // cancelled or was told why it cannot be read.
-  [[nodiscard]] std::optional<AppliedLayout> Read(const std::string& path,
-                                                  CHeaderOptions options);
+  [[nodiscard]] std::optional<AppliedLayout> Read(const std::string& path, CHeaderOptions options);
   // Gives a layout read to the table.
   bool ApplyRead(AppliedLayout layout);
   // Names the file's own fields after the layout when they match it; otherwise says why not.

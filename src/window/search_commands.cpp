@@ -77,7 +77,8 @@ bool SearchCommands::FindMatch(const SearchRequest& request, SearchDirection dir
   });
 }
 
-void SearchCommands::ReplaceAndFindNext(const SearchRequest& request, const std::string& replacement) {
+void SearchCommands::ReplaceAndFindNext(const SearchRequest& request,
+                                        const std::string& replacement) {
   if (request.outsideLatin1) {
     (void)FindMatch(request, SearchDirection::Forward);
     return;
@@ -91,8 +92,9 @@ void SearchCommands::ReplaceAndFindNext(const SearchRequest& request, const std:
     const ColumnScope scope = ScopeOf(request, document_);
     bool left = false;
     if (current.row >= 1 && current.col >= scope.first && current.col <= scope.last) {
-      runner_.Run(
-          [&] { left = ReplaceInCell(document_, replacer, current) == ReplaceOutcome::DoesNotFit; });
+      runner_.Run([&] {
+        left = ReplaceInCell(document_, replacer, current) == ReplaceOutcome::DoesNotFit;
+      });
     }
     const auto found = MoveToMatch(matcher, request, SearchDirection::Forward);
     if (left) {
@@ -105,7 +107,8 @@ void SearchCommands::ReplaceAndFindNext(const SearchRequest& request, const std:
   });
 }
 
-void SearchCommands::ReplaceAllMatches(const SearchRequest& request, const std::string& replacement) {
+void SearchCommands::ReplaceAllMatches(const SearchRequest& request,
+                                       const std::string& replacement) {
   lastSearch = request;
   if (request.outsideLatin1) {
     ReportNotFound(request);

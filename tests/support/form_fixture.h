@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "document_setup.h"
+#include "editor_window.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
-#include "editor_window.h"
 #include "temp_dir.h"
 
 namespace recedit::testing {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app_settings.h"
-#include "recent_files.h"
 #include "document_setup.h"
+#include "recent_files.h"
 #include "window_fixture.h"
 
 namespace recedit::testing {

@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(EveryItemOnAndOff, HeaderLayoutTest, ::testing::Range(0
 
 TEST_F(RecordFileTest, HeaderLengthCountsNeitherIdNorVersion) {
   form->settings.format = {.ID = "X",
-                        .VersionMajor = 1,
-                        .VersionMinor = 0,
-                        .HasHeaderLength = true,
-                        .HasFieldTable = true,
-                        .HasRecordCount = true};
+                           .VersionMajor = 1,
+                           .VersionMinor = 0,
+                           .HasHeaderLength = true,
+                           .HasFieldTable = true,
+                           .HasRecordCount = true};
   SetLayout(kThreeFields, 1);
   SetRow(1, {"", "0", "0"});
   Save(Path("t.bin"));

@@ -149,7 +149,8 @@ TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues)
   EXPECT_EQ(form->settings.format, SampleFormat());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].title, "Error");
-  EXPECT_NE(platform.messages[0].text.find("'" + form->settings.appDir + "Varnok.cfg'"), std::string::npos);
+  EXPECT_NE(platform.messages[0].text.find("'" + form->settings.appDir + "Varnok.cfg'"),
+            std::string::npos);
 }
 
 // A write that fails half-way (here: the file size limit cuts it after 10 bytes) must leave the

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "fake_platform.h"
 #include "editor_window.h"
+#include "fake_platform.h"
 
 namespace recedit::testing {
 namespace {
