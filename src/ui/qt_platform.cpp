@@ -94,9 +94,16 @@ std::optional<std::string> QtPlatform::ClipboardText() {
   return text;
 }
 
+// QClipboard gives no result: the text read back tells whether the clipboard took it.
 bool QtPlatform::SetClipboardText(const std::string& text) {
-  OnGuiThread([&] { QGuiApplication::clipboard()->setText(CellTextToQString(text)); });
-  return true;
+  bool taken = false;
+  OnGuiThread([&] {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString wanted = CellTextToQString(text);
+    clipboard->setText(wanted);
+    taken = clipboard->text() == wanted;
+  });
+  return taken;
 }
 
 void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::string& fileName) {

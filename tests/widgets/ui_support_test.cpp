@@ -116,6 +116,16 @@ TEST_F(PlatformTest, ClipboardCarriesLatin1Bytes) {
   EXPECT_EQ(platform.ClipboardText(), std::nullopt);
 }
 
+// Every byte a cell can hold is taken, the zero byte included, so that a copy is never reported
+// as refused for its text.
+TEST_F(PlatformTest, ClipboardTakesEveryByte) {
+  QtPlatform platform(window.get());
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_TRUE(platform.SetClipboardText(all));
+  EXPECT_TRUE(platform.SetClipboardText(""));
+}
+
 TEST_F(PlatformTest, QuestionsAnswerWithTheButtonOrEscape) {
   Show();
   QtPlatform platform(window.get());
