@@ -2,21 +2,15 @@
 
 #include <string>
 
-#include "command_runner.h"
-#include "document.h"
-#include "grid_model.h"
-#include "platform.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // Copy, cut, paste and clear of the grid's selection. None of them runs while a cell is edited
 // in place: the keys then belong to the editor.
-class ClipboardCommands {
+class ClipboardCommands : private WindowCommand {
  public:
-  ClipboardCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-                    StatusBar& status)
-      : document_(document), grid_(grid), platform_(platform), runner_(runner), status_(status) {}
+  explicit ClipboardCommands(const CommandContext& context) : WindowCommand(context) {}
 
   // Puts the selection's text on the clipboard.
   void Copy();
@@ -39,12 +33,6 @@ class ClipboardCommands {
   // The text a paste reads in each of its passes. A clipboard that cannot be read ends the paste
   // as a refusal; one without text ends it with a beep.
   [[nodiscard]] std::string ReadText();
-
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
 };
 
 }  // namespace recedit

@@ -3,29 +3,19 @@
 #include <optional>
 #include <string>
 
-#include "command_runner.h"
-#include "document.h"
 #include "format_settings.h"
-#include "grid_model.h"
-#include "platform.h"
 #include "search_request.h"
-#include "status_bar.h"
 #include "table_comparison.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // Comparing with another record file: the differences stay shown, and follow the edits, until
 // StopComparing.
-class ComparisonCommands {
+class ComparisonCommands : private WindowCommand {
  public:
-  ComparisonCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-                     StatusBar& status, const FormatSettings& settings)
-      : document_(document),
-        grid_(grid),
-        platform_(platform),
-        runner_(runner),
-        status_(status),
-        settings_(settings) {}
+  ComparisonCommands(const CommandContext& context, const FormatSettings& settings)
+      : WindowCommand(context), settings_(settings) {}
 
   std::optional<TableComparison> comparison;
 
@@ -46,11 +36,6 @@ class ComparisonCommands {
   [[nodiscard]] CellShade ShadeOf(int col, int row) const;
 
  private:
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
   const FormatSettings& settings_;
   // The comparison runs, or the grid repaints after one: changes are not compared again.
   bool comparing_ = false;

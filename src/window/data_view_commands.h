@@ -4,21 +4,15 @@
 #include <optional>
 
 #include "column_report.h"
-#include "command_runner.h"
-#include "document.h"
-#include "grid_model.h"
-#include "platform.h"
 #include "record_order.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // Sorting the records and the statistics of a column.
-class DataViewCommands {
+class DataViewCommands : private WindowCommand {
  public:
-  DataViewCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-                   StatusBar& status)
-      : document_(document), grid_(grid), platform_(platform), runner_(runner), status_(status) {}
+  explicit DataViewCommands(const CommandContext& context) : WindowCommand(context) {}
 
   // Sorts the records by the selected data columns, the leftmost first (a single cell: its
   // column), behind the progress dialog "Sorting"; one "sort" step.
@@ -30,11 +24,6 @@ class DataViewCommands {
   void ShowRecordOfColumn(int col, std::uint64_t record);
 
  private:
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
 };
 
 }  // namespace recedit

@@ -40,6 +40,7 @@ class EditorWindow {
   StatusBar status;
   CommandRunner runner;
   FormatSettings settings;
+  CommandContext context;
   CellInput cellInput;
   SelectionCommands selection;
   ClipboardCommands clipboard;

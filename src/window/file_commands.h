@@ -4,31 +4,21 @@
 #include <optional>
 #include <string>
 
-#include "command_runner.h"
-#include "document.h"
 #include "format_settings.h"
-#include "grid_model.h"
 #include "layout_commands.h"
-#include "platform.h"
 #include "questions.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // Opening and saving record files. The current file is the document's: the file last opened or
 // saved. Each attempt ends with the title "Binary record editor", followed by " - " and the
 // file's name once it was read or written.
-class FileCommands {
+class FileCommands : private WindowCommand {
  public:
-  FileCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-               StatusBar& status, const FormatSettings& settings, LayoutCommands& layouts)
-      : document_(document),
-        grid_(grid),
-        platform_(platform),
-        runner_(runner),
-        status_(status),
-        settings_(settings),
-        layouts_(layouts) {}
+  FileCommands(const CommandContext& context, const FormatSettings& settings,
+               LayoutCommands& layouts)
+      : WindowCommand(context), settings_(settings), layouts_(layouts) {}
 
   // Called with the file's name after each open or save that succeeded.
   std::function<void(const std::string&)> OnFileDone;
@@ -64,11 +54,6 @@ class FileCommands {
   // went.
   void Read(const std::string& path, std::optional<AppliedLayout> layout);
 
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
   const FormatSettings& settings_;
   LayoutCommands& layouts_;
 };

@@ -1,28 +1,18 @@
 #pragma once
 
-#include "command_runner.h"
-#include "document.h"
-#include "grid_model.h"
-#include "platform.h"
 #include "row_column_commands.h"
 #include "selection_commands.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // The Row and Column menus' commands on the grid: inserting and deleting the selected whole rows
 // or columns, and moving one by its header. Insert and delete do nothing while a cell is edited
 // in place, leave the selection on the current cell, and end with its information shown.
-class RowColumnCommands {
+class RowColumnCommands : private WindowCommand {
  public:
-  RowColumnCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-                    StatusBar& status, SelectionCommands& selection)
-      : document_(document),
-        grid_(grid),
-        platform_(platform),
-        runner_(runner),
-        status_(status),
-        selection_(selection) {}
+  RowColumnCommands(const CommandContext& context, SelectionCommands& selection)
+      : WindowCommand(context), selection_(selection) {}
 
   // As many empty rows (or columns) as are selected, before the selected ones.
   void InsertSelected();
@@ -36,11 +26,6 @@ class RowColumnCommands {
   // Runs the rows' command on selected whole rows, else the columns' on whole columns.
   void OnSelected(Command rows, Command columns);
 
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
   SelectionCommands& selection_;
 };
 

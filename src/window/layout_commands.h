@@ -4,12 +4,9 @@
 #include <string>
 
 #include "c_header_layout.h"
-#include "command_runner.h"
-#include "document.h"
 #include "layout_file.h"
-#include "platform.h"
 #include "record_file.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
@@ -23,10 +20,9 @@ struct AppliedLayout {
 // Table › Load layout and Save layout. The layout the table's fields came from is applied to the
 // files without a field table that open after it: their header bytes, and bytes after the last
 // whole record, are kept.
-class LayoutCommands {
+class LayoutCommands : private WindowCommand {
  public:
-  LayoutCommands(Document& document, Platform& platform, CommandRunner& runner, StatusBar& status)
-      : document_(document), platform_(platform), runner_(runner), status_(status) {}
+  explicit LayoutCommands(const CommandContext& context) : WindowCommand(context) {}
 
   std::optional<AppliedLayout> applied;
   // The layout of the command line (its spec not yet read), applied before its file opens.
@@ -47,12 +43,6 @@ class LayoutCommands {
   // Names the file's own fields after the layout when they match it; otherwise says why not.
   [[nodiscard]] static std::string NameFieldsAfter(RecordFileContent& content,
                                                    const AppliedLayout& layout);
-
- private:
-  Document& document_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
 };
 
 }  // namespace recedit

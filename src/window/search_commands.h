@@ -4,22 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "command_runner.h"
-#include "document.h"
-#include "grid_model.h"
-#include "platform.h"
 #include "search_request.h"
-#include "status_bar.h"
+#include "window_command.h"
 
 namespace recedit {
 
 // Find, replace and go to; searches start from the current cell. The last search is kept for
 // F3 and Shift+F3.
-class SearchCommands {
+class SearchCommands : private WindowCommand {
  public:
-  SearchCommands(Document& document, GridModel& grid, Platform& platform, CommandRunner& runner,
-                 StatusBar& status)
-      : document_(document), grid_(grid), platform_(platform), runner_(runner), status_(status) {}
+  explicit SearchCommands(const CommandContext& context) : WindowCommand(context) {}
 
   std::optional<SearchRequest> lastSearch;
 
@@ -46,12 +40,6 @@ class SearchCommands {
   // Runs a step of a search: a request that cannot be searched is shown in a box, a search the
   // user cancelled ends quietly; false then.
   bool Searching(const std::function<bool()>& step);
-
-  Document& document_;
-  GridModel& grid_;
-  Platform& platform_;
-  CommandRunner& runner_;
-  StatusBar& status_;
 };
 
 }  // namespace recedit
