@@ -16,7 +16,7 @@
 
 namespace recedit::testing {
 
-// A started main form (FormCreate done) in its own temporary directory, which plays the
+// A started window logic (settings read) in its own temporary directory, which plays the
 // executable's directory.
 class FormTest : public ::testing::Test {
  protected:

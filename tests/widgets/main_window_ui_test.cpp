@@ -8,9 +8,12 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "grid_selection.h"
+#include "record_bytes_pane.h"
 #include "window_fixture.h"
 
 namespace recedit::testing {
@@ -221,6 +224,112 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
   model().SetSelection({1, 0, 1, model().RowCount() - 1});
   QTest::keyClick(&grid(), Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(triggered.count(), 1);
+}
+
+// Each menu item that opens no dialog reaches its command: the item is triggered as a click
+// would trigger it, on a table set up for the command.
+TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
+  struct ItemCase {
+    const char* item;
+    std::function<void()> setUp;
+    std::function<void(int cols, int rows)> check;
+  };
+  const auto cell = [this] { return model().CellText(1, 1); };
+  const auto text = [this](const char* t) {
+    SetCellText(core().document, 1, 1, t);
+    model().SetSelection({1, 1, 1, 1});
+  };
+  const std::string saved = (dir / "saved.bin").string();
+  const std::vector<ItemCase> cases = {
+      {"Select1",
+       [this] {
+         model().MakeCurrent({2, 3});
+       },
+       [this](int cols, int) {
+         EXPECT_EQ(model().Selection(), (GridRect{0, 3, cols - 1, 3}));
+       }},
+      {"Select2",
+       [this] {
+         model().MakeCurrent({2, 3});
+       },
+       [this](int, int rows) {
+         EXPECT_EQ(model().Selection(), (GridRect{2, 0, 2, rows - 1}));
+       }},
+      {"Select3", [] {},
+       [this](int cols, int rows) {
+         EXPECT_EQ(model().Selection(), (GridRect{1, 1, cols - 1, rows - 1}));
+       }},
+      {"Insert1", [this] { SelectWholeColumns(model(), 2, 2); },
+       [this](int cols, int) { EXPECT_EQ(model().ColCount(), cols + 1); }},
+      {"Delete1", [this] { SelectWholeColumns(model(), 2, 2); },
+       [this](int cols, int) { EXPECT_EQ(model().ColCount(), cols - 1); }},
+      {"Insert2", [this] { SelectWholeRows(model(), 2, 2); },
+       [this](int, int rows) { EXPECT_EQ(model().RowCount(), rows + 1); }},
+      {"Delete2", [this] { SelectWholeRows(model(), 2, 2); },
+       [this](int, int rows) { EXPECT_EQ(model().RowCount(), rows - 1); }},
+      {"Copy1", [&] { text("a"); },
+       [&](int, int) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+         EXPECT_EQ(cell(), "a");
+       }},
+      {"Cut1", [&] { text("a"); },
+       [&](int, int) {
+         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
+         EXPECT_EQ(cell(), "");
+       }},
+      {"Paste1",
+       [&] {
+         text("a");
+         QGuiApplication::clipboard()->setText(QStringLiteral("p"));
+       },
+       [&](int, int) { EXPECT_EQ(cell(), "p"); }},
+      {"Clear1", [&] { text("a"); }, [&](int, int) { EXPECT_EQ(cell(), ""); }},
+      {"Undo1",
+       [&] {
+         text("a");
+         core().clipboard.Clear();
+       },
+       [&](int, int) { EXPECT_EQ(cell(), "a"); }},
+      {"Redo1",
+       [&] {
+         text("a");
+         core().clipboard.Clear();
+         core().history.Undo();
+       },
+       [&](int, int) { EXPECT_EQ(cell(), ""); }},
+      {"Save1",
+       [&] {
+         ASSERT_TRUE(core().files.SaveTo(saved));
+         text("a");
+       },
+       [&](int, int) {
+         EXPECT_FALSE(core().document.Modified());
+         EXPECT_EQ(core().document.FileName(), saved);
+       }},
+      {"SortAscending1", [&] { text("b"); },
+       [&](int, int rows) {
+         EXPECT_EQ(cell(), "");
+         EXPECT_EQ(model().CellText(1, rows - 1), "b");
+       }},
+      {"SortDescending1",
+       [&] {
+         text("a");
+         SetCellText(core().document, 1, 2, "b");
+       },
+       [&](int, int) { EXPECT_EQ(cell(), "b"); }},
+      {"RecordBytes1", [] {},
+       [this](int, int) { EXPECT_TRUE(window->recordBytesView()->isVisible()); }},
+  };
+  for (const ItemCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    window = std::make_unique<TForm1>((dir / "recedit").string(), std::vector<std::string>{});
+    Show();
+    c.setUp();
+    const int cols = model().ColCount();
+    const int rows = model().RowCount();
+    window->findChild<QAction*>(QLatin1String(c.item))->trigger();
+    c.check(cols, rows);
+  }
 }
 
 // A user's way through whole columns: a header click selects the column, the Insert key inserts

@@ -6,19 +6,19 @@
 namespace recedit::testing {
 namespace {
 
-using MainFormTest = FormTest;
+using EditorWindowTest = FormTest;
 
-TEST_F(MainFormTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
+TEST_F(EditorWindowTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
   EXPECT_EQ(form->settings.appDir, dir.string() + "/");
 }
 
-TEST_F(MainFormTest, ConfirmSaveAsksOnlyWhenModified) {
+TEST_F(EditorWindowTest, ConfirmSaveAsksOnlyWhenModified) {
   EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_TRUE(form->CanClose());
 }
 
-TEST_F(MainFormTest, ConfirmSaveAnswers) {
+TEST_F(EditorWindowTest, ConfirmSaveAnswers) {
   SetCellText(form->document, 1, 1, "x");
   platform.answers = {Answer::No, Answer::Cancel};
   EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
@@ -30,7 +30,7 @@ TEST_F(MainFormTest, ConfirmSaveAnswers) {
 
 // A Yes whose save does not succeed (its dialog cancelled, or the write failed) must not let the
 // window close and lose the changes.
-TEST_F(MainFormTest, YesWithAFailedSaveKeepsTheWindowOpen) {
+TEST_F(EditorWindowTest, YesWithAFailedSaveKeepsTheWindowOpen) {
   SetCellText(form->document, 1, 1, "x");
   platform.answers = {Answer::Yes};
   platform.fileDialogAnswers = {std::nullopt};
@@ -40,7 +40,7 @@ TEST_F(MainFormTest, YesWithAFailedSaveKeepsTheWindowOpen) {
   EXPECT_FALSE(form->CanClose());
 }
 
-TEST_F(MainFormTest, FirstPaintWithoutArgumentOpensNothing) {
+TEST_F(EditorWindowTest, FirstPaintWithoutArgumentOpensNothing) {
   form->OpenStartupFile();
   EXPECT_TRUE(form->StartupFileDone());
   EXPECT_TRUE(platform.fileDialogsShown.empty());

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class FileMenuTest : public RecordFileTest {
+class FileCommandsTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
@@ -23,7 +23,7 @@ class FileMenuTest : public RecordFileTest {
   Names done;
 };
 
-TEST_F(FileMenuTest, SaveIsEnabledOnlyWithACurrentFile) {
+TEST_F(FileCommandsTest, SaveIsEnabledOnlyWithACurrentFile) {
   form->menus.FileMenuOpening();
   EXPECT_FALSE(form->menus.save);
   WriteFile(Path("a.bin"), std::string(160, 'a'));
@@ -32,7 +32,7 @@ TEST_F(FileMenuTest, SaveIsEnabledOnlyWithACurrentFile) {
   EXPECT_TRUE(form->menus.save);
 }
 
-TEST_F(FileMenuTest, SaveWithoutACurrentFileDoesNothing) {
+TEST_F(FileCommandsTest, SaveWithoutACurrentFileDoesNothing) {
   SetCellText(form->document, 1, 1, "x");
   form->files.Save();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
@@ -41,7 +41,7 @@ TEST_F(FileMenuTest, SaveWithoutACurrentFileDoesNothing) {
   EXPECT_EQ(OtherFiles(dir, {}), Names{});
 }
 
-TEST_F(FileMenuTest, SaveWritesTheCurrentFileWithoutADialog) {
+TEST_F(FileCommandsTest, SaveWritesTheCurrentFileWithoutADialog) {
   SetLayout({{2, ftUnsigned}}, 1);
   SetRow(1, {"5"});
   Save(Path("a.bin"));
@@ -56,7 +56,7 @@ TEST_F(FileMenuTest, SaveWritesTheCurrentFileWithoutADialog) {
   EXPECT_EQ(done, (Names{Path("a.bin"), Path("a.bin")}));
 }
 
-TEST_F(FileMenuTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
+TEST_F(FileCommandsTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
   SetLayout({{2, ftUnsigned}}, 1);
   Save(Path("a.bin"));
   done.clear();
@@ -70,7 +70,7 @@ TEST_F(FileMenuTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
 }
 
 // A file opened directly keeps its exact name: no ".bin" is added, unlike the command line.
-TEST_F(FileMenuTest, OpenFileOpensThatFileWithoutADialog) {
+TEST_F(FileCommandsTest, OpenFileOpensThatFileWithoutADialog) {
   WriteFile(Path("records"), FileBytes().Text("direct").Zeros(154).data);
   EXPECT_TRUE(form->files.Open(Path("records")));
   EXPECT_TRUE(platform.fileDialogsShown.empty());
@@ -85,7 +85,7 @@ TEST_F(FileMenuTest, OpenFileOpensThatFileWithoutADialog) {
   EXPECT_EQ(platform.fileDialogsShown.size(), 1u);
 }
 
-TEST_F(FileMenuTest, OpenFileAsksTheSaveQuestionFirst) {
+TEST_F(FileCommandsTest, OpenFileAsksTheSaveQuestionFirst) {
   WriteFile(Path("b.bin"), std::string(160, 'b'));
   SetCellText(form->document, 1, 1, "edited");
   platform.answers = {Answer::Cancel};
@@ -99,7 +99,7 @@ TEST_F(FileMenuTest, OpenFileAsksTheSaveQuestionFirst) {
   EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'b'));
 }
 
-TEST_F(FileMenuTest, OpenFileOfAMissingFileShowsTheUsualMessage) {
+TEST_F(FileCommandsTest, OpenFileOfAMissingFileShowsTheUsualMessage) {
   const std::string path = Path("gone.bin");
   EXPECT_TRUE(form->files.Open(path));
   EXPECT_EQ(MessageTexts(), Names{SystemErrorText(ENOENT, &path)});

@@ -11,7 +11,7 @@ namespace {
 
 // Three records: a string field of at most 4 bytes, an unsigned field of one byte, a string
 // field of 32 bytes.
-class FindForm : public FormTest {
+class SearchCommandsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
@@ -36,7 +36,7 @@ class FindForm : public FormTest {
   std::unique_ptr<FindDialogLogic> dialog;
 };
 
-TEST_F(FindForm, FoundCellBecomesCurrentWithItsInformation) {
+TEST_F(SearchCommandsTest, FoundCellBecomesCurrentWithItsInformation) {
   form->grid.SetSelection({1, 1, 2, 2});
   Search("tea");
   EXPECT_EQ(Current(), (GridCell{3, 2}));
@@ -46,7 +46,7 @@ TEST_F(FindForm, FoundCellBecomesCurrentWithItsInformation) {
   EXPECT_EQ(platform.beeps, 0);
 }
 
-TEST_F(FindForm, Latin1LettersFoldAndTheSearchWraps) {
+TEST_F(SearchCommandsTest, Latin1LettersFoldAndTheSearchWraps) {
   Search("CAF\xC9");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   Search("CAF\xC9");
@@ -56,7 +56,7 @@ TEST_F(FindForm, Latin1LettersFoldAndTheSearchWraps) {
   EXPECT_EQ(platform.status[0], "Search wrapped");
 }
 
-TEST_F(FindForm, FindPreviousGoesBack) {
+TEST_F(SearchCommandsTest, FindPreviousGoesBack) {
   dialog->FindText = "ab";
   dialog->FindPreviousClick();
   EXPECT_EQ(Current(), (GridCell{1, 3}));
@@ -66,7 +66,7 @@ TEST_F(FindForm, FindPreviousGoesBack) {
   EXPECT_EQ(platform.status[0], "");
 }
 
-TEST_F(FindForm, NothingFoundBeepsAndSaysSo) {
+TEST_F(SearchCommandsTest, NothingFoundBeepsAndSaysSo) {
   Search("zebra");
   EXPECT_EQ(Current(), (GridCell{1, 1}));
   EXPECT_EQ(platform.beeps, 1);
@@ -74,7 +74,7 @@ TEST_F(FindForm, NothingFoundBeepsAndSaysSo) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(FindForm, TextOutsideLatin1FindsNothingAndSaysWhy) {
+TEST_F(SearchCommandsTest, TextOutsideLatin1FindsNothingAndSaysWhy) {
   dialog->FindTextOutsideLatin1 = true;
   Search("caf\xE2\x82\xAC");
   EXPECT_EQ(Current(), (GridCell{1, 1}));
@@ -83,7 +83,7 @@ TEST_F(FindForm, TextOutsideLatin1FindsNothingAndSaysWhy) {
             "Not found: caf\xE2\x82\xAC (it has characters that no cell can hold)");
 }
 
-TEST_F(FindForm, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
+TEST_F(SearchCommandsTest, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
   dialog->RegularExpression = true;
   dialog->ReplaceText = "x";
   dialog->FindText = "a(";
@@ -94,7 +94,7 @@ TEST_F(FindForm, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
   EXPECT_FALSE(form->document.Modified());
 }
 
-TEST_F(FindForm, SelectedColumnsAreThoseOfTheOpening) {
+TEST_F(SearchCommandsTest, SelectedColumnsAreThoseOfTheOpening) {
   form->grid.SetSelection({2, 1, 3, 1});
   dialog->FormShow();
   form->grid.SetSelection({1, 1, 1, 1});
@@ -110,7 +110,7 @@ TEST_F(FindForm, SelectedColumnsAreThoseOfTheOpening) {
   EXPECT_EQ(platform.status[0], "Not found: a");
 }
 
-TEST_F(FindForm, F3RepeatsTheLastSearchBothWays) {
+TEST_F(SearchCommandsTest, F3RepeatsTheLastSearchBothWays) {
   EXPECT_FALSE(form->search.RepeatSearch(SearchDirection::Forward));
   Search("c");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
@@ -120,7 +120,7 @@ TEST_F(FindForm, F3RepeatsTheLastSearchBothWays) {
   EXPECT_EQ(Current(), (GridCell{3, 1}));
 }
 
-TEST_F(FindForm, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
+TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
   dialog->FindText = "a";
   dialog->ReplaceText = "x";
   dialog->ReplaceClick();  // (1,1) "ab" matches: replaced
@@ -132,7 +132,7 @@ TEST_F(FindForm, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
   EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
 }
 
-TEST_F(FindForm, ReplaceLeavesACellWhoseResultDoesNotFit) {
+TEST_F(SearchCommandsTest, ReplaceLeavesACellWhoseResultDoesNotFit) {
   dialog->FindText = "ab";
   dialog->ReplaceText = "abcd";
   dialog->ReplaceClick();  // "ab" would become 4 bytes: fits
@@ -151,7 +151,8 @@ struct ReplaceAllCase {
   std::string message;
 };
 
-class ReplaceAllMessages : public FindForm, public ::testing::WithParamInterface<ReplaceAllCase> {};
+class ReplaceAllMessages : public SearchCommandsTest,
+                           public ::testing::WithParamInterface<ReplaceAllCase> {};
 
 TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
   const ReplaceAllCase& c = GetParam();
@@ -184,7 +185,7 @@ struct GoToCase {
   int row;
 };
 
-class GoToRecord : public FindForm, public ::testing::WithParamInterface<GoToCase> {};
+class GoToRecord : public SearchCommandsTest, public ::testing::WithParamInterface<GoToCase> {};
 
 TEST_P(GoToRecord, MovesInTheCurrentColumn) {
   form->grid.SetCol(2);
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,
                                            GoToCase{"LeadingZeros", "0001", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FindForm, GoToRefusesATextThatIsNoNumber) {
+TEST_F(SearchCommandsTest, GoToRefusesATextThatIsNoNumber) {
   form->search.GoToRecord("");
   form->search.GoToRecord("1x");
   EXPECT_EQ(platform.beeps, 2);

@@ -10,7 +10,7 @@ namespace recedit::testing {
 namespace {
 
 // Four records: an unsigned key with a tie, a string tag.
-class DataViewForm : public FormTest {
+class DataViewCommandsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
@@ -30,7 +30,7 @@ class DataViewForm : public FormTest {
   }
 };
 
-TEST_F(DataViewForm, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
+TEST_F(DataViewCommandsTest, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
   form->grid.SetCol(1);
   form->grid.SetRow(3);
   form->dataView.SortBySelectedColumns(SortDirection::Ascending);
@@ -41,7 +41,7 @@ TEST_F(DataViewForm, ASingleCellSortsByItsColumnBehindTheSortingDialog) {
   EXPECT_EQ(form->grid.CellText(0, 1), "0");
 }
 
-TEST_F(DataViewForm, TheLeftmostSelectedColumnIsTheFirstKey) {
+TEST_F(DataViewCommandsTest, TheLeftmostSelectedColumnIsTheFirstKey) {
   SelectWholeColumns(form->grid, 1, 2);
   form->dataView.SortBySelectedColumns(SortDirection::Descending);
   EXPECT_EQ(Tags(), (std::vector<std::string>{"c", "a", "d", "b"}));
@@ -50,7 +50,7 @@ TEST_F(DataViewForm, TheLeftmostSelectedColumnIsTheFirstKey) {
   EXPECT_EQ(Tags(), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
-TEST_F(DataViewForm, ACancelledSortLeavesTheTableAndItsHistory) {
+TEST_F(DataViewCommandsTest, ACancelledSortLeavesTheTableAndItsHistory) {
   const TableSnapshot before = Snapshot(*form);
   platform.cancelAtReport = 1;
   form->grid.SetCol(1);
@@ -59,7 +59,7 @@ TEST_F(DataViewForm, ACancelledSortLeavesTheTableAndItsHistory) {
   EXPECT_FALSE(form->document.CanUndo() && form->document.UndoName() == "sort");
 }
 
-TEST_F(DataViewForm, TheReportIsComputedBehindTheComputingDialog) {
+TEST_F(DataViewCommandsTest, TheReportIsComputedBehindTheComputingDialog) {
   const auto report = form->dataView.ReportOnColumn(1);
   ASSERT_TRUE(report);
   EXPECT_EQ(platform.progressTitles,
@@ -73,13 +73,13 @@ TEST_F(DataViewForm, TheReportIsComputedBehindTheComputingDialog) {
   EXPECT_FALSE(form->dataView.ReportOnColumn(3));
 }
 
-TEST_F(DataViewForm, ACancelledReportGivesNothing) {
+TEST_F(DataViewCommandsTest, ACancelledReportGivesNothing) {
   platform.cancelAtReport = 1;
   EXPECT_FALSE(form->dataView.ReportOnColumn(1));
   EXPECT_FALSE(form->document.Modified());
 }
 
-TEST_F(DataViewForm, AFrequentValueLeadsToItsFirstRecord) {
+TEST_F(DataViewCommandsTest, AFrequentValueLeadsToItsFirstRecord) {
   form->dataView.ShowRecordOfColumn(2, 2);
   EXPECT_EQ(form->grid.Col(), 2);
   EXPECT_EQ(form->grid.Row(), 3);
