@@ -25,7 +25,7 @@ class LayoutCommands : private WindowCommand {
   explicit LayoutCommands(const CommandContext& context) : WindowCommand(context) {}
 
   std::optional<AppliedLayout> applied;
-  // The layout of the command line (its spec not yet read), applied before its file opens.
+  // The layout of the command line (its fields not yet read), applied before its file opens.
   std::optional<AppliedLayout> startup;
 
   // Runs the layout open dialog, then applies the layout chosen.

@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndShortcuts) {
   }
 }
 
-TEST_F(MainWindowTest, FirstPaintRunsFormPaintOnce) {
+TEST_F(MainWindowTest, FirstPaintOpensTheStartupFileOnce) {
   const std::string path = (dir / "start.bin").string();
   {
     std::ofstream out(path, std::ios::binary);
