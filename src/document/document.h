@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ class Document {
   // Grid counts: the header column and row plus the fields and records; at least 1 each.
   [[nodiscard]] int ColCount() const { return colCount_; }
   [[nodiscard]] int RowCount() const { return rowCount_; }
-  // Any indices; unwritten cells read empty. Valid until the cell's row changes.
+  // Any indices; unwritten cells read empty. Valid until the document changes or 15 other rows
+  // have been read on this thread (rows of an open file are decoded when read).
   [[nodiscard]] std::string_view Cell(int col, int row) const { return cells_.Get(col, row); }
   // Every byte the cell stores: its text, and a string field's bytes after its first zero as the
   // file held them (CellRow). For moving a cell whole.
@@ -47,8 +49,19 @@ class Document {
   }
   // One past the last row that ever held a text: rows from here on are empty.
   [[nodiscard]] int RowExtent() const { return cells_.RowExtent(); }
-  // A row for reading many of its cells at once; empty beyond RowExtent.
+  // A row for reading many of its cells at once, with Cell's lifetime; empty beyond RowExtent.
   [[nodiscard]] const CellRow& RowAt(int row) const;
+  // Some row of [first, last) holds a text in a column from col on.
+  [[nodiscard]] bool HasTextsFromColumn(int col, int first, int last) const;
+  // The records of the open file, read on demand; null when the table holds none of them.
+  [[nodiscard]] const StoredRecords* Source() const { return cells_.Source(); }
+  // The table's columns are the open file's fields, in their order, with their descriptors: a
+  // row the document does not hold is then a record's bytes, which a save can copy as they are.
+  [[nodiscard]] bool ShowsFileLayout() const;
+  // The file record that row shows, unwritten; nullopt for the document's own rows.
+  [[nodiscard]] std::optional<std::uint64_t> FileRecordOf(int row) const {
+    return cells_.SourceRecord(row);
+  }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<TFieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const TFieldDesc* FieldOfColumn(int col) const;
@@ -95,16 +108,17 @@ class Document {
   // moves are turned back.
   struct Record {
     enum class Kind {
-      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Permute, OuterBytes };
+      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Pieces, ColumnMap, OuterBytes };
     Kind kind = Kind::Rows;
     int first = 0;   // first row; the move's origin
-    int second = 0;  // the rotation's middle; the move's target; the order's first kept column
-    int third = 0;   // the rotation's end
+    int second = 0;  // the rotation's middle; the move's target
+    int third = 0;   // the rotation's end; the rows the pieces stand for in the document
     std::vector<CellRow> rows{};
     std::vector<std::string> texts{};
     std::vector<TFieldDesc> fields{};
-    int shape[4] = {0, 0, 0, 0};  // counts, then numbered header cells
-    std::vector<std::uint32_t> order{};
+    int shape[5] = {0, 0, 0, 0, 0};  // counts, numbered header cells, rows ever numbered
+    std::vector<RowPiece> pieces{};
+    std::vector<int> columnMap{};
   };
   struct Step {
     std::string name;
@@ -115,6 +129,8 @@ class Document {
   };
 
   void Apply(Record& record, bool forward);
+  // What the record costs in memory.
+  [[nodiscard]] static std::size_t RecordBytes(const Record& record);
 
   [[nodiscard]] std::uint64_t Position() const;
   void Push(Step step);
@@ -130,6 +146,8 @@ class Document {
   // Header cells 1..numberedCols_ of row 0 and 1..numberedRows_ of column 0 hold their numbers.
   int numberedCols_ = 0;
   int numberedRows_ = 0;
+  // Rows up to here got their numbers; rows the document does not hold show them (CellStore).
+  int numberedHigh_ = 0;
   std::string fileName_;
 
   std::deque<Step> undo_;
@@ -145,7 +163,11 @@ class Document {
     int col;
     int row;
     std::string original;  // what the cell stored
+    // The row was not the document's own: the piece it came from, which undo puts back.
+    std::optional<std::vector<RowPiece>> originalPieces;
   };
+  // Puts the edited cell's row back as the edit found it.
+  void RestoreEditedRow(const EditedCell& edit);
   std::optional<EditedCell> edited_;
 };
 
@@ -174,8 +196,22 @@ class Change {
   void MoveRow(int from, int to);
   // Puts the data rows from first on in order: row first + i gets the texts of the table's data
   // columns that row first + order[i] had. The header column and the texts beyond the table's
-  // last column stay. Costs 4 bytes a row in the history.
+  // last column stay. The new order costs 8 bytes a row.
   void PermuteRows(int first, std::vector<std::uint32_t> order);
+  // Rows [first, first + count) become empty rows (their numbers show).
+  void EmptyRows(int first, int count);
+  // Rows [first + count, last) move up to first; rows from last - count to last keep what they
+  // held. Rows past last stay.
+  void RemoveRows(int first, int count, int last);
+  // In data rows [1, rows): columns [left, cols - width) move to [left + width, cols) and
+  // columns [left, left + width) become empty; columns from cols on stay.
+  void InsertEmptyColumns(int left, int width, int cols, int rows);
+  // In data rows [1, rows): columns [left, cols - width) take the texts of [left + width, cols);
+  // columns from cols - width on keep theirs.
+  void RemoveColumns(int left, int width, int cols, int rows);
+  // The open file's records become the table's data rows from row 1 on; texts of the rows
+  // outside the fields and rows past the records stay. Only for a change that is not recorded.
+  void OpenRecords(std::shared_ptr<const StoredRecords> records);
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
   void SetFields(std::vector<TFieldDesc> fields);
@@ -200,6 +236,11 @@ class Change {
   friend class Document;
   void KeepRow(int row);
   void KeepHeaderCell(int row);
+  void KeepPieces(int first, int count);
+  void KeepColumnMap();
+  // Rows of the file past the table's rows are made the document's own, so that a change of
+  // columns leaves them as they are.
+  void KeepRowsPast(int rows);
   void KeepShape();
   void KeepFields();
   void Revert();

@@ -45,8 +45,14 @@ class RecordWriter {
     const int rows = doc_.RowCount() - 1;
     const int cols = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), descs.size()));
+    (void)Room(0);
+    const bool copies = doc_.ShowsFileLayout() && layout.recordSize <= capacity_;
     for (int r = 1; r <= rows; ++r) {
       if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
+      if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
+        r += CopyRecords(*record, r, rows, layout.recordSize) - 1;
+        continue;
+      }
       const CellRow& row = doc_.RowAt(r);
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
@@ -59,7 +65,25 @@ class RecordWriter {
     ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
   }
 
-  // Room for n more bytes in the block buffer (n is at most one field, under 64 KiB).
+  // Copies the file's records from record on, as many as rows from row on show in their order
+  // (at most a block); returns how many.
+  int CopyRecords(std::uint64_t record, int row, int rows, std::uint64_t size) {
+    const auto most = static_cast<int>(std::min<std::uint64_t>(capacity_ / size, 1u << 20));
+    int run = 1;
+    while (run < most && row + run <= rows &&
+           doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
+      ++run;
+    }
+    const auto bytes = static_cast<std::size_t>(run * size);
+    if (!doc_.Source()->Copy(record, static_cast<std::uint64_t>(run), Room(bytes))) {
+      throw Exception(doc_.Source()->Failure() +
+                      "\r\nThe table needs those records, so it was not saved.");
+    }
+    used_ += bytes;
+    return run;
+  }
+
+  // Room for n more bytes in the block buffer (n is at most its capacity).
   std::uint8_t* Room(std::size_t n) {
     if (!buffer_) {
       const std::size_t fields = doc_.Fields().size();

@@ -1,0 +1,95 @@
+#include "file_records.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace recedit {
+
+namespace {
+
+// A reader's block: about this many bytes of records, or one record.
+constexpr std::uint64_t kBlockBytes = 64u << 10;
+
+}  // namespace
+
+std::string ChangedOnDiskText(const std::string& path) {
+  return "The file changed on disk, and some of its records could no longer be read:\r\n" + path;
+}
+
+FileRecords::FileRecords(int descriptor, std::string path, std::vector<TFieldDesc> fields,
+                         std::uint64_t offset, std::uint64_t count)
+    : descriptor_(descriptor),
+      path_(std::move(path)),
+      fields_(std::move(fields)),
+      layout_(LayoutOf(fields_)),
+      offset_(offset),
+      count_(count) {
+  for (const RecordLayout::Field& f : layout_.fields) {
+    scratchAt_.push_back(scratchBytes_);
+    scratchBytes_ += DecodeScratchSize(f.type, f.length);
+  }
+}
+
+FileRecords::~FileRecords() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::string FileRecords::Failure() const {
+  std::lock_guard lock(failureMutex_);
+  return failure_;
+}
+
+bool FileRecords::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const {
+  std::uint64_t want = count * layout_.recordSize;
+  auto at = static_cast<off_t>(offset_ + first * layout_.recordSize);
+  while (want > 0) {
+    const ssize_t n = ::pread(descriptor_, out, static_cast<std::size_t>(want), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::lock_guard lock(failureMutex_);
+      if (failure_.empty()) failure_ = ChangedOnDiskText(path_);
+      return false;
+    }
+    out += n;
+    at += n;
+    want -= static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const {
+  if (first > count_ || count > count_ - first) return false;
+  return Read(first, count, out);
+}
+
+bool FileRecords::Decode(std::uint64_t index, RecordScratch& scratch) const {
+  const std::size_t fields = layout_.fields.size();
+  scratch.texts.assign(fields, {});
+  if (index >= count_ || layout_.recordSize == 0) return false;
+  if (scratch.blockOwner != this || index < scratch.blockFirst ||
+      index >= scratch.blockFirst + scratch.blockRecords) {
+    const std::uint64_t per = std::max<std::uint64_t>(1, kBlockBytes / layout_.recordSize);
+    const std::uint64_t first = index - index % per;
+    const std::uint64_t n = std::min(per, count_ - first);
+    scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
+    scratch.blockRecords = 0;
+    scratch.blockOwner = this;
+    if (!Read(first, n, scratch.block.data())) return false;
+    scratch.blockFirst = first;
+    scratch.blockRecords = n;
+  }
+  scratch.numbers.resize(scratchBytes_);
+  const std::uint8_t* record =
+      scratch.block.data() + (index - scratch.blockFirst) * layout_.recordSize;
+  for (std::size_t j = 0; j < fields; ++j) {
+    const RecordLayout::Field& f = layout_.fields[j];
+    scratch.texts[j] =
+        DecodeStoredField(record + f.offset, f.type, f.length, scratch.numbers.data() + scratchAt_[j]);
+  }
+  return true;
+}
+
+}  // namespace recedit
