@@ -69,13 +69,9 @@ void MainForm::ReadOpenedFile(bool chosen) {
     // Read with a layout, a file has the records it holds, not the table's number of them.
     const auto records = layout ? 0 : static_cast<std::size_t>(StringGrid1.RowCount() - 1);
     const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document.Fields();
-    // Cancelled, the open leaves everything as it was: table, title, Modified and history.
-    if (!RunLong("Opening", name, [&](const Progress& progress) {
-          content = ReadRecordFile(name, RecordFormat, fields, records, progress,
-                                   layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
-        })) {
-      return;
-    }
+    // Only the header is read here, so no progress is shown: records are read when shown.
+    content = ReadRecordFile(name, RecordFormat, fields, records, {},
+                             layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
     loaded = content.loaded;
     if (layout) layoutNote = NameFieldsAfterLayout(content, *layout);
     if (loaded && pendingLayout_) Layout = std::move(pendingLayout_);

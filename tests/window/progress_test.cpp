@@ -52,17 +52,22 @@ class ProgressTest : public RecordFileTest {
 };
 
 
+// An open reads the header only; the records are read when they are shown.
+TEST_F(ProgressTest, OpeningReadsNoRecordsSoItShowsNoProgress) {
+  Build();
+  platform.answers = {Answer::No};  // drop the typed cell
+  Open(Path("big.bin"));
+  EXPECT_EQ(platform.progressReports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{}));
+  EXPECT_EQ(form->StringGrid1.RowCount(), kRecords + 1);
+  EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
+}
+
 TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
   struct Operation {
     const char* title;
     std::function<void()> run;
   };
   const std::vector<Operation> operations = {
-      {"Opening: ",
-       [this] {
-         platform.answers = {Answer::No};  // drop the typed cell
-         Open(Path("big.bin"));
-       }},
       {"Saving: ", [this] { Save(Path("big.bin")); }},
       {"Converting: Column type",
        [this] {
