@@ -54,7 +54,9 @@ void CellStore::DecodeRow(int row, RowRef ref, CellRow& out, RecordScratch& scra
     out.Set(0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
   }
   if (ref.kind() != RowRef::Kind::Source || !source_) return;
-  (void)source_->Decode(ref.index(), scratch);
+  if (!source_->Decode(ref.index(), scratch) && !failureSeen_.exchange(true) && onReadFailure_) {
+    onReadFailure_();
+  }
   const auto fields = static_cast<int>(scratch.texts.size());
   int last = 0;
   std::size_t bytes = 0;
@@ -204,6 +206,7 @@ std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
 
 void CellStore::SetSource(std::shared_ptr<const StoredRecords> source) {
   source_ = std::move(source);
+  failureSeen_ = false;
   const std::uint64_t records = source_ ? source_->Count() : 0;
   const int fields = source_ ? source_->FieldCount() : 0;
   columnMap_.resize(static_cast<std::size_t>(fields) + 1);

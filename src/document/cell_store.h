@@ -69,6 +69,8 @@ class CellStore {
   // dropped. Column c shows field c - 1.
   void SetSource(std::shared_ptr<const StoredRecords> source);
   [[nodiscard]] const StoredRecords* Source() const { return source_.get(); }
+  // Called, from the thread that read, the first time a record of the source cannot be read.
+  void SetReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
   // for undo.
   [[nodiscard]] int SourceColumn(int col) const;
@@ -94,6 +96,8 @@ class CellStore {
   std::deque<CellRow> own_;
   std::shared_ptr<const StoredRecords> source_;
   std::vector<int> columnMap_;
+  std::function<void()> onReadFailure_;
+  mutable std::atomic<bool> failureSeen_{false};
   int numberedRows_ = 0;
   std::atomic<std::uint64_t> generation_{1};
   mutable std::mutex cachesMutex_;

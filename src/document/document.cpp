@@ -23,6 +23,9 @@ constexpr int kRowsPerReport = 65536;
 // --- Document ----------------------------------------------------------------------------------
 
 Document::Document() : fields_(5) {
+  cells_.SetReadFailureHandler([this] {
+    if (OnReadFailure) OnReadFailure();
+  });
   Change numbering(*this, {}, false);
   numbering.NumberHeaders();
 }
@@ -584,15 +587,24 @@ void Change::OpenRecords(std::shared_ptr<const StoredRecords> records) {
       count, static_cast<std::uint64_t>(std::max(cells.RowExtent() - 1, 0))));
   // What the rows held outside the fields stays: their header text and texts beyond.
   std::vector<std::pair<int, CellRow>> kept;
+  char buf[16];
   const auto keep = [&](int r) {
     const CellRow& row = std::as_const(cells).Row(r);
-    if (row.Get(0).empty() && row.Width() <= fieldCount + 1) return;
+    // A header text other than the number the row shows anyway is the row's own.
+    const std::string_view number = r <= doc_.numberedHigh_ ? Decimal(r - 1, buf) : "";
+    const bool header = !row.Get(0).empty() && row.Get(0) != number;
+    if (!header && row.Width() <= fieldCount + 1) return;
     CellRow outside;
-    if (!row.Get(0).empty()) outside.Set(0, row.Get(0));
+    if (header) outside.Set(0, row.Get(0));
     for (int c = fieldCount + 1; c < row.Width(); ++c) outside.Set(c, row.Stored(c));
     kept.emplace_back(r, std::move(outside));
   };
-  if (cells.Source()) {
+  // Rows of the file open before show texts beyond the fields only where its columns reach.
+  bool fileBeyond = false;
+  for (int c = fieldCount + 1; c < static_cast<int>(cells.ColumnMap().size()); ++c) {
+    fileBeyond = fileBeyond || cells.SourceColumn(c) != 0;
+  }
+  if (fileBeyond) {
     for (int r = 1; r <= last; ++r) keep(r);
   } else {
     cells.ForEachOwnRow(1, last + 1, keep);

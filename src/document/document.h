@@ -35,6 +35,9 @@ class Document {
 
   // Raised after every change of cells, descriptors or size.
   std::function<void()> OnChanged;
+  // Raised, on the thread that read, the first time a record of the open file could not be
+  // read (Source()->Failure() tells why); its row shows empty.
+  std::function<void()> OnReadFailure;
 
   // Grid counts: the header column and row plus the fields and records; at least 1 each.
   [[nodiscard]] int ColCount() const { return colCount_; }

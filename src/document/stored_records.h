@@ -39,6 +39,8 @@ class StoredRecords {
   [[nodiscard]] virtual std::uint64_t RecordSize() const = 0;
   // Why a read failed, for the user; empty while every read succeeded.
   [[nodiscard]] virtual std::string Failure() const = 0;
+  // How many reads failed so far.
+  [[nodiscard]] virtual std::uint64_t FailedReads() const = 0;
 };
 
 }  // namespace recedit

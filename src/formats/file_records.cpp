@@ -49,6 +49,7 @@ bool FileRecords::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* o
     const ssize_t n = ::pread(descriptor_, out, static_cast<std::size_t>(want), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      failedReads_.fetch_add(1, std::memory_order_relaxed);
       std::lock_guard lock(failureMutex_);
       if (failure_.empty()) failure_ = ChangedOnDiskText(path_);
       return false;

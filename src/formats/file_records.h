@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ class FileRecords final : public StoredRecords {
   bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override;
   [[nodiscard]] std::uint64_t RecordSize() const override { return layout_.recordSize; }
   [[nodiscard]] std::string Failure() const override;
+  [[nodiscard]] std::uint64_t FailedReads() const override {
+    return failedReads_.load(std::memory_order_relaxed);
+  }
 
  private:
   bool Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const;
@@ -44,6 +48,7 @@ class FileRecords final : public StoredRecords {
   std::size_t scratchBytes_ = 0;
   mutable std::mutex failureMutex_;
   mutable std::string failure_;
+  mutable std::atomic<std::uint64_t> failedReads_{0};
 };
 
 // The text shown when records of an open file can no longer be read.

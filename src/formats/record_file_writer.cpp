@@ -18,6 +18,10 @@ namespace {
 constexpr std::uint64_t kChunkBytes = 4u << 20;
 constexpr int kRowsPerReport = 8192;
 
+std::string UnreadableRecordsText(const StoredRecords& source) {
+  return source.Failure() + "\r\nThe table needs those records, so it was not saved.";
+}
+
 class RecordWriter {
  public:
   RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file,
@@ -76,8 +80,7 @@ class RecordWriter {
     }
     const auto bytes = static_cast<std::size_t>(run * size);
     if (!doc_.Source()->Copy(record, static_cast<std::uint64_t>(run), Room(bytes))) {
-      throw Exception(doc_.Source()->Failure() +
-                      "\r\nThe table needs those records, so it was not saved.");
+      throw Exception(UnreadableRecordsText(*doc_.Source()));
     }
     used_ += bytes;
     return run;
@@ -141,7 +144,13 @@ void WriteRecordFile(const std::string& path, const TRecordFormat& format, const
   }
   try {
     AtomicReplace file(path);
+    const StoredRecords* source = document.Source();
+    const std::uint64_t failedBefore = source ? source->FailedReads() : 0;
     RecordWriter(format, document, file, progress).Run();
+    // A record the table shows that could not be read would be written empty.
+    if (source && source->FailedReads() != failedBefore) {
+      throw Exception(UnreadableRecordsText(*source));
+    }
     file.Commit();
   } catch (const std::bad_alloc&) {
     throw Exception(kOutOfMemoryText);

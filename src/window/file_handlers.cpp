@@ -90,6 +90,7 @@ void MainForm::ReadOpenedFile(bool chosen) {
   }
   platform.SetTitle(kTitle);
   if (loaded) {
+    fileIdentity_ = IdentityOf(name);
     platform.SetStatusText(0, "Data is loaded" + layoutNote);
     platform.SetTitle(TitleWith(name));
     if (OnFileDone) OnFileDone(name);
@@ -110,6 +111,7 @@ void MainForm::Saveas1Click() {
     // The file gets what the cells show, the edited one included.
     if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
     try {
+      if (!ConfirmReplacingChangedFile(name)) return;
       // Cancelled, the save leaves the file on disk and the window as they were.
       if (!RunLong("Saving", name, [&](const Progress& progress) {
             WriteRecordFile(name, RecordFormat, document, progress);
@@ -126,8 +128,22 @@ void MainForm::Saveas1Click() {
     platform.SetStatusText(0, "Data is saved");
     platform.SetTitle(TitleWith(name));
     document.MarkSaved(name);
+    fileIdentity_ = IdentityOf(name);
     OpenDialogFileName = SaveDialogFileName;
     if (OnFileDone) OnFileDone(name);
+  }
+}
+
+bool MainForm::ConfirmReplacingChangedFile(const std::string& path) {
+  if (!fileIdentity_ || path != document.FileName() || IdentityOf(path) == fileIdentity_) return true;
+  return platform.Ask(
+             "The file was changed by another program since it was opened. Replace it?",
+             QuestionButtons::YesNo) == Answer::Yes;
+}
+
+void MainForm::ReportReadFailure() {
+  if (const StoredRecords* source = document.Source(); source && !source->Failure().empty()) {
+    ShowNotice(platform, source->Failure(), MB_ICONERROR);
   }
 }
 

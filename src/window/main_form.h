@@ -9,6 +9,7 @@
 #include "column_report.h"
 #include "c_header_layout.h"
 #include "document.h"
+#include "file_identity.h"
 #include "grid_model.h"
 #include "platform.h"
 #include "record_file.h"
@@ -113,6 +114,10 @@ class MainForm {
   void PasteClipboardText();
   void CopySelection();
   void CutSelection();
+
+  // Tells the user that records of the open file could no longer be read (the file changed on
+  // disk); the document raises OnReadFailure for it.
+  void ReportReadFailure();
 
   // Record files.
   void Open1Click();
@@ -225,6 +230,12 @@ class MainForm {
   void RefreshComparison();
   // The comparison runs, or the grid repaints after one: changes are not compared again.
   bool comparing_ = false;
+
+  // Saving over the file that was opened or saved last, when another program changed it since,
+  // asks first. False when the user said no.
+  [[nodiscard]] bool ConfirmReplacingChangedFile(const std::string& path);
+  // The file as it was when it was last opened or saved.
+  std::optional<FileIdentity> fileIdentity_;
 
   std::string exePath_;
   std::vector<std::string> args_;

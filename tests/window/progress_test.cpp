@@ -52,14 +52,23 @@ class ProgressTest : public RecordFileTest {
 };
 
 
-// An open reads the header only; the records are read when they are shown.
-TEST_F(ProgressTest, OpeningReadsNoRecordsSoItShowsNoProgress) {
+// An open reads the header only, the records are read when they are shown, and header numbers
+// are not stored: neither opening nor growing the table has work that grows with the rows.
+TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
   Build();
   platform.answers = {Answer::No};  // drop the typed cell
   Open(Path("big.bin"));
   EXPECT_EQ(platform.progressReports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{}));
   EXPECT_EQ(form->StringGrid1.RowCount(), kRecords + 1);
   EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
+
+  TableSizeDialog dialog(*form);
+  dialog.FieldsText = "2";
+  dialog.RecordsText = "300000";
+  (void)dialog.Apply();
+  EXPECT_LE(platform.progressReports.size(), 1u);
+  EXPECT_EQ(form->StringGrid1.RowCount(), 300001);
+  EXPECT_EQ(form->document.Cell(0, 300000), "299999");
 }
 
 TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
@@ -86,13 +95,6 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          form->StringGrid1.SetCol(1);
          form->StringGrid1.SetRow(2);
          form->Paste1Click();
-       }},
-      {"Resizing: Table size",
-       [this] {
-         TableSizeDialog dialog(*form);
-         dialog.FieldsText = "2";
-         dialog.RecordsText = "300000";
-         (void)dialog.Apply();
        }},
   };
   for (const Operation& op : operations) {
