@@ -45,6 +45,14 @@ int CellStore::SourceColumn(int col) const {
   return 0;
 }
 
+bool CellStore::ShowsFileFieldsFrom(int col) const {
+  if (!source_) return false;
+  for (std::size_t c = static_cast<std::size_t>(std::max(col, 1)); c < columnMap_.size(); ++c) {
+    if (columnMap_[c] != 0) return true;
+  }
+  return false;
+}
+
 void CellStore::DecodeRow(int row, RowRef ref, CellRow& out, RecordScratch& scratch) const {
   out = CellRow();
   if (row >= 1 && row <= numberedRows_) {

@@ -74,6 +74,8 @@ class CellStore {
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
   // for undo.
   [[nodiscard]] int SourceColumn(int col) const;
+  // Some column from col on shows a field of the file's records.
+  [[nodiscard]] bool ShowsFileFieldsFrom(int col) const;
   [[nodiscard]] std::vector<int>& ColumnMap() { Touch(); return columnMap_; }
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;

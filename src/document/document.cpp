@@ -39,20 +39,14 @@ const CellRow& Document::RowAt(int row) const {
 bool Document::HasTextsFromColumn(int col, int first, int last) const {
   last = std::min(last, cells_.RowExtent());
   if (first >= last) return false;
-  if (const StoredRecords* source = cells_.Source()) {
-    bool mapped = false;
-    for (int c = col; c <= col + source->FieldCount() + 1 && !mapped; ++c) {
-      mapped = cells_.SourceColumn(c) != 0;
-    }
-    if (mapped) {
-      for (int r = first; r < last; ++r) {
-        const CellRow& row = cells_.Row(r);
-        for (int c = col; c < row.Width(); ++c) {
-          if (!row.Stored(c).empty()) return true;
-        }
+  if (cells_.ShowsFileFieldsFrom(col)) {
+    for (int r = first; r < last; ++r) {
+      const CellRow& row = cells_.Row(r);
+      for (int c = col; c < row.Width(); ++c) {
+        if (!row.Stored(c).empty()) return true;
       }
-      return false;
     }
+    return false;
   }
   bool found = false;
   cells_.ForEachOwnRow(first, last, [&](int r) {
@@ -463,10 +457,8 @@ void Change::PermuteRows(int first, std::vector<std::uint32_t> order) {
   const auto count = static_cast<int>(order.size());
   const int keepFrom = doc_.colCount_;
   CellStore& cells = doc_.cells_;
-  // Rows whose staying texts may differ from what a row of the file shows there.
-  bool fileBeyond = false;
-  for (int c = keepFrom; c <= keepFrom + (cells.Source() ? cells.Source()->FieldCount() : 0); ++c)
-    fileBeyond = fileBeyond || cells.SourceColumn(c) != 0;
+  // Rows of the file show texts that stay only where its columns reach past the table.
+  const bool fileBeyond = cells.ShowsFileFieldsFrom(keepFrom);
   std::vector<std::pair<int, std::vector<std::string>>> staying;
   const auto keep = [&](int r) {
     staying.emplace_back(r, StayingTexts(std::as_const(cells).Row(r), keepFrom));
@@ -488,10 +480,12 @@ void Change::PermuteRows(int first, std::vector<std::uint32_t> order) {
   std::vector<int> arrived;
   cells.ForEachOwnRow(first, first + count, [&](int r) { arrived.push_back(r); });
   std::sort(staying.begin(), staying.end());
+  const auto sorted = static_cast<std::ptrdiff_t>(staying.size());
   for (const int r : arrived) {
-    const auto it = std::lower_bound(staying.begin(), staying.end(), r,
+    const auto end = staying.begin() + sorted;
+    const auto it = std::lower_bound(staying.begin(), end, r,
                                      [](const auto& s, int row) { return s.first < row; });
-    if (it != staying.end() && it->first == r) continue;
+    if (it != end && it->first == r) continue;
     keep(r);
     staying.back().second = StayingTexts(CellRow(), keepFrom);
     char buf[16];
@@ -600,11 +594,7 @@ void Change::OpenRecords(std::shared_ptr<const StoredRecords> records) {
     kept.emplace_back(r, std::move(outside));
   };
   // Rows of the file open before show texts beyond the fields only where its columns reach.
-  bool fileBeyond = false;
-  for (int c = fieldCount + 1; c < static_cast<int>(cells.ColumnMap().size()); ++c) {
-    fileBeyond = fileBeyond || cells.SourceColumn(c) != 0;
-  }
-  if (fileBeyond) {
+  if (cells.ShowsFileFieldsFrom(fieldCount + 1)) {
     for (int r = 1; r <= last; ++r) keep(r);
   } else {
     cells.ForEachOwnRow(1, last + 1, keep);
