@@ -10,15 +10,23 @@ namespace recedit {
 namespace {
 
 const CellRow kEmptyRow;
+// The most bytes a number's text can take (a header number, a decoded number field).
+constexpr std::size_t kDecodeRoom = 32;
+std::atomic<std::uint64_t> nextStoreId{1};
 
 }  // namespace
 
-// The rows read last on one thread, decoded, and that thread's room for reading records.
+// The rows read last on one thread, each decoded as far as it was read, and that thread's room
+// for reading records.
 struct CellStore::Cache {
   static constexpr std::size_t kRows = 16;
   struct Entry {
     int row = -1;
     std::uint64_t generation = 0;
+    bool whole = false;         // every column decoded
+    bool header = false;        // the header cell decoded
+    std::vector<bool> columns;  // which data columns are decoded
+    bool unreadable = false;
     CellRow cells;
   };
   std::array<Entry, kRows> entries;
@@ -26,17 +34,23 @@ struct CellStore::Cache {
   RecordScratch scratch;
 };
 
-CellStore::CellStore() = default;
+CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
 CellStore::~CellStore() = default;
 
 CellStore::Cache& CellStore::ThreadCache() const {
+  thread_local std::uint64_t lastStore = 0;
+  thread_local Cache* lastCache = nullptr;
+  if (lastStore == id_) return *lastCache;
   const std::thread::id me = std::this_thread::get_id();
   std::lock_guard lock(cachesMutex_);
-  for (auto& [id, cache] : caches_) {
-    if (id == me) return *cache;
+  Cache* cache = nullptr;
+  for (auto& [id, c] : caches_) {
+    if (id == me) cache = c.get();
   }
-  caches_.emplace_back(me, std::make_unique<Cache>());
-  return *caches_.back().second;
+  if (!cache) cache = caches_.emplace_back(me, std::make_unique<Cache>()).second.get();
+  lastStore = id_;
+  lastCache = cache;
+  return *cache;
 }
 
 int CellStore::SourceColumn(int col) const {
@@ -53,66 +67,88 @@ bool CellStore::ShowsFileFieldsFrom(int col) const {
   return false;
 }
 
-void CellStore::DecodeRow(int row, RowRef ref, CellRow& out, RecordScratch& scratch) const {
-  out = CellRow();
-  if (row >= 1 && row <= numberedRows_) {
-    char buf[16];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row - 1);
-    (void)ec;
-    out.Set(0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
-  }
-  if (ref.kind() != RowRef::Kind::Source || !source_) return;
-  if (!source_->Decode(ref.index(), scratch) && !failureSeen_.exchange(true) && onReadFailure_) {
-    onReadFailure_();
-  }
-  const auto fields = static_cast<int>(scratch.texts.size());
-  int last = 0;
-  std::size_t bytes = 0;
-  for (std::size_t c = 1; c < columnMap_.size(); ++c) {
-    const int field = columnMap_[c];
-    if (field < 1 || field > fields || scratch.texts[field - 1].empty()) continue;
-    last = static_cast<int>(c);
-    bytes += scratch.texts[field - 1].size();
-  }
-  if (last == 0) return;
-  out.Reserve(last + 1, bytes + 16);
-  for (int c = 1; c <= last; ++c) {
-    const int field = columnMap_[c];
-    if (field >= 1 && field <= fields) out.Set(c, scratch.texts[field - 1]);
-  }
+void CellStore::DecodeHeader(int row, CellRow& out) const {
+  if (row < 1 || row > numberedRows_) return;
+  char buf[16];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row - 1);
+  (void)ec;
+  out.Set(0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
-const CellRow& CellStore::Row(int row) const {
+bool CellStore::DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const {
+  const int field = SourceColumn(col);
+  if (field < 1 || field > source_->FieldCount()) return true;
+  const std::uint8_t* record = source_->Record(ref.index(), scratch);
+  if (!record) {
+    if (!failureSeen_.exchange(true) && onReadFailure_) onReadFailure_();
+    return false;
+  }
+  out.Set(col, source_->Field(record, field - 1, scratch));
+  return true;
+}
+
+const CellRow& CellStore::Decoded(int row, int col) const {
   if (row < 0) return kEmptyRow;
   const RowRef ref = rows_.At(static_cast<std::uint64_t>(row));
   if (ref.kind() == RowRef::Kind::Own) return own_[ref.index()];
   if (ref.kind() == RowRef::Kind::Empty && (row == 0 || row > numberedRows_)) return kEmptyRow;
   Cache& cache = ThreadCache();
   const std::uint64_t generation = generation_.load(std::memory_order_relaxed);
-  for (Cache::Entry& e : cache.entries) {
-    if (e.row == row && e.generation == generation) return e.cells;
+  Cache::Entry* e = nullptr;
+  for (Cache::Entry& candidate : cache.entries) {
+    if (candidate.row == row && candidate.generation == generation) e = &candidate;
   }
-  Cache::Entry& e = cache.entries[cache.next];
-  cache.next = (cache.next + 1) % Cache::kRows;
-  e.row = row;
-  e.generation = generation;
-  DecodeRow(row, ref, e.cells, cache.scratch);
-  return e.cells;
+  if (!e) {
+    e = &cache.entries[cache.next];
+    cache.next = (cache.next + 1) % Cache::kRows;
+    e->row = row;
+    e->generation = generation;
+    e->whole = e->header = e->unreadable = false;
+    e->columns.assign(columnMap_.size(), false);
+    e->cells.Clear();
+    // Room for every text the record can give, so that decoding one more column never moves
+    // the texts already handed out.
+    const std::size_t fields = source_ ? static_cast<std::size_t>(source_->FieldCount()) : 0;
+    const std::uint64_t room = source_ ? 2 * source_->RecordSize() : 0;
+    e->cells.Reserve(static_cast<int>(columnMap_.size()),
+                     static_cast<std::size_t>(room) + (fields + 1) * (kDecodeRoom + 16));
+  }
+  const bool fromFile = ref.kind() == RowRef::Kind::Source && source_;
+  if (col < 0 && !e->whole) {
+    if (!e->header) DecodeHeader(row, e->cells);
+    for (std::size_t c = 1; c < columnMap_.size() && fromFile && !e->unreadable; ++c) {
+      if (!e->columns[c]) {
+        e->unreadable = !DecodeColumn(ref, static_cast<int>(c), e->cells, cache.scratch);
+      }
+    }
+    e->whole = e->header = true;
+  } else if (col == 0 && !e->header) {
+    DecodeHeader(row, e->cells);
+    e->header = true;
+  } else if (col > 0 && static_cast<std::size_t>(col) < e->columns.size() && !e->columns[col]) {
+    if (fromFile && !e->unreadable) {
+      e->unreadable = !DecodeColumn(ref, col, e->cells, cache.scratch);
+    }
+    e->columns[col] = true;
+  }
+  return e->cells;
 }
 
-std::string_view CellStore::Get(int col, int row) const { return Row(row).Get(col); }
+const CellRow& CellStore::Row(int row) const { return Decoded(row, -1); }
 
-std::string_view CellStore::Stored(int col, int row) const { return Row(row).Stored(col); }
+std::string_view CellStore::Get(int col, int row) const {
+  return col < 0 ? std::string_view() : Decoded(row, col).Get(col);
+}
+
+std::string_view CellStore::Stored(int col, int row) const {
+  return col < 0 ? std::string_view() : Decoded(row, col).Stored(col);
+}
 
 bool CellStore::IsOwn(int row) const {
   return row >= 0 && rows_.At(static_cast<std::uint64_t>(row)).kind() == RowRef::Kind::Own;
 }
 
-CellRow CellStore::MakeOwn(int row) const {
-  CellRow cells;
-  DecodeRow(row, rows_.At(static_cast<std::uint64_t>(row)), cells, ThreadCache().scratch);
-  return cells;
-}
+CellRow CellStore::MakeOwn(int row) const { return Decoded(row, -1); }
 
 CellRow& CellStore::Row(int row) {
   const RowRef ref = rows_.At(static_cast<std::uint64_t>(row));

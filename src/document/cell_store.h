@@ -90,7 +90,11 @@ class CellStore {
  private:
   struct Cache;
   [[nodiscard]] Cache& ThreadCache() const;
-  void DecodeRow(int row, RowRef ref, CellRow& out, RecordScratch& scratch) const;
+  // The row as read on this thread, decoded at least in column col (every column for -1).
+  [[nodiscard]] const CellRow& Decoded(int row, int col) const;
+  void DecodeHeader(int row, CellRow& out) const;
+  // False when the record could not be read.
+  bool DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const;
   [[nodiscard]] CellRow MakeOwn(int row) const;
   void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -102,6 +106,7 @@ class CellStore {
   mutable std::atomic<bool> failureSeen_{false};
   int numberedRows_ = 0;
   std::atomic<std::uint64_t> generation_{1};
+  const std::uint64_t id_;  // no two stores share one, so a thread can remember its cache by it
   mutable std::mutex cachesMutex_;
   mutable std::vector<std::pair<std::thread::id, std::unique_ptr<Cache>>> caches_;
 };

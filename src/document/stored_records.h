@@ -29,10 +29,25 @@ class StoredRecords {
   // The fields the records were read with; a record decodes into a text per field.
   [[nodiscard]] virtual const std::vector<TFieldDesc>& Fields() const = 0;
   [[nodiscard]] int FieldCount() const { return static_cast<int>(Fields().size()); }
-  // What each field of record index stores, as a cell stores it, into scratch.texts (field j at
-  // j); the views live in scratch until its next use. False, with every text empty, when the
-  // record could not be read (the file changed under the program); Failure then tells.
-  virtual bool Decode(std::uint64_t index, RecordScratch& scratch) const = 0;
+  // The bytes of record index, in scratch's block; null when the record could not be read (the
+  // file changed under the program), and Failure then tells.
+  [[nodiscard]] virtual const std::uint8_t* Record(std::uint64_t index,
+                                                   RecordScratch& scratch) const = 0;
+  // What field j of record (from Record) stores, as a cell stores it; the view lives in
+  // scratch until the same field is decoded again.
+  [[nodiscard]] virtual std::string_view Field(const std::uint8_t* record, int j,
+                                               RecordScratch& scratch) const = 0;
+  // Every field of record index into scratch.texts (field j at j). False, with every text
+  // empty, when the record could not be read.
+  bool Decode(std::uint64_t index, RecordScratch& scratch) const {
+    scratch.texts.assign(Fields().size(), {});
+    const std::uint8_t* record = Record(index, scratch);
+    if (!record) return false;
+    for (std::size_t j = 0; j < scratch.texts.size(); ++j) {
+      scratch.texts[j] = Field(record, static_cast<int>(j), scratch);
+    }
+    return true;
+  }
   // Copies count records from first, as the file holds them, to out. False when they could no
   // longer be read.
   virtual bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const = 0;

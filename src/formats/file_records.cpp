@@ -66,10 +66,8 @@ bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* o
   return Read(first, count, out);
 }
 
-bool FileRecords::Decode(std::uint64_t index, RecordScratch& scratch) const {
-  const std::size_t fields = layout_.fields.size();
-  scratch.texts.assign(fields, {});
-  if (index >= count_ || layout_.recordSize == 0) return false;
+const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scratch) const {
+  if (index >= count_ || layout_.recordSize == 0) return nullptr;
   if (scratch.blockOwner != this || index < scratch.blockFirst ||
       index >= scratch.blockFirst + scratch.blockRecords) {
     const std::uint64_t per = std::max<std::uint64_t>(1, kBlockBytes / layout_.recordSize);
@@ -78,19 +76,19 @@ bool FileRecords::Decode(std::uint64_t index, RecordScratch& scratch) const {
     scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
     scratch.blockRecords = 0;
     scratch.blockOwner = this;
-    if (!Read(first, n, scratch.block.data())) return false;
+    if (!Read(first, n, scratch.block.data())) return nullptr;
     scratch.blockFirst = first;
     scratch.blockRecords = n;
+    scratch.numbers.resize(scratchBytes_);
   }
-  scratch.numbers.resize(scratchBytes_);
-  const std::uint8_t* record =
-      scratch.block.data() + (index - scratch.blockFirst) * layout_.recordSize;
-  for (std::size_t j = 0; j < fields; ++j) {
-    const RecordLayout::Field& f = layout_.fields[j];
-    scratch.texts[j] =
-        DecodeStoredField(record + f.offset, f.type, f.length, scratch.numbers.data() + scratchAt_[j]);
-  }
-  return true;
+  return scratch.block.data() + (index - scratch.blockFirst) * layout_.recordSize;
+}
+
+std::string_view FileRecords::Field(const std::uint8_t* record, int j,
+                                    RecordScratch& scratch) const {
+  const RecordLayout::Field& f = layout_.fields[static_cast<std::size_t>(j)];
+  return DecodeStoredField(record + f.offset, f.type, f.length,
+                           scratch.numbers.data() + scratchAt_[static_cast<std::size_t>(j)]);
 }
 
 }  // namespace recedit

@@ -27,7 +27,10 @@ class FileRecords final : public StoredRecords {
 
   [[nodiscard]] std::uint64_t Count() const override { return count_; }
   [[nodiscard]] const std::vector<TFieldDesc>& Fields() const override { return fields_; }
-  bool Decode(std::uint64_t index, RecordScratch& scratch) const override;
+  [[nodiscard]] const std::uint8_t* Record(std::uint64_t index,
+                                           RecordScratch& scratch) const override;
+  [[nodiscard]] std::string_view Field(const std::uint8_t* record, int j,
+                                       RecordScratch& scratch) const override;
   bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override;
   [[nodiscard]] std::uint64_t RecordSize() const override { return layout_.recordSize; }
   [[nodiscard]] std::string Failure() const override;
