@@ -242,6 +242,32 @@ void CellStore::UnshareOwnRows(int first, int last) {
   Touch();
 }
 
+void CellStore::DropUnusedOwnRows() {
+  std::deque<CellRow> kept;
+  const auto keep = [&](RowRef ref) {
+    if (ref.kind() != RowRef::Kind::Own) return ref;
+    kept.push_back(std::move(own_[ref.index()]));
+    return RowRef::Make(RowRef::Kind::Own, kept.size() - 1);
+  };
+  std::vector<RowPiece> pieces = rows_.Slice(0, rows_.Size());
+  for (RowPiece& piece : pieces) {
+    if (piece.list) {
+      auto list = std::make_shared<std::vector<RowRef>>();
+      list->reserve(piece.count);
+      for (std::uint64_t k = 0; k < piece.count; ++k) list->push_back(keep(piece.At(k)));
+      piece = RowPiece{.first = {}, .count = piece.count, .list = std::move(list)};
+    } else if (piece.first.kind() == RowRef::Kind::Own) {
+      const RowRef first = keep(piece.first);
+      for (std::uint64_t k = 1; k < piece.count; ++k) (void)keep(piece.first.Plus(k));
+      piece.first = first;
+    }
+  }
+  own_ = std::move(kept);
+  rows_ = RowSequence();
+  rows_.Splice(0, 0, std::move(pieces));
+  Touch();
+}
+
 std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
   const RowRef ref = rows_.At(static_cast<std::uint64_t>(std::max(row, 0)));
   if (row < 0 || ref.kind() != RowRef::Kind::Source) return std::nullopt;

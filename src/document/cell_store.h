@@ -64,6 +64,9 @@ class CellStore {
   void ForEachOwnRow(int first, int last, const std::function<void(int)>& visit) const;
   // The own rows in [first, last) that a copy must not share: each gets a copy of its own.
   void UnshareOwnRows(int first, int last);
+  // Frees the own rows no row refers to. Only when no undo step keeps pieces (their own rows
+  // are renumbered).
+  void DropUnusedOwnRows();
 
   // The open file's records; the store's rows become rows [1, 1 + records), its other rows
   // dropped. Column c shows field c - 1.

@@ -282,6 +282,7 @@ void Document::ClearHistory(bool saved) {
   edited_.reset();
   undo_.clear();
   redo_.clear();
+  cells_.DropUnusedOwnRows();
   historyBytes_ = 0;
   baseId_ = nextId_++;
   if (saved) savedId_ = baseId_;

@@ -48,12 +48,7 @@ bool FileRecords::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* o
   while (want > 0) {
     const ssize_t n = ::pread(descriptor_, out, static_cast<std::size_t>(want), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failedReads_.fetch_add(1, std::memory_order_relaxed);
-      std::lock_guard lock(failureMutex_);
-      if (failure_.empty()) failure_ = ChangedOnDiskText(path_);
-      return false;
-    }
+    if (n <= 0) return false;
     out += n;
     at += n;
     want -= static_cast<std::uint64_t>(n);
@@ -61,9 +56,17 @@ bool FileRecords::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* o
   return true;
 }
 
+void FileRecords::NoteFailure() const {
+  failedReads_.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(failureMutex_);
+  if (failure_.empty()) failure_ = ChangedOnDiskText(path_);
+}
+
 bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const {
   if (first > count_ || count > count_ - first) return false;
-  return Read(first, count, out);
+  if (Read(first, count, out)) return true;
+  NoteFailure();
+  return false;
 }
 
 const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scratch) const {
@@ -71,12 +74,20 @@ const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scra
   if (scratch.blockOwner != this || index < scratch.blockFirst ||
       index >= scratch.blockFirst + scratch.blockRecords) {
     const std::uint64_t per = std::max<std::uint64_t>(1, kBlockBytes / layout_.recordSize);
-    const std::uint64_t first = index - index % per;
-    const std::uint64_t n = std::min(per, count_ - first);
+    std::uint64_t first = index - index % per;
+    std::uint64_t n = std::min(per, count_ - first);
     scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
     scratch.blockRecords = 0;
     scratch.blockOwner = this;
-    if (!Read(first, n, scratch.block.data())) return nullptr;
+    // A file cut short may still hold this record, though not the whole block.
+    if (!Read(first, n, scratch.block.data())) {
+      first = index;
+      n = 1;
+      if (!Read(first, n, scratch.block.data())) {
+        NoteFailure();
+        return nullptr;
+      }
+    }
     scratch.blockFirst = first;
     scratch.blockRecords = n;
     scratch.numbers.resize(scratchBytes_);

@@ -39,7 +39,9 @@ class FileRecords final : public StoredRecords {
   }
 
  private:
+  // Reads whole records; false when the file no longer holds them.
   bool Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const;
+  void NoteFailure() const;
 
   int descriptor_;
   std::string path_;

@@ -135,7 +135,10 @@ void MainForm::Saveas1Click() {
 }
 
 bool MainForm::ConfirmReplacingChangedFile(const std::string& path) {
-  if (!fileIdentity_ || path != document.FileName() || IdentityOf(path) == fileIdentity_) return true;
+  if (!fileIdentity_ || path != document.FileName()) return true;
+  // A file that is gone is not replaced: the save writes it anew.
+  const std::optional<FileIdentity> now = IdentityOf(path);
+  if (!now || now == fileIdentity_) return true;
   return platform.Ask(
              "The file was changed by another program since it was opened. Replace it?",
              QuestionButtons::YesNo) == Answer::Yes;
