@@ -49,6 +49,46 @@ void Document::Notify() {
   if (OnChanged) OnChanged();
 }
 
+bool Document::Changing() const { return open_ && !open_->done_; }
+
+void Document::ReportRows(const std::vector<Record>& records, StepDirection direction) {
+  if (!OnRowsChanged) return;
+  const bool forward = direction != StepDirection::Undone;
+  using Kind = RowChange::Kind;
+  // A change kept in no step keeps no records: all of the table may be new.
+  std::vector<RowChange> changes;
+  if (records.empty()) changes.push_back({Kind::Reshaped});
+  for (const Record& r : records) {
+    const int from = forward ? r.first : r.second;
+    const int to = forward ? r.second : r.first;
+    switch (r.kind) {
+      case Record::Kind::Rows:
+        changes.push_back({Kind::Written, r.first, 0, r.first + static_cast<int>(r.rows.size())});
+        break;
+      case Record::Kind::Rotate:
+        changes.push_back(
+            {Kind::Turned, r.first, forward ? r.second : r.first + r.third - r.second, r.third});
+        break;
+      case Record::Kind::MoveRow:
+        changes.push_back(from < to ? RowChange{Kind::Turned, from, from + 1, to + 1}
+                                    : RowChange{Kind::Turned, to, from, from + 1});
+        break;
+      case Record::Kind::Permute:
+        changes.push_back({Kind::Reordered, r.first, 0, r.first + static_cast<int>(r.order.size()),
+                           &r.order, !forward});
+        break;
+      case Record::Kind::Fields:
+      case Record::Kind::MoveColumn:
+        changes.push_back({Kind::Reshaped});
+        break;
+      default:
+        break;
+    }
+  }
+  if (!forward) std::reverse(changes.begin(), changes.end());
+  OnRowsChanged(changes, direction);
+}
+
 void Document::HeaderWritten(int col, int row) {
   if (row == 0 && col > 0) numberedCols_ = std::min(numberedCols_, col - 1);
   if (col == 0 && row > 0) numberedRows_ = std::min(numberedRows_, row - 1);
@@ -171,6 +211,7 @@ std::optional<GridRect> Document::Undo() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
   for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) Apply(*it, false);
+  ReportRows(step.records, StepDirection::Undone);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
   for (const Record& r : step.records)
@@ -188,6 +229,7 @@ std::optional<GridRect> Document::Redo() {
   Step step = std::move(redo_.back());
   redo_.pop_back();
   for (Record& record : step.records) Apply(record, true);
+  ReportRows(step.records, StepDirection::Redone);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
   for (const Record& r : step.records)
@@ -241,6 +283,7 @@ Change::Change(Document& document, std::string name, bool record)
 
 Change::~Change() {
   if (!done_ && recording_) Revert();
+  if (!done_ && !recording_ && changed_) doc_.ReportRows(records_, StepDirection::Done);
   if (outermost_) doc_.open_ = nullptr;
 }
 
@@ -477,6 +520,7 @@ void Change::NumberHeaders(const Progress& progress) {
 void Change::Commit(GridRect touched) {
   done_ = true;
   // A change that changed nothing is no step; what it kept describes the document as it is.
+  if (changed_) doc_.ReportRows(records_, StepDirection::Done);
   if (recording_ && changed_) {
     doc_.Push({.name = std::move(name_),
                .touched = touched,

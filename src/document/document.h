@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,25 @@
 namespace recedit {
 
 class Change;
+
+// What a step did to rows (counted as cells are), for what keeps something per row.
+struct RowChange {
+  enum class Kind {
+    Written,    // rows [first, last) hold other texts
+    Turned,     // rows [first, last) turned so that row middle came first
+    Reordered,  // row first + i got the row at first + (*order)[i] (inverse: the other way)
+    Reshaped,   // the columns or the whole table: nothing per row holds
+  };
+  Kind kind = Kind::Reshaped;
+  int first = 0;
+  int middle = 0;
+  int last = 0;
+  const std::vector<std::uint32_t>* order = nullptr;
+  bool inverse = false;
+};
+
+// How a step came about: done now, undone or redone.
+enum class StepDirection { Done, Undone, Redone };
 
 // The most bytes the recorded steps of the history may hold together.
 inline constexpr std::size_t kHistoryByteLimit = std::size_t{256} << 20;
@@ -34,6 +54,11 @@ class Document {
 
   // Raised after every change of cells, descriptors or size.
   std::function<void()> OnChanged;
+  // Raised when a step is done, undone or redone, and after a change kept in no step (as done),
+  // with what it did to rows in order; before OnChanged. Typing counts once it is committed.
+  std::function<void(std::span<const RowChange>, StepDirection)> OnRowsChanged;
+  // A change is open and not yet committed: the content is half made.
+  [[nodiscard]] bool Changing() const;
 
   // Grid counts: the header column and row plus the fields and records; at least 1 each.
   [[nodiscard]] int ColCount() const { return colCount_; }
@@ -115,6 +140,7 @@ class Document {
   };
 
   void Apply(Record& record, bool forward);
+  void ReportRows(const std::vector<Record>& records, StepDirection direction);
 
   [[nodiscard]] std::uint64_t Position() const;
   void Push(Step step);

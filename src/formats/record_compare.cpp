@@ -21,36 +21,6 @@ RecordDifference Only(DifferenceKind kind, std::uint64_t record) {
   return d;
 }
 
-// Compares the fields of two records of one layout.
-class FieldComparer {
- public:
-  explicit FieldComparer(const RecordLayout& layout) : layout_(layout) {
-    std::size_t room = kDecodeScratch;
-    for (const auto& f : layout.fields) room = std::max(room, DecodeScratchSize(f.type, f.length));
-    scratchA_.resize(room);
-    scratchB_.resize(room);
-  }
-
-  void Compare(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t recordA,
-               std::uint64_t recordB, const DifferenceSink& sink) {
-    if (std::memcmp(a, b, layout_.recordSize) == 0) return;
-    for (std::size_t j = 0; j < layout_.fields.size(); ++j) {
-      const RecordLayout::Field& f = layout_.fields[j];
-      if (std::memcmp(a + f.offset, b + f.offset, f.length) == 0) continue;
-      const std::string_view textA = DecodeField(a + f.offset, f.type, f.length, scratchA_.data());
-      const std::string_view textB = DecodeField(b + f.offset, f.type, f.length, scratchB_.data());
-      // Only a string's bytes after its end can differ under equal texts.
-      if (textA == textB) continue;
-      sink({DifferenceKind::Changed, recordA, recordB, j, textA, textB});
-    }
-  }
-
- private:
-  const RecordLayout& layout_;
-  std::vector<char> scratchA_;
-  std::vector<char> scratchB_;
-};
-
 // A source read record by record.
 class RecordCursor {
  public:
@@ -76,10 +46,11 @@ class RecordCursor {
 };
 
 void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& layout,
-                       const DifferenceSink& sink, const Progress& progress) {
+                       const DifferenceSink& sink, const Progress& progress,
+                       const PairSink& pairs) {
   a.Rewind();
   b.Rewind();
-  FieldComparer comparer(layout);
+  RecordPairComparer comparer(layout);
   RecordCursor cursorA(a, layout.recordSize);
   RecordCursor cursorB(b, layout.recordSize);
   const std::uint64_t total = std::max(a.Records(), b.Records());
@@ -88,6 +59,7 @@ void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& lay
     const std::uint8_t* recordA = cursorA.Next();
     const std::uint8_t* recordB = cursorB.Next();
     if (recordA && recordB) {
+      if (pairs) pairs(r, r);
       comparer.Compare(recordA, recordB, r, r, sink);
     } else if (recordA) {
       sink(Only(DifferenceKind::OnlyA, r));
@@ -311,7 +283,8 @@ void ReadKeys(RecordSource& source, std::uint64_t recordSize, KeyedRecords& keys
 }
 
 void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
-                  std::size_t keyField, const DifferenceSink& sink, const Progress& progress) {
+                  std::size_t keyField, const DifferenceSink& sink, const Progress& progress,
+                  const PairSink& pairs) {
   const RecordLayout::Field& key = layout.fields.at(keyField);
   const std::uint64_t total = 2 * a.Records() + b.Records();
   std::uint64_t done = 0;
@@ -332,7 +305,7 @@ void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& la
   }
 
   a.Rewind();
-  FieldComparer comparer(layout);
+  RecordPairComparer comparer(layout);
   RecordWindow recordsB(b);
   RecordCursor cursorA(a, layout.recordSize);
   for (std::uint64_t r = 0; r < matchesA.size(); ++r) {
@@ -343,6 +316,7 @@ void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& la
     if (match == kUnmatched) {
       sink(Only(DifferenceKind::OnlyA, r));
     } else {
+      if (pairs) pairs(r, match);
       comparer.Compare(recordA, recordsB.At(match), r, match, sink);
     }
   }
@@ -356,6 +330,28 @@ std::string FieldTypeText(std::uint16_t type) {
 }
 
 }  // namespace
+
+RecordPairComparer::RecordPairComparer(const RecordLayout& layout) : layout_(layout) {
+  std::size_t room = kDecodeScratch;
+  for (const auto& f : layout.fields) room = std::max(room, DecodeScratchSize(f.type, f.length));
+  scratchA_.resize(room);
+  scratchB_.resize(room);
+}
+
+void RecordPairComparer::Compare(const std::uint8_t* a, const std::uint8_t* b,
+                                 std::uint64_t recordA, std::uint64_t recordB,
+                                 const DifferenceSink& sink) {
+  if (std::memcmp(a, b, layout_.recordSize) == 0) return;
+  for (std::size_t j = 0; j < layout_.fields.size(); ++j) {
+    const RecordLayout::Field& f = layout_.fields[j];
+    if (std::memcmp(a + f.offset, b + f.offset, f.length) == 0) continue;
+    const std::string_view textA = DecodeField(a + f.offset, f.type, f.length, scratchA_.data());
+    const std::string_view textB = DecodeField(b + f.offset, f.type, f.length, scratchB_.data());
+    // Only a string's bytes after its end can differ under equal texts.
+    if (textA == textB) continue;
+    sink({DifferenceKind::Changed, recordA, recordB, j, textA, textB});
+  }
+}
 
 std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
   if (a.fields.size() != b.fields.size()) {
@@ -380,11 +376,11 @@ std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
 
 void CompareRecords(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
-                    const Progress& progress) {
+                    const Progress& progress, const PairSink& pairs) {
   if (matching.keyField) {
-    CompareByKey(a, b, layout, *matching.keyField, sink, progress);
+    CompareByKey(a, b, layout, *matching.keyField, sink, progress, pairs);
   } else {
-    CompareByPosition(a, b, layout, sink, progress);
+    CompareByPosition(a, b, layout, sink, progress, pairs);
   }
 }
 
