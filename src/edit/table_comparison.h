@@ -43,7 +43,8 @@ class TableComparison {
   // follow the rows that moved. Rows that leave the table leave their records only there until
   // an undo brings them back; rows that come in otherwise are only here. Runs anew instead after
   // a change of the columns or of the whole table, and after an edit that may pair records by
-  // key otherwise. No change of the document may be half made. Throws as Run does.
+  // key otherwise. No change of the document may be half made. Throws as Run does; the
+  // comparison is then to be given up.
   void Update(const Document& document, const TRecordFormat& format);
 
   [[nodiscard]] const std::string& Path() const { return path_; }
@@ -97,6 +98,9 @@ class TableComparison {
   bool FollowStep(const PendingStep& step, int before, std::vector<int>& written);
   // Rows [first, last) went to map(row); written holds rows to compare anew.
   void MoveRows(int first, int last, const std::function<int(int)>& map, std::vector<int>& written);
+  // The changed cells of rows (ascending) become fresh (by row, then column); those of rows
+  // after last go.
+  void ReplaceChangedRows(const std::vector<int>& rows, int last, std::vector<ChangedCell> fresh);
   // The records no row of the table is paired with, and the rows paired with none.
   void CountUnpaired(RecordStreamReader& other, int rows);
   // Some row in rows, paired with no record, has the key of a record only there.
