@@ -82,6 +82,66 @@ void Document::Notify() {
   if (OnChanged) OnChanged();
 }
 
+bool Document::Changing() const { return open_ && !open_->done_; }
+
+void Document::ReportPieces(const Record& r, bool forward, std::vector<RowChange>& changes) {
+  using Kind = RowChange::Kind;
+  switch (r.meaning) {
+    case Record::Meaning::Written:
+      changes.push_back({Kind::Written, r.first, 0, r.first + r.third});
+      break;
+    case Record::Meaning::Removed: {
+      const int last = r.first + r.third;
+      const int middle = r.first + r.second;
+      changes.push_back({Kind::Turned, r.first, forward ? middle : r.first + last - middle, last});
+      changes.push_back({Kind::Written, last - r.second, 0, last});
+      break;
+    }
+    case Record::Meaning::Reordered:
+      changes.push_back({Kind::Reordered, r.first, 0, r.first + static_cast<int>(r.order.size()),
+                         &r.order, !forward});
+      break;
+  }
+}
+
+void Document::ReportRows(const std::vector<Record>& records, StepDirection direction) {
+  if (!OnRowsChanged) return;
+  const bool forward = direction != StepDirection::Undone;
+  using Kind = RowChange::Kind;
+  // A change kept in no step keeps no records: all of the table may be new.
+  std::vector<RowChange> changes;
+  if (records.empty()) changes.push_back({Kind::Reshaped});
+  for (const Record& r : records) {
+    const int from = forward ? r.first : r.second;
+    const int to = forward ? r.second : r.first;
+    switch (r.kind) {
+      case Record::Kind::Rows:
+        changes.push_back({Kind::Written, r.first, 0, r.first + static_cast<int>(r.rows.size())});
+        break;
+      case Record::Kind::Rotate:
+        changes.push_back(
+            {Kind::Turned, r.first, forward ? r.second : r.first + r.third - r.second, r.third});
+        break;
+      case Record::Kind::MoveRow:
+        changes.push_back(from < to ? RowChange{Kind::Turned, from, from + 1, to + 1}
+                                    : RowChange{Kind::Turned, to, from, from + 1});
+        break;
+      case Record::Kind::Pieces:
+        ReportPieces(r, forward, changes);
+        break;
+      case Record::Kind::Fields:
+      case Record::Kind::MoveColumn:
+      case Record::Kind::ColumnMap:
+        changes.push_back({Kind::Reshaped});
+        break;
+      default:
+        break;
+    }
+  }
+  if (!forward) std::reverse(changes.begin(), changes.end());
+  OnRowsChanged(changes, direction);
+}
+
 void Document::HeaderWritten(int col, int row) {
   if (row == 0 && col > 0) numberedCols_ = std::min(numberedCols_, col - 1);
   if (col == 0 && row > 0) numberedRows_ = std::min(numberedRows_, row - 1);
@@ -215,6 +275,7 @@ std::size_t Document::RecordBytes(const Record& record) {
   std::size_t bytes = 64 + record.fields.size() * sizeof(TFieldDesc) +
                       record.texts.size() * sizeof(std::string) +
                       record.pieces.size() * sizeof(RowPiece) +
+                      record.order.size() * sizeof(std::uint32_t) +
                       record.columnMap.size() * sizeof(int);
   for (const RowPiece& piece : record.pieces) {
     if (piece.list) bytes += piece.count * sizeof(RowRef);
@@ -232,6 +293,7 @@ std::optional<GridRect> Document::Undo() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
   for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) Apply(*it, false);
+  ReportRows(step.records, StepDirection::Undone);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
   for (const Record& r : step.records) step.bytes += RecordBytes(r);
@@ -248,6 +310,7 @@ std::optional<GridRect> Document::Redo() {
   Step step = std::move(redo_.back());
   redo_.pop_back();
   for (Record& record : step.records) Apply(record, true);
+  ReportRows(step.records, StepDirection::Redone);
   historyBytes_ -= step.bytes;
   step.bytes = 0;
   for (const Record& r : step.records) step.bytes += RecordBytes(r);
@@ -301,6 +364,7 @@ Change::Change(Document& document, std::string name, bool record)
 
 Change::~Change() {
   if (!done_ && recording_) Revert();
+  if (!done_ && !recording_ && changed_) doc_.ReportRows(records_, StepDirection::Done);
   if (outermost_) doc_.open_ = nullptr;
 }
 
@@ -473,6 +537,11 @@ void Change::PermuteRows(int first, std::vector<std::uint32_t> order) {
   auto ordered = std::make_shared<std::vector<RowRef>>(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) (*ordered)[i] = refs[order[i]];
   KeepPieces(first, count);
+  if (recording_) {
+    records_.back().meaning = Document::Record::Meaning::Reordered;
+    records_.back().order = order;
+    bytes_ += order.size() * sizeof(std::uint32_t);
+  }
   kept_.clear();
   cells.SplicePieces(first, count, {RowPiece{.first = {}, .count = order.size(), .list = ordered}});
   changed_ = true;
@@ -519,6 +588,10 @@ void Change::RemoveRows(int first, int count, int last) {
   std::vector<RowPiece> tail = cells.Pieces(last - count, count);
   pieces.insert(pieces.end(), tail.begin(), tail.end());
   KeepPieces(first, last - first);
+  if (recording_) {
+    records_.back().meaning = Document::Record::Meaning::Removed;
+    records_.back().second = count;
+  }
   kept_.clear();
   cells.SplicePieces(first, last - first, std::move(pieces));
   // Rows of the document's own now stand twice; the ones past the table get copies.
@@ -726,6 +799,7 @@ void Change::NumberHeaders(const Progress& progress) {
 void Change::Commit(GridRect touched) {
   done_ = true;
   // A change that changed nothing is no step; what it kept describes the document as it is.
+  if (changed_) doc_.ReportRows(records_, StepDirection::Done);
   if (recording_ && changed_) {
     doc_.Push({.name = std::move(name_),
                .touched = touched,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,25 @@
 namespace recedit {
 
 class Change;
+
+// What a step did to rows (counted as cells are), for what keeps something per row.
+struct RowChange {
+  enum class Kind {
+    Written,    // rows [first, last) hold other texts
+    Turned,     // rows [first, last) turned so that row middle came first
+    Reordered,  // row first + i got the row at first + (*order)[i] (inverse: the other way)
+    Reshaped,   // the columns or the whole table: nothing per row holds
+  };
+  Kind kind = Kind::Reshaped;
+  int first = 0;
+  int middle = 0;
+  int last = 0;
+  const std::vector<std::uint32_t>* order = nullptr;
+  bool inverse = false;
+};
+
+// How a step came about: done now, undone or redone.
+enum class StepDirection { Done, Undone, Redone };
 
 // The most bytes the recorded steps of the history may hold together.
 inline constexpr std::size_t kHistoryByteLimit = std::size_t{256} << 20;
@@ -38,6 +58,11 @@ class Document {
   // Raised, on the thread that read, the first time a record of the open file could not be
   // read (Source()->Failure() tells why); its row shows empty.
   std::function<void()> OnReadFailure;
+  // Raised when a step is done, undone or redone, and after a change kept in no step (as done),
+  // with what it did to rows in order; before OnChanged. Typing counts once it is committed.
+  std::function<void(std::span<const RowChange>, StepDirection)> OnRowsChanged;
+  // A change is open and not yet committed: the content is half made.
+  [[nodiscard]] bool Changing() const;
 
   // Grid counts: the header column and row plus the fields and records; at least 1 each.
   [[nodiscard]] int ColCount() const { return colCount_; }
@@ -121,6 +146,11 @@ class Document {
     std::vector<TFieldDesc> fields{};
     int shape[5] = {0, 0, 0, 0, 0};  // counts, numbered header cells, rows ever numbered
     std::vector<RowPiece> pieces{};
+    // What putting the pieces in place did to the rows: wrote them anew; removed second rows
+    // at first, the rest moving up and the last second rows keeping theirs; put them in order.
+    enum class Meaning : std::uint8_t { Written, Removed, Reordered };
+    Meaning meaning = Meaning::Written;
+    std::vector<std::uint32_t> order{};
     std::vector<int> columnMap{};
   };
   struct Step {
@@ -134,6 +164,8 @@ class Document {
   void Apply(Record& record, bool forward);
   // What the record costs in memory.
   [[nodiscard]] static std::size_t RecordBytes(const Record& record);
+  void ReportRows(const std::vector<Record>& records, StepDirection direction);
+  static void ReportPieces(const Record& record, bool forward, std::vector<RowChange>& changes);
 
   [[nodiscard]] std::uint64_t Position() const;
   void Push(Step step);

@@ -55,11 +55,20 @@ bool MainForm::CompareWithFile(const std::string& path, const RecordMatching& ma
   return true;
 }
 
+void MainForm::FollowRows(std::span<const RowChange> changes, StepDirection direction) {
+  if (Comparison) Comparison->Follow(changes, direction, document.RowCount() - 1);
+}
+
 void MainForm::RefreshComparison() {
-  if (!Comparison || comparing_ || StringGrid1.EditorOpen()) return;
+  // Only whole steps are compared, never a change half made.
+  if (!Comparison || comparing_ || document.Changing() || !Comparison->Behind()) return;
+  UpdateComparison([this] { Comparison->Update(document, RecordFormat); });
+}
+
+void MainForm::UpdateComparison(const std::function<void()>& update) {
   const Raised busy(comparing_);
   try {
-    Comparison->Run(document, RecordFormat);
+    update();
     platform.SetStatusText(0, Comparison->Summary());
   } catch (const Exception& e) {
     // No box here: the change that brought it is still being handled.
@@ -96,12 +105,12 @@ void MainForm::InsertOtherRecords() {
   if (StringGrid1.EditorOpen()) StringGrid1.HideEditor();
   bool inserted = false;
   if (Comparison) {
-    // The table grows before the records are written: compared once they are.
+    // Compared anew once they are in: they pair with the records they came from.
     {
       const Raised busy(comparing_);
       RunCommand([&] { inserted = AppendOtherRecords(document, *Comparison); });
     }
-    RefreshComparison();
+    if (inserted) UpdateComparison([this] { Comparison->Run(document, RecordFormat); });
   }
   if (!inserted) platform.Beep();
 }

@@ -20,6 +20,9 @@ MainForm::MainForm(Platform& platformIn, std::string exePath, std::vector<std::s
       exePath_(std::move(exePath)),
       args_(std::move(args)) {
   document.OnChanged = [this] { DocumentChanged(); };
+  document.OnRowsChanged = [this](std::span<const RowChange> c, StepDirection d) {
+    FollowRows(c, d);
+  };
   StringGrid1.OnSelectCell = [this](int c, int r) { StringGrid1SelectCell(c, r); };
   StringGrid1.OnSetEditText = [this](int c, int r, const std::string& v) {
     StringGrid1SetEditText(c, r, v);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -226,8 +227,13 @@ class MainForm {
   std::optional<AppliedLayout> pendingLayout_;
   // The key filter of every type but the unsigned one; sets key to 0 (with a beep) to refuse it.
   void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
-  // Compares anew after the document changed (typing is compared once it ends).
+  // Notes for the comparison what a step did to the rows.
+  void FollowRows(std::span<const RowChange> changes, StepDirection direction);
+  // Takes the steps noted into the comparison once the document is whole again (typing counts
+  // once it ends).
   void RefreshComparison();
+  // Runs update on the comparison and shows its summary; a comparison that fails stops.
+  void UpdateComparison(const std::function<void()>& update);
   // The comparison runs, or the grid repaints after one: changes are not compared again.
   bool comparing_ = false;
 
