@@ -1,6 +1,7 @@
 // Two files of 10,000,000 records (16 bytes: a 4-byte unsigned key, an unsigned, a float and a
-// string; 160 MB each) compared by position and by key, beside the floor measured in the same
-// run: reading both files and decoding every field. The second file has one record in a hundred
+// string; 160 MB each) compared by position, by the key (in order in both files) and by the
+// random second field, beside the floor measured in the same run: reading both files and
+// decoding every field. The second file has one record in a hundred
 // changed, one in a thousand deleted and one in a thousand inserted. Peak memory is counted per
 // run.
 #include <benchmark/benchmark.h>
@@ -127,6 +128,11 @@ BENCHMARK(BM_CompareByPosition)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 void BM_CompareByKey(benchmark::State& state) { Compare(state, {0}); }
 BENCHMARK(BM_CompareByKey)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// By the second field, random numbers: the keys come in no order, and the records of b are read
+// all over the file.
+void BM_CompareByUnorderedKey(benchmark::State& state) { Compare(state, {1}); }
+BENCHMARK(BM_CompareByUnorderedKey)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace recedit::bench

@@ -71,6 +71,13 @@ void CellRow::Rebuild(std::uint32_t slotCap, std::size_t byteCap) {
   garbage_ = 0;
 }
 
+void CellRow::Clear() {
+  if (buf_) std::fill(Slots(), Slots() + slotCap_, Slot{0, 0, 0});
+  slots_ = 0;
+  used_ = 0;
+  garbage_ = 0;
+}
+
 void CellRow::Reserve(int cols, std::size_t textBytes) {
   auto wantSlots = static_cast<std::uint32_t>(std::max(cols, 0));
   std::size_t live = used_ - garbage_;

@@ -34,6 +34,8 @@ class CellRow {
   [[nodiscard]] std::string_view Stored(int col) const;
   // Replaces what column col stores, whole. stored may point into this row.
   void Set(int col, std::string_view stored);
+  // Empties the row, keeping its buffer for the texts that come next.
+  void Clear();
   // Prepares room for columns [0, cols) and textBytes bytes, so that filling them allocates once.
   void Reserve(int cols, std::size_t textBytes);
   // Moves the text of column from to column to; those between shift one place towards from.

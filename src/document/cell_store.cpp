@@ -1,105 +1,292 @@
 #include "cell_store.h"
 
 #include <algorithm>
-#include <string>
+#include <array>
+#include <charconv>
 #include <utility>
 
 namespace recedit {
 
+namespace {
+
+const CellRow kEmptyRow;
+// The most bytes a number's text can take (a header number, a decoded number field).
+constexpr std::size_t kDecodeRoom = 32;
+std::atomic<std::uint64_t> nextStoreId{1};
+
+}  // namespace
+
+// The rows read last on one thread, each decoded as far as it was read, and that thread's room
+// for reading records.
+struct CellStore::Cache {
+  static constexpr std::size_t kRows = 16;
+  struct Entry {
+    int row = -1;
+    std::uint64_t generation = 0;
+    bool whole = false;         // every column decoded
+    bool header = false;        // the header cell decoded
+    std::vector<bool> columns;  // which data columns are decoded
+    bool unreadable = false;
+    CellRow cells;
+  };
+  std::array<Entry, kRows> entries;
+  std::size_t next = 0;
+  RecordScratch scratch;
+};
+
+CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
+CellStore::~CellStore() = default;
+
+CellStore::Cache& CellStore::ThreadCache() const {
+  thread_local std::uint64_t lastStore = 0;
+  thread_local Cache* lastCache = nullptr;
+  if (lastStore == id_) return *lastCache;
+  const std::thread::id me = std::this_thread::get_id();
+  std::lock_guard lock(cachesMutex_);
+  Cache* cache = nullptr;
+  for (auto& [id, c] : caches_) {
+    if (id == me) cache = c.get();
+  }
+  if (!cache) cache = caches_.emplace_back(me, std::make_unique<Cache>()).second.get();
+  lastStore = id_;
+  lastCache = cache;
+  return *cache;
+}
+
+int CellStore::SourceColumn(int col) const {
+  if (col < 1) return 0;
+  if (static_cast<std::size_t>(col) < columnMap_.size()) return columnMap_[col];
+  return 0;
+}
+
+bool CellStore::ShowsFileFieldsFrom(int col) const {
+  if (!source_) return false;
+  for (std::size_t c = static_cast<std::size_t>(std::max(col, 1)); c < columnMap_.size(); ++c) {
+    if (columnMap_[c] != 0) return true;
+  }
+  return false;
+}
+
+void CellStore::DecodeHeader(int row, CellRow& out) const {
+  if (row < 1 || row > numberedRows_) return;
+  char buf[16];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row - 1);
+  (void)ec;
+  out.Set(0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
+
+bool CellStore::DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const {
+  const int field = SourceColumn(col);
+  if (field < 1 || field > source_->FieldCount()) return true;
+  const std::uint8_t* record = source_->Record(ref.index(), scratch);
+  if (!record) {
+    if (!failureSeen_.exchange(true) && onReadFailure_) onReadFailure_();
+    return false;
+  }
+  out.Set(col, source_->Field(record, field - 1, scratch));
+  return true;
+}
+
+const CellRow& CellStore::Decoded(int row, int col) const {
+  if (row < 0) return kEmptyRow;
+  const RowRef ref = rows_.At(static_cast<std::uint64_t>(row));
+  if (ref.kind() == RowRef::Kind::Own) return own_[ref.index()];
+  if (ref.kind() == RowRef::Kind::Empty && (row == 0 || row > numberedRows_)) return kEmptyRow;
+  Cache& cache = ThreadCache();
+  const std::uint64_t generation = generation_.load(std::memory_order_relaxed);
+  Cache::Entry* e = nullptr;
+  for (Cache::Entry& candidate : cache.entries) {
+    if (candidate.row == row && candidate.generation == generation) e = &candidate;
+  }
+  if (!e) {
+    e = &cache.entries[cache.next];
+    cache.next = (cache.next + 1) % Cache::kRows;
+    e->row = row;
+    e->generation = generation;
+    e->whole = e->header = e->unreadable = false;
+    e->columns.assign(columnMap_.size(), false);
+    e->cells.Clear();
+    // Room for every text the record can give, so that decoding one more column never moves
+    // the texts already handed out.
+    const std::size_t fields = source_ ? static_cast<std::size_t>(source_->FieldCount()) : 0;
+    const std::uint64_t room = source_ ? 2 * source_->RecordSize() : 0;
+    e->cells.Reserve(static_cast<int>(columnMap_.size()),
+                     static_cast<std::size_t>(room) + (fields + 1) * (kDecodeRoom + 16));
+  }
+  const bool fromFile = ref.kind() == RowRef::Kind::Source && source_;
+  if (col < 0 && !e->whole) {
+    if (!e->header) DecodeHeader(row, e->cells);
+    for (std::size_t c = 1; c < columnMap_.size() && fromFile && !e->unreadable; ++c) {
+      if (!e->columns[c]) {
+        e->unreadable = !DecodeColumn(ref, static_cast<int>(c), e->cells, cache.scratch);
+      }
+    }
+    e->whole = e->header = true;
+  } else if (col == 0 && !e->header) {
+    DecodeHeader(row, e->cells);
+    e->header = true;
+  } else if (col > 0 && static_cast<std::size_t>(col) < e->columns.size() && !e->columns[col]) {
+    if (fromFile && !e->unreadable) {
+      e->unreadable = !DecodeColumn(ref, col, e->cells, cache.scratch);
+    }
+    e->columns[col] = true;
+  }
+  return e->cells;
+}
+
+const CellRow& CellStore::Row(int row) const { return Decoded(row, -1); }
+
 std::string_view CellStore::Get(int col, int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
-  return rows_[row].Get(col);
+  return col < 0 ? std::string_view() : Decoded(row, col).Get(col);
 }
 
 std::string_view CellStore::Stored(int col, int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return {};
-  return rows_[row].Stored(col);
+  return col < 0 ? std::string_view() : Decoded(row, col).Stored(col);
 }
 
-void CellStore::Set(int col, int row, std::string_view text) {
-  if (row < 0 || col < 0) return;
-  if (static_cast<std::size_t>(row) >= rows_.size() && text.empty()) return;
-  Row(row).Set(col, text);
+bool CellStore::IsOwn(int row) const {
+  return row >= 0 && rows_.At(static_cast<std::uint64_t>(row)).kind() == RowRef::Kind::Own;
 }
+
+CellRow CellStore::MakeOwn(int row) const { return Decoded(row, -1); }
 
 CellRow& CellStore::Row(int row) {
-  if (static_cast<std::size_t>(row) >= rows_.size())
-    rows_.resize(static_cast<std::size_t>(row) + 1);
-  return rows_[row];
+  const RowRef ref = rows_.At(static_cast<std::uint64_t>(row));
+  Touch();
+  if (ref.kind() == RowRef::Kind::Own) return own_[ref.index()];
+  own_.push_back(MakeOwn(row));
+  rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, own_.size() - 1));
+  return own_.back();
 }
 
-void CellStore::ReserveRows(int rows) {
-  if (rows > 0) rows_.reserve(static_cast<std::size_t>(rows));
+void CellStore::Set(int col, int row, std::string_view stored) {
+  if (row < 0 || col < 0) return;
+  if (!IsOwn(row) && std::as_const(*this).Row(row).Stored(col) == stored) return;
+  if (stored.empty() && row >= RowExtent()) return;
+  if (!IsOwn(row)) {
+    // stored may be a view into the row as decoded: it is kept before the row becomes own.
+    const std::string kept(stored);
+    Row(row).Set(col, kept);
+    return;
+  }
+  Row(row).Set(col, stored);
+}
+
+void CellStore::RotateRows(int first, int middle, int last) {
+  if (first < 0 || first >= middle || middle >= last) return;
+  std::vector<RowPiece> turned = rows_.Slice(static_cast<std::uint64_t>(middle),
+                                             static_cast<std::uint64_t>(last - middle));
+  std::vector<RowPiece> front = rows_.Slice(static_cast<std::uint64_t>(first),
+                                            static_cast<std::uint64_t>(middle - first));
+  turned.insert(turned.end(), front.begin(), front.end());
+  rows_.Splice(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(last - first),
+               std::move(turned));
+  Touch();
 }
 
 void CellStore::MoveRow(int from, int to) {
   if (from == to || from < 0 || to < 0) return;
-  (void)Row(std::max(from, to));
-  auto first = rows_.begin();
+  if (from < to) {
+    RotateRows(from, from + 1, to + 1);
+  } else {
+    RotateRows(to, from, from + 1);
+  }
+}
+
+void CellStore::MoveColumn(int from, int to) {
+  if (from == to || from < 0 || to < 0) return;
+  const auto needed = static_cast<std::size_t>(std::max(from, to)) + 1;
+  if (columnMap_.size() < needed) columnMap_.resize(needed, 0);
+  const auto first = columnMap_.begin();
   if (from < to) {
     std::rotate(first + from, first + from + 1, first + to + 1);
   } else {
     std::rotate(first + to, first + from, first + from + 1);
   }
+  ForEachOwnRow(0, RowExtent(), [&](int row) { own_[rows_.At(row).index()].MoveColumn(from, to); });
+  Touch();
 }
 
-void CellStore::RotateRows(int first, int middle, int last) {
-  if (first < 0 || first >= middle || middle >= last) return;
-  (void)Row(last - 1);
-  const auto begin = rows_.begin();
-  std::rotate(begin + first, begin + middle, begin + last);
+std::vector<RowPiece> CellStore::Pieces(int first, int count) const {
+  return rows_.Slice(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count));
 }
 
-namespace {
-
-// The texts that stay at their row when rows are put in a new order change rows.
-void ExchangeStayingTexts(CellRow& a, CellRow& b, int keepFrom) {
-  const auto exchange = [&](int col) {
-    const std::string_view x = a.Get(col);
-    const std::string_view y = b.Get(col);
-    if (x == y) return;
-    const std::string kept(x);
-    a.Set(col, y);
-    b.Set(col, kept);
-  };
-  exchange(0);
-  for (int c = keepFrom; c < std::max(a.Width(), b.Width()); ++c) exchange(c);
+void CellStore::SplicePieces(int first, int count, std::vector<RowPiece> pieces) {
+  rows_.Splice(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(count),
+               std::move(pieces));
+  Touch();
 }
 
-}  // namespace
-
-void CellStore::PermuteRows(int first, std::span<const std::uint32_t> order, bool inverse,
-                            int keepFrom) {
-  const std::size_t n = order.size();
-  if (first < 0 || n == 0) return;
-  (void)Row(first + static_cast<int>(n) - 1);
-  CellRow* rows = rows_.data() + first;
-  std::vector<bool> placed(n);
-  // Each cycle of the order is walked once, with one row in hand; the texts that stay travel
-  // with the hole the row in hand left.
-  for (std::size_t start = 0; start < n; ++start) {
-    if (placed[start]) continue;
-    CellRow carry = std::move(rows[start]);
-    std::size_t at = start;
-    while (true) {
-      placed[at] = true;
-      const std::size_t next = order[at];
-      if (next == start) break;
-      if (inverse) {
-        std::swap(carry, rows[next]);
-        ExchangeStayingTexts(carry, rows[next], keepFrom);
-      } else {
-        rows[at] = std::move(rows[next]);
-        ExchangeStayingTexts(carry, rows[at], keepFrom);
-      }
-      at = next;
-    }
-    rows[inverse ? start : at] = std::move(carry);
+std::vector<RowRef> CellStore::Refs(int first, int count) const {
+  std::vector<RowRef> refs;
+  refs.reserve(static_cast<std::size_t>(count));
+  for (const RowPiece& piece : Pieces(first, count)) {
+    for (std::uint64_t k = 0; k < piece.count; ++k) refs.push_back(piece.At(k));
   }
+  return refs;
 }
 
-void CellStore::MoveColumn(int from, int to) {
-  for (CellRow& row : rows_) row.MoveColumn(from, to);
+void CellStore::ForEachOwnRow(int first, int last, const std::function<void(int)>& visit) const {
+  rows_.ForEach(RowRef::Kind::Own, static_cast<std::uint64_t>(std::max(first, 0)),
+                static_cast<std::uint64_t>(std::max(last, 0)),
+                [&](std::uint64_t row, RowRef) { visit(static_cast<int>(row)); });
+}
+
+void CellStore::UnshareOwnRows(int first, int last) {
+  std::vector<int> rows;
+  ForEachOwnRow(first, last, [&](int row) { rows.push_back(row); });
+  for (const int row : rows) {
+    own_.push_back(own_[rows_.At(static_cast<std::uint64_t>(row)).index()]);
+    rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, own_.size() - 1));
+  }
+  Touch();
+}
+
+void CellStore::DropUnusedOwnRows() {
+  std::deque<CellRow> kept;
+  const auto keep = [&](RowRef ref) {
+    if (ref.kind() != RowRef::Kind::Own) return ref;
+    kept.push_back(std::move(own_[ref.index()]));
+    return RowRef::Make(RowRef::Kind::Own, kept.size() - 1);
+  };
+  std::vector<RowPiece> pieces = rows_.Slice(0, rows_.Size());
+  for (RowPiece& piece : pieces) {
+    if (piece.list) {
+      auto list = std::make_shared<std::vector<RowRef>>();
+      list->reserve(piece.count);
+      for (std::uint64_t k = 0; k < piece.count; ++k) list->push_back(keep(piece.At(k)));
+      piece = RowPiece{.first = {}, .count = piece.count, .list = std::move(list)};
+    } else if (piece.first.kind() == RowRef::Kind::Own) {
+      const RowRef first = keep(piece.first);
+      for (std::uint64_t k = 1; k < piece.count; ++k) (void)keep(piece.first.Plus(k));
+      piece.first = first;
+    }
+  }
+  own_ = std::move(kept);
+  rows_ = RowSequence();
+  rows_.Splice(0, 0, std::move(pieces));
+  Touch();
+}
+
+std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
+  const RowRef ref = rows_.At(static_cast<std::uint64_t>(std::max(row, 0)));
+  if (row < 0 || ref.kind() != RowRef::Kind::Source) return std::nullopt;
+  return ref.index();
+}
+
+void CellStore::SetSource(std::shared_ptr<const StoredRecords> source) {
+  source_ = std::move(source);
+  failureSeen_ = false;
+  const std::uint64_t records = source_ ? source_->Count() : 0;
+  const int fields = source_ ? source_->FieldCount() : 0;
+  columnMap_.resize(static_cast<std::size_t>(fields) + 1);
+  for (int c = 0; c <= fields; ++c) columnMap_[c] = c;
+  // Row 0 holds the column numbers; it stays the store's own.
+  std::vector<RowPiece> pieces = rows_.Slice(0, 1);
+  pieces.push_back({.first = RowRef::Make(RowRef::Kind::Source, 0), .count = records});
+  rows_ = RowSequence();
+  rows_.Splice(0, 0, std::move(pieces));
+  Touch();
 }
 
 }  // namespace recedit

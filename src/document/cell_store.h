@@ -1,43 +1,117 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <span>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cell_row.h"
+#include "row_sequence.h"
+#include "stored_records.h"
 
 namespace recedit {
 
-// Texts of a grid by (column, row), for any indices. Unwritten cells read empty. The store
-// knows nothing of the grid's size, so texts outside it survive every resize.
+// Texts of a grid by (column, row), for any indices; unwritten cells read empty, and texts
+// outside the grid's size survive every resize.
+//
+// Rows are a RowSequence over the records of an open file (decoded when read), rows of the
+// store's own (the ones written) and empty rows. Data column c of a file's record shows field
+// SourceColumn(c); the header column of a row that is not the store's own shows its number
+// (from 0) when the row is at most NumberedRows(), and is empty otherwise.
 class CellStore {
  public:
-  // The cell's text, and every byte it stores (CellRow); valid until the cell's row changes.
+  CellStore();
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+  ~CellStore();
+
+  // The cell's text, and every byte it stores (CellRow). Valid until the store changes or 15
+  // other rows have been read on this thread.
   [[nodiscard]] std::string_view Get(int col, int row) const;
   [[nodiscard]] std::string_view Stored(int col, int row) const;
   // Replaces what the cell stores, whole.
   void Set(int col, int row, std::string_view stored);
-  // The row for bulk writing; creates it when needed.
+  // The row for writing: it becomes one of the store's own first.
   [[nodiscard]] CellRow& Row(int row);
-  // An existing row: row < RowExtent().
-  [[nodiscard]] const CellRow& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
-  void ReserveRows(int rows);
-  // Moves row from to row to; those between shift one place towards from.
-  void MoveRow(int from, int to);
+  // The row for reading, with the lifetime of Get's views.
+  [[nodiscard]] const CellRow& Row(int row) const;
+  [[nodiscard]] bool IsOwn(int row) const;
   // Rows [first, last) turn so that row middle comes first.
   void RotateRows(int first, int middle, int last);
-  // Rows [first, first + order.size()) are put in order: row first + i gets the row that was at
-  // first + order[i] (inverse: row first + order[i] gets the one at first + i). The texts of
-  // column 0 and of columns from keepFrom on stay at their rows. Linear in the rows.
-  void PermuteRows(int first, std::span<const std::uint32_t> order, bool inverse, int keepFrom);
-  // The same for a column, in every row.
+  // Moves row from to row to; those between shift one place towards from.
+  void MoveRow(int from, int to);
+  // The texts of column from go to column to, in every row; those between shift towards from.
   void MoveColumn(int from, int to);
-  // One past the last row that was ever written.
-  [[nodiscard]] int RowExtent() const { return static_cast<int>(rows_.size()); }
+  // One past the last row that holds anything, a number included.
+  [[nodiscard]] int RowExtent() const {
+    return std::max(static_cast<int>(rows_.Size()), numberedRows_ + 1);
+  }
+
+  // The pieces of rows [first, first + count), and putting pieces in their place (for undo).
+  [[nodiscard]] std::vector<RowPiece> Pieces(int first, int count) const;
+  void SplicePieces(int first, int count, std::vector<RowPiece> pieces);
+  // The references of rows [first, first + count), for reordering them.
+  [[nodiscard]] std::vector<RowRef> Refs(int first, int count) const;
+  // Calls visit(row) for each of the store's own rows in [first, last).
+  void ForEachOwnRow(int first, int last, const std::function<void(int)>& visit) const;
+  // The own rows in [first, last) that a copy must not share: each gets a copy of its own.
+  void UnshareOwnRows(int first, int last);
+  // Frees the own rows no row refers to. Only when no undo step keeps pieces (their own rows
+  // are renumbered).
+  void DropUnusedOwnRows();
+
+  // The open file's records; the store's rows become rows [1, 1 + records), its other rows
+  // dropped. Column c shows field c - 1.
+  void SetSource(std::shared_ptr<const StoredRecords> source);
+  [[nodiscard]] const StoredRecords* Source() const { return source_.get(); }
+  // Called, from the thread that read, the first time a record of the source cannot be read.
+  void SetReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
+  // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
+  // for undo.
+  [[nodiscard]] int SourceColumn(int col) const;
+  // Some column from col on shows a field of the file's records.
+  [[nodiscard]] bool ShowsFileFieldsFrom(int col) const;
+  [[nodiscard]] std::vector<int>& ColumnMap() { Touch(); return columnMap_; }
+  // The record row shows, when it is a record of the file, unwritten.
+  [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
+
+  // Header numbers show on rows [1, numberedRows] that are not the store's own.
+  void SetNumberedRows(int rows) {
+    if (numberedRows_ != rows) Touch();
+    numberedRows_ = rows;
+  }
+  [[nodiscard]] int NumberedRows() const { return numberedRows_; }
 
  private:
-  std::vector<CellRow> rows_;
+  struct Cache;
+  [[nodiscard]] Cache& ThreadCache() const;
+  // The row as read on this thread, decoded at least in column col (every column for -1).
+  [[nodiscard]] const CellRow& Decoded(int row, int col) const;
+  void DecodeHeader(int row, CellRow& out) const;
+  // False when the record could not be read.
+  bool DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const;
+  [[nodiscard]] CellRow MakeOwn(int row) const;
+  void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
+
+  RowSequence rows_;
+  std::deque<CellRow> own_;
+  std::shared_ptr<const StoredRecords> source_;
+  std::vector<int> columnMap_;
+  std::function<void()> onReadFailure_;
+  mutable std::atomic<bool> failureSeen_{false};
+  int numberedRows_ = 0;
+  std::atomic<std::uint64_t> generation_{1};
+  const std::uint64_t id_;  // no two stores share one, so a thread can remember its cache by it
+  mutable std::mutex cachesMutex_;
+  mutable std::vector<std::pair<std::thread::id, std::unique_ptr<Cache>>> caches_;
 };
 
 }  // namespace recedit

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,25 @@
 namespace recedit {
 
 class Change;
+
+// What a step did to rows (counted as cells are), for what keeps something per row.
+struct RowChange {
+  enum class Kind {
+    Written,    // rows [first, last) hold other texts
+    Turned,     // rows [first, last) turned so that row middle came first
+    Reordered,  // row first + i got the row at first + (*order)[i] (inverse: the other way)
+    Reshaped,   // the columns or the whole table: nothing per row holds
+  };
+  Kind kind = Kind::Reshaped;
+  int first = 0;
+  int middle = 0;
+  int last = 0;
+  const std::vector<std::uint32_t>* order = nullptr;
+  bool inverse = false;
+};
+
+// How a step came about: done now, undone or redone.
+enum class StepDirection { Done, Undone, Redone };
 
 // The most bytes the recorded steps of the history may hold together.
 inline constexpr std::size_t kHistoryByteLimit = std::size_t{256} << 20;
@@ -34,11 +55,20 @@ class Document {
 
   // Raised after every change of cells, descriptors or size.
   std::function<void()> OnChanged;
+  // Raised, on the thread that read, the first time a record of the open file could not be
+  // read (Source()->Failure() tells why); its row shows empty.
+  std::function<void()> OnReadFailure;
+  // Raised when a step is done, undone or redone, and after a change kept in no step (as done),
+  // with what it did to rows in order; before OnChanged. Typing counts once it is committed.
+  std::function<void(std::span<const RowChange>, StepDirection)> OnRowsChanged;
+  // A change is open and not yet committed: the content is half made.
+  [[nodiscard]] bool Changing() const;
 
   // Grid counts: the header column and row plus the fields and records; at least 1 each.
   [[nodiscard]] int ColCount() const { return colCount_; }
   [[nodiscard]] int RowCount() const { return rowCount_; }
-  // Any indices; unwritten cells read empty. Valid until the cell's row changes.
+  // Any indices; unwritten cells read empty. Valid until the document changes or 15 other rows
+  // have been read on this thread (rows of an open file are decoded when read).
   [[nodiscard]] std::string_view Cell(int col, int row) const { return cells_.Get(col, row); }
   // Every byte the cell stores: its text, and a string field's bytes after its first zero as the
   // file held them (CellRow). For moving a cell whole.
@@ -47,8 +77,19 @@ class Document {
   }
   // One past the last row that ever held a text: rows from here on are empty.
   [[nodiscard]] int RowExtent() const { return cells_.RowExtent(); }
-  // A row for reading many of its cells at once; empty beyond RowExtent.
+  // A row for reading many of its cells at once, with Cell's lifetime; empty beyond RowExtent.
   [[nodiscard]] const CellRow& RowAt(int row) const;
+  // Some row of [first, last) holds a text in a column from col on.
+  [[nodiscard]] bool HasTextsFromColumn(int col, int first, int last) const;
+  // The records of the open file, read on demand; null when the table holds none of them.
+  [[nodiscard]] const StoredRecords* Source() const { return cells_.Source(); }
+  // The table's columns are the open file's fields, in their order, with their descriptors: a
+  // row the document does not hold is then a record's bytes, which a save can copy as they are.
+  [[nodiscard]] bool ShowsFileLayout() const;
+  // The file record that row shows, unwritten; nullopt for the document's own rows.
+  [[nodiscard]] std::optional<std::uint64_t> FileRecordOf(int row) const {
+    return cells_.SourceRecord(row);
+  }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<TFieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const TFieldDesc* FieldOfColumn(int col) const;
@@ -95,16 +136,22 @@ class Document {
   // moves are turned back.
   struct Record {
     enum class Kind {
-      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Permute, OuterBytes };
+      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Pieces, ColumnMap, OuterBytes };
     Kind kind = Kind::Rows;
     int first = 0;   // first row; the move's origin
-    int second = 0;  // the rotation's middle; the move's target; the order's first kept column
-    int third = 0;   // the rotation's end
+    int second = 0;  // the rotation's middle; the move's target
+    int third = 0;   // the rotation's end; the rows the pieces stand for in the document
     std::vector<CellRow> rows{};
     std::vector<std::string> texts{};
     std::vector<TFieldDesc> fields{};
-    int shape[4] = {0, 0, 0, 0};  // counts, then numbered header cells
+    int shape[5] = {0, 0, 0, 0, 0};  // counts, numbered header cells, rows ever numbered
+    std::vector<RowPiece> pieces{};
+    // What putting the pieces in place did to the rows: wrote them anew; removed second rows
+    // at first, the rest moving up and the last second rows keeping theirs; put them in order.
+    enum class Meaning : std::uint8_t { Written, Removed, Reordered };
+    Meaning meaning = Meaning::Written;
     std::vector<std::uint32_t> order{};
+    std::vector<int> columnMap{};
   };
   struct Step {
     std::string name;
@@ -115,6 +162,10 @@ class Document {
   };
 
   void Apply(Record& record, bool forward);
+  // What the record costs in memory.
+  [[nodiscard]] static std::size_t RecordBytes(const Record& record);
+  void ReportRows(const std::vector<Record>& records, StepDirection direction);
+  static void ReportPieces(const Record& record, bool forward, std::vector<RowChange>& changes);
 
   [[nodiscard]] std::uint64_t Position() const;
   void Push(Step step);
@@ -130,6 +181,8 @@ class Document {
   // Header cells 1..numberedCols_ of row 0 and 1..numberedRows_ of column 0 hold their numbers.
   int numberedCols_ = 0;
   int numberedRows_ = 0;
+  // Rows up to here got their numbers; rows the document does not hold show them (CellStore).
+  int numberedHigh_ = 0;
   std::string fileName_;
 
   std::deque<Step> undo_;
@@ -145,7 +198,11 @@ class Document {
     int col;
     int row;
     std::string original;  // what the cell stored
+    // The row was not the document's own: the piece it came from, which undo puts back.
+    std::optional<std::vector<RowPiece>> originalPieces;
   };
+  // Puts the edited cell's row back as the edit found it.
+  void RestoreEditedRow(const EditedCell& edit);
   std::optional<EditedCell> edited_;
 };
 
@@ -174,8 +231,22 @@ class Change {
   void MoveRow(int from, int to);
   // Puts the data rows from first on in order: row first + i gets the texts of the table's data
   // columns that row first + order[i] had. The header column and the texts beyond the table's
-  // last column stay. Costs 4 bytes a row in the history.
+  // last column stay. The new order costs 8 bytes a row.
   void PermuteRows(int first, std::vector<std::uint32_t> order);
+  // Rows [first, first + count) become empty rows (their numbers show).
+  void EmptyRows(int first, int count);
+  // Rows [first + count, last) move up to first; rows from last - count to last keep what they
+  // held. Rows past last stay.
+  void RemoveRows(int first, int count, int last);
+  // In data rows [1, rows): columns [left, cols - width) move to [left + width, cols) and
+  // columns [left, left + width) become empty; columns from cols on stay.
+  void InsertEmptyColumns(int left, int width, int cols, int rows);
+  // In data rows [1, rows): columns [left, cols - width) take the texts of [left + width, cols);
+  // columns from cols - width on keep theirs.
+  void RemoveColumns(int left, int width, int cols, int rows);
+  // The open file's records become the table's data rows from row 1 on; texts of the rows
+  // outside the fields and rows past the records stay. Only for a change that is not recorded.
+  void OpenRecords(std::shared_ptr<const StoredRecords> records);
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
   void SetFields(std::vector<TFieldDesc> fields);
@@ -200,6 +271,11 @@ class Change {
   friend class Document;
   void KeepRow(int row);
   void KeepHeaderCell(int row);
+  void KeepPieces(int first, int count);
+  void KeepColumnMap();
+  // Rows of the file past the table's rows are made the document's own, so that a change of
+  // columns leaves them as they are.
+  void KeepRowsPast(int rows);
   void KeepShape();
   void KeepFields();
   void Revert();

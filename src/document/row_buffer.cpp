@@ -1,6 +1,7 @@
 #include "row_buffer.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__has_feature)
@@ -41,6 +42,7 @@ constexpr std::size_t kPrefix = sizeof(Slab*);
 #endif
 
 Slab* current = nullptr;
+std::mutex slabMutex;  // guards current and every slab's counts
 
 // The slab's free space stays poisoned, so that the sanitizer sees a buffer used after its
 // release or beyond its end even though the slab itself is still allocated.
@@ -60,6 +62,7 @@ char* AllocateRowBuffer(std::size_t bytes) {
   if (need > kLargestSlabBuffer) {
     return Stamp(static_cast<char*>(::operator new(need)), nullptr, need);
   }
+  std::lock_guard lock(slabMutex);
   if (current == nullptr || current->used + need > kSlabBytes) {
     if (current != nullptr && current->live == 0) {
       current->used = 0;
@@ -83,6 +86,7 @@ void ReleaseRowBuffer(char* buffer) noexcept {
     ::operator delete(block);
     return;
   }
+  std::lock_guard lock(slabMutex);
 #ifdef RECEDIT_ASAN
   std::size_t need = 0;
   std::memcpy(&need, block + sizeof slab, sizeof need);

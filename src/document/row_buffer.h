@@ -7,7 +7,8 @@ namespace recedit {
 
 // Buffers for cell rows. Small ones are carved from shared slabs, so that filling millions of
 // rows costs no heap allocation each and leaves no fragmented heap behind; a slab goes back to
-// the heap with its last buffer. For the document's one thread only.
+// the heap with its last buffer. Safe from any thread: rows are decoded for reading on
+// worker threads too.
 [[nodiscard]] char* AllocateRowBuffer(std::size_t bytes);
 void ReleaseRowBuffer(char* buffer) noexcept;
 

@@ -15,14 +15,7 @@ namespace {
 // Some row of [first, last) holds a text beyond the table's last column. Such texts keep their
 // row index when rows move, which moving whole rows would not do.
 bool HasTextsBeyond(const Document& document, int first, int last) {
-  last = std::min(last, document.RowExtent());
-  for (int r = first; r < last; ++r) {
-    const CellRow& row = document.RowAt(r);
-    for (int c = document.ColCount(); c < row.Width(); ++c) {
-      if (!row.Stored(c).empty()) return true;
-    }
-  }
-  return false;
+  return document.HasTextsFromColumn(document.ColCount(), first, last);
 }
 
 // The default text of every data column in [first, last), indexed by grid column.
@@ -69,12 +62,9 @@ CommandOutcome InsertRows(Document& document, int top, int height) {
     // Whole rows move: the cost does not depend on the number of columns or the texts. The rows
     // that were beyond the table come up to top, where fresh rows replace them.
     change.RotateRows(top, oldRows, rows);
+    change.EmptyRows(top, height);
     for (int r = top; r < firstMoved; ++r) {
-      CellRow fresh;
-      for (int c = 1; c < colCount; ++c) {
-        if (!defaults[c].empty()) fresh.Set(c, defaults[c]);
-      }
-      change.ReplaceRow(r, std::move(fresh));
+      for (int c = 1; c < colCount; ++c) change.SetCell(c, r, defaults[c]);
     }
     change.RenumberRowsFrom(top);  // the header numbers moved with their rows
   }
@@ -100,12 +90,8 @@ CommandOutcome DeleteRows(Document& document, int top, int height) {
       }
     }
   } else {
-    change.RotateRows(top, top + height, rows);
     // The rows that leave the table keep the texts they had: they come back when it grows.
-    for (int r = kept; r < rows; ++r) {
-      const int now = r >= top + height ? r - height : kept + (r - top);
-      if (now != r) change.ReplaceRow(r, document.RowAt(now));
-    }
+    change.RemoveRows(top, height, rows);
     change.RenumberRowsFrom(top);
   }
   ResizeTable(change, static_cast<std::size_t>(colCount - 1), static_cast<std::size_t>(kept - 1));
@@ -129,16 +115,13 @@ CommandOutcome InsertColumns(Document& document, int left, int width) {
   change.SetFields(std::move(fields));
   const std::vector<std::string> defaults = DefaultTexts(document, left, firstMoved);
 
+  change.InsertEmptyColumns(left, width, cols, rows);
   const bool emptyDefaults = std::all_of(defaults.begin() + left, defaults.end(),
                                          [](const std::string& t) { return t.empty(); });
-  const int end = std::min(rows, document.RowExtent());  // rows beyond it are empty
-  for (int r = 1; r < end; ++r) {
-    if (document.RowAt(r).Width() <= left && emptyDefaults) continue;  // nothing to write
-    CellRow& row = change.WritableRow(r);
-    if (row.Width() > left) {
-      for (int c = cols - 1; c >= firstMoved; --c) row.Set(c, row.Stored(c - width));
+  if (!emptyDefaults) {
+    for (int r = 1; r < rows; ++r) {
+      for (int c = left; c < firstMoved; ++c) change.SetCell(c, r, defaults[c]);
     }
-    for (int c = left; c < firstMoved; ++c) row.Set(c, defaults[c]);
   }
   change.NumberHeaders();
   change.Commit(ColumnsRect(document, left, firstMoved - 1));
@@ -153,18 +136,13 @@ CommandOutcome DeleteColumns(Document& document, int left, int width) {
   if (width <= 0) return CommandOutcome::Nothing;
   if (width >= cols - 1) return CommandOutcome::Refused;
   const int kept = cols - width;  // columns [left, kept) receive columns [left + width, cols)
-  const int end = std::min(rows, document.RowExtent());
   Change change(document, "delete columns");
 
   std::vector<TFieldDesc> fields = document.Fields();
   std::copy(fields.begin() + (left - 1 + width), fields.begin() + (cols - 1),
             fields.begin() + (left - 1));
   change.SetFields(std::move(fields));
-  for (int r = 1; r < end; ++r) {
-    if (document.RowAt(r).Width() <= left) continue;  // nothing but empty texts to move
-    CellRow& row = change.WritableRow(r);
-    for (int c = left; c < kept; ++c) row.Set(c, row.Stored(c + width));
-  }
+  change.RemoveColumns(left, width, cols, rows);
   ResizeTable(change, static_cast<std::size_t>(kept - 1), static_cast<std::size_t>(rows - 1));
   change.Commit(ColumnsRect(document, left, left));
   return CommandOutcome::Done;

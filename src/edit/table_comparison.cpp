@@ -33,16 +33,12 @@ std::vector<std::string> RecordTexts(RecordStreamReader& file, std::uint64_t rec
 TableComparison::TableComparison(std::string path, RecordMatching matching)
     : path_(std::move(path)), matching_(matching) {}
 
-void TableComparison::Run(const Document& document, const TRecordFormat& format,
-                          const Progress& progress) {
-  DocumentRecords records(document);
-  RecordStreamReader other(path_, format, document.Fields());
+void TableComparison::Check(const RecordStreamReader& other, const RecordLayout& layout) const {
   const RecordHeader& header = other.Header();
   if (!header.readable) {
     throw Exception("The records of this file cannot be read:" + ProblemList(header.problems) +
                     "\r\n" + path_);
   }
-  const RecordLayout& layout = records.Layout();
   if (const std::string d = LayoutDifference(layout, header.layout); !d.empty()) {
     throw Exception("The table and the file cannot be compared: " + d + ".\r\n" + path_);
   }
@@ -50,38 +46,88 @@ void TableComparison::Run(const Document& document, const TRecordFormat& format,
     throw Exception("There is no column " + std::to_string(*matching_.keyField + 1) +
                     " to match the records by.");
   }
+}
 
+void TableComparison::Run(const Document& document, const TRecordFormat& format,
+                          const Progress& progress) {
+  DocumentRecords records(document);
+  RecordStreamReader other(path_, format, document.Fields());
+  const RecordLayout& layout = records.Layout();
+  Check(other, layout);
+
+  const int rows = document.RowCount() - 1;
+  std::vector<std::uint32_t> partners(static_cast<std::size_t>(rows), kNoPartner);
   std::vector<ChangedCell> changed;
-  std::vector<int> onlyHere;
   std::vector<std::uint64_t> onlyThereRecords;
-  std::size_t differingRows = 0;
+  std::size_t onlyHere = 0;
   CompareRecords(
       records, other, layout, matching_,
       [&](const RecordDifference& d) {
         const int row = static_cast<int>(d.recordA) + 1;
         switch (d.kind) {
           case DifferenceKind::Changed:
-            if (changed.empty() || changed.back().row != row) ++differingRows;
             changed.push_back({row, static_cast<int>(d.field) + 1, std::string(d.textB)});
             break;
           case DifferenceKind::OnlyA:
-            onlyHere.push_back(row);
+            ++onlyHere;
             break;
           case DifferenceKind::OnlyB:
             onlyThereRecords.push_back(d.recordB);
             break;
         }
       },
-      progress);
+      progress,
+      [&](std::uint64_t a, std::uint64_t b) {
+        partners[static_cast<std::size_t>(a)] = static_cast<std::uint32_t>(b);
+      });
   std::vector<std::vector<std::string>> onlyThere;
   onlyThere.reserve(onlyThereRecords.size());
   for (const std::uint64_t record : onlyThereRecords) {
     onlyThere.push_back(RecordTexts(other, record));
   }
+  otherRecords_ = other.WholeRecords();
+  rows_ = rows;
+  partners_ = std::move(partners);
   changed_ = std::move(changed);
-  onlyHere_ = std::move(onlyHere);
+  onlyThereRecords_ = std::move(onlyThereRecords);
   onlyThere_ = std::move(onlyThere);
-  differingRows_ = differingRows;
+  onlyHere_ = onlyHere;
+  pending_.clear();
+  released_.clear();  // the pairs are made anew
+  CountDifferingRows();
+}
+
+void TableComparison::CountUnpaired(RecordStreamReader& other, int rows) {
+  std::vector<bool> paired(static_cast<std::size_t>(otherRecords_));
+  onlyHere_ = 0;
+  for (int r = 0; r < rows; ++r) {
+    const std::uint32_t partner = partners_[static_cast<std::size_t>(r)];
+    if (partner == kNoPartner) {
+      ++onlyHere_;
+    } else {
+      paired[partner] = true;
+    }
+  }
+  std::vector<std::uint64_t> records;
+  std::vector<std::vector<std::string>> texts;
+  std::size_t known = 0;
+  for (std::uint64_t record = 0; record < otherRecords_; ++record) {
+    if (paired[static_cast<std::size_t>(record)]) continue;
+    while (known < onlyThereRecords_.size() && onlyThereRecords_[known] < record) ++known;
+    records.push_back(record);
+    texts.push_back(known < onlyThereRecords_.size() && onlyThereRecords_[known] == record
+                        ? std::move(onlyThere_[known])
+                        : RecordTexts(other, record));
+  }
+  onlyThereRecords_ = std::move(records);
+  onlyThere_ = std::move(texts);
+}
+
+void TableComparison::CountDifferingRows() {
+  differingRows_ = 0;
+  for (std::size_t i = 0; i < changed_.size(); ++i) {
+    if (i == 0 || changed_[i].row != changed_[i - 1].row) ++differingRows_;
+  }
 }
 
 const std::string* TableComparison::OtherText(int col, int row) const {
@@ -93,7 +139,8 @@ const std::string* TableComparison::OtherText(int col, int row) const {
 }
 
 bool TableComparison::OnlyHere(int row) const {
-  return std::binary_search(onlyHere_.begin(), onlyHere_.end(), row);
+  return row >= 1 && row <= rows_ && static_cast<std::size_t>(row) <= partners_.size() &&
+         partners_[static_cast<std::size_t>(row - 1)] == kNoPartner;
 }
 
 std::optional<FoundCell> TableComparison::NextChanged(GridCell from,
@@ -131,7 +178,7 @@ std::vector<GridCell> TableComparison::ChangedIn(const GridRect& rect) const {
 
 std::string TableComparison::Summary() const {
   if (Empty()) return "The files hold the same records.";
-  return std::to_string(differingRows_) + " records differ, " + std::to_string(onlyHere_.size()) +
+  return std::to_string(differingRows_) + " records differ, " + std::to_string(onlyHere_) +
          " only here, " + std::to_string(onlyThere_.size()) + " only there";
 }
 

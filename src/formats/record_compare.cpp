@@ -21,36 +21,6 @@ RecordDifference Only(DifferenceKind kind, std::uint64_t record) {
   return d;
 }
 
-// Compares the fields of two records of one layout.
-class FieldComparer {
- public:
-  explicit FieldComparer(const RecordLayout& layout) : layout_(layout) {
-    std::size_t room = kDecodeScratch;
-    for (const auto& f : layout.fields) room = std::max(room, DecodeScratchSize(f.type, f.length));
-    scratchA_.resize(room);
-    scratchB_.resize(room);
-  }
-
-  void Compare(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t recordA,
-               std::uint64_t recordB, const DifferenceSink& sink) {
-    if (std::memcmp(a, b, layout_.recordSize) == 0) return;
-    for (std::size_t j = 0; j < layout_.fields.size(); ++j) {
-      const RecordLayout::Field& f = layout_.fields[j];
-      if (std::memcmp(a + f.offset, b + f.offset, f.length) == 0) continue;
-      const std::string_view textA = DecodeField(a + f.offset, f.type, f.length, scratchA_.data());
-      const std::string_view textB = DecodeField(b + f.offset, f.type, f.length, scratchB_.data());
-      // Only a string's bytes after its end can differ under equal texts.
-      if (textA == textB) continue;
-      sink({DifferenceKind::Changed, recordA, recordB, j, textA, textB});
-    }
-  }
-
- private:
-  const RecordLayout& layout_;
-  std::vector<char> scratchA_;
-  std::vector<char> scratchB_;
-};
-
 // A source read record by record.
 class RecordCursor {
  public:
@@ -76,10 +46,11 @@ class RecordCursor {
 };
 
 void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& layout,
-                       const DifferenceSink& sink, const Progress& progress) {
+                       const DifferenceSink& sink, const Progress& progress,
+                       const PairSink& pairs) {
   a.Rewind();
   b.Rewind();
-  FieldComparer comparer(layout);
+  RecordPairComparer comparer(layout);
   RecordCursor cursorA(a, layout.recordSize);
   RecordCursor cursorB(b, layout.recordSize);
   const std::uint64_t total = std::max(a.Records(), b.Records());
@@ -88,6 +59,7 @@ void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& lay
     const std::uint8_t* recordA = cursorA.Next();
     const std::uint8_t* recordB = cursorB.Next();
     if (recordA && recordB) {
+      if (pairs) pairs(r, r);
       comparer.Compare(recordA, recordB, r, r, sink);
     } else if (recordA) {
       sink(Only(DifferenceKind::OnlyA, r));
@@ -111,10 +83,58 @@ struct KeyEntry {
 };
 static_assert(sizeof(KeyEntry) == 16);
 
+// How a key's bytes become its entry's prefix. Numbers of up to 8 bytes become a number that
+// sorts as their values do, so that a file kept in key order is found so; any other key gives
+// its first 8 bytes in their order. Either way equal prefixes are equal bytes.
+class KeyPrefix {
+ public:
+  explicit KeyPrefix(const RecordLayout::Field& key) : length_(key.length) {
+    const FieldTypeInfo* type = FindFieldType(key.type);
+    const bool number =
+        type && (type->kind == FieldKind::Integer || type->kind == FieldKind::Float);
+    if (number && length_ > 0 && length_ <= kPrefixBytes) {
+      byValue_ = true;
+      bigEndian_ = type->bigEndian;
+      float_ = type->kind == FieldKind::Float;
+      signed_ = type->isSigned;
+    }
+  }
+
+  [[nodiscard]] std::uint64_t Of(const std::uint8_t* key) const {
+    std::uint64_t prefix = 0;
+    if (!byValue_) {
+      for (std::size_t i = 0; i < kPrefixBytes; ++i) {
+        prefix = (prefix << 8) | (i < length_ ? key[i] : 0u);
+      }
+      return prefix;
+    }
+    for (std::size_t i = 0; i < length_; ++i) {
+      prefix = (prefix << 8) | key[bigEndian_ ? i : length_ - 1 - i];
+    }
+    const unsigned bits = 8 * static_cast<unsigned>(length_);
+    const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t all = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    if (float_) {
+      // Negative numbers in reverse, below the positive ones.
+      prefix = (prefix & sign) ? ~prefix & all : prefix | sign;
+    } else if (signed_) {
+      prefix ^= sign;
+    }
+    return prefix << (64 - bits);
+  }
+
+ private:
+  std::size_t length_;
+  bool byValue_ = false;
+  bool bigEndian_ = false;
+  bool float_ = false;
+  bool signed_ = false;
+};
+
 // The keys of one file: entries and, for keys longer than 8 bytes, the rest of each key.
 class KeyedRecords {
  public:
-  KeyedRecords(const RecordLayout::Field& key, std::uint64_t records) : key_(key) {
+  KeyedRecords(const RecordLayout::Field& key, std::uint64_t records) : key_(key), prefix_(key) {
     if (records >= kUnmatched) {
       throw Exception("Records are matched by key in files of fewer than " +
                       std::to_string(kUnmatched) + " records.");
@@ -136,11 +156,7 @@ class KeyedRecords {
         std::fill(zero, out + key_.length, std::uint8_t{0});
       }
     }
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < kPrefixBytes; ++i) {
-      prefix = (prefix << 8) | (i < key_.length ? out[i] : 0u);
-    }
-    entries_.push_back({prefix, static_cast<std::uint32_t>(entries_.size()), kUnmatched});
+    entries_.push_back({prefix_.Of(out), static_cast<std::uint32_t>(entries_.size()), kUnmatched});
     rest_.insert(rest_.end(), out + std::min<std::size_t>(kPrefixBytes, key_.length),
                  out + key_.length);
   }
@@ -152,15 +168,8 @@ class KeyedRecords {
       const int order = KeyOrder(*this, x, *this, y);
       return order != 0 ? order < 0 : x.record < y.record;
     };
-    inKeyOrder_ = std::is_sorted(entries_.begin(), entries_.end(), before);
-    if (!inKeyOrder_) std::sort(entries_.begin(), entries_.end(), before);
-  }
-
-  // Puts the entries back in record order, in place.
-  void SortByRecord() {
-    if (inKeyOrder_) return;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      while (entries_[i].record != i) std::swap(entries_[i], entries_[entries_[i].record]);
+    if (!std::is_sorted(entries_.begin(), entries_.end(), before)) {
+      std::sort(entries_.begin(), entries_.end(), before);
     }
   }
 
@@ -183,9 +192,33 @@ class KeyedRecords {
     }
   }
 
-  [[nodiscard]] const std::vector<KeyEntry>& Entries() const { return entries_; }
+  // The records that no record of the other file matches, ascending; the entries are dropped.
+  [[nodiscard]] std::vector<std::uint32_t> TakeUnmatched() {
+    std::vector<std::uint32_t> records;
+    for (const KeyEntry& e : entries_) {
+      if (e.match == kUnmatched) records.push_back(e.record);
+    }
+    Drop();
+    std::sort(records.begin(), records.end());
+    return records;
+  }
+
+  // Every record's partner (kUnmatched for none), in record order; the entries are dropped.
+  // Each partner is stored straight in its place: following the entries' cycles back into
+  // record order would wait for one cache miss after another.
+  [[nodiscard]] std::vector<std::uint32_t> TakeMatches() {
+    std::vector<std::uint32_t> matches(entries_.size());
+    for (const KeyEntry& e : entries_) matches[e.record] = e.match;
+    Drop();
+    return matches;
+  }
 
  private:
+  // Gives the memory back (clearing would keep it).
+  void Drop() {
+    entries_ = std::vector<KeyEntry>();
+    rest_ = std::vector<std::uint8_t>();
+  }
   [[nodiscard]] std::size_t RestBytes() const {
     return key_.length > kPrefixBytes ? key_.length - kPrefixBytes : 0;
   }
@@ -198,8 +231,8 @@ class KeyedRecords {
   }
 
   RecordLayout::Field key_;
+  KeyPrefix prefix_;
   bool text_ = false;
-  bool inKeyOrder_ = false;
   std::vector<KeyEntry> entries_;
   std::vector<std::uint8_t> rest_;
   std::vector<std::uint8_t> normalized_;
@@ -250,41 +283,44 @@ void ReadKeys(RecordSource& source, std::uint64_t recordSize, KeyedRecords& keys
 }
 
 void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
-                  std::size_t keyField, const DifferenceSink& sink, const Progress& progress) {
+                  std::size_t keyField, const DifferenceSink& sink, const Progress& progress,
+                  const PairSink& pairs) {
   const RecordLayout::Field& key = layout.fields.at(keyField);
   const std::uint64_t total = 2 * a.Records() + b.Records();
   std::uint64_t done = 0;
-  KeyedRecords keysA(key, a.Records());
-  KeyedRecords keysB(key, b.Records());
-  a.Rewind();
-  b.Rewind();
-  ReadKeys(a, layout.recordSize, keysA, done, total, progress);
-  ReadKeys(b, layout.recordSize, keysB, done, total, progress);
-  keysA.SortByKey();
-  keysB.SortByKey();
-  KeyedRecords::Pair(keysA, keysB);
-  keysA.SortByRecord();
-  keysB.SortByRecord();
+  std::vector<std::uint32_t> matchesA;
+  std::vector<std::uint32_t> onlyB;
+  {
+    KeyedRecords keysA(key, a.Records());
+    KeyedRecords keysB(key, b.Records());
+    a.Rewind();
+    b.Rewind();
+    ReadKeys(a, layout.recordSize, keysA, done, total, progress);
+    ReadKeys(b, layout.recordSize, keysB, done, total, progress);
+    keysA.SortByKey();
+    keysB.SortByKey();
+    KeyedRecords::Pair(keysA, keysB);
+    onlyB = keysB.TakeUnmatched();
+    matchesA = keysA.TakeMatches();
+  }
 
   a.Rewind();
-  FieldComparer comparer(layout);
+  RecordPairComparer comparer(layout);
   RecordWindow recordsB(b);
   RecordCursor cursorA(a, layout.recordSize);
-  const auto& entriesA = keysA.Entries();
-  for (std::uint64_t r = 0; r < entriesA.size(); ++r) {
+  for (std::uint64_t r = 0; r < matchesA.size(); ++r) {
     if (++done % kRecordsPerReport == 0) ReportProgress(progress, done, total);
     const std::uint8_t* recordA = cursorA.Next();
     if (!recordA) throw Exception("The records changed while they were compared.");
-    const std::uint32_t match = entriesA[r].match;
+    const std::uint32_t match = matchesA[r];
     if (match == kUnmatched) {
       sink(Only(DifferenceKind::OnlyA, r));
     } else {
+      if (pairs) pairs(r, match);
       comparer.Compare(recordA, recordsB.At(match), r, match, sink);
     }
   }
-  for (const KeyEntry& e : keysB.Entries()) {
-    if (e.match == kUnmatched) sink(Only(DifferenceKind::OnlyB, e.record));
-  }
+  for (const std::uint32_t record : onlyB) sink(Only(DifferenceKind::OnlyB, record));
   ReportProgress(progress, total, total);
 }
 
@@ -294,6 +330,28 @@ std::string FieldTypeText(std::uint16_t type) {
 }
 
 }  // namespace
+
+RecordPairComparer::RecordPairComparer(const RecordLayout& layout) : layout_(layout) {
+  std::size_t room = kDecodeScratch;
+  for (const auto& f : layout.fields) room = std::max(room, DecodeScratchSize(f.type, f.length));
+  scratchA_.resize(room);
+  scratchB_.resize(room);
+}
+
+void RecordPairComparer::Compare(const std::uint8_t* a, const std::uint8_t* b,
+                                 std::uint64_t recordA, std::uint64_t recordB,
+                                 const DifferenceSink& sink) {
+  if (std::memcmp(a, b, layout_.recordSize) == 0) return;
+  for (std::size_t j = 0; j < layout_.fields.size(); ++j) {
+    const RecordLayout::Field& f = layout_.fields[j];
+    if (std::memcmp(a + f.offset, b + f.offset, f.length) == 0) continue;
+    const std::string_view textA = DecodeField(a + f.offset, f.type, f.length, scratchA_.data());
+    const std::string_view textB = DecodeField(b + f.offset, f.type, f.length, scratchB_.data());
+    // Only a string's bytes after its end can differ under equal texts.
+    if (textA == textB) continue;
+    sink({DifferenceKind::Changed, recordA, recordB, j, textA, textB});
+  }
+}
 
 std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
   if (a.fields.size() != b.fields.size()) {
@@ -318,11 +376,11 @@ std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
 
 void CompareRecords(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
-                    const Progress& progress) {
+                    const Progress& progress, const PairSink& pairs) {
   if (matching.keyField) {
-    CompareByKey(a, b, layout, *matching.keyField, sink, progress);
+    CompareByKey(a, b, layout, *matching.keyField, sink, progress, pairs);
   } else {
-    CompareByPosition(a, b, layout, sink, progress);
+    CompareByPosition(a, b, layout, sink, progress, pairs);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "progress.h"
 #include "record_layout.h"
@@ -32,6 +33,22 @@ struct RecordDifference {
   std::string_view textB;
 };
 using DifferenceSink = std::function<void(const RecordDifference&)>;
+// Told of every pair of records matched (records from 0), changed or not.
+using PairSink = std::function<void(std::uint64_t recordA, std::uint64_t recordB)>;
+
+// Compares the fields of two records of one layout, as CompareRecords does.
+class RecordPairComparer {
+ public:
+  explicit RecordPairComparer(const RecordLayout& layout);
+  // Hands every field in which a and b differ to sink, as a Changed difference.
+  void Compare(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t recordA,
+               std::uint64_t recordB, const DifferenceSink& sink);
+
+ private:
+  const RecordLayout& layout_;
+  std::vector<char> scratchA_;
+  std::vector<char> scratchB_;
+};
 
 // How records of the two files are paired: by position, or by equal texts of a key field
 // (records with the same key are paired in their order).
@@ -47,9 +64,10 @@ struct RecordMatching {
 // By key: in a's order (changed fields and records only in a), then the records only in b, in
 // b's order. Memory: the keys (longer than 8 bytes) and 16 bytes per record of each file; the
 // records of b are read where they lie. Throws Exception when a file cannot be read,
-// OperationCancelled when progress (records read) asks to stop.
+// OperationCancelled when progress (records read) asks to stop. pairs, when set, is told of
+// every pair matched.
 void CompareRecords(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
-                    const Progress& progress = {});
+                    const Progress& progress = {}, const PairSink& pairs = {});
 
 }  // namespace recedit

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cell_row.h"
 #include "document.h"
 #include "progress.h"
 #include "record_format.h"
+#include "stored_records.h"
 
 namespace recedit {
 
@@ -20,8 +21,8 @@ struct RecordFileContent {
   std::size_t fieldCount = 0;
   std::size_t recordCount = 0;
   std::optional<std::vector<TFieldDesc>> fields;
-  // Decoded records: column j + 1 holds field j; column 0 is left for the row's number.
-  std::vector<CellRow> records;
+  // The file's records, read when shown: column j + 1 shows field j.
+  std::shared_ptr<const StoredRecords> records;
   // The records were read (the file name and "loaded" apply), maybe with problems.
   bool loaded = false;
   // The header's complaints, each a line of the "Errors in the binary file:" box.
@@ -40,8 +41,9 @@ struct RecordFileContent {
 // the table's current one, stands in only where the header ends the read before the records
 // could be counted. With layoutHeader (the table's fields come from a layout), a file without a
 // field table starts with that many bytes of its own, and bytes after the last whole record are
-// kept rather than refused. Failures are in the result; the only exception is
-// OperationCancelled, when progress (bytes of the file) asks to stop.
+// kept rather than refused. The records are not read here but when they are shown, so the file
+// is kept open. Failures are in the result; the only exception is OperationCancelled, when
+// progress (bytes of the file) asks to stop.
 [[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
                                                const std::vector<TFieldDesc>& fields,
                                                std::size_t recordCount,

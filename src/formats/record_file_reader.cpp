@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "block_file.h"
+#include "file_records.h"
 #include "exception.h"
 #include "record_file.h"
 #include "record_header.h"
@@ -17,18 +20,6 @@
 
 namespace recedit {
 namespace {
-
-// Records are read in blocks of about this size (or one record, when a record is larger).
-constexpr std::uint64_t kChunkBytes = 4u << 20;
-
-int DecimalDigits(std::uint64_t value) {
-  int digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
-  return digits;
-}
 
 std::string TooManyRecordsText() {
   return "too many Records (a table holds at most " + std::to_string(kMaxTableRecords) + ")";
@@ -119,87 +110,44 @@ class RecordReader {
     if (!format_.HasRecordCount) content_.recordCount = static_cast<std::size_t>(wholeRecords);
 
     content_.loaded = true;
-    ReadRecords(layout);
-    if (format_.HasRecordCount && content_.records.size() != recordCount) {
-      Record("bad Records Count");
-    }
+    const std::uint64_t rest = size > pos_ ? (size - pos_) % layout.recordSize : 0;
+    content_.records = std::make_shared<FileRecords>(DuplicateHandle(), name_, LayoutFields(),
+                                                     pos_, wholeRecords);
+    if (format_.HasRecordCount && wholeRecords != recordCount) Record("bad Records Count");
+    if (rest == 0) return;
+    pos_ += wholeRecords * layout.recordSize;
+    if (layoutHeader_) return KeepLeftover(size, layout.recordSize);
+    // What reading the partial record would say.
+    throw Exception("Bad file\r\n" + name_);
   }
 
-  // Reads whole records in large blocks.
-  void ReadRecords(const RecordLayout& layout) {
-    const std::uint64_t recordSize = layout.recordSize;
-    const std::uint64_t perChunk = std::max<std::uint64_t>(1, kChunkBytes / recordSize);
-    texts_.resize(layout.fields.size());
-    scratchAt_.resize(layout.fields.size());
-    std::size_t scratch = 0;
-    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
-      scratchAt_[j] = scratch;
-      scratch += DecodeScratchSize(layout.fields[j].type, layout.fields[j].length);
-    }
-    numbers_.resize(scratch);
-    std::unique_ptr<std::uint8_t[]> buffer;
-    std::uint64_t bufferRecords = 0;
-    std::vector<CellRow>& records = content_.records;
+  // The descriptors the records are decoded with: the file's own table, or the table's.
+  std::vector<TFieldDesc> LayoutFields() const {
+    if (content_.fields) return *content_.fields;
+    std::vector<TFieldDesc> fields = currentFields_;
+    fields.resize(content_.fieldCount);
+    return fields;
+  }
 
-    while (!AtFileEnd(handle_, name_, false)) {
-      const std::uint64_t size = FileSize();
-      const std::uint64_t whole = size > pos_ ? (size - pos_) / recordSize : 0;
-      if (whole == 0 && layoutHeader_) return KeepLeftover(size, recordSize);
-      // What ReadBlock would say on reading the partial record, without a buffer for all of it.
-      if (whole == 0) throw Exception("Bad file\r\n" + name_);
-      if (whole > kMaxTableRecords - records.size()) {
-        throw Exception("Errors in the binary file:\r\n- " + TooManyRecordsText());
-      }
-      records.reserve(records.size() + whole);
-
-      // Allocated only now that the file is known to hold these records.
-      const std::uint64_t want = std::min(perChunk, whole);
-      if (want > bufferRecords) {
-        buffer.reset();
-        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(want * recordSize);
-        bufferRecords = want;
-      }
-      for (std::uint64_t left = whole; left > 0;) {
-        ReportProgress(progress_, pos_, size);
-        const std::uint64_t count = std::min(bufferRecords, left);
-        Read(buffer.get(), count * recordSize);
-        for (std::uint64_t k = 0; k < count; ++k) {
-          DecodeRecord(layout, buffer.get() + k * recordSize, records.emplace_back());
-        }
-        left -= count;
-      }
-      ReportProgress(progress_, pos_, std::max(pos_, size));
-    }
+  int DuplicateHandle() const {
+    const int copy = ::fcntl(handle_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) throw Exception(SystemErrorText(errno, &name_));
+    return copy;
   }
 
   // A file read with a layout may end in a part of a record: it is kept, and the user told.
   void KeepLeftover(std::uint64_t size, std::uint64_t recordSize) {
     content_.trailing.assign(static_cast<std::size_t>(size - pos_), '\0');
-    Read(content_.trailing.data(), content_.trailing.size());
+    if (::pread(handle_, content_.trailing.data(), content_.trailing.size(),
+                static_cast<off_t>(pos_)) != static_cast<ssize_t>(content_.trailing.size())) {
+      throw Exception("Bad file\r\n" + name_);
+    }
     const std::string file = name_.substr(name_.rfind('/') + 1);
     content_.leftover = file + ": " + std::to_string(size - headerBytes_) + " bytes after the " +
                         std::to_string(headerBytes_) + " header bytes are not a whole number of " +
                         std::to_string(recordSize) + "-byte records (" +
-                        std::to_string(content_.records.size()) + " records and " +
+                        std::to_string(content_.records->Count()) + " records and " +
                         std::to_string(content_.trailing.size()) + " bytes left).";
-  }
-
-  // Decodes one record into a row, in one allocation for the row's texts.
-  void DecodeRecord(const RecordLayout& layout, const std::uint8_t* record, CellRow& row) {
-    std::size_t bytes = 0;
-    int lastText = -1;
-    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
-      const RecordLayout::Field& f = layout.fields[j];
-      texts_[j] = DecodeStoredField(record + f.offset, f.type, f.length, &numbers_[scratchAt_[j]]);
-      bytes += texts_[j].size();
-      if (!texts_[j].empty()) lastText = static_cast<int>(j);
-    }
-    // Leaves room for the row number that the table writes.
-    bytes += static_cast<std::size_t>(DecimalDigits(content_.records.size() - 1));
-    row.Reserve(lastText + 2, bytes);
-    for (std::size_t j = 0; j < layout.fields.size(); ++j) {
-      row.Set(static_cast<int>(j) + 1, texts_[j]);
-    }
   }
 
   void Close() {
@@ -221,9 +169,6 @@ class RecordReader {
   RecordFileContent content_;
   int handle_ = kNoHandle;
   std::uint64_t pos_ = 0;  // bytes read so far
-  std::vector<std::string_view> texts_;
-  std::vector<char> numbers_;
-  std::vector<std::size_t> scratchAt_;  // where each field's scratch starts in numbers_
 };
 
 }  // namespace

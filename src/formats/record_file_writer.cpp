@@ -18,6 +18,10 @@ namespace {
 constexpr std::uint64_t kChunkBytes = 4u << 20;
 constexpr int kRowsPerReport = 8192;
 
+std::string UnreadableRecordsText(const StoredRecords& source) {
+  return source.Failure() + "\r\nThe table needs those records, so it was not saved.";
+}
+
 class RecordWriter {
  public:
   RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file,
@@ -45,8 +49,14 @@ class RecordWriter {
     const int rows = doc_.RowCount() - 1;
     const int cols = static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), descs.size()));
+    (void)Room(0);
+    const bool copies = doc_.ShowsFileLayout() && layout.recordSize <= capacity_;
     for (int r = 1; r <= rows; ++r) {
       if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
+      if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
+        r += CopyRecords(*record, r, rows, layout.recordSize) - 1;
+        continue;
+      }
       const CellRow& row = doc_.RowAt(r);
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
@@ -59,7 +69,24 @@ class RecordWriter {
     ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
   }
 
-  // Room for n more bytes in the block buffer (n is at most one field, under 64 KiB).
+  // Copies the file's records from record on, as many as rows from row on show in their order
+  // (at most a block); returns how many.
+  int CopyRecords(std::uint64_t record, int row, int rows, std::uint64_t size) {
+    const auto most = static_cast<int>(std::min<std::uint64_t>(capacity_ / size, 1u << 20));
+    int run = 1;
+    while (run < most && row + run <= rows &&
+           doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
+      ++run;
+    }
+    const auto bytes = static_cast<std::size_t>(run * size);
+    if (!doc_.Source()->Copy(record, static_cast<std::uint64_t>(run), Room(bytes))) {
+      throw Exception(UnreadableRecordsText(*doc_.Source()));
+    }
+    used_ += bytes;
+    return run;
+  }
+
+  // Room for n more bytes in the block buffer (n is at most its capacity).
   std::uint8_t* Room(std::size_t n) {
     if (!buffer_) {
       const std::size_t fields = doc_.Fields().size();
@@ -117,7 +144,13 @@ void WriteRecordFile(const std::string& path, const TRecordFormat& format, const
   }
   try {
     AtomicReplace file(path);
+    const StoredRecords* source = document.Source();
+    const std::uint64_t failedBefore = source ? source->FailedReads() : 0;
     RecordWriter(format, document, file, progress).Run();
+    // A record the table shows that could not be read would be written empty.
+    if (source && source->FailedReads() != failedBefore) {
+      throw Exception(UnreadableRecordsText(*source));
+    }
     file.Commit();
   } catch (const std::bad_alloc&) {
     throw Exception(kOutOfMemoryText);

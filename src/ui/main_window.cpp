@@ -195,6 +195,13 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateRecentMenu();
   CreateFindAgainKeys();
   CreateRecordBytesPane();
+  // A record that can no longer be read is met while painting, maybe on a worker thread: the
+  // box waits for the event loop.
+  core_->document.OnReadFailure = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { (void)RunGuarded(this, [&] { core_->files.ReportReadFailure(); }); },
+        Qt::QueuedConnection);
+  };
   core_->files.OnFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));

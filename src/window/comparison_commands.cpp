@@ -56,11 +56,20 @@ bool ComparisonCommands::CompareWithFile(const std::string& path, const RecordMa
   return true;
 }
 
+void ComparisonCommands::FollowRows(std::span<const RowChange> changes, StepDirection direction) {
+  if (comparison) comparison->Follow(changes, direction, document_.RowCount() - 1);
+}
+
 void ComparisonCommands::RefreshComparison() {
-  if (!comparison || comparing_ || grid_.EditorOpen()) return;
+  // Only whole steps are compared, never a change half made.
+  if (!comparison || comparing_ || document_.Changing() || !comparison->Behind()) return;
+  UpdateComparison([this] { comparison->Update(document_, settings_.format); });
+}
+
+void ComparisonCommands::UpdateComparison(const std::function<void()>& update) {
   const Raised busy(comparing_);
   try {
-    comparison->Run(document_, settings_.format);
+    update();
     status_.ShowMessage(comparison->Summary());
   } catch (const Exception& e) {
     // No box here: the change that brought it is still being handled.
@@ -96,12 +105,12 @@ void ComparisonCommands::InsertOtherRecords() {
   if (grid_.EditorOpen()) grid_.HideEditor();
   bool inserted = false;
   if (comparison) {
-    // The table grows before the records are written: compared once they are.
+    // Compared anew once they are in: they pair with the records they came from.
     {
       const Raised busy(comparing_);
       runner_.Run([&] { inserted = AppendOtherRecords(document_, *comparison); });
     }
-    RefreshComparison();
+    if (inserted) UpdateComparison([this] { comparison->Run(document_, settings_.format); });
   }
   if (!inserted) platform_.Beep();
 }

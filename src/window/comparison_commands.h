@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "format_settings.h"
@@ -31,11 +33,17 @@ class ComparisonCommands : private WindowCommand {
   // The records only the other file holds, appended to the table as one step.
   void InsertOtherRecords();
   void StopComparing();
-  // Compares anew after the document changed (typing is compared once it ends).
+  // Notes for the comparison what a step did to the rows.
+  void FollowRows(std::span<const RowChange> changes, StepDirection direction);
+  // Takes the steps noted into the comparison once the document is whole again (typing counts
+  // once it ends).
   void RefreshComparison();
   [[nodiscard]] CellShade ShadeOf(int col, int row) const;
 
  private:
+  // Runs update on the comparison and shows its summary; a comparison that fails stops.
+  void UpdateComparison(const std::function<void()>& update);
+
   const FormatSettings& settings_;
   // The comparison runs, or the grid repaints after one: changes are not compared again.
   bool comparing_ = false;

@@ -31,6 +31,9 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
     grid.DocumentChanged();
     status.ShowCurrentCell();
   };
+  document.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
+    compare.FollowRows(changes, direction);
+  };
   grid.OnSelectCell = [this](int col, int row) { status.ShowSelectedCell(col, row); };
   grid.OnSetEditText = [this](int col, int row, const std::string&) {
     cellInput.TextEdited(col, row);

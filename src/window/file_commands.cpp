@@ -96,13 +96,9 @@ void FileCommands::Read(const std::string& path, std::optional<AppliedLayout> pe
   // Read with a layout, a file has the records it holds, not the table's number of them.
   const auto records = layout ? 0 : static_cast<std::size_t>(grid_.RowCount() - 1);
   const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document_.Fields();
-  // Cancelled, the open leaves everything as it was: table, title, Modified and history.
-  if (!runner_.RunLong("Opening", path, [&](const Progress& progress) {
-        content = ReadRecordFile(path, settings_.format, fields, records, progress,
-                                 layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
-      })) {
-    return;
-  }
+  // Only the header is read here, so no progress is shown: records are read when shown.
+  content = ReadRecordFile(path, settings_.format, fields, records, {},
+                           layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
   const std::string layoutNote = layout ? LayoutCommands::NameFieldsAfter(content, *layout) : "";
   if (content.loaded && pending) layouts_.applied = std::move(pending);
   if (content.reshaped) grid_.ClampCurrentTo(2, 2);
@@ -112,6 +108,7 @@ void FileCommands::Read(const std::string& path, std::optional<AppliedLayout> pe
   ShowReadProblems(platform_, content);
   platform_.SetTitle(kTitle);
   if (!content.loaded) return;
+  fileIdentity_ = IdentityOf(path);
   status_.ShowMessage("Data is loaded" + layoutNote);
   platform_.SetTitle(TitleWith(path));
   if (OnFileDone) OnFileDone(path);
@@ -136,6 +133,7 @@ bool FileCommands::SaveTo(const std::string& path) {
   if (grid_.EditorOpen()) grid_.HideEditor();
   bool saved = false;
   try {
+    if (!ConfirmReplacingChangedFile(path)) return false;
     // Cancelled, the save leaves the file on disk and the window as they were.
     if (!runner_.RunLong("Saving", path, [&](const Progress& progress) {
           WriteRecordFile(path, settings_.format, document_, progress);
@@ -151,8 +149,25 @@ bool FileCommands::SaveTo(const std::string& path) {
   status_.ShowMessage("Data is saved");
   platform_.SetTitle(TitleWith(path));
   document_.MarkSaved(path);
+  fileIdentity_ = IdentityOf(path);
   if (OnFileDone) OnFileDone(path);
   return true;
+}
+
+bool FileCommands::ConfirmReplacingChangedFile(const std::string& path) {
+  if (!fileIdentity_ || path != document_.FileName()) return true;
+  // A file that is gone is not replaced: the save writes it anew.
+  const std::optional<FileIdentity> now = IdentityOf(path);
+  if (!now || now == fileIdentity_) return true;
+  return platform_.Ask(
+             "The file was changed by another program since it was opened. Replace it?",
+             QuestionButtons::YesNo) == Answer::Yes;
+}
+
+void FileCommands::ReportReadFailure() {
+  if (const StoredRecords* source = document_.Source(); source && !source->Failure().empty()) {
+    ShowNotice(platform_, source->Failure(), NoticeKind::Error);
+  }
 }
 
 }  // namespace recedit

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "file_identity.h"
 #include "format_settings.h"
 #include "layout_commands.h"
 #include "questions.h"
@@ -46,16 +47,26 @@ class FileCommands : private WindowCommand {
   void SaveAs();
   // File › Save: writes the current file without a dialog; nothing without one.
   void Save();
-  // Writes the table to path; false when it was not written, which the user was told.
+  // Writes the table to path; false when it was not written, which the user was told. Saving
+  // over the file opened or saved last, when another program changed it since, asks first.
   bool SaveTo(const std::string& path);
+
+  // Tells the user that records of the open file could no longer be read (the file changed on
+  // disk); the document raises OnReadFailure for it.
+  void ReportReadFailure();
 
  private:
   // Reads path into the table with layout, else the applied layout, and tells the user how it
   // went.
   void Read(const std::string& path, std::optional<AppliedLayout> layout);
 
+  // False when the user said no to replacing a file another program changed.
+  [[nodiscard]] bool ConfirmReplacingChangedFile(const std::string& path);
+
   const FormatSettings& settings_;
   LayoutCommands& layouts_;
+  // The file as it was when it was last opened or saved.
+  std::optional<FileIdentity> fileIdentity_;
 };
 
 }  // namespace recedit

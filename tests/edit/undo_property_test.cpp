@@ -1,5 +1,7 @@
 // Random sequences of every command on a small table, then undo all of them and redo all of
-// them: the table must come back exactly, texts beyond its edges included.
+// them: the table must come back exactly, texts beyond its edges included. And the same commands
+// on a table whose rows are an opened file's records must give what they give on a table that
+// holds the same texts as its own.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,8 +13,12 @@
 #include "column_conversion.h"
 #include "document.h"
 #include "exception.h"
+#include "open_file.h"
+#include "record_file.h"
 #include "row_column_commands.h"
+#include "sort_records.h"
 #include "table_shape.h"
+#include "temp_dir.h"
 
 namespace recedit {
 namespace {
@@ -53,7 +59,7 @@ class RandomCommands {
   // One random command, as the window runs it: a refusal or an error box changes nothing.
   // Returns the command's kind.
   int Run(Document& doc) {
-    const int kind = Pick(0, 11);
+    const int kind = Pick(0, 12);
     try {
       RunOne(doc, kind);
     } catch (const Exception&) {
@@ -118,6 +124,10 @@ class RandomCommands {
       case 11:
         SetTableSize(doc, static_cast<std::size_t>(Pick(1, 12)),
                      static_cast<std::size_t>(Pick(1, 12)));
+        break;
+      case 12:
+        (void)SortRecords(doc, {Pick(1, cols - 1)},
+                          Pick(0, 1) ? SortDirection::Ascending : SortDirection::Descending);
         break;
     }
   }
@@ -184,6 +194,69 @@ TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
     }
     EXPECT_FALSE(doc.Modified());
     EXPECT_EQ(Capture(doc).texts, saved.texts);
+  }
+}
+
+// A table of the same texts twice: read from a file (its rows are the file's records, decoded
+// when read), and written cell by cell (every row the document's own).
+class OpenedAndTyped {
+ public:
+  explicit OpenedAndTyped(unsigned seed) {
+    const std::vector<TFieldDesc> fields = {{8, ftAsciiz}, {2, ftUnsigned}, {5, ftAsciiz}};
+    std::mt19937 rng(seed);
+    for (Document* doc : {&typed, &opened}) {
+      Change change(*doc, {}, false);
+      change.SetSize(4, kRecords + 1);
+      change.SetFields(fields);
+      change.Commit({});
+    }
+    {
+      Change change(typed, {}, false);
+      for (int r = 1; r <= kRecords; ++r) {
+        change.SetCell(1, r, std::string(1 + rng() % 6, static_cast<char>('a' + rng() % 3)));
+        change.SetCell(2, r, std::to_string(rng() % 300));
+        if (rng() % 2) change.SetCell(3, r, "x y");
+      }
+      change.Commit({});
+    }
+    const std::string path = (dir_.path / "t.bin").string();
+    WriteRecordFile(path, TRecordFormat{}, typed);
+    RecordFileContent content = ReadRecordFile(path, TRecordFormat{}, fields, kRecords);
+    ApplyRecordFile(opened, content, path);
+    typed.ClearHistory(true);
+  }
+  static constexpr int kRecords = 14;
+  Document typed;
+  Document opened;
+
+ private:
+  testing::TempDir dir_{"recedit-opened"};
+};
+
+TEST(UndoProperty, CommandsOnAnOpenedFileGiveWhatTheyGiveOnTheSameTextsTyped) {
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE(seed);
+    OpenedAndTyped tables(seed);
+    ASSERT_NE(tables.opened.Source(), nullptr);
+    ASSERT_EQ(Capture(tables.opened), Capture(tables.typed));
+    RandomCommands onOpened(seed);
+    RandomCommands onTyped(seed);
+    int steps = 0;
+    for (int i = 0; i < 25; ++i) {
+      const int kind = onOpened.Run(tables.opened);
+      (void)onTyped.Run(tables.typed);
+      ASSERT_EQ(Capture(tables.opened), Capture(tables.typed)) << "after command " << i
+                                                               << " of kind " << kind;
+    }
+    while (tables.opened.Undo()) {
+      ASSERT_TRUE(tables.typed.Undo());
+      ASSERT_EQ(Capture(tables.opened), Capture(tables.typed)) << "undo " << ++steps;
+    }
+    EXPECT_FALSE(tables.typed.CanUndo());
+    while (tables.opened.Redo()) {
+      ASSERT_TRUE(tables.typed.Redo());
+      ASSERT_EQ(Capture(tables.opened), Capture(tables.typed)) << "redo";
+    }
   }
 }
 

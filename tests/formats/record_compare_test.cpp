@@ -147,6 +147,38 @@ TEST_F(RecordCompareTest, FloatKeysMatchByTheirBytes) {
   EXPECT_EQ(Differences(a, b, 2), (Lines{"only-a 1", "only-b 1"}));
 }
 
+// Number keys of every kind pair on equal values whatever order either file holds them in.
+struct NumberKeyCase {
+  TFieldDesc key;
+  std::vector<std::string> values;  // five; b holds the last four backwards, the extra among them
+  std::string extra;
+};
+
+class NumberKeys : public RecordCompareTest, public ::testing::WithParamInterface<NumberKeyCase> {};
+
+TEST_P(NumberKeys, PairInAnyOrder) {
+  const NumberKeyCase& c = GetParam();
+  const std::vector<TFieldDesc> fields = {{2, ftAsciiz}, c.key};
+  const auto& v = c.values;
+  const std::string a =
+      Write("a", {{"a", v[0]}, {"b", v[1]}, {"c", v[2]}, {"d", v[3]}, {"e", v[4]}}, fields);
+  const std::string b =
+      Write("b", {{"e", v[4]}, {"d", v[3]}, {"x", c.extra}, {"c", v[2]}, {"B", v[1]}}, fields);
+  EXPECT_EQ(Differences(a, b, 1, fields), (Lines{"only-a 1", "changed 2 5 1 b B", "only-b 3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordCompare, NumberKeys,
+    ::testing::Values(
+        NumberKeyCase{{4, ftUnsigned}, {"7", "256", "1", "65536", "3"}, "2"},
+        NumberKeyCase{{8, ftUnsigned}, {"7", "18446744073709551615", "1", "4294967296", "0"}, "9"},
+        NumberKeyCase{{1, ftUnsigned}, {"7", "255", "1", "128", "0"}, "9"},
+        NumberKeyCase{{4, ftSigned}, {"7", "-1", "300", "-300", "0"}, "-2"},
+        NumberKeyCase{{2, ftSignedBE}, {"7", "-1", "300", "-32768", "32767"}, "1"},
+        NumberKeyCase{{3, ftUnsignedBE}, {"7", "65536", "1", "16777215", "0"}, "9"},
+        NumberKeyCase{{4, ftFloat}, {"7", "-0.5", "-0", "0", "inf"}, "-inf"},
+        NumberKeyCase{{8, ftFloatBE}, {"7", "-1e300", "nan", "-0", "1e-300"}, "0"}));
+
 // The first thing that keeps two layouts apart.
 struct LayoutCase {
   std::vector<TFieldDesc> a;

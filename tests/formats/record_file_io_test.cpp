@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "record_bytes.h"
+#include "cell_row.h"
 #include "record_file.h"
 #include "temp_dir.h"
 
@@ -30,7 +31,8 @@ TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
     ASSERT_TRUE(content.loaded);
     EXPECT_TRUE(content.reshaped);
     EXPECT_EQ(content.recordCount, 3u) << "a table of " << tableRecords;
-    EXPECT_EQ(content.records.size(), 3u);
+    ASSERT_TRUE(content.records);
+    EXPECT_EQ(content.records->Count(), 3u);
   }
 }
 
@@ -47,13 +49,15 @@ TEST_F(RecordFileIoTest, AStringFieldKeepsItsBytesAfterTheFirstZero) {
   const std::vector<TFieldDesc> fields = {{8, ftAsciiz}, {4, ftAsciiz}, {3, ftAsciiz}};
   testing::WriteFile(Path("t.bin"), "AB\0CD\0\0\0"s + "\0\0\0Q"s + "xyz"s);
   const RecordFileContent content = ReadRecordFile(Path("t.bin"), TRecordFormat{}, fields, 1);
-  ASSERT_EQ(content.records.size(), 1u);
-  const CellRow& row = content.records[0];
-  EXPECT_EQ(row.Get(1), "AB");
-  EXPECT_EQ(row.Stored(1), "AB\0CD"s);  // zeros after the last byte cost nothing
-  EXPECT_EQ(row.Get(2), "");
-  EXPECT_EQ(row.Stored(2), "\0\0\0Q"s);
-  EXPECT_EQ(row.Stored(3), "xyz");
+  ASSERT_TRUE(content.records);
+  ASSERT_EQ(content.records->Count(), 1u);
+  RecordScratch scratch;
+  ASSERT_TRUE(content.records->Decode(0, scratch));
+  EXPECT_EQ(CellTextOf(scratch.texts[0]), "AB");
+  EXPECT_EQ(scratch.texts[0], "AB\0CD"s);  // zeros after the last byte cost nothing
+  EXPECT_EQ(CellTextOf(scratch.texts[1]), "");
+  EXPECT_EQ(scratch.texts[1], "\0\0\0Q"s);
+  EXPECT_EQ(scratch.texts[2], "xyz");
 }
 
 TEST_F(RecordFileIoTest, SavingWritesTheBytesAfterAStringsZeroBack) {

@@ -50,8 +50,11 @@ TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
   const RecordFileContent content = ReadRecordFile(Path("f.bin"), EveryItem(), {}, 0);
   EXPECT_EQ(content.problems, std::vector<std::string>{});
   EXPECT_EQ(content.fields, fields);
-  ASSERT_EQ(content.records.size(), 3u);
-  EXPECT_EQ(content.records[2].Get(2), "2");
+  ASSERT_TRUE(content.records);
+  ASSERT_EQ(content.records->Count(), 3u);
+  RecordScratch scratch;
+  ASSERT_TRUE(content.records->Decode(2, scratch));
+  EXPECT_EQ(scratch.texts[1], "2");
 
   RecordStreamReader reader(Path("f.bin"), EveryItem(), {});
   EXPECT_TRUE(reader.Header().readable);

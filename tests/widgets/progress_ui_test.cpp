@@ -274,29 +274,28 @@ TEST_F(ProgressUiTest, WorkShorterThanTheDelayShowsNothing) {
 
 // A file of zeros that takes a while to read (sparse, so it costs no disk) in records of one
 // long string field, which decode to empty cells.
-TEST_F(ProgressUiTest, ACancelledOpenLeavesTitleTableAndModifiedAlone) {
+// A sparse file of 40 GB opens at once, with no progress dialog, and its last record shows.
+TEST_F(ProgressUiTest, AHugeFileOpensWithoutProgressAndShowsItsLastRecord) {
   Show();
+  constexpr int kRecords = 512000000;
   const std::string path = (dir / "huge.bin").string();
-  ASSERT_EQ(::truncate(path.c_str(), 0), -1);  // not there yet
   {
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{65534} * 600000), 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{80} * kRecords), 0);
     ::close(fd);
   }
-  SetFieldDescs(core().document, {{65534, ftAsciiz}});
+  SetFieldDescs(core().document, {{80, ftAsciiz}});
   SetCellText(core().document, 1, 1, "kept");
-  const QString title = window->windowTitle();
-  window->platform().ProgressDelayMs = 0;
+  window->platcore().ProgressDelayMs = 0;
   EscapeWhenShown escape(window.get());
-  ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // keeps the changes aside
+  ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // drops the changes
   EXPECT_TRUE(core().files.Open(path));
-  EXPECT_EQ(escape.titles, std::vector<QString>{QStringLiteral("Opening")});
-  EXPECT_EQ(window->windowTitle(), title);
-  EXPECT_EQ(model().CellText(1, 1), "kept");
-  EXPECT_EQ(model().RowCount(), 6);
-  EXPECT_TRUE(core().document.Modified());
-  EXPECT_EQ(core().document.UndoName(), "test");
+  EXPECT_EQ(escape.titles, std::vector<QString>{});
+  EXPECT_EQ(model().RowCount(), kRecords + 1);
+  EXPECT_EQ(model().CellText(1, 1), "");
+  EXPECT_EQ(model().CellText(0, kRecords), std::to_string(kRecords - 1));
+  EXPECT_FALSE(core().document.Modified());
 }
 
 }  // namespace

@@ -51,17 +51,32 @@ class ProgressTest : public RecordFileTest {
   }
 };
 
+
+// An open reads the header only, the records are read when they are shown, and header numbers
+// are not stored: neither opening nor growing the table has work that grows with the rows.
+TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
+  Build();
+  platform.answers = {Answer::No};  // drop the typed cell
+  Open(Path("big.bin"));
+  EXPECT_EQ(platform.progressReports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{}));
+  EXPECT_EQ(form->grid.RowCount(), kRecords + 1);
+  EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
+
+  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+  dialog.FieldsText = "2";
+  dialog.RecordsText = "300000";
+  (void)dialog.Apply();
+  EXPECT_LE(platform.progressReports.size(), 1u);
+  EXPECT_EQ(form->grid.RowCount(), 300001);
+  EXPECT_EQ(form->document.Cell(0, 300000), "299999");
+}
+
 TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
   struct Operation {
     const char* title;
     std::function<void()> run;
   };
   const std::vector<Operation> operations = {
-      {"Opening: ",
-       [this] {
-         platform.answers = {Answer::No};  // drop the typed cell
-         Open(Path("big.bin"));
-       }},
       {"Saving: ", [this] { Save(Path("big.bin")); }},
       {"Converting: Column type",
        [this] {
@@ -80,13 +95,6 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          form->grid.SetCol(1);
          form->grid.SetRow(2);
          form->clipboard.PasteIfEnabled();
-       }},
-      {"Resizing: Table size",
-       [this] {
-         TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
-         dialog.FieldsText = "2";
-         dialog.RecordsText = "300000";
-         (void)dialog.Apply();
        }},
   };
   for (const Operation& op : operations) {

@@ -691,6 +691,9 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
     SetLayout(std::vector<TFieldDesc>(16383, {1, ftAsciiz}), 1);
     MakeModified(form->document);
     WriteFile(Path("t.bin"), "old");
+    // After the first round the file was saved by the program and then written behind its back:
+    // both saves of this round ask whether to replace it.
+    if (counted) platform.answers = {Answer::Yes, Answer::Yes};
     Save(Path("t.bin"));
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"The table has 16383 fields, but the header length of the "

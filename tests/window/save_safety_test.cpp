@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "exception.h"
@@ -97,31 +98,19 @@ TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   EXPECT_EQ(ReadFile(settings).substr(11, 2), "ID");
 }
 
-#ifndef RECEDIT_TEST_SANITIZER
-// The table open before, as its cells say; compared in the child, which reports by exit code.
-bool TableIsTheSmallOne(const EditorWindow& form) {
-  return form.document.RowCount() == 3 && form.document.Cell(1, 1) == "kept" &&
-         form.document.Cell(1, 2) == "too";
-}
-#endif
-
-// Opening a file whose records need more memory than the process may have ends in the
-// out-of-memory message with the table as it was, not in a crash.
-TEST_F(SaveSafety, OpeningAFileTooLargeForMemoryKeepsTheTable) {
+// A file far larger than the memory the process may have opens, and its last record reads:
+// the records are read when they are shown. The file is sparse, so it costs no disk.
+TEST_F(SaveSafety, AFileLargerThanTheMemoryLimitOpensAndShowsItsLastRecord) {
 #ifdef RECEDIT_TEST_SANITIZER
   GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #else
-  // 1-byte records: each becomes a row of its own, far more memory than its byte on disk.
+  constexpr std::uint64_t kRecords = std::uint64_t{1} << 30;  // 1-byte records: 1 GiB
   const std::string path = Path("huge.bin");
   {
     std::ofstream out(path, std::ios::binary);
-    const std::string block(1 << 20, '\x07');
-    for (int i = 0; i < 48; ++i)
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kRecords)), 0);
   SetLayout({{1, ftUnsigned}}, 2);
-  SetRow(1, {"kept"});
-  SetRow(2, {"too"});
   MarkSaved(form->document);
 
   const pid_t child = ::fork();
@@ -133,15 +122,16 @@ TEST_F(SaveSafety, OpeningAFileTooLargeForMemoryKeepsTheTable) {
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
     platform.messages.clear();
     Open(path);
-    if (platform.messages.size() != 1 || platform.messages[0].text != kOutOfMemoryText) {
-      ::_exit(11);
-    }
-    ::_exit(TableIsTheSmallOne(*form) ? 0 : 12);
+    if (!platform.messages.empty()) ::_exit(11);
+    const auto last = static_cast<int>(kRecords);
+    if (form->document.RowCount() != last + 1) ::_exit(12);
+    ::_exit(form->document.Cell(1, last) == "0" ? 0 : 13);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child crashed, signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: not the message, 12: table changed";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no limit, 11: a message, 12: not every record, 13: the last record unread";
 #endif
 }
 

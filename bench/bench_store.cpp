@@ -1,0 +1,231 @@
+// The store at 10,000,000 records (a 780 MB file) and at 512,000,000 (a sparse file of 41 GB):
+// opening and showing the first and the last record, row and column commands, a conversion, and
+// a save of one changed cell beside copying the file with cp and fsync. Peak memory is the
+// growth of resident memory during each.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "column_conversion.h"
+#include "document.h"
+#include "open_file.h"
+#include "peak_memory.h"
+#include "record_file.h"
+#include "row_column_commands.h"
+
+namespace recedit::bench {
+namespace {
+
+const std::vector<TFieldDesc> kFields = {
+    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+constexpr std::uint64_t kRecordSize = 78;
+constexpr std::uint64_t kRecords = 10'000'000;
+constexpr std::uint64_t kSparseRecords = 512'000'000;
+constexpr std::uint16_t kSparseRecordSize = 80;
+
+const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// Generated once, a block at a time.
+const std::string& BigFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "store-10m.bin").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
+    std::mt19937_64 random(7);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::vector<char> block;
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      for (const TFieldDesc& d : kFields) {
+        std::uint64_t value = random();
+        if (d.Type == ftAsciiz) {
+          const std::size_t length = value % d.Length;
+          for (std::size_t i = 0; i < d.Length; ++i) {
+            block.push_back(i < length ? static_cast<char>('a' + random() % 26) : '\0');
+          }
+        } else {
+          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
+        }
+      }
+      if (block.size() >= (1u << 20)) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return p;
+  }();
+  return path;
+}
+
+const std::string& SparseFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "store-sparse.bin").string();
+    { std::ofstream out(p, std::ios::binary | std::ios::trunc); }
+    if (::truncate(p.c_str(), static_cast<off_t>(kSparseRecords * kSparseRecordSize)) != 0) {
+      std::abort();
+    }
+    return p;
+  }();
+  return path;
+}
+
+// Opens path into document as the editor does, and reads the cells of the first and last rows.
+bool OpenAndShowEnds(Document& document, const std::string& path,
+                     const std::vector<TFieldDesc>& fields, std::uint64_t records) {
+  {
+    // The table's layout, which a file without a field table is read with.
+    Change layout(document, {}, false);
+    layout.SetSize(static_cast<int>(fields.size()) + 1, 6);
+    layout.SetFields(fields);
+    layout.Commit({});
+  }
+  RecordFileContent content = ReadRecordFile(path, TRecordFormat{}, fields, 5);
+  if (!content.loaded || content.failure) return false;
+  ApplyRecordFile(document, content, path);
+  std::size_t bytes = 0;
+  for (const int row : {1, static_cast<int>(records)}) {
+    for (int c = 0; c < document.ColCount(); ++c) bytes += document.Cell(c, row).size();
+  }
+  benchmark::DoNotOptimize(bytes);
+  return document.RowCount() == static_cast<int>(records) + 1;
+}
+
+void OpenBoth(benchmark::State& state, const std::string& path,
+              const std::vector<TFieldDesc>& fields, std::uint64_t records, double fileBytes) {
+  std::unique_ptr<Document> document;
+  bool ok = true;
+  TimeWithPeakMemory(state, [&] {
+    document = std::make_unique<Document>();
+    ok = OpenAndShowEnds(*document, path, fields, records) && ok;
+  });
+  if (!ok) state.SkipWithError("the open failed");
+  state.counters["file_MB"] = fileBytes / 1e6;
+}
+
+void BM_OpenAndShowFirstAndLast_10M(benchmark::State& state) {
+  OpenBoth(state, BigFile(), kFields, kRecords, static_cast<double>(kRecords * kRecordSize));
+}
+BENCHMARK(BM_OpenAndShowFirstAndLast_10M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OpenAndShowFirstAndLast_Sparse41GB(benchmark::State& state) {
+  OpenBoth(state, SparseFile(), {{kSparseRecordSize, ftAsciiz}}, kSparseRecords,
+           static_cast<double>(kSparseRecords * kSparseRecordSize));
+}
+BENCHMARK(BM_OpenAndShowFirstAndLast_Sparse41GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A document with the 10M-record file open, shared by the command benchmarks.
+Document& Opened() {
+  static Document document;
+  static const bool ok = OpenAndShowEnds(document, BigFile(), kFields, kRecords);
+  if (!ok) std::abort();
+  return document;
+}
+
+// Each iteration does the command and undoes it; the time is the command's.
+template <class Command>
+void CommandAndUndo(benchmark::State& state, Command command) {
+  Document& document = Opened();
+  TimeWithPeakMemory(state, [&] {
+    command(document);
+    state.PauseTiming();
+    (void)document.Undo();
+    state.ResumeTiming();
+  });
+}
+
+void BM_InsertRowAtTop_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { (void)InsertRows(d, 1, 1); });
+}
+BENCHMARK(BM_InsertRowAtTop_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DeleteRowAtTop_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { (void)DeleteRows(d, 1, 1); });
+}
+BENCHMARK(BM_DeleteRowAtTop_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DeleteBlockInTheMiddle_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { (void)DeleteRows(d, 5'000'000, 100'000); });
+}
+BENCHMARK(BM_DeleteBlockInTheMiddle_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MoveRowFromTopToEnd_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { MoveRow(d, 1, static_cast<int>(kRecords)); });
+}
+BENCHMARK(BM_MoveRowFromTopToEnd_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InsertColumnInFront_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { (void)InsertColumns(d, 1, 1); });
+}
+BENCHMARK(BM_InsertColumnInFront_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DeleteColumnInFront_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { (void)DeleteColumns(d, 1, 1); });
+}
+BENCHMARK(BM_DeleteColumnInFront_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MoveColumn_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) { MoveColumn(d, 1, 5); });
+}
+BENCHMARK(BM_MoveColumn_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The 4-byte unsigned column becomes an 8-byte one: every record's value is written anew.
+void BM_ConvertColumn_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) {
+    (void)ConvertColumns(d, 4, 4, ftUnsigned, 8,
+                         [](const std::string&, QuestionButtons) { return Answer::Yes; });
+  });
+  state.counters["records_x_new_length_MB"] = static_cast<double>(kRecords * 8) / 1e6;
+}
+BENCHMARK(BM_ConvertColumn_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void Fsync(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// The floor a save is compared with: cp of the file, then fsync.
+void BM_CopyWithCp_10M(benchmark::State& state) {
+  const std::string copy = (BenchDir() / "store-copy.bin").string();
+  const std::string command = "cp '" + BigFile() + "' '" + copy + "'";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+    Fsync(copy);
+  }
+  std::filesystem::remove(copy);
+}
+BENCHMARK(BM_CopyWithCp_10M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SaveWithOneChange_10M(benchmark::State& state) {
+  Document& document = Opened();
+  document.WriteEditedCell(1, 5'000'000, "changed");
+  document.CommitEditedCell();
+  const std::string copy = (BenchDir() / "store-saved.bin").string();
+  TimeWithPeakMemory(state, [&] { WriteRecordFile(copy, TRecordFormat{}, document); });
+  (void)document.Undo();
+  std::filesystem::remove(copy);
+}
+BENCHMARK(BM_SaveWithOneChange_10M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();
