@@ -287,7 +287,7 @@ TEST_F(ProgressUiTest, AHugeFileOpensWithoutProgressAndShowsItsLastRecord) {
   }
   SetFieldDescs(core().document, {{80, ftAsciiz}});
   SetCellText(core().document, 1, 1, "kept");
-  window->platcore().ProgressDelayMs = 0;
+  window->platform().ProgressDelayMs = 0;
   EscapeWhenShown escape(window.get());
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // drops the changes
   EXPECT_TRUE(core().files.Open(path));
