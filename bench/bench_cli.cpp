@@ -3,6 +3,8 @@
 // decoding every field. Peak memory is counted per run: both stream, whatever the file's size.
 #include <benchmark/benchmark.h>
 
+#include "bench_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,44 +29,9 @@ constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 constexpr const char* kFieldList = "s32,s32,u2,u4,u8";
 
-const std::filesystem::path& BenchDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-// Generated once, a block at a time; printable strings, so that TSV carries every one.
+// Printable strings, so that TSV carries every one.
 const std::string& InputFile() {
-  static const std::string path = [] {
-    const std::string p = (BenchDir() / "cli-records-1m.bin").string();
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) == kFileSize) return p;
-    std::mt19937_64 random(42);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    std::vector<char> block;
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      for (const TFieldDesc& d : kFields) {
-        std::uint64_t value = random();
-        if (d.Type == ftAsciiz) {
-          const std::size_t length = value % d.Length;
-          for (std::size_t i = 0; i < d.Length; ++i) {
-            block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
-          }
-        } else {
-          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
-        }
-      }
-      if (block.size() >= (1u << 20)) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    return p;
-  }();
+  static const std::string path = RandomRecordFile("cli-records-1m.bin", kFields, kRecords);
   return path;
 }
 

@@ -70,7 +70,7 @@ void BM_ColumnType(benchmark::State& state) {
     state.PauseTiming();
     s.Fill(c);
     s.platform.answers = {Answer::Yes};
-    ColumnTypeDialog dialog(*s.form);
+    ColumnTypeDialog dialog(s.form->document, s.form->grid, s.form->runner, s.form->status);
     dialog.ShowCurrentColumn();
     dialog.TypeItem = c.item;
     (void)dialog.TypeChanged();

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "block_file.h"
-#include "cell_store.h"
 #include "document_setup.h"
 #include "editor_window.h"
 #include "fake_platform.h"
@@ -36,54 +36,13 @@ const std::vector<TFieldDesc> kTypedFields = {
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 
-const std::filesystem::path& BenchDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-// Generated once, a block at a time so that the generator does not raise the memory peak.
-std::string GenerateFile(const char* name, const std::vector<TFieldDesc>& fields) {
-  {
-    const std::string p = (BenchDir() / name).string();
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) == kFileSize) return p;
-    std::mt19937_64 random(42);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    std::vector<char> block;
-    block.reserve(10000 * kRecordSize);
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      for (const TFieldDesc& d : fields) {
-        std::uint64_t value = random();
-        if (d.Type == ftAsciiz) {
-          const std::size_t length = value % d.Length;  // 0 to 31 characters, then zeros
-          for (std::size_t i = 0; i < d.Length; ++i) {
-            block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
-          }
-        } else {
-          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
-        }
-      }
-      if (block.size() >= 10000 * kRecordSize) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    return p;
-  }
-}
-
 const std::string& InputFile() {
-  static const std::string path = GenerateFile("records-1m.bin", kFields);
+  static const std::string path = RandomRecordFile("records-1m.bin", kFields, kRecords);
   return path;
 }
 
 const std::string& TypedInputFile() {
-  static const std::string path = GenerateFile("records-1m-typed.bin", kTypedFields);
+  static const std::string path = RandomRecordFile("records-1m-typed.bin", kTypedFields, kRecords);
   return path;
 }
 
@@ -213,40 +172,6 @@ void BM_SaveRecordFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// What the grid's cell store costs alone: the decoded texts of every record stored as the reader
-// stores them (one reserved row, then its cells), from the file already in memory.
-void BM_CellStoreFill(benchmark::State& state) {
-  std::ifstream in(InputFile(), std::ios::binary);
-  std::vector<std::uint8_t> file(kFileSize);
-  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(kFileSize));
-  const auto layout = LayoutOf(kFields);
-  for (auto _ : state) {
-    auto store = std::make_unique<CellStore>();
-    store->ReserveRows(static_cast<int>(kRecords) + 1);
-    char numbers[5][kDecodeScratch];
-    std::string_view texts[5];
-    char header[kDecodeScratch];
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      const std::uint8_t* record = file.data() + r * kRecordSize;
-      std::size_t bytes = 0;
-      for (std::size_t j = 0; j < 5; ++j) {
-        const auto& f = layout.fields[j];
-        texts[j] = DecodeField(record + f.offset, f.type, f.length, numbers[j]);
-        bytes += texts[j].size();
-      }
-      const auto number = std::to_chars(header, header + sizeof header, r);
-      CellRow& row = store->Row(static_cast<int>(r) + 1);
-      row.Reserve(6, bytes + static_cast<std::size_t>(number.ptr - header));
-      row.Set(0, std::string_view(header, static_cast<std::size_t>(number.ptr - header)));
-      for (std::size_t j = 0; j < 5; ++j) row.Set(static_cast<int>(j) + 1, texts[j]);
-    }
-    state.PauseTiming();
-    store.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
-}
-BENCHMARK(BM_CellStoreFill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace recedit::bench

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "column_conversion.h"
 #include "document.h"
 #include "open_file.h"
@@ -32,44 +33,8 @@ constexpr std::uint64_t kRecords = 10'000'000;
 constexpr std::uint64_t kSparseRecords = 512'000'000;
 constexpr std::uint16_t kSparseRecordSize = 80;
 
-const std::filesystem::path& BenchDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-// Generated once, a block at a time.
 const std::string& BigFile() {
-  static const std::string path = [] {
-    const std::string p = (BenchDir() / "store-10m.bin").string();
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
-    std::mt19937_64 random(7);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    std::vector<char> block;
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      for (const TFieldDesc& d : kFields) {
-        std::uint64_t value = random();
-        if (d.Type == ftAsciiz) {
-          const std::size_t length = value % d.Length;
-          for (std::size_t i = 0; i < d.Length; ++i) {
-            block.push_back(i < length ? static_cast<char>('a' + random() % 26) : '\0');
-          }
-        } else {
-          for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
-        }
-      }
-      if (block.size() >= (1u << 20)) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    return p;
-  }();
+  static const std::string path = RandomRecordFile("store-10m.bin", kFields, kRecords);
   return path;
 }
 

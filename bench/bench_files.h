@@ -1,0 +1,60 @@
+#pragma once
+
+// Record files the benchmarks read, generated on the first run and kept in the system's
+// temporary folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "field_desc.h"
+
+namespace recedit::bench {
+
+inline const std::filesystem::path& BenchDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / "recedit-bench";
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// The file name in BenchDir, holding records of random values: strings of printable characters
+// of random length, then zeros; numbers of random bytes. Written a block at a time, so that the
+// generator does not raise a benchmark's memory peak; kept when it has the size already.
+inline std::string RandomRecordFile(const std::string& name, const std::vector<TFieldDesc>& fields,
+                                    std::uint64_t records) {
+  const std::string path = (BenchDir() / name).string();
+  std::uint64_t recordSize = 0;
+  for (const TFieldDesc& d : fields) recordSize += d.Length;
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) == records * recordSize) return path;
+  std::mt19937_64 random(42);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::vector<char> block;
+  for (std::uint64_t r = 0; r < records; ++r) {
+    for (const TFieldDesc& d : fields) {
+      std::uint64_t value = random();
+      if (d.Type == ftAsciiz) {
+        const std::size_t length = value % d.Length;
+        for (std::size_t i = 0; i < d.Length; ++i) {
+          block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
+        }
+      } else {
+        for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
+      }
+    }
+    if (block.size() >= (1u << 20)) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  return path;
+}
+
+}  // namespace recedit::bench
