@@ -611,40 +611,34 @@ void Change::KeepRowsPast(int rows) {
   }
 }
 
-void Change::InsertEmptyColumns(int left, int width, int cols, int rows) {
-  if (width <= 0 || left + width > cols) return;
+void Change::RemapColumns(int left, int cols, int rows, const std::function<int(int)>& from) {
   KeepRowsPast(rows);
   KeepColumnMap();
   std::vector<int>& map = doc_.cells_.ColumnMap();
   if (map.size() < static_cast<std::size_t>(cols)) map.resize(static_cast<std::size_t>(cols), 0);
-  for (int c = cols - 1; c >= left + width; --c) map[c] = map[c - width];
-  for (int c = left; c < left + width; ++c) map[c] = 0;
+  const std::vector<int> was = map;
+  for (int c = left; c < cols; ++c) map[c] = from(c) < 0 ? 0 : was[from(c)];
   std::vector<int> own;
   doc_.cells_.ForEachOwnRow(1, rows, [&](int r) { own.push_back(r); });
+  std::vector<std::string> texts;
   for (const int r : own) {
-    if (std::as_const(doc_.cells_).Row(r).Width() <= left) continue;
+    if (std::as_const(doc_.cells_).Row(r).Width() <= left) continue;  // nothing but empty texts
     CellRow& row = WritableRow(r);
-    for (int c = cols - 1; c >= left + width; --c) row.Set(c, row.Stored(c - width));
-    for (int c = left; c < left + width; ++c) row.Set(c, {});
+    texts.clear();
+    for (int c = left; c < cols; ++c) texts.emplace_back(from(c) < 0 ? "" : row.Stored(from(c)));
+    for (int c = left; c < cols; ++c) row.Set(c, texts[static_cast<std::size_t>(c - left)]);
   }
   changed_ = true;
 }
 
+void Change::InsertEmptyColumns(int left, int width, int cols, int rows) {
+  if (width <= 0 || left + width > cols) return;
+  RemapColumns(left, cols, rows, [&](int c) { return c < left + width ? -1 : c - width; });
+}
+
 void Change::RemoveColumns(int left, int width, int cols, int rows) {
   if (width <= 0 || left + width > cols) return;
-  KeepRowsPast(rows);
-  KeepColumnMap();
-  std::vector<int>& map = doc_.cells_.ColumnMap();
-  if (map.size() < static_cast<std::size_t>(cols)) map.resize(static_cast<std::size_t>(cols), 0);
-  for (int c = left; c < cols - width; ++c) map[c] = map[c + width];
-  std::vector<int> own;
-  doc_.cells_.ForEachOwnRow(1, rows, [&](int r) { own.push_back(r); });
-  for (const int r : own) {
-    if (std::as_const(doc_.cells_).Row(r).Width() <= left) continue;
-    CellRow& row = WritableRow(r);
-    for (int c = left; c < cols - width; ++c) row.Set(c, row.Stored(c + width));
-  }
-  changed_ = true;
+  RemapColumns(left, cols, rows, [&](int c) { return c < cols - width ? c + width : c; });
 }
 
 void Change::OpenRecords(std::shared_ptr<const StoredRecords> records) {

@@ -276,6 +276,9 @@ class Change {
   // Rows of the file past the table's rows are made the document's own, so that a change of
   // columns leaves them as they are.
   void KeepRowsPast(int rows);
+  // In data rows [1, rows), column c of [left, cols) takes the text column from(c) had (empty
+  // for -1), in the rows of the file and the document's own alike.
+  void RemapColumns(int left, int cols, int rows, const std::function<int(int)>& from);
   void KeepShape();
   void KeepFields();
   void Revert();
