@@ -23,7 +23,7 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 1'000'000;
-const std::vector<TFieldDesc> kFields = {
+const std::vector<FieldDesc> kFields = {
     {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;

@@ -21,7 +21,7 @@ namespace {
 constexpr int kRecords = 1'000'000;
 
 struct Conversion {
-  TFieldDesc from;
+  FieldDesc from;
   int item;          // the type chosen in the dialog
   const char* size;  // the size typed
   const char* prefix;

@@ -20,7 +20,7 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 10'000'000;
-const std::vector<TFieldDesc> kFields = {
+const std::vector<FieldDesc> kFields = {
     {4, ftUnsigned}, {4, ftUnsigned}, {4, ftFloat}, {4, ftAsciiz}};
 constexpr std::uint64_t kRecordSize = 16;
 

@@ -17,7 +17,7 @@ namespace recedit::bench {
 namespace {
 
 constexpr int kRecords = 1'000'000;
-const std::vector<TFieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
 
 std::string_view CellText(int col, int row, char* buf) {
   const int n = col == 1   ? std::snprintf(buf, 16, "%d", row)
@@ -29,7 +29,7 @@ std::string_view CellText(int col, int row, char* buf) {
 // The table, and the file it is compared with.
 struct Comparing {
   Document doc;
-  TRecordFormat format;
+  HeaderItems format;
   std::string path =
       (std::filesystem::temp_directory_path() / "recedit-compare-edits.bin").string();
   TableComparison comparison{path, {}};

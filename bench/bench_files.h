@@ -26,18 +26,18 @@ inline const std::filesystem::path& BenchDir() {
 // The file name in BenchDir, holding records of random values: strings of printable characters
 // of random length, then zeros; numbers of random bytes. Written a block at a time, so that the
 // generator does not raise a benchmark's memory peak; kept when it has the size already.
-inline std::string RandomRecordFile(const std::string& name, const std::vector<TFieldDesc>& fields,
+inline std::string RandomRecordFile(const std::string& name, const std::vector<FieldDesc>& fields,
                                     std::uint64_t records) {
   const std::string path = (BenchDir() / name).string();
   std::uint64_t recordSize = 0;
-  for (const TFieldDesc& d : fields) recordSize += d.Length;
+  for (const FieldDesc& d : fields) recordSize += d.Length;
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) == records * recordSize) return path;
   std::mt19937_64 random(42);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::vector<char> block;
   for (std::uint64_t r = 0; r < records; ++r) {
-    for (const TFieldDesc& d : fields) {
+    for (const FieldDesc& d : fields) {
       std::uint64_t value = random();
       if (d.Type == ftAsciiz) {
         const std::size_t length = value % d.Length;

@@ -28,10 +28,10 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 1'000'000;
-const std::vector<TFieldDesc> kFields = {
+const std::vector<FieldDesc> kFields = {
     {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
 // Same record size, random bytes in the numbers: floats of every kind, NaNs included.
-const std::vector<TFieldDesc> kTypedFields = {
+const std::vector<FieldDesc> kTypedFields = {
     {32, ftAsciiz}, {32, ftAsciiz}, {2, ftSigned}, {4, ftUnsignedBE}, {8, ftFloat}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
@@ -50,7 +50,7 @@ const std::string& TypedInputFile() {
 struct Session {
   testing::FakePlatform platform;
   std::unique_ptr<EditorWindow> form;
-  explicit Session(const std::vector<TFieldDesc>& fields = kFields) {
+  explicit Session(const std::vector<FieldDesc>& fields = kFields) {
     form = std::make_unique<EditorWindow>(platform, (BenchDir() / "recedit").string(),
                                           std::vector<std::string>{});
     form->Start();
@@ -96,7 +96,7 @@ void BM_ReadDecodeFloor(benchmark::State& state) {
 BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void OpenRecordFile(benchmark::State& state, const std::string& path,
-                    const std::vector<TFieldDesc>& fields) {
+                    const std::vector<FieldDesc>& fields) {
   std::int64_t peakGrowth = 0;
   bool peakPerOpen = true;
   for (auto _ : state) {

@@ -26,7 +26,7 @@
 namespace recedit::bench {
 namespace {
 
-const std::vector<TFieldDesc> kFields = {
+const std::vector<FieldDesc> kFields = {
     {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kRecords = 10'000'000;
@@ -52,7 +52,7 @@ const std::string& SparseFile() {
 
 // Opens path into document as the editor does, and reads the cells of the first and last rows.
 bool OpenAndShowEnds(Document& document, const std::string& path,
-                     const std::vector<TFieldDesc>& fields, std::uint64_t records) {
+                     const std::vector<FieldDesc>& fields, std::uint64_t records) {
   {
     // The table's layout, which a file without a field table is read with.
     Change layout(document, {}, false);
@@ -60,7 +60,7 @@ bool OpenAndShowEnds(Document& document, const std::string& path,
     layout.SetFields(fields);
     layout.Commit({});
   }
-  RecordFileContent content = ReadRecordFile(path, TRecordFormat{}, fields, 5);
+  RecordFileContent content = ReadRecordFile(path, HeaderItems{}, fields, 5);
   if (!content.loaded || content.failure) return false;
   ApplyRecordFile(document, content, path);
   std::size_t bytes = 0;
@@ -72,7 +72,7 @@ bool OpenAndShowEnds(Document& document, const std::string& path,
 }
 
 void OpenBoth(benchmark::State& state, const std::string& path,
-              const std::vector<TFieldDesc>& fields, std::uint64_t records, double fileBytes) {
+              const std::vector<FieldDesc>& fields, std::uint64_t records, double fileBytes) {
   std::unique_ptr<Document> document;
   bool ok = true;
   TimeWithPeakMemory(state, [&] {
@@ -184,7 +184,7 @@ void BM_SaveWithOneChange_10M(benchmark::State& state) {
   document.WriteEditedCell(1, 5'000'000, "changed");
   document.CommitEditedCell();
   const std::string copy = (BenchDir() / "store-saved.bin").string();
-  TimeWithPeakMemory(state, [&] { WriteRecordFile(copy, TRecordFormat{}, document); });
+  TimeWithPeakMemory(state, [&] { WriteRecordFile(copy, HeaderItems{}, document); });
   (void)document.Undo();
   std::filesystem::remove(copy);
 }

@@ -72,7 +72,7 @@ void CheckFitting(std::string text, std::uint16_t type, std::uint16_t length) {
 void CheckFinishing(const std::string& text, std::uint8_t kind, std::uint16_t length) {
   const auto types = FieldTypes();
   const FieldTypeInfo& type = types[static_cast<std::size_t>(kind >> 1) % types.size()];
-  const TFieldDesc desc{AllowedLength(type, length), type.code};
+  const FieldDesc desc{AllowedLength(type, length), type.code};
   if (!TypedPrefixAllowed(type, text, desc.Length)) return;
   const std::string finished = FinishedCellText(desc, text);
   if (FinishedCellText(desc, finished) != finished) {

@@ -21,7 +21,7 @@ using namespace recedit;
 namespace {
 
 // The fields as --fields names them, when it can.
-bool Nameable(const std::vector<TFieldDesc>& fields) {
+bool Nameable(const std::vector<FieldDesc>& fields) {
   try {
     return cli::ParseFieldList(cli::FieldListText(fields)) == fields;
   } catch (const cli::UsageError&) {
@@ -44,11 +44,11 @@ std::string AsImported(std::string records, const RecordLayout& layout) {
 }
 
 void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& table, bool csv,
-                                    const TRecordFormat& format,
-                                    const std::vector<TFieldDesc>& given) {
+                                    const HeaderItems& format,
+                                    const std::vector<FieldDesc>& given) {
   const RecordStreamReader reader(file, format, given);
   const RecordHeader& h = reader.Header();
-  const std::vector<TFieldDesc> fields = h.fields.value_or(given);
+  const std::vector<FieldDesc> fields = h.fields.value_or(given);
   if (!h.readable || !Nameable(fields)) return;
   const std::uint64_t records = reader.WholeRecords();
   if (format.HasRecordCount && (records == 0 || records > kMaxCountedRecords)) return;
@@ -74,14 +74,14 @@ void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
-  TRecordFormat format = fuzz::DrawFormat(in);
+  HeaderItems format = fuzz::DrawFormat(in);
   if (format.VersionMajor == 0) format.VersionMinor = 0;  // no version item: no minor either
   const std::uint8_t choices = in.Byte();
   const bool withFields = (choices & 1) != 0;
   const bool csv = (choices & 2) != 0;
   const bool toFile = (choices & 4) != 0;
-  const std::vector<TFieldDesc> fields =
-      withFields ? fuzz::DrawTypedFields(in) : std::vector<TFieldDesc>{};
+  const std::vector<FieldDesc> fields =
+      withFields ? fuzz::DrawTypedFields(in) : std::vector<FieldDesc>{};
   const std::string file = fuzz::ScratchPath("records.bin");
   fuzz::WriteWholeFile(file, in.Rest());
 

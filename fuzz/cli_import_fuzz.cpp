@@ -28,10 +28,10 @@ std::vector<std::string> ImportArgs(const std::string& table, const std::string&
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
-  TRecordFormat format = fuzz::DrawFormat(in);
+  HeaderItems format = fuzz::DrawFormat(in);
   if (format.VersionMajor == 0) format.VersionMinor = 0;  // no version item: no minor either
   const bool csv = (in.Byte() & 1) != 0;
-  const std::vector<TFieldDesc> fields = fuzz::DrawTypedFields(in);
+  const std::vector<FieldDesc> fields = fuzz::DrawTypedFields(in);
   std::vector<std::string> layout = {"--fields", cli::FieldListText(fields)};
   const std::vector<std::string> items = testing::ItemArgs(format);
   layout.insert(layout.end(), items.begin(), items.end());

@@ -29,9 +29,9 @@ std::string FuzzInput::Rest() {
   return text;
 }
 
-TRecordFormat DrawFormat(FuzzInput& in) {
+HeaderItems DrawFormat(FuzzInput& in) {
   const std::uint8_t flags = in.Byte();
-  TRecordFormat format;
+  HeaderItems format;
   if (flags & 1) format.ID = in.Text(32);
   if (flags & 2) {
     format.VersionMajor = in.Byte();
@@ -43,9 +43,9 @@ TRecordFormat DrawFormat(FuzzInput& in) {
   return format;
 }
 
-std::vector<TFieldDesc> DrawFields(FuzzInput& in) {
-  std::vector<TFieldDesc> fields(1 + in.Byte() % 4);
-  for (TFieldDesc& field : fields) {
+std::vector<FieldDesc> DrawFields(FuzzInput& in) {
+  std::vector<FieldDesc> fields(1 + in.Byte() % 4);
+  for (FieldDesc& field : fields) {
     const std::uint8_t kind = in.Byte();
     field.Type = (kind & 1) ? ftUnsigned : ftAsciiz;
     field.Length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
@@ -54,10 +54,10 @@ std::vector<TFieldDesc> DrawFields(FuzzInput& in) {
   return fields;
 }
 
-std::vector<TFieldDesc> DrawTypedFields(FuzzInput& in) {
+std::vector<FieldDesc> DrawTypedFields(FuzzInput& in) {
   const std::span<const FieldTypeInfo> types = FieldTypes();
-  std::vector<TFieldDesc> fields(1 + in.Byte() % 4);
-  for (TFieldDesc& field : fields) {
+  std::vector<FieldDesc> fields(1 + in.Byte() % 4);
+  for (FieldDesc& field : fields) {
     const FieldTypeInfo& type = types[in.Byte() % types.size()];
     // Mostly short fields, sometimes any length up to the type's largest.
     const std::uint8_t pick = in.Byte();

@@ -31,11 +31,11 @@ class FuzzInput {
 };
 
 // Header items drawn from the input: a flags byte, then the ID and version when chosen.
-TRecordFormat DrawFormat(FuzzInput& in);
+HeaderItems DrawFormat(FuzzInput& in);
 // One to four descriptors of either type, lengths up to 255 for strings and 8 for numbers.
-std::vector<TFieldDesc> DrawFields(FuzzInput& in);
+std::vector<FieldDesc> DrawFields(FuzzInput& in);
 // One to four descriptors of any known type, each of any length its type allows.
-std::vector<TFieldDesc> DrawTypedFields(FuzzInput& in);
+std::vector<FieldDesc> DrawTypedFields(FuzzInput& in);
 
 // A file of this process's own scratch folder, removed with it at exit.
 std::string ScratchPath(std::string_view name);

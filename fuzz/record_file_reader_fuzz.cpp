@@ -13,8 +13,8 @@ using namespace recedit;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
-  const TRecordFormat format = fuzz::DrawFormat(in);
-  const std::vector<TFieldDesc> fields = fuzz::DrawFields(in);
+  const HeaderItems format = fuzz::DrawFormat(in);
+  const std::vector<FieldDesc> fields = fuzz::DrawFields(in);
   const std::size_t records = in.Byte() % 8;
   const std::string path = fuzz::ScratchPath("records.bin");
   fuzz::WriteWholeFile(path, in.Rest());

@@ -16,7 +16,7 @@ using namespace recedit;
 namespace {
 
 // Opens path into a fresh document laid out as layout; a complaint is a finding.
-void Open(Document& document, const std::string& path, const TRecordFormat& format,
+void Open(Document& document, const std::string& path, const HeaderItems& format,
           const Document& layout) {
   fuzz::ShapeTable(document, layout.Fields(), static_cast<std::size_t>(layout.RowCount() - 1));
   RecordFileContent content = ReadRecordFile(path, format, document.Fields(),
@@ -31,8 +31,8 @@ void Open(Document& document, const std::string& path, const TRecordFormat& form
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
-  const TRecordFormat format = fuzz::DrawFormat(in);
-  const std::vector<TFieldDesc> fields = fuzz::DrawFields(in);
+  const HeaderItems format = fuzz::DrawFormat(in);
+  const std::vector<FieldDesc> fields = fuzz::DrawFields(in);
   const std::size_t records = in.Byte() % 6;
   Document original;
   fuzz::ShapeTable(original, fields, records);

@@ -12,7 +12,7 @@ using namespace recedit;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::ScratchPath("Varnok.cfg");
   fuzz::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  TRecordFormat format;
+  HeaderItems format;
   try {
     format = ReadSettingsFile(path);
   } catch (const Exception&) {

@@ -7,7 +7,7 @@ namespace recedit::fuzz {
 std::string TableText(const Document& document) {
   std::string text =
       std::to_string(document.ColCount()) + "x" + std::to_string(document.RowCount()) + "\n";
-  for (const TFieldDesc& field : document.Fields()) {
+  for (const FieldDesc& field : document.Fields()) {
     text += std::to_string(field.Type) + ":" + std::to_string(field.Length) + " ";
   }
   text += "\n";
@@ -23,7 +23,7 @@ std::string TableText(const Document& document) {
   return text;
 }
 
-void ShapeTable(Document& document, const std::vector<TFieldDesc>& fields, std::size_t records) {
+void ShapeTable(Document& document, const std::vector<FieldDesc>& fields, std::size_t records) {
   SetTableSize(document, fields.size(), records);
   Change change(document, "shape");
   change.SetFields(fields);

@@ -63,7 +63,7 @@ std::string NotAValue(std::string_view cell, recedit::FieldKind kind) {
 
 }  // namespace
 
-std::string CheckCell(std::string_view cell, const TFieldDesc& field, std::string& work,
+std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string& work,
                       std::string_view& text) {
   text = cell;
   if (field.Type == ftUnsigned && DigitsFitUnsigned(cell, field.Length)) return {};

@@ -16,19 +16,19 @@ class DataError : public std::runtime_error {
 };
 
 // The header items files carry for this command line.
-[[nodiscard]] TRecordFormat ChooseFormat(const CliOptions& options, const std::string& appDir);
+[[nodiscard]] HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir);
 // A message of the core (lines joined by CR LF) as one line.
 [[nodiscard]] std::string OneLine(std::string text);
 
 // The commands; each returns the exit code and throws DataError, UsageError or Exception.
-int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io);
-int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
-int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io);
+int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io);
+int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io);
 // Exits 2, not 1, for a file that cannot be read (the settings file too): 1 says that the files
 // differ.
 int RunDiff(const CliOptions& options, CliIo& io);
-int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io);
-int RunSort(const CliOptions& options, const TRecordFormat& format, CliIo& io);
+int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io);
+int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunLayout(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

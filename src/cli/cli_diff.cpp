@@ -60,7 +60,7 @@ class DifferenceLines {
   std::uint64_t count_ = 0;
 };
 
-int CompareFiles(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int CompareFiles(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   CliOptions otherOptions = options;
   otherOptions.input = options.other;
   const auto readerA = OpenRecordInput(options, format);

@@ -83,7 +83,7 @@ std::string TitleLine(const CliOptions& options, std::size_t fieldCount, TableSy
 
 }  // namespace
 
-int RunExport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string path = options.output.value_or("-");
   const bool toStdout = path == "-";
   if (struct stat st{}; !toStdout && ::stat(options.input.c_str(), &st) == 0) {

@@ -48,16 +48,16 @@ class TableInput {
 };
 
 // The longest text a record of fields can sensibly take, quoting and blanks allowed for.
-std::size_t MaxRecordText(const std::vector<TFieldDesc>& fields) {
+std::size_t MaxRecordText(const std::vector<FieldDesc>& fields) {
   std::size_t bytes = 1u << 16;
-  for (const TFieldDesc& f : fields) bytes += 2 * static_cast<std::size_t>(f.Length) + 64;
+  for (const FieldDesc& f : fields) bytes += 2 * static_cast<std::size_t>(f.Length) + 64;
   return bytes;
 }
 
 // Reports each title of the table's first line that does not name its field as export --header
 // does.
 template <typename Report>
-void CheckTitles(const TableRow& row, const std::vector<TFieldDesc>& fields, const Report& report) {
+void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, const Report& report) {
   for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
   if (row.cells.size() != fields.size()) {
     report(row.line, std::min(row.cells.size(), fields.size()) + 1,
@@ -77,8 +77,8 @@ void CheckTitles(const TableRow& row, const std::vector<TFieldDesc>& fields, con
 
 }  // namespace
 
-int RunImport(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
-  const std::vector<TFieldDesc>& fields = *options.fields;
+int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
+  const std::vector<FieldDesc>& fields = *options.fields;
   const std::string& name = options.input;
   const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
   TableInput input(name, io.inFd);

@@ -6,7 +6,7 @@
 
 namespace recedit::cli {
 
-int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const auto reader = OpenRecordInput(options, format);
   const RecordHeader& h = reader->Header();
   std::ostream& out = io.out;
@@ -27,8 +27,8 @@ int RunInfo(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
   }
   out << '\n';
   // The layout's names go with the file's field table, which it matches.
-  const std::vector<TFieldDesc>& fields =
-      options.fields ? *options.fields : h.entries.value_or(std::vector<TFieldDesc>{});
+  const std::vector<FieldDesc>& fields =
+      options.fields ? *options.fields : h.entries.value_or(std::vector<FieldDesc>{});
   const char* source = options.layout ? " (--layout)" : " (--fields)";
   out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : source) << '\n';
   for (std::size_t i = 0; i < fields.size(); ++i) {

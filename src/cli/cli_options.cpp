@@ -23,7 +23,7 @@ unsigned ParseByte(std::string_view text, unsigned min, const std::string& what)
   return value;
 }
 
-void SetVersion(TRecordFormat& format, const std::string& text) {
+void SetVersion(HeaderItems& format, const std::string& text) {
   const std::size_t dot = text.find('.');
   if (dot == std::string::npos) ParseByte({}, 0, text);
   format.VersionMajor =
@@ -84,7 +84,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     const auto flag = [&] {
       if (attached) throw UsageError("option '" + name + "' takes no value" + kTryHelp);
     };
-    const auto items = [&]() -> TRecordFormat& {
+    const auto items = [&]() -> HeaderItems& {
       if (!o.items) o.items.emplace();
       return *o.items;
     };

@@ -20,7 +20,7 @@ struct CliOptions {
   std::optional<std::size_t> key;     // diff --key: the field records are matched on, from 0
   std::optional<std::string> output;  // -o
   bool csv = false;
-  std::optional<std::vector<TFieldDesc>> fields;
+  std::optional<std::vector<FieldDesc>> fields;
   std::optional<std::string> layout;    // --layout FILE: a layout file or a C header
   CHeaderOptions cHeader;               // --struct, --target, --big-endian
   std::uint64_t headerBytes = 0;        // the layout's own header, once it is loaded
@@ -28,7 +28,7 @@ struct CliOptions {
   std::optional<std::string> cStruct;   // --c NAME (layout)
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
-  std::optional<TRecordFormat> items;
+  std::optional<HeaderItems> items;
   std::optional<std::string> column;  // --column N (stats, sort), N from 1
   bool descending = false;            // --descending (sort)
 };

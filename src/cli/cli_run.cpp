@@ -23,7 +23,7 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-TRecordFormat ChooseFormat(const CliOptions& options, const std::string& appDir) {
+HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir) {
   if (options.items) return *options.items;
   if (options.settings) {
     struct stat st {};
@@ -56,7 +56,7 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
       options.headerBytes = layout.headerBytes;
     }
     if (options.command == Command::Diff) return RunDiff(options, io);
-    const TRecordFormat format = ChooseFormat(options, io.appDir);
+    const HeaderItems format = ChooseFormat(options, io.appDir);
     switch (options.command) {
       case Command::Info:
         return RunInfo(options, format, io);

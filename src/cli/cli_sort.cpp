@@ -4,7 +4,7 @@
 
 namespace recedit::cli {
 
-int RunSort(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, true);
   const std::string& path = *options.output;
   RecordStreamWriter out(path, format, input.fields);

@@ -7,7 +7,7 @@
 
 namespace recedit::cli {
 
-int RunStats(const CliOptions& options, const TRecordFormat& format, CliIo& io) {
+int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, false);
   const RecordLayout::Field& f = input.reader->Header().layout.fields[input.field];
   ColumnStatistics statistics(&input.fields[input.field]);

@@ -9,7 +9,7 @@
 
 namespace recedit::cli {
 
-ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& format, CliIo& io,
+ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format, CliIo& io,
                             bool wholeRecords) {
   ColumnInput input;
   input.reader = OpenRecordInput(options, format);
@@ -20,7 +20,7 @@ ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& form
   for (const std::string& p : RecordProblems(*input.reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
   }
-  input.fields = h.entries ? *h.entries : options.fields.value_or(std::vector<TFieldDesc>{});
+  input.fields = h.entries ? *h.entries : options.fields.value_or(std::vector<FieldDesc>{});
 
   const std::string& column = options.column.value_or("");
   std::size_t number = 0;
@@ -45,7 +45,7 @@ std::string_view FieldKeyText(const std::uint8_t* record, const RecordLayout::Fi
 
 ValueOrder FieldKeyOrder(const RecordLayout::Field& field) {
   if (field.type == ftHex) return ValueOrder(nullptr);
-  const TFieldDesc desc{field.length, field.type};
+  const FieldDesc desc{field.length, field.type};
   return ValueOrder(&desc);
 }
 

@@ -14,14 +14,14 @@ namespace recedit::cli {
 // A record file opened for a command on one of its fields (--column).
 struct ColumnInput {
   std::unique_ptr<RecordStreamReader> reader;
-  std::vector<TFieldDesc> fields;  // the layout the records were read with
+  std::vector<FieldDesc> fields;  // the layout the records were read with
   std::size_t field = 0;           // from 0
 };
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the
 // --column. Throws UsageError for a column the layout has not, DataError for a file whose
 // records cannot be read, or (with wholeRecords) that ends in a partial record.
-[[nodiscard]] ColumnInput OpenColumnInput(const CliOptions& options, const TRecordFormat& format,
+[[nodiscard]] ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format,
                                           CliIo& io, bool wholeRecords);
 
 // The text of a field that orders as the editor's cell text does, and its order: the cell text,

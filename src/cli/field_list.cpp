@@ -34,7 +34,7 @@ std::string KindsHelp() {
   return text;
 }
 
-TFieldDesc ParseField(std::string_view item) {
+FieldDesc ParseField(std::string_view item) {
   if (const auto field = ParseFieldLetters(item)) return *field;
   throw UsageError("--fields: '" + std::string(item) + "' is not a field; use " + KindsHelp());
 }
@@ -52,8 +52,8 @@ std::string FieldKindsHelp(std::string_view indent) {
   return text;
 }
 
-std::vector<TFieldDesc> ParseFieldList(std::string_view list) {
-  std::vector<TFieldDesc> fields;
+std::vector<FieldDesc> ParseFieldList(std::string_view list) {
+  std::vector<FieldDesc> fields;
   for (;;) {
     const std::size_t comma = list.find(',');
     fields.push_back(ParseField(list.substr(0, comma)));
@@ -67,16 +67,16 @@ std::vector<TFieldDesc> ParseFieldList(std::string_view list) {
   return fields;
 }
 
-std::string FieldText(const TFieldDesc& field) {
+std::string FieldText(const FieldDesc& field) {
   if (auto letters = FieldLettersOf(field)) return std::move(*letters);
   return "type " + std::to_string(field.Type) + ", " + std::to_string(field.Length) + " bytes";
 }
 
 std::string FieldTitle(std::size_t index) { return "field" + std::to_string(index + 1); }
 
-std::string FieldListText(const std::vector<TFieldDesc>& fields) {
+std::string FieldListText(const std::vector<FieldDesc>& fields) {
   std::string text;
-  for (const TFieldDesc& f : fields) {
+  for (const FieldDesc& f : fields) {
     if (!text.empty()) text += ',';
     text += FieldText(f);
   }

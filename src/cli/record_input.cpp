@@ -9,7 +9,7 @@
 namespace recedit::cli {
 
 std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
-                                                    const TRecordFormat& format) {
+                                                    const HeaderItems& format) {
   const std::string& name = options.input;
   if (!format.HasFieldTable && !options.fields) {
     throw UsageError(name +
@@ -22,7 +22,7 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
                     "which a pipe or device does not have");
   }
   auto reader = std::make_unique<RecordStreamReader>(
-      name, format, options.fields.value_or(std::vector<TFieldDesc>{}), options.headerBytes);
+      name, format, options.fields.value_or(std::vector<FieldDesc>{}), options.headerBytes);
   const RecordHeader& h = reader->Header();
   if (h.entries && options.fields && !SameShapes(*h.entries, *options.fields)) {
     throw DataError(name + ": the file's field table says " + FieldListText(*h.entries) + ", but " +

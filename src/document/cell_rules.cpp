@@ -177,7 +177,7 @@ bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bo
   return true;
 }
 
-std::string FinishedCellText(const TFieldDesc& desc, std::string_view text) {
+std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
   const FieldTypeInfo* type = FindFieldType(desc.Type);
   if (!type) return std::string(text);
   std::string_view value = text;
@@ -191,7 +191,7 @@ std::string FinishedCellText(const TFieldDesc& desc, std::string_view text) {
   return std::string(DecodeTypedField(*type, bytes.data(), desc.Length, scratch.data()));
 }
 
-std::optional<std::string> AcceptedCellText(const TFieldDesc& desc, std::string_view text) {
+std::optional<std::string> AcceptedCellText(const FieldDesc& desc, std::string_view text) {
   const FieldTypeInfo* type = FindFieldType(desc.Type);
   if (!type) return std::string(text);
   if (!TypedPrefixAllowed(*type, text, desc.Length) || !IsValueText(*type, text, desc.Length)) {

@@ -43,11 +43,11 @@ bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_vie
 // size holds, every hex digit of the field, a string up to its first zero byte). A text that is
 // not a value yet gives the value of its longest start that is one ("-" gives "0", "1.5e" gives
 // "1.5"), or the default text's value. A type without rules keeps text as it is.
-[[nodiscard]] std::string FinishedCellText(const TFieldDesc& desc, std::string_view text);
+[[nodiscard]] std::string FinishedCellText(const FieldDesc& desc, std::string_view text);
 // What a data cell of desc holds when text is written into it whole (a replace): the finished
 // text of a value that typing could give; nullopt when the cell refuses text (a character or a
 // value typing refuses, a zero byte, a text that is not a value yet).
-[[nodiscard]] std::optional<std::string> AcceptedCellText(const TFieldDesc& desc,
+[[nodiscard]] std::optional<std::string> AcceptedCellText(const FieldDesc& desc,
                                                           std::string_view text);
 
 }  // namespace recedit

@@ -34,7 +34,7 @@ Int128 SignedValue(const IntegerValue& value) {
   return value.negative ? -Int128(value.magnitude) : Int128(value.magnitude);
 }
 
-bool IsStringField(const TFieldDesc* field) {
+bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
   const FieldTypeInfo* type = FindFieldType(field->Type);
   return !type || type->kind == FieldKind::String;
@@ -48,7 +48,7 @@ double NumberValue(const ValueOrder& order, const CellNumber& number) {
   return number.integer.negative ? -magnitude : magnitude;
 }
 
-ColumnStatistics::ColumnStatistics(const TFieldDesc* field)
+ColumnStatistics::ColumnStatistics(const FieldDesc* field)
     : order_(field), strings_(IsStringField(field)) {}
 
 void ColumnStatistics::Add(std::string_view text) {

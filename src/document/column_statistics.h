@@ -58,7 +58,7 @@ struct ColumnFigures {
 class ColumnStatistics {
  public:
   // A column without a descriptor is a string column.
-  explicit ColumnStatistics(const TFieldDesc* field);
+  explicit ColumnStatistics(const FieldDesc* field);
   // The next record's text.
   void Add(std::string_view text);
   [[nodiscard]] ColumnFigures Figures() const;

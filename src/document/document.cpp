@@ -66,7 +66,7 @@ bool Document::ShowsFileLayout() const {
   return true;
 }
 
-const TFieldDesc* Document::FieldOfColumn(int col) const {
+const FieldDesc* Document::FieldOfColumn(int col) const {
   if (col < 1 || static_cast<std::size_t>(col - 1) >= fields_.size()) return nullptr;
   return &fields_[static_cast<std::size_t>(col - 1)];
 }
@@ -272,7 +272,7 @@ void Document::Apply(Record& record, bool forward) {
 }
 
 std::size_t Document::RecordBytes(const Record& record) {
-  std::size_t bytes = 64 + record.fields.size() * sizeof(TFieldDesc) +
+  std::size_t bytes = 64 + record.fields.size() * sizeof(FieldDesc) +
                       record.texts.size() * sizeof(std::string) +
                       record.pieces.size() * sizeof(RowPiece) +
                       record.order.size() * sizeof(std::uint32_t) +
@@ -698,11 +698,11 @@ void Change::KeepFields() {
   fieldsKept_ = true;
   Document::Record record{.kind = Document::Record::Kind::Fields};
   record.fields = doc_.fields_;
-  bytes_ += sizeof(Document::Record) + record.fields.size() * sizeof(TFieldDesc);
+  bytes_ += sizeof(Document::Record) + record.fields.size() * sizeof(FieldDesc);
   records_.push_back(std::move(record));
 }
 
-void Change::SetFields(std::vector<TFieldDesc> fields) {
+void Change::SetFields(std::vector<FieldDesc> fields) {
   if (fields == doc_.fields_) return;
   KeepFields();
   doc_.fields_ = std::move(fields);
@@ -716,7 +716,7 @@ void Change::ResizeFields(std::size_t count) {
   changed_ = true;
 }
 
-void Change::SetField(std::size_t index, TFieldDesc field) {
+void Change::SetField(std::size_t index, FieldDesc field) {
   if (index >= doc_.fields_.size() || doc_.fields_[index] == field) return;
   KeepFields();
   doc_.fields_[index] = field;

@@ -91,8 +91,8 @@ class Document {
     return cells_.SourceRecord(row);
   }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
-  [[nodiscard]] const std::vector<TFieldDesc>& Fields() const { return fields_; }
-  [[nodiscard]] const TFieldDesc* FieldOfColumn(int col) const;
+  [[nodiscard]] const std::vector<FieldDesc>& Fields() const { return fields_; }
+  [[nodiscard]] const FieldDesc* FieldOfColumn(int col) const;
 
   // Bytes of a file read with a layout, kept as they were: the layout's header before the first
   // record, and what follows the last whole record. A save writes them back in their places.
@@ -143,7 +143,7 @@ class Document {
     int third = 0;   // the rotation's end; the rows the pieces stand for in the document
     std::vector<CellRow> rows{};
     std::vector<std::string> texts{};
-    std::vector<TFieldDesc> fields{};
+    std::vector<FieldDesc> fields{};
     int shape[5] = {0, 0, 0, 0, 0};  // counts, numbered header cells, rows ever numbered
     std::vector<RowPiece> pieces{};
     // What putting the pieces in place did to the rows: wrote them anew; removed second rows
@@ -173,7 +173,7 @@ class Document {
   void HeaderWritten(int col, int row);
 
   CellStore cells_;
-  std::vector<TFieldDesc> fields_;
+  std::vector<FieldDesc> fields_;
   std::string leading_;
   std::string trailing_;
   int colCount_ = 6;
@@ -249,10 +249,10 @@ class Change {
   void OpenRecords(std::shared_ptr<const StoredRecords> records);
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
-  void SetFields(std::vector<TFieldDesc> fields);
+  void SetFields(std::vector<FieldDesc> fields);
   // The leading descriptors stay; new ones are 32-byte strings.
   void ResizeFields(std::size_t count);
-  void SetField(std::size_t index, TFieldDesc field);
+  void SetField(std::size_t index, FieldDesc field);
   // The bytes kept before the first record and after the last (see Document::LeadingBytes).
   void SetOuterBytes(std::string leading, std::string trailing);
   // Grid counts of at least 1; texts stay. Numbers the header cells, reporting to progress.

@@ -11,11 +11,11 @@ std::string TypeName(std::uint16_t type) {
   return info ? info->name : std::string();
 }
 
-bool SameShapes(const std::vector<TFieldDesc>& a, const std::vector<TFieldDesc>& b) {
+bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameShape);
 }
 
-const char* DefaultCellText(const TFieldDesc& field) {
+const char* DefaultCellText(const FieldDesc& field) {
   const FieldTypeInfo* info = FindFieldType(field.Type);
   return info ? info->defaultText : "";
 }

@@ -27,7 +27,7 @@ class StoredRecords {
   virtual ~StoredRecords() = default;
   [[nodiscard]] virtual std::uint64_t Count() const = 0;
   // The fields the records were read with; a record decodes into a text per field.
-  [[nodiscard]] virtual const std::vector<TFieldDesc>& Fields() const = 0;
+  [[nodiscard]] virtual const std::vector<FieldDesc>& Fields() const = 0;
   [[nodiscard]] int FieldCount() const { return static_cast<int>(Fields().size()); }
   // The bytes of record index, in scratch's block; null when the record could not be read (the
   // file changed under the program), and Failure then tells.

@@ -27,8 +27,8 @@ std::vector<std::uint8_t> FieldBytes(const FieldTypeInfo& type, std::string_view
   return bytes;
 }
 
-ConversionLoss ByBytes(std::string& out, const FieldTypeInfo& to, TFieldDesc target,
-                       std::string_view source, const FieldTypeInfo& from, TFieldDesc fromDesc) {
+ConversionLoss ByBytes(std::string& out, const FieldTypeInfo& to, FieldDesc target,
+                       std::string_view source, const FieldTypeInfo& from, FieldDesc fromDesc) {
   ConversionLoss loss;
   std::vector<std::uint8_t> bytes = FieldBytes(from, source, fromDesc.Length);
   if (bytes.size() > target.Length) {
@@ -53,7 +53,7 @@ struct Number {
   double real = 0;
 };
 
-Number SourceNumber(std::string_view text, const FieldTypeInfo& type, TFieldDesc desc, bool& lost) {
+Number SourceNumber(std::string_view text, const FieldTypeInfo& type, FieldDesc desc, bool& lost) {
   Number n;
   if (type.code == ftUnsigned) {
     n.integer = {false, ParseCellValue(text)};
@@ -105,8 +105,8 @@ std::uint64_t ResizeFloatBits(std::uint64_t bits, std::uint16_t from, std::uint1
   return (bits >> 32 & 0x80000000u) | 0x7f800000u | (mantissa != 0 ? mantissa : 0x400000u);
 }
 
-ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, TFieldDesc target,
-                       std::string_view source, const FieldTypeInfo& from, TFieldDesc fromDesc) {
+ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, FieldDesc target,
+                       std::string_view source, const FieldTypeInfo& from, FieldDesc fromDesc) {
   ConversionLoss loss;
   const Number n = SourceNumber(source, from, fromDesc, loss.lost);
   if (to.kind == FieldKind::Float) {
@@ -150,8 +150,8 @@ bool Original(std::uint16_t type) { return type == ftAsciiz || type == ftUnsigne
 
 }  // namespace
 
-ConversionLoss ConvertFieldText(std::string& out, TFieldDesc target, std::string_view source,
-                                TFieldDesc from) {
+ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
+                                FieldDesc from) {
   const FieldTypeInfo* to = FindFieldType(target.Type);
   const FieldTypeInfo* of = FindFieldType(from.Type);
   const bool bytes = to && of && (to->kind == FieldKind::Bytes || of->kind == FieldKind::Bytes);

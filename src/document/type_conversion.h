@@ -21,7 +21,7 @@ struct ConversionLoss {
 // field held, hex bytes are read as the new type; dropping non-zero bytes cuts. Conversions
 // between the two original types behave exactly as ConvertCellText then FitCellText. Throws
 // EConvertError where FitCellText or the old field's bytes would.
-[[nodiscard]] ConversionLoss ConvertFieldText(std::string& out, TFieldDesc target,
-                                              std::string_view source, TFieldDesc from);
+[[nodiscard]] ConversionLoss ConvertFieldText(std::string& out, FieldDesc target,
+                                              std::string_view source, FieldDesc from);
 
 }  // namespace recedit

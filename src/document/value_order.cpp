@@ -30,7 +30,7 @@ int CompareHex(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ValueOrder::ValueOrder(const TFieldDesc* field) {
+ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
   length_ = field->Length;
   if (field->Type == ftUnsigned) {

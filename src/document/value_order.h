@@ -29,7 +29,7 @@ struct CellNumber {
 class ValueOrder {
  public:
   // A column without a descriptor orders its texts as strings.
-  explicit ValueOrder(const TFieldDesc* field);
+  explicit ValueOrder(const FieldDesc* field);
 
   [[nodiscard]] bool Numeric() const { return kind_ == Kind::Integer || kind_ == Kind::Float; }
   [[nodiscard]] bool Integer() const { return kind_ == Kind::Integer; }

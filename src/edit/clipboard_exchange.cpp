@@ -91,8 +91,8 @@ class Paste {
 
   // A cell outside the table is examined as a new 32-byte string column's would be, even where
   // the table will grow into a column of another type.
-  [[nodiscard]] TFieldDesc ExaminedDesc() const {
-    return Inside() ? doc_.Fields()[static_cast<std::size_t>(c_ - 1)] : TFieldDesc{};
+  [[nodiscard]] FieldDesc ExaminedDesc() const {
+    return Inside() ? doc_.Fields()[static_cast<std::size_t>(c_ - 1)] : FieldDesc{};
   }
 
   // Runs one pass; false when the paste ends.
@@ -144,7 +144,7 @@ class Paste {
   }
 
   Outcome Examine(std::string_view cell) {
-    const TFieldDesc desc = ExaminedDesc();
+    const FieldDesc desc = ExaminedDesc();
     if (!ConvertCellText(work_, desc.Type, cell, ftAsciiz) && !conversionAccepted_) {
       const std::string question = "Can't convert " + TypeName(ftAsciiz) + " to " +
                                    TypeName(desc.Type) + ".\r\nThe data will be lost. To continue?";
@@ -170,7 +170,7 @@ class Paste {
                     static_cast<std::size_t>(doc_.RowCount() - 1));
       }
     }
-    const TFieldDesc desc = doc_.Fields()[static_cast<std::size_t>(c_ - 1)];
+    const FieldDesc desc = doc_.Fields()[static_cast<std::size_t>(c_ - 1)];
     (void)ConvertCellText(work_, desc.Type, cell, ftAsciiz);
     (void)FitCellText(work_, desc.Type, desc.Length, true);
     change_.SetCell(c_, r_, FinishedCellText(desc, work_));

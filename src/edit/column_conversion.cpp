@@ -25,7 +25,7 @@ std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
 // twice.
 class ColumnConversion {
  public:
-  ColumnConversion(Document& document, int left, std::vector<TFieldDesc> targets,
+  ColumnConversion(Document& document, int left, std::vector<FieldDesc> targets,
                    const Progress& progress)
       : doc_(document),
         left_(left),
@@ -40,8 +40,8 @@ class ColumnConversion {
     bool lossAccepted = false;
     bool truncationAccepted = false;
     for (int c = left_; c <= right_; ++c) {
-      const TFieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
-      const TFieldDesc& target = Target(c);
+      const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
+      const FieldDesc& target = Target(c);
       for (int r = 1; r < rows_; ++r) {
         Report(r);
         // Runs even when no more questions are due: a text whose conversion throws must throw
@@ -70,7 +70,7 @@ class ColumnConversion {
   // Writes the converted texts and the descriptors.
   void Apply(Change& change) {
     for (int c = left_; c <= right_; ++c) {
-      const TFieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
+      const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       for (int r = 1; r < rows_; ++r) {
         Report(r);
         const std::string_view text = doc_.Cell(c, r);
@@ -86,7 +86,7 @@ class ColumnConversion {
   }
 
  private:
-  const TFieldDesc& Target(int c) const { return targets_[static_cast<std::size_t>(c - left_)]; }
+  const FieldDesc& Target(int c) const { return targets_[static_cast<std::size_t>(c - left_)]; }
   void Report(int r) {
     if (r % kRowsPerReport == 0) {
       ReportProgress(progress_, done_ + static_cast<std::uint64_t>(r), cells_);
@@ -96,7 +96,7 @@ class ColumnConversion {
   Document& doc_;
   const int left_;
   const int right_;
-  const std::vector<TFieldDesc> targets_;
+  const std::vector<FieldDesc> targets_;
   const int rows_;
   const std::uint64_t cells_;
   const Progress& progress_;
@@ -109,10 +109,10 @@ class ColumnConversion {
 std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
                                        std::uint16_t length, const AskUser& ask,
                                        const Progress& progress) {
-  const std::vector<TFieldDesc>& descs = document.Fields();
+  const std::vector<FieldDesc>& descs = document.Fields();
   left = std::max(left, 1);
   right = std::min({right, document.ColCount() - 1, static_cast<int>(descs.size())});
-  std::vector<TFieldDesc> targets;
+  std::vector<FieldDesc> targets;
   // Each column keeps its name: only its type changes.
   for (int c = left; c <= right; ++c) {
     targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].Name});
@@ -125,12 +125,12 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
   return std::nullopt;
 }
 
-std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<TFieldDesc>& fields,
+std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<FieldDesc>& fields,
                                           const AskUser& ask, const Progress& progress) {
   const std::size_t columns = std::min(
       {fields.size(), document.Fields().size(), static_cast<std::size_t>(document.ColCount() - 1)});
   ColumnConversion conversion(
-      document, 1, std::vector<TFieldDesc>(fields.begin(), fields.begin() + columns), progress);
+      document, 1, std::vector<FieldDesc>(fields.begin(), fields.begin() + columns), progress);
   if (auto refused = conversion.Check(ask)) return refused;
   Change change(document, "layout");
   conversion.Apply(change);

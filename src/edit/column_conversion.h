@@ -23,7 +23,7 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
 // layout share convert as ConvertColumns converts them, with its questions, then the table takes
 // as many columns as the layout has fields: one "layout" step. Returns and throws as
 // ConvertColumns does; a refusal of the table's limits throws CommandRefused with nothing changed.
-std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<TFieldDesc>& fields,
+std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<FieldDesc>& fields,
                                           const AskUser& ask, const Progress& progress = {});
 
 }  // namespace recedit

@@ -117,7 +117,7 @@ class CellScan {
 
 // What a data cell of column col holds for text; nullopt when it refuses text.
 std::optional<std::string> HeldText(const Document& document, int col, std::string_view text) {
-  const TFieldDesc* desc = document.FieldOfColumn(col);
+  const FieldDesc* desc = document.FieldOfColumn(col);
   if (!desc) return std::string(text);
   return AcceptedCellText(*desc, text);
 }

@@ -22,7 +22,7 @@ bool HasTextsBeyond(const Document& document, int first, int last) {
 std::vector<std::string> DefaultTexts(const Document& document, int first, int last) {
   std::vector<std::string> texts(static_cast<std::size_t>(last));
   for (int c = first; c < last; ++c) {
-    if (const TFieldDesc* field = document.FieldOfColumn(c)) texts[c] = DefaultCellText(*field);
+    if (const FieldDesc* field = document.FieldOfColumn(c)) texts[c] = DefaultCellText(*field);
   }
   return texts;
 }
@@ -110,7 +110,7 @@ CommandOutcome InsertColumns(Document& document, int left, int width) {
   const int cols = document.ColCount();
   const int firstMoved = left + width;
   // The new default descriptors come in front of the old ones from left on.
-  std::vector<TFieldDesc> fields = document.Fields();
+  std::vector<FieldDesc> fields = document.Fields();
   std::rotate(fields.begin() + (left - 1), fields.begin() + (oldCols - 1), fields.end());
   change.SetFields(std::move(fields));
   const std::vector<std::string> defaults = DefaultTexts(document, left, firstMoved);
@@ -138,7 +138,7 @@ CommandOutcome DeleteColumns(Document& document, int left, int width) {
   const int kept = cols - width;  // columns [left, kept) receive columns [left + width, cols)
   Change change(document, "delete columns");
 
-  std::vector<TFieldDesc> fields = document.Fields();
+  std::vector<FieldDesc> fields = document.Fields();
   std::copy(fields.begin() + (left - 1 + width), fields.begin() + (cols - 1),
             fields.begin() + (left - 1));
   change.SetFields(std::move(fields));
@@ -160,7 +160,7 @@ void MoveColumn(Document& document, int from, int to) {
   if (from == to) return;
   Change change(document, "move column");
   change.MoveColumn(from, to);
-  std::vector<TFieldDesc> fields = document.Fields();
+  std::vector<FieldDesc> fields = document.Fields();
   const auto count = static_cast<int>(fields.size());
   const int a = from - 1;
   const int b = to - 1;

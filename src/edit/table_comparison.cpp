@@ -48,7 +48,7 @@ void TableComparison::Check(const RecordStreamReader& other, const RecordLayout&
   }
 }
 
-void TableComparison::Run(const Document& document, const TRecordFormat& format,
+void TableComparison::Run(const Document& document, const HeaderItems& format,
                           const Progress& progress) {
   DocumentRecords records(document);
   RecordStreamReader other(path_, format, document.Fields());

@@ -32,7 +32,7 @@ class TableComparison {
   // with the message for the user (a file that cannot be read, layouts that differ, no such key
   // column), EConvertError for a cell its field cannot hold, OperationCancelled when progress
   // asks to stop; the comparison is then as it was.
-  void Run(const Document& document, const TRecordFormat& format, const Progress& progress = {});
+  void Run(const Document& document, const HeaderItems& format, const Progress& progress = {});
 
   // Notes what a step did to the rows (see Document::OnRowsChanged), the table holding rows data
   // rows after it, for Update; reads nothing.
@@ -45,7 +45,7 @@ class TableComparison {
   // a change of the columns or of the whole table, and after an edit that may pair records by
   // key otherwise. No change of the document may be half made. Throws as Run does; the
   // comparison is then to be given up.
-  void Update(const Document& document, const TRecordFormat& format);
+  void Update(const Document& document, const HeaderItems& format);
 
   [[nodiscard]] const std::string& Path() const { return path_; }
   [[nodiscard]] bool Empty() const {

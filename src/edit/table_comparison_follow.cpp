@@ -131,7 +131,7 @@ bool TableComparison::FollowStep(const PendingStep& step, int before, std::vecto
   return moved;
 }
 
-void TableComparison::Update(const Document& document, const TRecordFormat& format) {
+void TableComparison::Update(const Document& document, const HeaderItems& format) {
   if (pending_.empty()) return;
   const int rows = document.RowCount() - 1;
   const bool anew = std::any_of(pending_.begin(), pending_.end(), [](const PendingStep& step) {

@@ -20,7 +20,7 @@ std::span<const FieldLetter> FieldLetters() {
   return letters;
 }
 
-std::optional<TFieldDesc> ParseFieldLetters(std::string_view item) {
+std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
   if (item.size() < 2) return std::nullopt;
   const bool bigEndian = item.size() > 3 && item.substr(item.size() - 2) == "be";
   const std::string_view digits = item.substr(1, item.size() - 1 - (bigEndian ? 2 : 0));
@@ -33,12 +33,12 @@ std::optional<TFieldDesc> ParseFieldLetters(std::string_view item) {
         !LengthAllowed(*FindFieldType(k.type), static_cast<std::uint16_t>(length))) {
       return std::nullopt;
     }
-    return TFieldDesc{static_cast<std::uint16_t>(length), k.type};
+    return FieldDesc{static_cast<std::uint16_t>(length), k.type};
   }
   return std::nullopt;
 }
 
-std::optional<std::string> FieldLettersOf(const TFieldDesc& field) {
+std::optional<std::string> FieldLettersOf(const FieldDesc& field) {
   for (const FieldLetter& k : FieldLetters()) {
     if (k.type == field.Type && field.Length > 0 &&
         LengthAllowed(*FindFieldType(k.type), field.Length)) {

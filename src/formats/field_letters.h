@@ -23,8 +23,8 @@ struct FieldLetter {
 [[nodiscard]] std::span<const FieldLetter> FieldLetters();
 // The field "s32" or "u2be" stands for; nullopt when the item is no letter, no length or a length
 // the type does not allow.
-[[nodiscard]] std::optional<TFieldDesc> ParseFieldLetters(std::string_view item);
+[[nodiscard]] std::optional<FieldDesc> ParseFieldLetters(std::string_view item);
 // "s32" or "u2be" for a field a letter stands for; nullopt for any other.
-[[nodiscard]] std::optional<std::string> FieldLettersOf(const TFieldDesc& field);
+[[nodiscard]] std::optional<std::string> FieldLettersOf(const FieldDesc& field);
 
 }  // namespace recedit

@@ -19,7 +19,7 @@ std::string ChangedOnDiskText(const std::string& path) {
   return "The file changed on disk, and some of its records could no longer be read:\r\n" + path;
 }
 
-FileRecords::FileRecords(int descriptor, std::string path, std::vector<TFieldDesc> fields,
+FileRecords::FileRecords(int descriptor, std::string path, std::vector<FieldDesc> fields,
                          std::uint64_t offset, std::uint64_t count)
     : descriptor_(descriptor),
       path_(std::move(path)),

@@ -19,14 +19,14 @@ namespace recedit {
 class FileRecords final : public StoredRecords {
  public:
   // descriptor is taken over; the records start at offset.
-  FileRecords(int descriptor, std::string path, std::vector<TFieldDesc> fields,
+  FileRecords(int descriptor, std::string path, std::vector<FieldDesc> fields,
               std::uint64_t offset, std::uint64_t count);
   FileRecords(const FileRecords&) = delete;
   FileRecords& operator=(const FileRecords&) = delete;
   ~FileRecords() override;
 
   [[nodiscard]] std::uint64_t Count() const override { return count_; }
-  [[nodiscard]] const std::vector<TFieldDesc>& Fields() const override { return fields_; }
+  [[nodiscard]] const std::vector<FieldDesc>& Fields() const override { return fields_; }
   [[nodiscard]] const std::uint8_t* Record(std::uint64_t index,
                                            RecordScratch& scratch) const override;
   [[nodiscard]] std::string_view Field(const std::uint8_t* record, int j,
@@ -45,7 +45,7 @@ class FileRecords final : public StoredRecords {
 
   int descriptor_;
   std::string path_;
-  std::vector<TFieldDesc> fields_;
+  std::vector<FieldDesc> fields_;
   RecordLayout layout_;
   std::uint64_t offset_;
   std::uint64_t count_;

@@ -25,7 +25,7 @@ bool IsIdentChar(char c) {
 }
 
 // The field's name as an identifier that no other member has.
-std::string MemberName(const TFieldDesc& field, std::size_t index, std::set<std::string>& used) {
+std::string MemberName(const FieldDesc& field, std::size_t index, std::set<std::string>& used) {
   std::string name;
   for (char c : field.Name) {
     if (IsIdentChar(c)) {
@@ -45,7 +45,7 @@ std::string MemberName(const TFieldDesc& field, std::size_t index, std::set<std:
 
 // The member's declaration: a fixed-width type for numbers of 1, 2, 4 or 8 bytes, a byte array
 // for any other length.
-std::string Declaration(const TFieldDesc& field, const std::string& name) {
+std::string Declaration(const FieldDesc& field, const std::string& name) {
   const FieldTypeInfo* type = FindFieldType(field.Type);
   const std::string n = std::to_string(field.Length);
   const bool power =

@@ -82,7 +82,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     }
     headerAllowed = false;
     const std::string_view type = words.back();
-    std::optional<TFieldDesc> field = ParseFieldLetters(type);
+    std::optional<FieldDesc> field = ParseFieldLetters(type);
     if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
     if (words.size() == 2) {
       if (!IsLayoutName(words[0])) {
@@ -105,11 +105,11 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
 
 std::string LayoutText(const RecordLayoutSpec& layout) {
   std::size_t width = 0;
-  for (const TFieldDesc& f : layout.fields) width = std::max(width, f.Name.size());
+  for (const FieldDesc& f : layout.fields) width = std::max(width, f.Name.size());
   std::string text;
   if (layout.headerBytes != 0) text += "header " + std::to_string(layout.headerBytes) + "\n";
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const TFieldDesc& f = layout.fields[i];
+    const FieldDesc& f = layout.fields[i];
     const auto letters = FieldLettersOf(f);
     if (!letters) {
       throw Exception("Field " + std::to_string(i + 1) + " (type " + std::to_string(f.Type) + ", " +

@@ -16,7 +16,7 @@ inline constexpr std::uint64_t kMaxLayoutHeaderBytes = std::uint64_t{1} << 24;
 // its name (empty: unnamed).
 struct RecordLayoutSpec {
   std::uint64_t headerBytes = 0;
-  std::vector<TFieldDesc> fields;
+  std::vector<FieldDesc> fields;
   bool operator==(const RecordLayoutSpec&) const = default;
 };
 

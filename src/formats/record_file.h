@@ -20,7 +20,7 @@ struct RecordFileContent {
   bool reshaped = false;
   std::size_t fieldCount = 0;
   std::size_t recordCount = 0;
-  std::optional<std::vector<TFieldDesc>> fields;
+  std::optional<std::vector<FieldDesc>> fields;
   // The file's records, read when shown: column j + 1 shows field j.
   std::shared_ptr<const StoredRecords> records;
   // The records were read (the file name and "loaded" apply), maybe with problems.
@@ -41,19 +41,17 @@ struct RecordFileContent {
 // the table's current one, stands in only where the header ends the read before the records
 // could be counted. With layoutHeader (the table's fields come from a layout), a file without a
 // field table starts with that many bytes of its own, and bytes after the last whole record are
-// kept rather than refused. The records are not read here but when they are shown, so the file
-// is kept open. Failures are in the result; the only exception is OperationCancelled, when
-// progress (bytes of the file) asks to stop.
-[[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
-                                               const std::vector<TFieldDesc>& fields,
+// kept rather than refused. Only the header is read here: the records are read when they are
+// shown, through the file kept open in records. Failures are in the result, never thrown.
+[[nodiscard]] RecordFileContent ReadRecordFile(const std::string& path, const HeaderItems& format,
+                                               const std::vector<FieldDesc>& fields,
                                                std::size_t recordCount,
-                                               const Progress& progress = {},
                                                std::optional<std::uint64_t> layoutHeader = {});
 
 // Writes the document's table under format to path, replacing it atomically. Throws Exception
 // with the text for the user, or OperationCancelled when progress (records) asks to stop; the
 // file on disk is then as it was.
-void WriteRecordFile(const std::string& path, const TRecordFormat& format, const Document& document,
+void WriteRecordFile(const std::string& path, const HeaderItems& format, const Document& document,
                      const Progress& progress = {});
 
 }  // namespace recedit

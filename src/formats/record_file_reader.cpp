@@ -26,17 +26,16 @@ std::string TooManyRecordsText() {
 }
 
 // One read: a file handle from the first access to the end, the header complaints, and the
-// records decoded into rows of their own.
+// records left in the file, handed over with a descriptor of their own.
 class RecordReader {
  public:
-  RecordReader(const std::string& path, const TRecordFormat& format,
-               const std::vector<TFieldDesc>& fields, std::size_t recordCount,
-               const Progress& progress, std::optional<std::uint64_t> layoutHeader)
+  RecordReader(const std::string& path, const HeaderItems& format,
+               const std::vector<FieldDesc>& fields, std::size_t recordCount,
+               std::optional<std::uint64_t> layoutHeader)
       : name_(path),
         format_(format),
         currentFields_(fields),
         currentRecords_(recordCount),
-        progress_(progress),
         layoutHeader_(format.HasFieldTable ? std::nullopt : layoutHeader) {}
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
@@ -122,9 +121,9 @@ class RecordReader {
   }
 
   // The descriptors the records are decoded with: the file's own table, or the table's.
-  std::vector<TFieldDesc> LayoutFields() const {
+  std::vector<FieldDesc> LayoutFields() const {
     if (content_.fields) return *content_.fields;
-    std::vector<TFieldDesc> fields = currentFields_;
+    std::vector<FieldDesc> fields = currentFields_;
     fields.resize(content_.fieldCount);
     return fields;
   }
@@ -160,10 +159,9 @@ class RecordReader {
   }
 
   const std::string& name_;
-  const TRecordFormat& format_;
-  const std::vector<TFieldDesc>& currentFields_;
+  const HeaderItems& format_;
+  const std::vector<FieldDesc>& currentFields_;
   const std::size_t currentRecords_;
-  const Progress& progress_;
   const std::optional<std::uint64_t> layoutHeader_;
   std::uint64_t headerBytes_ = 0;
   RecordFileContent content_;
@@ -173,11 +171,10 @@ class RecordReader {
 
 }  // namespace
 
-RecordFileContent ReadRecordFile(const std::string& path, const TRecordFormat& format,
-                                 const std::vector<TFieldDesc>& fields, std::size_t recordCount,
-                                 const Progress& progress,
+RecordFileContent ReadRecordFile(const std::string& path, const HeaderItems& format,
+                                 const std::vector<FieldDesc>& fields, std::size_t recordCount,
                                  std::optional<std::uint64_t> layoutHeader) {
-  return RecordReader(path, format, fields, recordCount, progress, layoutHeader).Run();
+  return RecordReader(path, format, fields, recordCount, layoutHeader).Run();
 }
 
 }  // namespace recedit

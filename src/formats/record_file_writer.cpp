@@ -24,7 +24,7 @@ std::string UnreadableRecordsText(const StoredRecords& source) {
 
 class RecordWriter {
  public:
-  RecordWriter(const TRecordFormat& format, const Document& document, AtomicReplace& file,
+  RecordWriter(const HeaderItems& format, const Document& document, AtomicReplace& file,
                const Progress& progress)
       : format_(format), doc_(document), file_(file), progress_(progress) {}
 
@@ -118,7 +118,7 @@ class RecordWriter {
     used_ = 0;
   }
 
-  const TRecordFormat& format_;
+  const HeaderItems& format_;
   const Document& doc_;
   AtomicReplace& file_;
   const Progress& progress_;
@@ -129,7 +129,7 @@ class RecordWriter {
 
 }  // namespace
 
-void WriteRecordFile(const std::string& path, const TRecordFormat& format, const Document& document,
+void WriteRecordFile(const std::string& path, const HeaderItems& format, const Document& document,
                      const Progress& progress) {
   for (const std::string& refusal :
        {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),

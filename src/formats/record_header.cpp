@@ -5,7 +5,7 @@
 namespace recedit {
 
 void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
-                      const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+                      const HeaderItems& format, const std::vector<FieldDesc>& fields,
                       std::size_t recordCount, RecordHeader& h, std::uint64_t leadingBytes) {
   h = RecordHeader{};
   const auto readU16 = [&] {
@@ -35,7 +35,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
     h.headerLength = readU16();
     expected = 2;
   }
-  std::vector<TFieldDesc> fileFields;
+  std::vector<FieldDesc> fileFields;
   std::size_t fieldCount = fields.size();
   if (format.HasFieldTable) {
     fieldCount = readU16();
@@ -70,7 +70,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   h.fieldCount = fieldCount;
   h.recordCount = records;
 
-  for (const TFieldDesc& d : fileFields) {
+  for (const FieldDesc& d : fileFields) {
     if (d.Type == ftAsciiz) continue;
     const FieldTypeInfo* type = FindFieldType(d.Type);
     if (!type) {
@@ -83,7 +83,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
       return;
     }
   }
-  std::vector<TFieldDesc> current = fields;
+  std::vector<FieldDesc> current = fields;
   current.resize(fieldCount);
   RecordLayout layout = LayoutOf(format.HasFieldTable ? fileFields : current);
   // Records of no bytes cannot be counted: the file could never be read to its end.
@@ -106,7 +106,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   h.readable = true;
 }
 
-std::string EncodeRecordHeader(const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+std::string EncodeRecordHeader(const HeaderItems& format, const std::vector<FieldDesc>& fields,
                                std::uint64_t recordCount) {
   std::string bytes = format.ID;
   const auto writeU16 = [&](std::uint16_t value) {
@@ -121,7 +121,7 @@ std::string EncodeRecordHeader(const TRecordFormat& format, const std::vector<TF
   if (format.HasHeaderLength) writeU16(HeaderLengthValue(format, fields.size()));
   if (format.HasFieldTable) {
     writeU16(static_cast<std::uint16_t>(fields.size()));
-    for (const TFieldDesc& d : fields) {
+    for (const FieldDesc& d : fields) {
       writeU16(d.Length);
       writeU16(d.Type);
     }
@@ -130,7 +130,7 @@ std::string EncodeRecordHeader(const TRecordFormat& format, const std::vector<TF
   return bytes;
 }
 
-std::uint64_t RecordCountOffset(const TRecordFormat& format, std::size_t fieldCount) {
+std::uint64_t RecordCountOffset(const HeaderItems& format, std::size_t fieldCount) {
   std::uint64_t offset = format.ID.size();
   if (format.VersionMajor != 0) offset += 2;
   if (format.HasHeaderLength) offset += 2;

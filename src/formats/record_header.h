@@ -19,14 +19,14 @@ struct RecordHeader {
   std::optional<std::uint8_t> versionMajor;  // the version item, when the format has one
   std::uint8_t versionMinor = 0;
   std::optional<std::uint16_t> headerLength;       // the header-length item
-  std::optional<std::vector<TFieldDesc>> entries;  // the field table as read, unchecked
+  std::optional<std::vector<FieldDesc>> entries;  // the field table as read, unchecked
   std::optional<std::uint16_t> countItem;          // the record-count item
   // Known once the counts were read: the table is then reshaped to them.
   bool sized = false;
   std::size_t fieldCount = 0;
   std::size_t recordCount = 0;
   // The file's fields, set once its field table passed the checks.
-  std::optional<std::vector<TFieldDesc>> fields;
+  std::optional<std::vector<FieldDesc>> fields;
   // The records may be read with layout (the file's fields, or the ones the caller gave).
   bool readable = false;
   RecordLayout layout;
@@ -42,16 +42,16 @@ struct RecordHeader {
 // or count, and so does leadingBytes: the bytes of a readable file's own header, read into
 // header.leading. When read throws, header keeps what was found before (its problems included).
 void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
-                      const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+                      const HeaderItems& format, const std::vector<FieldDesc>& fields,
                       std::size_t recordCount, RecordHeader& header,
                       std::uint64_t leadingBytes = 0);
 
 // The header bytes of a file of these fields and records under format (the count mod 2^16).
-[[nodiscard]] std::string EncodeRecordHeader(const TRecordFormat& format,
-                                             const std::vector<TFieldDesc>& fields,
+[[nodiscard]] std::string EncodeRecordHeader(const HeaderItems& format,
+                                             const std::vector<FieldDesc>& fields,
                                              std::uint64_t recordCount);
 
 // Where the record-count item lies in a header that EncodeRecordHeader wrote.
-[[nodiscard]] std::uint64_t RecordCountOffset(const TRecordFormat& format, std::size_t fieldCount);
+[[nodiscard]] std::uint64_t RecordCountOffset(const HeaderItems& format, std::size_t fieldCount);
 
 }  // namespace recedit

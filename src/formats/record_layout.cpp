@@ -9,17 +9,17 @@
 
 namespace recedit {
 
-RecordLayout LayoutOf(std::span<const TFieldDesc> descs) {
+RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
   RecordLayout layout;
   layout.fields.reserve(descs.size());
-  for (const TFieldDesc& d : descs) {
+  for (const FieldDesc& d : descs) {
     layout.fields.push_back({static_cast<std::size_t>(layout.recordSize), d.Length, d.Type});
     layout.recordSize += d.Length;
   }
   return layout;
 }
 
-std::uint16_t HeaderLengthValue(const TRecordFormat& format, std::size_t fieldCount) {
+std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCount) {
   std::size_t value = 2;
   if (format.HasFieldTable) value += 2 + 4 * fieldCount;
   if (format.HasRecordCount) value += 2;

@@ -27,10 +27,10 @@ struct RecordLayout {
   std::vector<Field> fields;
   std::uint64_t recordSize = 0;
 };
-[[nodiscard]] RecordLayout LayoutOf(std::span<const TFieldDesc> descs);
+[[nodiscard]] RecordLayout LayoutOf(std::span<const FieldDesc> descs);
 
 // The header-length item's value: its own 2 bytes, the field table and the record count, mod 2^16.
-[[nodiscard]] std::uint16_t HeaderLengthValue(const TRecordFormat& format, std::size_t fieldCount);
+[[nodiscard]] std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCount);
 
 // Little-endian 16-bit values as the header stores them.
 [[nodiscard]] inline std::uint16_t LoadU16(const std::uint8_t* p) {

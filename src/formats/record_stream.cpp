@@ -17,7 +17,7 @@ constexpr std::uint64_t kBlockBytes = 4u << 20;
 
 }  // namespace
 
-std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t records) {
+std::string RecordCountRefusal(const HeaderItems& format, std::uint64_t records) {
   if (!format.HasRecordCount) return {};
   // The item holds 16 bits, and its reader refuses a count of 0: a file with either could not be
   // read back as it was saved.
@@ -33,7 +33,7 @@ std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t record
   return {};
 }
 
-std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCount) {
+std::string HeaderLengthRefusal(const HeaderItems& format, std::size_t fieldCount) {
   if (!format.HasHeaderLength || !format.HasFieldTable) return {};
   const std::size_t fixed = HeaderLengthValue(format, 0);
   constexpr std::size_t kMaxLength = 65535;
@@ -47,8 +47,8 @@ std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCo
 namespace {
 
 // The fields, once a header under format can hold them; throws Exception otherwise.
-std::vector<TFieldDesc> WritableFields(const TRecordFormat& format,
-                                       std::vector<TFieldDesc> fields) {
+std::vector<FieldDesc> WritableFields(const HeaderItems& format,
+                                       std::vector<FieldDesc> fields) {
   if (const std::string refusal = HeaderLengthRefusal(format, fields.size()); !refusal.empty()) {
     throw Exception(refusal);
   }
@@ -57,8 +57,8 @@ std::vector<TFieldDesc> WritableFields(const TRecordFormat& format,
 
 }  // namespace
 
-RecordStreamReader::RecordStreamReader(std::string path, const TRecordFormat& format,
-                                       const std::vector<TFieldDesc>& fields,
+RecordStreamReader::RecordStreamReader(std::string path, const HeaderItems& format,
+                                       const std::vector<FieldDesc>& fields,
                                        std::uint64_t leadingBytes)
     : name_(std::move(path)), handle_(kNoHandle) {
   try {
@@ -132,8 +132,8 @@ void RecordStreamReader::ReadRecords(std::uint64_t first, std::uint64_t count, s
   }
 }
 
-RecordStreamWriter::RecordStreamWriter(const std::string& path, const TRecordFormat& format,
-                                       std::vector<TFieldDesc> fields, const std::string& leading)
+RecordStreamWriter::RecordStreamWriter(const std::string& path, const HeaderItems& format,
+                                       std::vector<FieldDesc> fields, const std::string& leading)
     : format_(format),
       fields_(WritableFields(format, std::move(fields))),
       layout_(LayoutOf(fields_)),

@@ -21,8 +21,8 @@ class RecordStreamReader : public RecordSource {
   // layout's own header) stand in for a missing field table. Throws Exception with the text for
   // the user when the file cannot be read, is a directory or no regular file, or ends inside its
   // header.
-  RecordStreamReader(std::string path, const TRecordFormat& format,
-                     const std::vector<TFieldDesc>& fields, std::uint64_t leadingBytes = 0);
+  RecordStreamReader(std::string path, const HeaderItems& format,
+                     const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes = 0);
   RecordStreamReader(const RecordStreamReader&) = delete;
   RecordStreamReader& operator=(const RecordStreamReader&) = delete;
   ~RecordStreamReader() override;
@@ -60,8 +60,8 @@ class RecordStreamWriter {
  public:
   // Writes the header, then leading (the layout's own header bytes); the record count item, when
   // format has one, is filled in by Finish.
-  RecordStreamWriter(const std::string& path, const TRecordFormat& format,
-                     std::vector<TFieldDesc> fields, const std::string& leading = {});
+  RecordStreamWriter(const std::string& path, const HeaderItems& format,
+                     std::vector<FieldDesc> fields, const std::string& leading = {});
 
   [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
   // Room for one record's bytes, to be filled before the next call.
@@ -75,8 +75,8 @@ class RecordStreamWriter {
  private:
   void Flush();
 
-  TRecordFormat format_;
-  std::vector<TFieldDesc> fields_;
+  HeaderItems format_;
+  std::vector<FieldDesc> fields_;
   RecordLayout layout_;
   AtomicReplace file_;
   std::unique_ptr<std::uint8_t[]> buffer_;
@@ -86,9 +86,9 @@ class RecordStreamWriter {
 };
 
 // Why a record count cannot be written under format, or empty when it can.
-[[nodiscard]] std::string RecordCountRefusal(const TRecordFormat& format, std::uint64_t records);
+[[nodiscard]] std::string RecordCountRefusal(const HeaderItems& format, std::uint64_t records);
 // Why a header of this many fields cannot be written under format (its header-length item would
 // not hold the length), or empty when it can.
-[[nodiscard]] std::string HeaderLengthRefusal(const TRecordFormat& format, std::size_t fieldCount);
+[[nodiscard]] std::string HeaderLengthRefusal(const HeaderItems& format, std::size_t fieldCount);
 
 }  // namespace recedit

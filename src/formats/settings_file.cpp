@@ -26,8 +26,8 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
   return std::memcmp(block.data(), kMagic, kMagicSize) == 0 && block[9] == 1 && block[10] == 0;
 }
 
-[[nodiscard]] TRecordFormat FormatOf(const SettingsBlock& block) {
-  TRecordFormat format;
+[[nodiscard]] HeaderItems FormatOf(const SettingsBlock& block) {
+  HeaderItems format;
   const auto* id = reinterpret_cast<const char*>(block.data() + kIdOffset);
   format.ID.assign(id, ::strnlen(id, kIdMaxLength));
   const std::size_t rest = kIdOffset + kIdSize;
@@ -39,7 +39,7 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
   return format;
 }
 
-[[nodiscard]] SettingsBlock BlockOf(const TRecordFormat& format) {
+[[nodiscard]] SettingsBlock BlockOf(const HeaderItems& format) {
   SettingsBlock block{};
   std::memcpy(block.data(), kMagic, kMagicSize);
   block[9] = 1;
@@ -57,13 +57,13 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
 
 }  // namespace
 
-TRecordFormat ReadSettingsFile(const std::string& path) {
+HeaderItems ReadSettingsFile(const std::string& path) {
   SettingsBlock block{};
   const bool loaded = ReadBlock(path, block.data(), block.size(), nullptr, true, ENOENT);
-  return loaded && IsOurs(block) ? FormatOf(block) : TRecordFormat{};
+  return loaded && IsOurs(block) ? FormatOf(block) : HeaderItems{};
 }
 
-void WriteSettingsFile(const std::string& path, const TRecordFormat& format) {
+void WriteSettingsFile(const std::string& path, const HeaderItems& format) {
   const SettingsBlock block = BlockOf(format);
   AtomicReplace file(path);
   file.Write(block.data(), block.size());

@@ -174,7 +174,7 @@ bool IsByteTypedef(CXType type) {
 struct Column {
   std::uint64_t offset;
   std::uint64_t size;
-  TFieldDesc field;
+  FieldDesc field;
 };
 
 // A bitfield, in bits from the start of the record, with the storage unit of its type.
@@ -252,11 +252,11 @@ class StructWalker {
 
   // Every byte of a record of size bytes in a column, in order: bitfields in their storage units,
   // the gaps as padding.
-  std::vector<TFieldDesc> Finish(std::uint64_t size) {
+  std::vector<FieldDesc> Finish(std::uint64_t size) {
     AddBitfields(size);
     std::sort(columns_.begin(), columns_.end(),
               [](const Column& a, const Column& b) { return a.offset < b.offset; });
-    std::vector<TFieldDesc> fields;
+    std::vector<FieldDesc> fields;
     std::uint64_t at = 0;
     const auto pad = [&](std::uint64_t end) {
       while (at < end) {

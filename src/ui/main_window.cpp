@@ -155,7 +155,7 @@ std::string ListedName(const std::string& name) {
 std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
-  const TFieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
+  const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
   if (desc.Type != ftUnsigned) return {};
   return std::to_string(MaxUnsignedValue(desc.Length));
 }

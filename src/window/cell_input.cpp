@@ -11,7 +11,7 @@ namespace recedit {
 namespace {
 
 // The descriptor of data cell (col, row); null for header cells and columns without one.
-const TFieldDesc* DataCellDesc(const Document& document, int col, int row) {
+const FieldDesc* DataCellDesc(const Document& document, int col, int row) {
   return row < 1 ? nullptr : document.FieldOfColumn(col);
 }
 
@@ -54,7 +54,7 @@ void CellInput::KeyTyped(char& key) {
   const int col = grid_.Col();
   const int row = grid_.Row();
   if (col < 1 || row < 1 || key == '\b') return;
-  const TFieldDesc* desc = DataCellDesc(document_, col, row);
+  const FieldDesc* desc = DataCellDesc(document_, col, row);
   if (!desc) return;
   const std::string_view text = grid_.Cell(col, row);
   if (desc->Type != ftUnsigned) {
@@ -79,7 +79,7 @@ void CellInput::KeyTyped(char& key) {
   }
 }
 
-void CellInput::TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key) {
+void CellInput::TypedKeyPress(const FieldDesc& desc, std::string_view text, char& key) {
   const FieldTypeInfo* type = FindFieldType(desc.Type);
   if (!type) return;
   const TextSpan selection = EditorSelection(grid_, platform_, text.size());
@@ -99,7 +99,7 @@ void CellInput::TypedKeyPress(const TFieldDesc& desc, std::string_view text, cha
 }
 
 void CellInput::TextEdited(int col, int row) {
-  const TFieldDesc* desc = DataCellDesc(document_, col, row);
+  const FieldDesc* desc = DataCellDesc(document_, col, row);
   if (!desc) return;
   const bool editing = grid_.EditorOpen();
   const int caret =

@@ -24,7 +24,7 @@ class CellInput {
 
  private:
   // The key filter of every type but the unsigned one.
-  void TypedKeyPress(const TFieldDesc& desc, std::string_view text, char& key);
+  void TypedKeyPress(const FieldDesc& desc, std::string_view text, char& key);
 
   Document& document_;
   GridModel& grid_;

@@ -23,7 +23,7 @@ void ColumnTypeDialog::ShowCurrentColumn() {
     SizeText = "1";
     return;
   }
-  const TFieldDesc desc = descs[static_cast<std::size_t>(field)];
+  const FieldDesc desc = descs[static_cast<std::size_t>(field)];
   const auto types = FieldTypes();
   const auto it = std::find_if(types.begin(), types.end(),
                                [&desc](const FieldTypeInfo& t) { return t.code == desc.Type; });

@@ -95,9 +95,9 @@ void FileCommands::Read(const std::string& path, std::optional<AppliedLayout> pe
                                                    : nullptr;
   // Read with a layout, a file has the records it holds, not the table's number of them.
   const auto records = layout ? 0 : static_cast<std::size_t>(grid_.RowCount() - 1);
-  const std::vector<TFieldDesc>& fields = layout ? layout->spec.fields : document_.Fields();
+  const std::vector<FieldDesc>& fields = layout ? layout->spec.fields : document_.Fields();
   // Only the header is read here, so no progress is shown: records are read when shown.
-  content = ReadRecordFile(path, settings_.format, fields, records, {},
+  content = ReadRecordFile(path, settings_.format, fields, records,
                            layout ? std::optional(layout->spec.headerBytes) : std::nullopt);
   const std::string layoutNote = layout ? LayoutCommands::NameFieldsAfter(content, *layout) : "";
   if (content.loaded && pending) layouts_.applied = std::move(pending);

@@ -22,7 +22,7 @@ constexpr std::size_t kIdMax = kFormatIdMaxLength;
 
 }  // namespace
 
-FormatDialogFields FormatDialogFieldsOf(const TRecordFormat& format) {
+FormatDialogFields FormatDialogFieldsOf(const HeaderItems& format) {
   FormatDialogFields fields;
   fields.ID = format.ID.substr(0, kFormatIdMaxLength);
   fields.VersionMajor = std::to_string(format.VersionMajor);

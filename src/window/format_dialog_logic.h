@@ -23,7 +23,7 @@ inline constexpr int kFormatIdMaxLength = 32;
 inline constexpr int kVersionBoxMaxLength = 3;
 
 // The controls' contents for format (the dialog's FormCreate).
-[[nodiscard]] FormatDialogFields FormatDialogFieldsOf(const TRecordFormat& format);
+[[nodiscard]] FormatDialogFields FormatDialogFieldsOf(const HeaderItems& format);
 
 // Key filter of the version boxes: digits and Backspace pass, any other character becomes 0
 // (swallowed, without a sound).

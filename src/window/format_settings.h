@@ -13,7 +13,7 @@ class FormatSettings {
  public:
   explicit FormatSettings(Platform& platform) : platform_(platform) {}
 
-  TRecordFormat format;
+  HeaderItems format;
   std::string appDir;  // the executable's directory, with a trailing separator
 
   // Reads the settings; a file that cannot be read is reported and gives the default format.

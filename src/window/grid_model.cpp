@@ -270,7 +270,7 @@ void GridModel::MoveRow(int fromIndex, int toIndex) {
 std::string GridModel::ShownText(int col, int row) const {
   std::string text(Cell(col, row));
   if (row == 0) {
-    if (const TFieldDesc* field = doc_.FieldOfColumn(col); field && !field->Name.empty()) {
+    if (const FieldDesc* field = doc_.FieldOfColumn(col); field && !field->Name.empty()) {
       text += " " + field->Name;
     }
   }

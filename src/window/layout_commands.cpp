@@ -9,9 +9,9 @@ namespace recedit {
 
 namespace {
 
-std::uint64_t RecordBytes(const std::vector<TFieldDesc>& fields) {
+std::uint64_t RecordBytes(const std::vector<FieldDesc>& fields) {
   std::uint64_t bytes = 0;
-  for (const TFieldDesc& f : fields) bytes += f.Length;
+  for (const FieldDesc& f : fields) bytes += f.Length;
   return bytes;
 }
 
@@ -80,13 +80,13 @@ void LayoutCommands::SaveChosen() {
 
 std::string LayoutCommands::NameFieldsAfter(RecordFileContent& content,
                                             const AppliedLayout& layout) {
-  const std::vector<TFieldDesc>& named = layout.spec.fields;
+  const std::vector<FieldDesc>& named = layout.spec.fields;
   // A file without a field table takes the layout's fields whole.
   if (!content.fields) {
     if (content.reshaped) content.fields = named;
     return {};
   }
-  std::vector<TFieldDesc>& own = *content.fields;
+  std::vector<FieldDesc>& own = *content.fields;
   if (SameShapes(own, named)) {
     for (std::size_t i = 0; i < own.size(); ++i) own[i].Name = named[i].Name;
     return {};

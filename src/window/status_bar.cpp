@@ -13,7 +13,7 @@ void StatusBar::ShowCellInfo(int field, int record) {
                      std::to_string(static_cast<std::uint16_t>(record));
   const auto& fields = document_.Fields();
   if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
-    const TFieldDesc& d = fields[static_cast<std::size_t>(field)];
+    const FieldDesc& d = fields[static_cast<std::size_t>(field)];
     text += " " + TypeName(d.Type) + " " + std::to_string(d.Length) + " byte(s)";
     if (!d.Name.empty()) text += " " + d.Name;
   }

@@ -11,7 +11,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::vector<TFieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
 constexpr const char* kFieldList = "u4,s6,f4";
 const Rows kRows = {{"1", "ab", "0.5"}, {"2", "cd", "1"}, {"3", "ef", "2"}};
 
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "is no settings file"}));
 
 TEST_F(CliDiffTest, FilesWhoseFieldTablesDifferAreRefusedNamingTheDifference) {
-  TRecordFormat withTable;
+  HeaderItems withTable;
   withTable.HasFieldTable = true;
-  const std::vector<TFieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
+  const std::vector<FieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
   WriteFile(Path("a.bin"), Header(withTable, kFields, 0).data + EncodedRecords(kFields, kRows));
   WriteFile(Path("b.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
   const CliResult r = Run({"diff", Path("a.bin"), Path("b.bin"), "--field-table"});

@@ -219,7 +219,7 @@ TEST_F(CliTest, MissingFilesDirectoriesAndPipesGiveOneLineAndExitOne) {
 }
 
 TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
-  TRecordFormat format;
+  HeaderItems format;
   format.HasFieldTable = true;
   WriteFile(
       Path("f.bin"),
@@ -238,8 +238,8 @@ TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
 // -----------------------------------------------------------------------------------------
 
 TEST_F(CliTest, InfoOfACleanFileListsEveryItemAndExitsZero) {
-  const TRecordFormat format = FormatNumber(31);
-  const std::vector<TFieldDesc> fields = {{4, ftAsciiz}, {2, ftUnsigned}};
+  const HeaderItems format = FormatNumber(31);
+  const std::vector<FieldDesc> fields = {{4, ftAsciiz}, {2, ftUnsigned}};
   WriteFile(Path("f.bin"), Header(format, fields, 2).Zeros(12).data);
   std::vector<std::string> args = {"info", Path("f.bin")};
   const auto items = ItemArgs(format);

@@ -80,7 +80,7 @@ class HexExportTest : public ProcessTest, public ::testing::WithParamInterface<i
 
 TEST_P(HexExportTest, GivesEveryByteOfTheField) {
   const auto length = static_cast<std::uint16_t>(GetParam());
-  TRecordFormat format;
+  HeaderItems format;
   format.HasFieldTable = true;
   WriteFile(Path("h.bin"),
             (Header(format, {{length, ftHex}}, 1).Text(std::string(length, '\x1b'))).data);

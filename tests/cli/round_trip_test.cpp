@@ -14,11 +14,11 @@ namespace {
 
 // A record file of random fields and values under format, as the editor would write it.
 struct RandomFile {
-  std::vector<TFieldDesc> fields;
+  std::vector<FieldDesc> fields;
   std::string bytes;
 };
 
-RandomFile MakeRandomFile(std::mt19937_64& random, const TRecordFormat& format, bool withBreaks) {
+RandomFile MakeRandomFile(std::mt19937_64& random, const HeaderItems& format, bool withBreaks) {
   RandomFile f;
   const std::size_t fieldCount = 1 + random() % 6;
   for (std::size_t i = 0; i < fieldCount; ++i) {
@@ -48,7 +48,7 @@ class RoundTripTest : public CliTest,
 
 TEST_P(RoundTripTest, ExportThenImportGivesTheSameBytes) {
   const auto [formatNumber, csv] = GetParam();
-  const TRecordFormat format = FormatNumber(formatNumber);
+  const HeaderItems format = FormatNumber(formatNumber);
   std::mt19937_64 random(1000 + formatNumber * 2 + csv);
   for (int round = 0; round < 5; ++round) {
     const RandomFile file = MakeRandomFile(random, format, csv);

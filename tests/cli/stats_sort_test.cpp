@@ -136,7 +136,7 @@ TEST_F(StatsSortTest, SortOntoTheFileItselfReplacesItWhenDone) {
 TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
-  TRecordFormat format;
+  HeaderItems format;
   format.HasFieldTable = true;
   for (const bool descending : {false, true}) {
     {

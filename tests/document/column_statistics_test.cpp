@@ -17,7 +17,7 @@
 namespace recedit {
 namespace {
 
-ColumnFigures FiguresOf(TFieldDesc field, const std::vector<std::string>& texts) {
+ColumnFigures FiguresOf(FieldDesc field, const std::vector<std::string>& texts) {
   ColumnStatistics statistics(&field);
   for (const std::string& text : texts) statistics.Add(text);
   return statistics.Figures();
@@ -77,7 +77,7 @@ TEST_P(IntegerWidths, FiguresOfTheExtremesMatchAPlainLoop) {
     texts.push_back(i % 3 == 0 ? lowText : "1");
   }
   texts.push_back("");
-  const TFieldDesc field{length, isSigned ? ftSigned : ftUnsigned};
+  const FieldDesc field{length, isSigned ? ftSigned : ftUnsigned};
   const ColumnFigures f = FiguresOf(field, texts);
 
   Int128 sum = 0;
@@ -172,7 +172,7 @@ TEST(ColumnStatistics, AnEmptyColumnHasNoNumbers) {
 }
 
 TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
-  const TFieldDesc field{8, ftUnsigned};
+  const FieldDesc field{8, ftUnsigned};
   ColumnStatistics statistics(&field);
   std::vector<bool> seen(std::size_t{1} << 21);
   std::uint64_t distinct = 0;
@@ -194,7 +194,7 @@ TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
 }
 
 TEST(NumberHistogram, CountsEachNumberInItsBin) {
-  const TFieldDesc field{2, ftUnsigned};
+  const FieldDesc field{2, ftUnsigned};
   const ValueOrder order(&field);
   NumberHistogram histogram(order, 0, 100, 10);
   for (const char* text : {"0", "5", "9", "10", "55", "99", "100", "", "x"}) histogram.Add(text);

@@ -17,7 +17,7 @@ TEST(Document, StartsWithFiveNumberedStringFieldsAndNothingToUndo) {
   Document doc;
   EXPECT_EQ(doc.ColCount(), 6);
   EXPECT_EQ(doc.RowCount(), 6);
-  EXPECT_EQ(doc.Fields(), std::vector<TFieldDesc>(5));
+  EXPECT_EQ(doc.Fields(), std::vector<FieldDesc>(5));
   EXPECT_EQ(doc.Cell(1, 0), "0");
   EXPECT_EQ(doc.Cell(0, 5), "4");
   EXPECT_EQ(doc.Cell(0, 0), "");
@@ -74,7 +74,7 @@ TEST(Document, AnUncommittedChangePutsEverythingBack) {
   }
   EXPECT_EQ(doc.Cell(2, 2), "kept");
   EXPECT_EQ(doc.RowCount(), 6);
-  EXPECT_EQ(doc.Fields()[0], TFieldDesc{});
+  EXPECT_EQ(doc.Fields()[0], FieldDesc{});
   EXPECT_EQ(doc.Cell(0, 5), "4");
   EXPECT_EQ(doc.UndoName(), "edit");
 }

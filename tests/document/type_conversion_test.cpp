@@ -9,9 +9,9 @@ namespace {
 
 // One cell converted between two columns: what it becomes and what was lost.
 struct ConversionCase {
-  TFieldDesc from;
+  FieldDesc from;
   const char* text;
-  TFieldDesc to;
+  FieldDesc to;
   const char* converted;
   bool lost;
   bool cut;
@@ -33,12 +33,12 @@ TEST_P(ConversionTable, KeepsTheValueWhereTheNewTypeHoldsIt) {
   EXPECT_EQ(loss.cut, c.cut);
 }
 
-constexpr TFieldDesc s8{8, ftAsciiz}, s3{3, ftAsciiz};
-constexpr TFieldDesc u1{1, ftUnsigned}, u2{2, ftUnsigned}, u8{8, ftUnsigned};
-constexpr TFieldDesc i1{1, ftSigned}, i2{2, ftSigned}, i8{8, ftSigned};
-constexpr TFieldDesc ub2{2, ftUnsignedBE}, ib2{2, ftSignedBE}, ib4{4, ftSignedBE};
-constexpr TFieldDesc f4{4, ftFloat}, f8{8, ftFloat}, fb4{4, ftFloatBE}, fb8{8, ftFloatBE};
-constexpr TFieldDesc x1{1, ftHex}, x2{2, ftHex}, x4{4, ftHex}, x8{8, ftHex};
+constexpr FieldDesc s8{8, ftAsciiz}, s3{3, ftAsciiz};
+constexpr FieldDesc u1{1, ftUnsigned}, u2{2, ftUnsigned}, u8{8, ftUnsigned};
+constexpr FieldDesc i1{1, ftSigned}, i2{2, ftSigned}, i8{8, ftSigned};
+constexpr FieldDesc ub2{2, ftUnsignedBE}, ib2{2, ftSignedBE}, ib4{4, ftSignedBE};
+constexpr FieldDesc f4{4, ftFloat}, f8{8, ftFloat}, fb4{4, ftFloatBE}, fb8{8, ftFloatBE};
+constexpr FieldDesc x1{1, ftHex}, x2{2, ftHex}, x4{4, ftHex}, x8{8, ftHex};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPair, ConversionTable,

@@ -9,7 +9,7 @@ namespace {
 
 struct OrderCase {
   const char* name;
-  TFieldDesc field;
+  FieldDesc field;
   std::string a;
   std::string b;
   int expected;  // sign of Compare(a, b)

@@ -27,7 +27,7 @@ namespace {
 struct State {
   int cols = 0;
   int rows = 0;
-  std::vector<TFieldDesc> fields;
+  std::vector<FieldDesc> fields;
   bool modified = false;
   std::vector<std::string> texts;
   bool operator==(const State&) const = default;
@@ -38,7 +38,7 @@ constexpr int kMaxGrid = 48;
 
 void PrintTo(const State& s, std::ostream* os) {
   *os << s.cols << "x" << s.rows << " modified " << s.modified << " fields";
-  for (const TFieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
+  for (const FieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
   for (std::size_t i = 0; i < s.texts.size(); ++i) {
     if (!s.texts[i].empty()) *os << " (" << i % kMaxGrid << "," << i / kMaxGrid << ")=" << s.texts[i];
   }
@@ -202,7 +202,7 @@ TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
 class OpenedAndTyped {
  public:
   explicit OpenedAndTyped(unsigned seed) {
-    const std::vector<TFieldDesc> fields = {{8, ftAsciiz}, {2, ftUnsigned}, {5, ftAsciiz}};
+    const std::vector<FieldDesc> fields = {{8, ftAsciiz}, {2, ftUnsigned}, {5, ftAsciiz}};
     std::mt19937 rng(seed);
     for (Document* doc : {&typed, &opened}) {
       Change change(*doc, {}, false);
@@ -220,8 +220,8 @@ class OpenedAndTyped {
       change.Commit({});
     }
     const std::string path = (dir_.path / "t.bin").string();
-    WriteRecordFile(path, TRecordFormat{}, typed);
-    RecordFileContent content = ReadRecordFile(path, TRecordFormat{}, fields, kRecords);
+    WriteRecordFile(path, HeaderItems{}, typed);
+    RecordFileContent content = ReadRecordFile(path, HeaderItems{}, fields, kRecords);
     ApplyRecordFile(opened, content, path);
     typed.ClearHistory(true);
   }

@@ -24,7 +24,7 @@ TEST(LayoutFile, ReadsHeaderNamesTypesAndComments) {
       "items[0]|b@3 f8be",
       "items.layout");
   EXPECT_EQ(layout.headerBytes, 16u);
-  const std::vector<TFieldDesc> expected = {{24, ftAsciiz, "name"},        {4, ftUnsigned, "price"},
+  const std::vector<FieldDesc> expected = {{24, ftAsciiz, "name"},        {4, ftUnsigned, "price"},
                                             {4, ftFloat, "weight"},        {2, ftHex, "flags"},
                                             {2, ftSignedBE, "pos.x"},      {4, ftUnsigned, ""},
                                             {8, ftFloatBE, "items[0]|b@3"}};
@@ -43,7 +43,7 @@ TEST(LayoutFile, WritesWhatItReadsBack) {
 TEST(LayoutFile, AFieldNamedHeaderIsAField) {
   const RecordLayoutSpec layout = ParseLayoutText("header s4\n", "x");
   EXPECT_EQ(layout.headerBytes, 0u);
-  EXPECT_EQ(layout.fields, (std::vector<TFieldDesc>{{4, ftAsciiz, "header"}}));
+  EXPECT_EQ(layout.fields, (std::vector<FieldDesc>{{4, ftAsciiz, "header"}}));
 }
 
 TEST(LayoutFile, RefusesAFieldWithoutLetters) {

@@ -15,13 +15,13 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // The fields of most cases: a 4-byte unsigned key, a string, a float.
-const std::vector<TFieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
 
 class RecordCompareTest : public ::testing::Test {
  protected:
   // A file of records without a header.
   std::string Write(const char* name, const Rows& rows,
-                    const std::vector<TFieldDesc>& fields = kFields) {
+                    const std::vector<FieldDesc>& fields = kFields) {
     return WriteBytes(name, testing::EncodedRecords(fields, rows));
   }
   std::string WriteBytes(const char* name, const std::string& bytes) {
@@ -32,7 +32,7 @@ class RecordCompareTest : public ::testing::Test {
   // Every difference as a line: "changed 1 1 2 a b", "only-a 3", "only-b 4" (from 1).
   static std::vector<std::string> Differences(const std::string& a, const std::string& b,
                                               std::optional<std::size_t> key = std::nullopt,
-                                              const std::vector<TFieldDesc>& fields = kFields) {
+                                              const std::vector<FieldDesc>& fields = kFields) {
     RecordStreamReader readerA(a, {}, fields);
     RecordStreamReader readerB(b, {}, fields);
     std::vector<std::string> lines;
@@ -104,7 +104,7 @@ TEST_F(RecordCompareTest, DuplicateKeysArePairedInOrder) {
 }
 
 TEST_F(RecordCompareTest, KeysMatchOnTheirTextsAndOnEveryByteOfLongKeys) {
-  const std::vector<TFieldDesc> fields = {{12, ftAsciiz}, {1, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{12, ftAsciiz}, {1, ftUnsigned}};
   // A string's bytes after its end are no part of its text, as key or as field.
   const std::string a =
       WriteBytes("a", std::string("abc\0zzzzzzzz\x01", 13) + std::string("abcdefghijk1\x02", 13));
@@ -149,7 +149,7 @@ TEST_F(RecordCompareTest, FloatKeysMatchByTheirBytes) {
 
 // Number keys of every kind pair on equal values whatever order either file holds them in.
 struct NumberKeyCase {
-  TFieldDesc key;
+  FieldDesc key;
   std::vector<std::string> values;  // five; b holds the last four backwards, the extra among them
   std::string extra;
 };
@@ -158,7 +158,7 @@ class NumberKeys : public RecordCompareTest, public ::testing::WithParamInterfac
 
 TEST_P(NumberKeys, PairInAnyOrder) {
   const NumberKeyCase& c = GetParam();
-  const std::vector<TFieldDesc> fields = {{2, ftAsciiz}, c.key};
+  const std::vector<FieldDesc> fields = {{2, ftAsciiz}, c.key};
   const auto& v = c.values;
   const std::string a =
       Write("a", {{"a", v[0]}, {"b", v[1]}, {"c", v[2]}, {"d", v[3]}, {"e", v[4]}}, fields);
@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first thing that keeps two layouts apart.
 struct LayoutCase {
-  std::vector<TFieldDesc> a;
-  std::vector<TFieldDesc> b;
+  std::vector<FieldDesc> a;
+  std::vector<FieldDesc> b;
   std::string difference;
 };
 

@@ -23,11 +23,11 @@ class RecordFileIoTest : public ::testing::Test {
 
 // The table stood at 5 records, the file holds 3: the table takes the file's count.
 TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
-  const std::vector<TFieldDesc> fields = {{2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{2, ftUnsigned}};
   for (const std::size_t tableRecords : {1u, 5u}) {
     testing::WriteFile(Path("t.bin"), FileBytes().U16(7).U16(8).U16(9).Text("x").data);
     const RecordFileContent content =
-        ReadRecordFile(Path("t.bin"), TRecordFormat{}, fields, tableRecords);
+        ReadRecordFile(Path("t.bin"), HeaderItems{}, fields, tableRecords);
     ASSERT_TRUE(content.loaded);
     EXPECT_TRUE(content.reshaped);
     EXPECT_EQ(content.recordCount, 3u) << "a table of " << tableRecords;
@@ -37,7 +37,7 @@ TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
 }
 
 TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
-  const TRecordFormat format{.ID = "", .HasFieldTable = true};
+  const HeaderItems format{.ID = "", .HasFieldTable = true};
   testing::WriteFile(Path("t.bin"), FileBytes().U16(1).Field(4, ftAsciiz).data);
   const RecordFileContent content = ReadRecordFile(Path("t.bin"), format, {}, 5);
   ASSERT_TRUE(content.loaded);
@@ -46,9 +46,9 @@ TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
 
 // A string cell stores the bytes after its first zero; the text shown ends before it.
 TEST_F(RecordFileIoTest, AStringFieldKeepsItsBytesAfterTheFirstZero) {
-  const std::vector<TFieldDesc> fields = {{8, ftAsciiz}, {4, ftAsciiz}, {3, ftAsciiz}};
+  const std::vector<FieldDesc> fields = {{8, ftAsciiz}, {4, ftAsciiz}, {3, ftAsciiz}};
   testing::WriteFile(Path("t.bin"), "AB\0CD\0\0\0"s + "\0\0\0Q"s + "xyz"s);
-  const RecordFileContent content = ReadRecordFile(Path("t.bin"), TRecordFormat{}, fields, 1);
+  const RecordFileContent content = ReadRecordFile(Path("t.bin"), HeaderItems{}, fields, 1);
   ASSERT_TRUE(content.records);
   ASSERT_EQ(content.records->Count(), 1u);
   RecordScratch scratch;
@@ -72,7 +72,7 @@ TEST_F(RecordFileIoTest, SavingWritesTheBytesAfterAStringsZeroBack) {
     change.SetCell(2, 2, "8");
     change.Commit({});
   }
-  WriteRecordFile(Path("t.bin"), TRecordFormat{}, document);
+  WriteRecordFile(Path("t.bin"), HeaderItems{}, document);
   EXPECT_EQ(testing::ReadFile(Path("t.bin")),
             FileBytes().Text("AB\0CD\0\0\0"s).U16(7).Text("\0\0Q\0\0\0\0\0"s).U16(8).data);
 }

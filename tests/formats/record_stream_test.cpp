@@ -28,8 +28,8 @@ class RecordStreamTest : public ::testing::Test {
   const std::filesystem::path& dir_ = temp_.path;
 };
 
-TRecordFormat EveryItem() {
-  TRecordFormat f;
+HeaderItems EveryItem() {
+  HeaderItems f;
   f.ID = "ID";
   f.VersionMajor = 1;
   f.HasHeaderLength = f.HasFieldTable = f.HasRecordCount = true;
@@ -37,7 +37,7 @@ TRecordFormat EveryItem() {
 }
 
 TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
-  const std::vector<TFieldDesc> fields = {{3, ftAsciiz}, {2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{3, ftAsciiz}, {2, ftUnsigned}};
   {
     RecordStreamWriter writer(Path("f.bin"), EveryItem(), fields);
     for (int i = 0; i < 3; ++i) {
@@ -74,7 +74,7 @@ TEST_F(RecordStreamTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
     *writer.NextRecord() = 7;
   }
   EXPECT_EQ(Read(Path("f.bin")), "old");
-  TRecordFormat counted;
+  HeaderItems counted;
   counted.HasRecordCount = true;
   RecordStreamWriter empty(Path("f.bin"), counted, {{1, ftUnsigned}});
   EXPECT_THROW(empty.Finish(), Exception);
@@ -83,7 +83,7 @@ TEST_F(RecordStreamTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
 
 TEST_F(RecordStreamTest, HeaderProblemsAreTheEditorsAndSurviveACutHeader) {
   std::ofstream(Path("f.bin")) << "XX";  // a wrong ID, then the file ends
-  TRecordFormat f = EveryItem();
+  HeaderItems f = EveryItem();
   const RecordFileContent content = ReadRecordFile(Path("f.bin"), f, {}, 0);
   EXPECT_EQ(content.problems, std::vector<std::string>{"bad ID"});
   EXPECT_TRUE(content.failure.has_value());

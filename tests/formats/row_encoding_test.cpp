@@ -15,7 +15,7 @@ namespace recedit {
 namespace {
 
 // A table of these fields and rows, in one step.
-void Fill(Document& document, const std::vector<TFieldDesc>& fields,
+void Fill(Document& document, const std::vector<FieldDesc>& fields,
           const std::vector<std::vector<std::string>>& rows) {
   Change change(document, "fill");
   change.SetSize(static_cast<int>(fields.size()) + 1, static_cast<int>(rows.size()) + 1);
@@ -31,7 +31,7 @@ void Fill(Document& document, const std::vector<TFieldDesc>& fields,
 // The pane's bytes of every record are the bytes a save writes for it.
 TEST(EncodeRow, IsWhatASaveWrites) {
   Document document;
-  const std::vector<TFieldDesc> fields = {
+  const std::vector<FieldDesc> fields = {
       {6, ftAsciiz}, {2, ftUnsigned}, {4, ftSignedBE}, {8, ftFloat}, {3, ftHex}};
   Fill(document, fields,
        {{"ab", "513", "-2", "-0", "A1B"},
@@ -39,7 +39,7 @@ TEST(EncodeRow, IsWhatASaveWrites) {
         {"", "65535", "0", "1e+300", "FFFFFF"}});
   testing::TempDir dir("recedit-row-encoding");
   const std::string path = (dir.path / "rows.bin").string();
-  TRecordFormat format;
+  HeaderItems format;
   format.HasFieldTable = true;
   WriteRecordFile(path, format, document);
   std::ifstream in(path, std::ios::binary);

@@ -65,7 +65,7 @@ const char* const kTargets[] = {"x86_64-linux-gnu", "i386-linux-gnu", "x86_64-wi
 std::string LayoutAssertions(const RecordLayoutSpec& layout, const std::string& type) {
   std::string c = "#include \"rec.h\"\n#include <stddef.h>\n";
   std::size_t offset = 0;
-  for (const TFieldDesc& f : layout.fields) {
+  for (const FieldDesc& f : layout.fields) {
     const std::string& n = f.Name;
     if (!n.empty() && n.find('|') == std::string::npos && !n.starts_with("_pad@") &&
         !n.starts_with("bf_")) {
@@ -139,7 +139,7 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
              "  uint8_t raw[2]; int16_t v[2]; enum e kind; unsigned a : 3, b : 4;\n"
              "  union { int i; float g; } u; long double ld; };\n"),
       {"item", "x86_64-linux-gnu", false});
-  const std::vector<TFieldDesc> expected = {
+  const std::vector<FieldDesc> expected = {
       {5, ftAsciiz, "name"},  {1, ftUnsigned, "ok"}, {2, ftSigned, "pos.x"},
       {2, ftSigned, "pos.y"}, {2, ftHex, "_pad@10"}, {4, ftFloat, "f"},
       {8, ftFloat, "d"},      {2, ftHex, "raw"},     {2, ftSigned, "v[0]"},
@@ -154,7 +154,7 @@ TEST_F(CHeaderLayout, ReadsNumbersBigEndianWhenAsked) {
   const RecordLayoutSpec layout =
       ReadCHeaderLayout(Header("struct s { unsigned u; int i; double d; char t[2]; };\n"),
                         {"", "x86_64-linux-gnu", true});
-  const std::vector<TFieldDesc> expected = {{4, ftUnsignedBE, "u"},
+  const std::vector<FieldDesc> expected = {{4, ftUnsignedBE, "u"},
                                             {4, ftSignedBE, "i"},
                                             {8, ftFloatBE, "d"},
                                             {2, ftAsciiz, "t"},
@@ -167,14 +167,14 @@ TEST_F(CHeaderLayout, ListsTheStructsAndPicksOne) {
       "struct a { int x; };\ntypedef struct { char c; } b;\n"
       "union u { int i; };\nstruct a;\n");
   EXPECT_EQ(CHeaderStructs(h, "x86_64-linux-gnu"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields, (std::vector<TFieldDesc>{{1, ftSigned, "c"}}));
+  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields, (std::vector<FieldDesc>{{1, ftSigned, "c"}}));
 }
 
 TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
   const std::string h = Header("struct s { char c; long l; double d; };\n");
   const auto sizeOn = [&](const char* target) {
     std::size_t size = 0;
-    for (const TFieldDesc& f : ReadCHeaderLayout(h, {"", target}).fields) size += f.Length;
+    for (const FieldDesc& f : ReadCHeaderLayout(h, {"", target}).fields) size += f.Length;
     return size;
   };
   EXPECT_EQ(sizeOn("x86_64-linux-gnu"), 24u);

@@ -9,7 +9,7 @@ namespace recedit::testing {
 
 // The explicit header-item options for format; the ID is attached to its option, so that an ID
 // such as "--help" stays an ID.
-inline std::vector<std::string> ItemArgs(const TRecordFormat& format) {
+inline std::vector<std::string> ItemArgs(const HeaderItems& format) {
   std::vector<std::string> args;
   if (!format.ID.empty()) args.push_back("--id=" + format.ID);
   if (format.VersionMajor != 0) {

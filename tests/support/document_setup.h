@@ -25,7 +25,7 @@ inline void SetCellText(Document& document, int col, int row, std::string_view t
   change.Commit({col, row, col, row});
 }
 
-inline void SetFieldDesc(Document& document, std::size_t index, TFieldDesc field) {
+inline void SetFieldDesc(Document& document, std::size_t index, FieldDesc field) {
   KeepingSavePoint(document, [&] {
     Change change(document, "test");
     change.SetField(index, field);
@@ -33,7 +33,7 @@ inline void SetFieldDesc(Document& document, std::size_t index, TFieldDesc field
   });
 }
 
-inline void SetFieldDescs(Document& document, std::vector<TFieldDesc> fields) {
+inline void SetFieldDescs(Document& document, std::vector<FieldDesc> fields) {
   KeepingSavePoint(document, [&] {
     Change change(document, "test");
     change.SetFields(std::move(fields));
@@ -68,7 +68,7 @@ inline void MarkSaved(Document& document) { document.MarkSaved(document.FileName
 inline void MakeModified(Document& document) { SetCellText(document, 30000, 30000, "x"); }
 
 inline std::string DefaultText(const Document& document, int field) {
-  const TFieldDesc* desc = document.FieldOfColumn(field + 1);
+  const FieldDesc* desc = document.FieldOfColumn(field + 1);
   return desc ? DefaultCellText(*desc) : "";
 }
 

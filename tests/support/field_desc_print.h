@@ -7,7 +7,7 @@
 namespace recedit {
 
 // Lets GoogleTest show a descriptor as "name:type/length" rather than its bytes.
-inline void PrintTo(const TFieldDesc& field, std::ostream* out) {
+inline void PrintTo(const FieldDesc& field, std::ostream* out) {
   *out << field.Name << ':' << field.Type << '/' << field.Length;
 }
 

@@ -39,7 +39,7 @@ struct FileBytes {
 };
 
 // The header a file of these fields and records has under format.
-inline FileBytes Header(const TRecordFormat& format, const std::vector<TFieldDesc>& fields,
+inline FileBytes Header(const HeaderItems& format, const std::vector<FieldDesc>& fields,
                         std::uint64_t records) {
   FileBytes b;
   b.Text(format.ID);
@@ -49,14 +49,14 @@ inline FileBytes Header(const TRecordFormat& format, const std::vector<TFieldDes
   }
   if (format.HasFieldTable) {
     b.U16(fields.size());
-    for (const TFieldDesc& d : fields) b.Field(d.Length, d.Type);
+    for (const FieldDesc& d : fields) b.Field(d.Length, d.Type);
   }
   if (format.HasRecordCount) b.U16(records);
   return b;
 }
 
 // The records of these rows of cell texts, each encoded as a save writes it.
-inline std::string EncodedRecords(const std::vector<TFieldDesc>& fields,
+inline std::string EncodedRecords(const std::vector<FieldDesc>& fields,
                                   const std::vector<std::vector<std::string>>& rows) {
   const RecordLayout layout = LayoutOf(fields);
   std::string bytes;
@@ -97,8 +97,8 @@ inline std::vector<std::string> OtherFiles(const std::filesystem::path& dir,
 
 // The header items numbered by the bits of n (0 to 31): ID, version, header length, field
 // table, record count.
-inline TRecordFormat FormatNumber(int n) {
-  TRecordFormat f;
+inline HeaderItems FormatNumber(int n) {
+  HeaderItems f;
   if (n & 1) f.ID = "RECS";
   if (n & 2) {
     f.VersionMajor = 2;

@@ -19,7 +19,7 @@ namespace recedit::testing {
 class RecordFileTest : public FormTest {
  protected:
   // fields columns with these descriptors and rows data rows.
-  void SetLayout(const std::vector<TFieldDesc>& fields, int rows) {
+  void SetLayout(const std::vector<FieldDesc>& fields, int rows) {
     ASSERT_TRUE(Resize(form->document, fields.size(), static_cast<std::size_t>(rows)));
     SetFieldDescs(form->document, fields);
   }

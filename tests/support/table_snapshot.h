@@ -15,7 +15,7 @@ namespace recedit::testing {
 struct TableSnapshot {
   int colCount = 0;
   int rowCount = 0;
-  std::vector<TFieldDesc> descs;
+  std::vector<FieldDesc> descs;
   bool modified = false;
   std::vector<std::vector<std::string>> texts;  // by row, then column
 };

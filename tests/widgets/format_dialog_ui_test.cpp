@@ -122,7 +122,7 @@ TEST_F(FormatDialogUiTest, EscapeAndCloseBoxStoreNothing) {
     }
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(form->settings.format, TRecordFormat{});
+    EXPECT_EQ(form->settings.format, HeaderItems{});
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(platform.messages.empty());
   }

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
                        [](const EditorWindow& f) {
-                         EXPECT_EQ(f.document.Fields()[1], (TFieldDesc{4, ftUnsigned}));
+                         EXPECT_EQ(f.document.Fields()[1], (FieldDesc{4, ftUnsigned}));
                          EXPECT_EQ(f.grid.CellText(2, 1), "0");
                        }},
         BoxedOperation{"TableSize",

@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 // Two records of a string field with bytes after its first zero, a number, and a string that
 // shows nothing but holds a byte after its zero.
-const std::vector<TFieldDesc> kFields = {{8, ftAsciiz}, {2, ftUnsigned}, {4, ftAsciiz}};
+const std::vector<FieldDesc> kFields = {{8, ftAsciiz}, {2, ftUnsigned}, {4, ftAsciiz}};
 const std::vector<std::vector<std::string>> kRecords = {
     {"AB\0CD\0\0\0"s, FileBytes().U16(7).data, "\0\0\0Q"s},
     {"full8byt"s, FileBytes().U16(9).data, "xy\0z"s},
@@ -33,7 +33,7 @@ class BytesAfterZeroTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->settings.format = TRecordFormat{};
+    form->settings.format = HeaderItems{};
     SetLayout(kFields, 2);
     WriteFile(Path("in.bin"), FileOf(kRecords));
     if (form->document.Modified()) platform.answers = {Answer::No};

@@ -15,12 +15,12 @@
 namespace recedit::testing {
 namespace {
 
-const std::vector<TFieldDesc> kFields = {
+const std::vector<FieldDesc> kFields = {
     {6, ftAsciiz}, {1, ftUnsigned}, {3, ftAsciiz}, {8, ftUnsigned}, {3, ftUnsigned}};
 constexpr const char* kFieldList = "s6,u1,s3,u8,u3";
 
 // Cells the clipboard can carry: no TAB, CR, LF or zero byte; high bytes and quotes included.
-std::string RandomText(std::mt19937_64& random, const TFieldDesc& field) {
+std::string RandomText(std::mt19937_64& random, const FieldDesc& field) {
   if (field.Type == ftUnsigned) {
     std::uint64_t value = random();
     if (field.Length < 8) value &= (std::uint64_t{1} << (8 * field.Length)) - 1;
@@ -35,7 +35,7 @@ std::string RandomText(std::mt19937_64& random, const TFieldDesc& field) {
 class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamInterface<int> {
  protected:
   // Runs the tool with the format's header items.
-  int RunCli(std::vector<std::string> args, const TRecordFormat& format) {
+  int RunCli(std::vector<std::string> args, const HeaderItems& format) {
     const std::vector<std::string> items = ItemArgs(format);
     args.insert(args.end(), items.begin(), items.end());
     std::ostringstream printed, errors;
@@ -46,7 +46,7 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
   }
 
   // A file of random records under format, as the editor would save it.
-  std::string WriteRandomFile(const TRecordFormat& format, std::mt19937_64& random) {
+  std::string WriteRandomFile(const HeaderItems& format, std::mt19937_64& random) {
     const std::uint64_t records = 1 + random() % 30;
     FileBytes bytes = Header(format, kFields, records);
     const RecordLayout layout = LayoutOf(kFields);
@@ -66,7 +66,7 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
 };
 
 TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
-  const TRecordFormat format = FormatNumber(GetParam());
+  const HeaderItems format = FormatNumber(GetParam());
   std::mt19937_64 random(GetParam());
   const std::string path = WriteRandomFile(format, random);
 
@@ -87,7 +87,7 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
 }
 
 TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
-  const TRecordFormat format = FormatNumber(GetParam());
+  const HeaderItems format = FormatNumber(GetParam());
   std::mt19937_64 random(100 + GetParam());
   std::string table;
   const int records = 1 + static_cast<int>(random() % 30);

@@ -298,8 +298,8 @@ TEST_F(ClipboardTest, CellsBeyondTheLastColumnGrowItByDefaultStringColumns) {
   platform.answers = {Answer::Yes};
   PasteAt(3, 2, "x\ty\tz");
   EXPECT_EQ(grid().ColCount(), 6);
-  EXPECT_EQ(form->document.Fields()[3], (TFieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(form->document.Fields()[4], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[3], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[4], (FieldDesc{32, ftAsciiz}));
   EXPECT_EQ(grid().Cell(5, 2), "z");
   EXPECT_EQ(grid().Cell(5, 0), "4");
   EXPECT_EQ(grid().Selection(), (GridRect{3, 2, 5, 2}));

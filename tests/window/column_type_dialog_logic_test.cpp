@@ -45,7 +45,7 @@ class ColumnTypeDialogTest : public FormTest {
     (void)dialog.SizeTextChanged();
     return dialog.Apply();
   }
-  [[nodiscard]] TFieldDesc Desc(int col) const { return form->document.Fields()[col - 1]; }
+  [[nodiscard]] FieldDesc Desc(int col) const { return form->document.Fields()[col - 1]; }
 };
 
 TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
@@ -74,7 +74,7 @@ TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "", "ccc", "", ""}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -85,7 +85,7 @@ TEST_F(ColumnTypeDialogTest, StringsToUnsignedAskOnceAtTheFirstLoss) {
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Applied);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "0", "0", "0", "0"}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{4, ftUnsigned}));
   EXPECT_TRUE(form->document.Modified());
   EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 4 byte(s)");
 }
@@ -97,7 +97,7 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "abc", "", "", ""}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
 }
@@ -116,7 +116,7 @@ TEST_F(ColumnTypeDialogTest, NoAtTheCurrentCellCollapsesTheSelection) {
 
 struct TruncationCase {
   const char* name;
-  TFieldDesc from;
+  FieldDesc from;
   int item;
   const char* size;
   const char* text;
@@ -176,8 +176,8 @@ TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
   EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "", "3", "", ""}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"4", "x", "", "", ""}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(Desc(2), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(2), (FieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(form->grid.Selection(), (GridRect{2, 2, 2, 2}));
 }
@@ -191,12 +191,12 @@ TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) 
   SelectColumns(2, 2);
   EXPECT_EQ(Apply(0, "5"), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
-  EXPECT_EQ(Desc(1), (TFieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(Desc(2), (TFieldDesc{5, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(Desc(2), (FieldDesc{5, ftAsciiz}));
   EXPECT_EQ(form->document.UndoName(), "column type");
   form->history.Undo();
   form->history.Undo();
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -212,7 +212,7 @@ TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
   EXPECT_THROW((void)Apply(1, "1"), EConvertError);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
   EXPECT_EQ(Column(1)[0], "300");
-  EXPECT_EQ(Desc(1), (TFieldDesc{2, ftUnsigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{2, ftUnsigned}));
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -230,7 +230,7 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   EXPECT_FALSE(dialog.SizeTextChanged());
   EXPECT_EQ(dialog.SizeText, "99999");
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
-  EXPECT_EQ(Desc(1), (TFieldDesc{40, 5}));
+  EXPECT_EQ(Desc(1), (FieldDesc{40, 5}));
   EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_FALSE(form->document.Modified());
 
@@ -293,7 +293,7 @@ TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
     EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
   }
   EXPECT_THROW(dialog.Apply(), EConvertError);
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
 }
 
 }  // namespace
@@ -333,12 +333,12 @@ TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneS
           "Can't convert ASCIIZ string to Signed integer.\r\nThe data will be lost. To continue?",
           kTruncateQuestion}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "0", "44", "0", "0"}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{1, ftSigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{1, ftSigned}));
   EXPECT_EQ(platform.status[1], "0:4 Signed integer 1 byte(s)");
 
   form->history.Undo();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "abc", "300", "", ""}));
-  EXPECT_EQ(Desc(1), (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::vector<TFieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
 const Rows kRows = {{"1", "ab", "0.5"}, {"2", "cd", "1"}, {"3", "ef", "2"}, {"4", "gh", "3"}};
 
 class CompareTest : public RecordFileTest {
@@ -402,10 +402,10 @@ INSTANTIATE_TEST_SUITE_P(Compare, FollowedMatchesAnewTest, ::testing::Values(1, 
 
 TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   OpenRows(kRows);
-  TRecordFormat withTable;
+  HeaderItems withTable;
   withTable.HasFieldTable = true;
   form->settings.format = withTable;
-  const std::vector<TFieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
+  const std::vector<FieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
   WriteFile(Path("there.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
   CompareWith(Path("there.bin"));
   ASSERT_EQ(MessageTexts().size(), 1u);

@@ -9,13 +9,13 @@
 namespace recedit::testing {
 namespace {
 
-const std::vector<TFieldDesc> kEveryType = {
+const std::vector<FieldDesc> kEveryType = {
     {6, ftAsciiz}, {3, ftUnsigned}, {3, ftSigned},  {2, ftUnsignedBE}, {8, ftSignedBE},
     {4, ftFloat},  {8, ftFloat},    {4, ftFloatBE}, {8, ftFloatBE},    {5, ftHex}};
 constexpr std::size_t kRecordSize = 6 + 3 + 3 + 2 + 8 + 4 + 8 + 4 + 8 + 5;
 
-TRecordFormat WithFieldTable() {
-  TRecordFormat format;
+HeaderItems WithFieldTable() {
+  HeaderItems format;
   format.HasFieldTable = true;
   return format;
 }
@@ -62,7 +62,7 @@ TEST_F(FieldTypesFileTest, AFileHoldingEveryTypeOpensAndSavesByteExactly) {
 }
 
 TEST_F(FieldTypesFileTest, AShortHexTextIsPaddedWithZeroBytesOnSave) {
-  const std::vector<TFieldDesc> fields = {{4, ftHex}, {2, ftSigned}};
+  const std::vector<FieldDesc> fields = {{4, ftHex}, {2, ftSigned}};
   SetLayout(fields, 2);
   SetRow(1, {"AB", "-2"});
   SetRow(2, {"ABC", "5"});
@@ -86,7 +86,7 @@ TEST_F(FieldTypesFileTest, ATextTheTypeCannotWriteFailsTheSaveAndTheOldFileStays
 // Codes beside the known ones, and lengths outside a type's range, are refused on open.
 struct BadField {
   const char* name;
-  TFieldDesc desc;
+  FieldDesc desc;
   const char* problem;
 };
 

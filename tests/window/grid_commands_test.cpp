@@ -249,7 +249,7 @@ TEST_F(GridCommandsTest, DeletingColumnsKeepsTheFollowingColumnsWithTheirDescrip
   form->rowsColumns.DeleteSelected();
   EXPECT_EQ(grid().ColCount(), 4);
   EXPECT_EQ(form->document.Fields(),
-            (std::vector<TFieldDesc>{{32, ftAsciiz}, {8, ftUnsigned}, {7, ftAsciiz}}));
+            (std::vector<FieldDesc>{{32, ftAsciiz}, {8, ftUnsigned}, {7, ftAsciiz}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"5,1", "5,2", "5,3"}));
   EXPECT_EQ(grid().Cell(3, 0), "2");
@@ -263,7 +263,7 @@ TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStrin
   EXPECT_EQ(grid().ColCount(), 5);
   EXPECT_EQ(
       form->document.Fields(),
-      (std::vector<TFieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}, {32, ftAsciiz}}));
+      (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}, {32, ftAsciiz}}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(Column(4), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
@@ -352,7 +352,7 @@ struct Reference {
     GridModel& g = f.grid;
     if (!ResizeStep(f.document, g.ColCount() + w - 1, g.RowCount() - 1)) return;
     for (int c = g.ColCount() - 1; c >= left + w; --c) {
-      std::vector<TFieldDesc> fields = f.document.Fields();
+      std::vector<FieldDesc> fields = f.document.Fields();
       std::swap(fields[c - 1], fields[c - 1 - w]);
       SetFieldDescs(f.document, fields);
       for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, g.CellText(c - w, r));
@@ -530,8 +530,8 @@ TEST_F(GridCommandsTest, AMovedColumnKeepsItsDescriptorAndRaisesModified) {
   Build(4, 3);
   grid().SetCol(3);
   grid().MoveColumn(2, 3);  // the unsigned column onto the string column's place
-  EXPECT_EQ(form->document.Fields()[2], (TFieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(form->document.Fields()[1], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[2], (FieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(form->document.Fields()[1], (FieldDesc{32, ftAsciiz}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(grid().Cell(2, 0), "1");
   EXPECT_EQ(grid().Cell(3, 0), "2");
@@ -541,7 +541,7 @@ TEST_F(GridCommandsTest, AMovedColumnKeepsItsDescriptorAndRaisesModified) {
   grid().MoveColumn(4, 1);
   EXPECT_EQ(
       form->document.Fields(),
-      (std::vector<TFieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}}));
+      (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"4,1", "4,2", "4,3"}));
 }
 

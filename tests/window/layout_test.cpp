@@ -28,7 +28,7 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   LoadLayout(Path("items.layout"));
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open layout:"});
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  const std::vector<TFieldDesc> expected = {{4, ftUnsigned, "price"}, {8, ftAsciiz, "name"}};
+  const std::vector<FieldDesc> expected = {{4, ftUnsigned, "price"}, {8, ftAsciiz, "name"}};
   EXPECT_EQ(form->document.Fields(), expected);
   EXPECT_EQ(DataCols(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc"}));
@@ -43,7 +43,7 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   // One step: undo gives the table back as it was.
   form->history.Undo();
   EXPECT_EQ(DataCols(), 3);
-  EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{8, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, ftAsciiz}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc", "x"}));
 }
 
@@ -51,7 +51,7 @@ TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
   WriteFile(Path("items.layout"), "price u4\nname s8\n");
   LoadLayout(Path("items.layout"));
   (void)ConvertColumns(form->document, 1, 1, ftHex, 4, form->runner.Asker());
-  EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{4, ftHex, "price"}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, ftHex, "price"}));
   (void)InsertColumns(form->document, 1, 1);
   EXPECT_EQ(form->document.Fields()[0].Name, "");
   EXPECT_EQ(form->document.Fields()[1].Name, "price");
@@ -67,7 +67,7 @@ TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
             std::vector<std::string>{
                 "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To "
                 "continue?"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{8, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, ftAsciiz}}));
   EXPECT_FALSE(form->layouts.applied);
 }
 
@@ -77,7 +77,7 @@ TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
   LoadLayout(Path("bad.layout"));
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u3x\""});
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{8, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, ftAsciiz}}));
   EXPECT_NE(form->document.UndoName(), "layout");
 }
 
@@ -122,11 +122,11 @@ TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
   platform.answers = {Answer::No};  // the layout changed the table
   Open(Path("same.bin"));
   EXPECT_EQ(form->document.Fields(),
-            (std::vector<TFieldDesc>{{4, ftUnsigned, "price"}, {4, ftAsciiz, "name"}}));
+            (std::vector<FieldDesc>{{4, ftUnsigned, "price"}, {4, ftAsciiz, "name"}}));
   EXPECT_EQ(platform.status[0], "Data is loaded");
 
   Open(Path("other.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftUnsigned}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftUnsigned}}));
   EXPECT_EQ(platform.status[0],
             "Data is loaded; its own field table (1 fields of 2 bytes) differs from the layout "
             "(2 fields of 8 bytes), so the file's fields are used without names");
@@ -168,7 +168,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), {"rec"}));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
-  for (const TFieldDesc& f : form->document.Fields()) names.push_back(f.Name);
+  for (const FieldDesc& f : form->document.Fields()) names.push_back(f.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
                                              "f[1]", "a|b", "_pad@36", "big", "level", "_pad@52"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"alpha", "AB00", "0", "9", "00000000", "0.5", "-1.25",
@@ -189,7 +189,7 @@ TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
   platform.choiceAnswers = {1};
   LoadLayout(Path("two.h"));
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftSigned, "y"}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftSigned, "y"}}));
 }
 
 TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
@@ -199,7 +199,7 @@ TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
   form->layouts.startup = AppliedLayout{Path("items.layout"), {}, {}};
   form->OpenStartupFile();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{2, ftUnsigned, "v"}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftUnsigned, "v"}}));
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), std::vector<std::string>{"300"});
   EXPECT_EQ(form->document.LeadingBytes(), "HH");

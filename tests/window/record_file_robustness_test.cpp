@@ -14,8 +14,8 @@ namespace {
 // Files written by other programs, open then save: the same bytes come back.
 struct RoundTripCase {
   const char* name;
-  std::vector<TFieldDesc> fields;
-  TRecordFormat format;
+  std::vector<FieldDesc> fields;
+  HeaderItems format;
 };
 
 class RoundTripTest : public RecordFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
@@ -27,7 +27,7 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     const std::uint64_t records = 1 + random() % 300;
     FileBytes bytes = Header(c.format, c.fields, records);
     for (std::uint64_t r = 0; r < records; ++r) {
-      for (const TFieldDesc& d : c.fields) {
+      for (const FieldDesc& d : c.fields) {
         if (d.Type == ftUnsigned) {
           bytes.U(random(), d.Length);
           continue;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 // how far the reader went. A table of one 2-byte unsigned field by 3 records is open before.
 struct HostileCase {
   const char* name;
-  TRecordFormat format;
+  HeaderItems format;
   std::string bytes;
   std::string message;  // "%s" stands for the file's path
   bool loaded;
@@ -115,7 +115,7 @@ TEST_P(HostileFileTest, GivesAClearMessage) {
   EXPECT_EQ(DataRows(), c.rows);
 }
 
-const TRecordFormat kAll{.ID = "ID",
+const HeaderItems kAll{.ID = "ID",
                          .VersionMajor = 1,
                          .HasHeaderLength = true,
                          .HasFieldTable = true,
@@ -181,7 +181,7 @@ TEST_F(RecordFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_EQ(DataCols(), 65535);
   EXPECT_EQ(DataRows(), 0);
-  EXPECT_EQ(form->document.Fields().back(), (TFieldDesc{65534, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields().back(), (FieldDesc{65534, ftAsciiz}));
 }
 
 // More records than a table can hold: refused before any is read (the file is sparse).

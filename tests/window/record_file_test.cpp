@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::vector<TFieldDesc> kThreeFields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
+const std::vector<FieldDesc> kThreeFields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
 
 std::string FormatName(const ::testing::TestParamInfo<int>& info) {
-  const TRecordFormat f = FormatNumber(info.param);
+  const HeaderItems f = FormatNumber(info.param);
   std::string name;
   if (!f.ID.empty()) name += "Id";
   if (f.VersionMajor != 0) name += "Version";
@@ -35,7 +35,7 @@ std::string FormatName(const ::testing::TestParamInfo<int>& info) {
 class HeaderLayoutTest : public RecordFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
-  const TRecordFormat format = FormatNumber(GetParam());
+  const HeaderItems format = FormatNumber(GetParam());
   form->settings.format = format;
   SetLayout(kThreeFields, 2);
   SetRow(1, {"abc", "513", "18446744073709551615"});
@@ -89,7 +89,7 @@ TEST_F(RecordFileTest, HeaderLengthCountsNeitherIdNorVersion) {
 // holding 5, 6 and 7.
 struct OpenCase {
   const char* name;
-  TRecordFormat format;
+  HeaderItems format;
   std::string bytes;
   std::string box;  // the error box, empty for none
   bool loaded;
@@ -130,11 +130,11 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   }
 }
 
-const TRecordFormat kId{.ID = "ABCD"};
-const TRecordFormat kVersion12{.ID = "", .VersionMajor = 1, .VersionMinor = 2};
-const TRecordFormat kFields{.ID = "", .HasFieldTable = true};
-const TRecordFormat kCount{.ID = "", .HasRecordCount = true};
-const TRecordFormat kLengthAndFields{.ID = "", .HasHeaderLength = true, .HasFieldTable = true};
+const HeaderItems kId{.ID = "ABCD"};
+const HeaderItems kVersion12{.ID = "", .VersionMajor = 1, .VersionMinor = 2};
+const HeaderItems kFields{.ID = "", .HasFieldTable = true};
+const HeaderItems kCount{.ID = "", .HasRecordCount = true};
+const HeaderItems kLengthAndFields{.ID = "", .HasHeaderLength = true, .HasFieldTable = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Complaints, OpenCaseTest,
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"1"}},
         OpenCase{"MajorZeroMeansNoVersionItem",
-                 TRecordFormat{.ID = "", .VersionMinor = 5},
+                 HeaderItems{.ID = "", .VersionMinor = 5},
                  FileBytes().U16(1).data,
                  "",
                  true,
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"1"}},
         OpenCase{"IdAndVersionInOneBox",
-                 TRecordFormat{.ID = "ABCD", .VersionMajor = 1},
+                 HeaderItems{.ID = "ABCD", .VersionMajor = 1},
                  FileBytes().Text("ABCX").U(1, 1).U(1, 1).U16(1).data,
                  "\r\n- bad ID\r\n- bad Version",
                  true,
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {"5", "6", "7"}},
         OpenCase{"HeaderLengthAlone",
-                 TRecordFormat{.ID = "", .HasHeaderLength = true},
+                 HeaderItems{.ID = "", .HasHeaderLength = true},
                  FileBytes().U16(2).U16(1).data,
                  "",
                  true,
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {}},
         OpenCase{"MoreRecordsThanRowsGrowsTheTable",
-                 TRecordFormat{},
+                 HeaderItems{},
                  FileBytes().U16(1).U16(2).U16(3).U16(4).U16(65535).data,
                  "",
                  true,
@@ -298,15 +298,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Rows the table had beyond the file's records are no records of it: a save would append them
 // (and fail on their empty numbers).
 TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas) {
-  const std::vector<std::vector<TFieldDesc>> layouts = {std::vector<TFieldDesc>(5, {32, ftAsciiz}),
+  const std::vector<std::vector<FieldDesc>> layouts = {std::vector<FieldDesc>(5, {32, ftAsciiz}),
                                                         {{4, ftAsciiz}, {2, ftUnsigned}}};
-  for (const std::vector<TFieldDesc>& fields : layouts) {
+  for (const std::vector<FieldDesc>& fields : layouts) {
     Start({});
-    form->settings.format = TRecordFormat{};
+    form->settings.format = HeaderItems{};
     SetLayout(fields, 5);
     FileBytes bytes;
     for (int r = 0; r < 3; ++r) {
-      for (const TFieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.Length);
+      for (const FieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.Length);
     }
     WriteFile(Path("t.bin"), bytes.data);
     if (form->document.Modified()) platform.answers = {Answer::No};
@@ -322,10 +322,10 @@ TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses)
   form->settings.format.HasFieldTable = true;
   WriteFile(Path("bad.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(9, ftUnsigned).data);
   Open(Path("bad.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}}));
   WriteFile(Path("good.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(8, ftUnsigned).data);
   Open(Path("good.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<TFieldDesc>{{3, ftAsciiz}, {8, ftUnsigned}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{3, ftAsciiz}, {8, ftUnsigned}}));
 }
 
 TEST_F(RecordFileTest, CurrentColumnsOfNoBytesAreRefusedAtOnce) {
@@ -534,7 +534,7 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
 
 // Field encodings, each written with EncodeField and read back with DecodeField.
 struct FieldCase {
-  TFieldDesc desc;
+  FieldDesc desc;
   std::string text;
   std::string bytes;
   std::string readBack;
@@ -688,7 +688,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
   for (const bool counted : {false, true}) {
     form->settings.format.HasRecordCount = counted;
     platform.messages.clear();
-    SetLayout(std::vector<TFieldDesc>(16383, {1, ftAsciiz}), 1);
+    SetLayout(std::vector<FieldDesc>(16383, {1, ftAsciiz}), 1);
     MakeModified(form->document);
     WriteFile(Path("t.bin"), "old");
     // After the first round the file was saved by the program and then written behind its back:
@@ -703,7 +703,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
     EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
 
     platform.messages.clear();
-    SetLayout(std::vector<TFieldDesc>(16382, {1, ftAsciiz}), 1);
+    SetLayout(std::vector<FieldDesc>(16382, {1, ftAsciiz}), 1);
     MakeModified(form->document);
     Save(Path("t.bin"));
     EXPECT_TRUE(platform.messages.empty());

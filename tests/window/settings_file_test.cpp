@@ -29,8 +29,8 @@ class SettingsFileTest : public FormTest {
     bytes += std::string("\3\4\1\0\7", 5);
     return bytes;
   }
-  [[nodiscard]] static TRecordFormat SampleFormat() {
-    TRecordFormat format;
+  [[nodiscard]] static HeaderItems SampleFormat() {
+    HeaderItems format;
     format.ID = "Sample ID";
     format.VersionMajor = 255;
     format.VersionMinor = 7;
@@ -87,7 +87,7 @@ TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsSilently) {
   form->settings.format = SampleFormat();
   form->settings.Load();
-  EXPECT_EQ(form->settings.format, TRecordFormat{});
+  EXPECT_EQ(form->settings.format, HeaderItems{});
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
@@ -96,7 +96,7 @@ TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
   WriteSettings(ValidFile().substr(0, 20));
   form->settings.format = SampleFormat();
   form->settings.Load();
-  EXPECT_EQ(form->settings.format, TRecordFormat{});
+  EXPECT_EQ(form->settings.format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + SettingsPath());
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -107,7 +107,7 @@ TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
   std::filesystem::create_directory(SettingsPath());
   form->settings.format = SampleFormat();
   form->settings.Load();
-  EXPECT_EQ(form->settings.format, TRecordFormat{});
+  EXPECT_EQ(form->settings.format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   EXPECT_EQ(platform.messages[0].text.find("Bad file"), std::string::npos);
@@ -129,7 +129,7 @@ TEST_F(SettingsFileTest, ForeignFileIsIgnoredSilently) {
     WriteSettings(bytes);
     form->settings.format = SampleFormat();
     form->settings.Load();
-    EXPECT_EQ(form->settings.format, TRecordFormat{}) << c.what;
+    EXPECT_EQ(form->settings.format, HeaderItems{}) << c.what;
     EXPECT_TRUE(platform.messages.empty()) << c.what;
   }
 }

@@ -117,8 +117,8 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TRecordFormat SampleFormat() {
-  TRecordFormat format;
+HeaderItems SampleFormat() {
+  HeaderItems format;
   format.ID = "Saved";
   format.VersionMajor = 2;
   format.VersionMinor = 9;

@@ -82,8 +82,8 @@ TEST_F(TableSizeDialogTest, GrowingKeepsDescriptorsAndAddsDefaultOnes) {
   EXPECT_TRUE(Apply("8", "5"));
   EXPECT_TRUE(platform.questions.empty());
   ASSERT_EQ(form->document.Fields().size(), 8);
-  EXPECT_EQ(form->document.Fields()[0], (TFieldDesc{4, ftUnsigned}));
-  for (int f = 5; f < 8; ++f) EXPECT_EQ(form->document.Fields()[f], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, ftUnsigned}));
+  for (int f = 5; f < 8; ++f) EXPECT_EQ(form->document.Fields()[f], (FieldDesc{32, ftAsciiz}));
 }
 
 TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {

@@ -12,7 +12,7 @@ TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) 
   const Document& t = form->document;
   const auto& g = form->grid;
   ASSERT_EQ(t.Fields().size(), 5u);
-  for (const auto& d : t.Fields()) EXPECT_EQ(d, (TFieldDesc{32, ftAsciiz}));
+  for (const auto& d : t.Fields()) EXPECT_EQ(d, (FieldDesc{32, ftAsciiz}));
   EXPECT_EQ(g.ColCount(), 6);
   EXPECT_EQ(g.RowCount(), 6);
   for (int i = 1; i <= 5; ++i) {
@@ -28,8 +28,8 @@ TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
   Document& t = form->document;
   SetFieldDesc(t, 4, {4, ftUnsigned});
   ASSERT_TRUE(Resize(t, 7, 5));
-  EXPECT_EQ(t.Fields()[4], (TFieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(t.Fields()[6], (TFieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(t.Fields()[4], (FieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(t.Fields()[6], (FieldDesc{32, ftAsciiz}));
   ASSERT_TRUE(Resize(t, 3, 5));
   EXPECT_EQ(t.Fields().size(), 3u);
 
