@@ -65,6 +65,31 @@ void AtomicReplace::Write(const void* data, std::size_t count) {
   WriteBlock(target_, data, count, &fd_, false);
 }
 
+std::uint64_t AtomicReplace::CopyFrom(int descriptor, std::uint64_t offset, std::uint64_t count) {
+  auto at = static_cast<off_t>(offset);
+  std::uint64_t copied = 0;
+  while (copied < count) {
+    const ssize_t n = Sys().copyFileRange(descriptor, &at, fd_, count - copied);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (n < 0) {
+      // Files the kernel cannot copy between are written the ordinary way.
+      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+          errno == EBADF) {
+        break;
+      }
+      Fail(errno);
+    }
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return copied;
+}
+
+void AtomicReplace::DropLast(std::uint64_t count) {
+  const off_t end = ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR);
+  if (end < 0 || ::ftruncate(fd_, end) != 0) Fail(errno);
+}
+
 void AtomicReplace::WriteAt(std::uint64_t offset, const void* data, std::size_t count) {
   const off_t here = ::lseek(fd_, 0, SEEK_CUR);
   if (here < 0 || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);

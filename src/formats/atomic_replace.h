@@ -26,6 +26,12 @@ class AtomicReplace {
   ~AtomicReplace();
 
   void Write(const void* data, std::size_t count);
+  // Appends count bytes of the file open as descriptor, from offset, copied by the kernel.
+  // Returns how many were copied: fewer when the file holds fewer, or when the kernel cannot
+  // copy between these files (the caller writes the rest). Other failures throw as Write does.
+  [[nodiscard]] std::uint64_t CopyFrom(int descriptor, std::uint64_t offset, std::uint64_t count);
+  // Takes back the last count bytes written.
+  void DropLast(std::uint64_t count);
   // Writes count bytes at offset (for a value known only at the end), leaving the position.
   void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
   void Commit();

@@ -33,6 +33,11 @@ class FileRecords final : public StoredRecords {
                                        RecordScratch& scratch) const override;
   bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override;
   [[nodiscard]] std::uint64_t RecordSize() const override { return layout_.recordSize; }
+  // The file's descriptor and where a record starts in it, for a copy by the kernel.
+  [[nodiscard]] int Descriptor() const { return descriptor_; }
+  [[nodiscard]] std::uint64_t OffsetOf(std::uint64_t record) const {
+    return offset_ + record * layout_.recordSize;
+  }
   [[nodiscard]] std::string Failure() const override;
   [[nodiscard]] std::uint64_t FailedReads() const override {
     return failedReads_.load(std::memory_order_relaxed);

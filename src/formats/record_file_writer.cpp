@@ -5,6 +5,7 @@
 #include <string>
 
 #include "atomic_replace.h"
+#include "file_records.h"
 #include "exception.h"
 #include "record_file.h"
 #include "record_header.h"
@@ -70,19 +71,37 @@ class RecordWriter {
   }
 
   // Copies the file's records from record on, as many as rows from row on show in their order
-  // (at most a block); returns how many.
+  // (at most a block, or 65536 records for the kernel to copy); returns how many.
   int CopyRecords(std::uint64_t record, int row, int rows, std::uint64_t size) {
-    const auto most = static_cast<int>(std::min<std::uint64_t>(capacity_ / size, 1u << 20));
+    const auto* file = dynamic_cast<const FileRecords*>(doc_.Source());
+    const std::uint64_t most = file ? 65536 : std::min<std::uint64_t>(capacity_ / size, 1u << 20);
     int run = 1;
-    while (run < most && row + run <= rows &&
+    while (static_cast<std::uint64_t>(run) < most && row + run <= rows &&
            doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
       ++run;
     }
-    const auto bytes = static_cast<std::size_t>(run * size);
-    if (!doc_.Source()->Copy(record, static_cast<std::uint64_t>(run), Room(bytes))) {
-      throw Exception(UnreadableRecordsText(*doc_.Source()));
+    auto first = record;
+    auto left = static_cast<std::uint64_t>(run);
+    if (file) {
+      Flush();
+      const std::uint64_t copied =
+          file_.CopyFrom(file->Descriptor(), file->OffsetOf(first), left * size);
+      // A record copied in part is written again whole, the ordinary way.
+      if (copied % size != 0) file_.DropLast(copied % size);
+      const std::uint64_t whole = copied / size;
+      first += whole;
+      left -= whole;
     }
-    used_ += bytes;
+    while (left > 0) {
+      const std::uint64_t n = std::min<std::uint64_t>(left, capacity_ / size);
+      const auto bytes = static_cast<std::size_t>(n * size);
+      if (!doc_.Source()->Copy(first, n, Room(bytes))) {
+        throw Exception(UnreadableRecordsText(*doc_.Source()));
+      }
+      used_ += bytes;
+      first += n;
+      left -= n;
+    }
     return run;
   }
 

@@ -12,10 +12,15 @@ namespace {
 
 int OpenDirectory(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
+ssize_t CopyFileRange(int in, off_t* inOffset, int out, size_t count) {
+  return ::copy_file_range(in, inOffset, out, nullptr, count, 0);
+}
+
 }  // namespace
 
 SystemCalls& Sys() {
-  static SystemCalls calls{::mkostemp, ::write, ::fsync, ::close, ::rename, OpenDirectory, ::fsync};
+  static SystemCalls calls{::mkostemp, ::write, ::fsync,        ::close,
+                           ::rename,   OpenDirectory, ::fsync, CopyFileRange};
   return calls;
 }
 

@@ -15,6 +15,8 @@ struct SystemCalls {
   // Opens a folder for syncing its entries.
   int (*openDirectory)(const char* path);
   int (*fsyncDirectory)(int fd);
+  // Copies count bytes from in at *inOffset (advanced) to out at its position, in the kernel.
+  ssize_t (*copyFileRange)(int in, off_t* inOffset, int out, size_t count);
 };
 
 [[nodiscard]] SystemCalls& Sys();

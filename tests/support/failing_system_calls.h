@@ -36,6 +36,11 @@ class FailingSystemCalls {
       case Fault::WriteIo:
       case Fault::ShortWrite:
         calls.write = Write;
+        // Records are then written, not copied by the kernel, so that the fault meets them.
+        calls.copyFileRange = [](int, off_t*, int, size_t) -> ssize_t {
+          errno = ENOSYS;
+          return -1;
+        };
         break;
       case Fault::Fsync:
         calls.fsync = [](int) { return Fail(EIO); };
