@@ -159,6 +159,16 @@ void BM_ConvertColumn_10M(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertColumn_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The same column becomes 4 bytes of hex: every record's text changes.
+void BM_ConvertColumnToHex_10M(benchmark::State& state) {
+  CommandAndUndo(state, [](Document& d) {
+    (void)ConvertColumns(d, 4, 4, ftHex, 4,
+                         [](const std::string&, QuestionButtons) { return Answer::Yes; });
+  });
+  state.counters["records_x_new_length_MB"] = static_cast<double>(kRecords * 4) / 1e6;
+}
+BENCHMARK(BM_ConvertColumnToHex_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void Fsync(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd >= 0) {

@@ -168,11 +168,13 @@ bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bo
   }
 
   const std::uint64_t max = MaxUnsignedValue(length);
-  DecimalBuffer buf;
-  // A shorter text without leading zeros is below the maximum, whatever it holds.
-  if (text.size() < Decimal(max, buf).size()) return false;
+  // Digits of 2^(8 * length) - 1 by length: a shorter text without leading zeros is below the
+  // maximum, whatever it holds.
+  constexpr std::size_t kMaxDigits[] = {1, 3, 5, 8, 10, 13, 15, 17, 20};
+  if (text.size() < kMaxDigits[std::min<std::uint16_t>(length, 8)]) return false;
   const std::uint64_t value = ParseCellValue(text);
   if (value <= max) return false;
+  DecimalBuffer buf;
   if (store) text.assign(Decimal(value & max, buf));
   return true;
 }

@@ -37,6 +37,8 @@ struct CellStore::Cache {
 CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
 CellStore::~CellStore() = default;
 
+RecordScratch& CellStore::ThreadScratch() const { return ThreadCache().scratch; }
+
 CellStore::Cache& CellStore::ThreadCache() const {
   thread_local std::uint64_t lastStore = 0;
   thread_local Cache* lastCache = nullptr;
@@ -55,14 +57,18 @@ CellStore::Cache& CellStore::ThreadCache() const {
 
 int CellStore::SourceColumn(int col) const {
   if (col < 1) return 0;
-  if (static_cast<std::size_t>(col) < columnMap_.size()) return columnMap_[col];
+  if (static_cast<std::size_t>(col) < columnMap_.size()) return columnMap_[col].field;
   return 0;
+}
+
+bool CellStore::ShowsFieldAsStored(int col) const {
+  return SourceColumn(col) != 0 && !columnMap_[static_cast<std::size_t>(col)].values;
 }
 
 bool CellStore::ShowsFileFieldsFrom(int col) const {
   if (!source_) return false;
   for (std::size_t c = static_cast<std::size_t>(std::max(col, 1)); c < columnMap_.size(); ++c) {
-    if (columnMap_[c] != 0) return true;
+    if (columnMap_[c].field != 0 || columnMap_[c].values) return true;
   }
   return false;
 }
@@ -75,16 +81,26 @@ void CellStore::DecodeHeader(int row, CellRow& out) const {
   out.Set(0, std::string_view(buf, static_cast<std::size_t>(end - buf)));
 }
 
-bool CellStore::DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const {
-  const int field = SourceColumn(col);
-  if (field < 1 || field > source_->FieldCount()) return true;
-  const std::uint8_t* record = source_->Record(ref.index(), scratch);
-  if (!record) {
-    if (!failureSeen_.exchange(true) && onReadFailure_) onReadFailure_();
-    return false;
+std::optional<std::string_view> CellStore::RecordCell(int col, std::uint64_t record,
+                                                     RecordScratch& scratch) const {
+  if (col < 1 || static_cast<std::size_t>(col) >= columnMap_.size()) return std::string_view();
+  const ColumnSource& shown = columnMap_[static_cast<std::size_t>(col)];
+  if (shown.values) {
+    if (const auto text = shown.values->Text(record, scratch)) return text;
   }
-  out.Set(col, source_->Field(record, field - 1, scratch));
-  return true;
+  if (shown.field < 1 || shown.field > source_->FieldCount()) return std::string_view();
+  const std::uint8_t* bytes = source_->Record(record, scratch);
+  if (!bytes) {
+    if (!failureSeen_.exchange(true) && onReadFailure_) onReadFailure_();
+    return std::nullopt;
+  }
+  return source_->Field(bytes, shown.field - 1, scratch);
+}
+
+bool CellStore::DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const {
+  const auto stored = RecordCell(col, ref.index(), scratch);
+  if (stored && !stored->empty()) out.Set(col, *stored);
+  return stored.has_value();
 }
 
 const CellRow& CellStore::Decoded(int row, int col) const {
@@ -196,7 +212,7 @@ void CellStore::MoveRow(int from, int to) {
 void CellStore::MoveColumn(int from, int to) {
   if (from == to || from < 0 || to < 0) return;
   const auto needed = static_cast<std::size_t>(std::max(from, to)) + 1;
-  if (columnMap_.size() < needed) columnMap_.resize(needed, 0);
+  if (columnMap_.size() < needed) columnMap_.resize(needed);
   const auto first = columnMap_.begin();
   if (from < to) {
     std::rotate(first + from, first + from + 1, first + to + 1);
@@ -279,8 +295,8 @@ void CellStore::SetSource(std::shared_ptr<const StoredRecords> source) {
   failureSeen_ = false;
   const std::uint64_t records = source_ ? source_->Count() : 0;
   const int fields = source_ ? source_->FieldCount() : 0;
-  columnMap_.resize(static_cast<std::size_t>(fields) + 1);
-  for (int c = 0; c <= fields; ++c) columnMap_[c] = c;
+  columnMap_.assign(static_cast<std::size_t>(fields) + 1, {});
+  for (int c = 0; c <= fields; ++c) columnMap_[c].field = c;
   // Row 0 holds the column numbers; it stays the store's own.
   std::vector<RowPiece> pieces = rows_.Slice(0, 1);
   pieces.push_back({.first = RowRef::Make(RowRef::Kind::Source, 0), .count = records});

@@ -14,10 +14,18 @@
 #include <vector>
 
 #include "cell_row.h"
+#include "column_values.h"
 #include "row_sequence.h"
 #include "stored_records.h"
 
 namespace recedit {
+
+// What a data column shows of the file's records: field (from 1; 0 for none), or values where
+// a conversion gave some.
+struct ColumnSource {
+  int field = 0;
+  std::shared_ptr<const ColumnValues> values{};
+};
 
 // Texts of a grid by (column, row), for any indices; unwritten cells read empty, and texts
 // outside the grid's size survive every resize.
@@ -77,9 +85,22 @@ class CellStore {
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
   // for undo.
   [[nodiscard]] int SourceColumn(int col) const;
-  // Some column from col on shows a field of the file's records.
+  // Column c shows a field of the file's records as the file holds it, for every record.
+  [[nodiscard]] bool ShowsFieldAsStored(int col) const;
+  // Some column from col on shows something of the file's records.
   [[nodiscard]] bool ShowsFileFieldsFrom(int col) const;
-  [[nodiscard]] std::vector<int>& ColumnMap() { Touch(); return columnMap_; }
+  [[nodiscard]] std::vector<ColumnSource>& ColumnMap() { Touch(); return columnMap_; }
+  // The values column col shows for records in place of their field; null for none.
+  [[nodiscard]] std::shared_ptr<const ColumnValues> ValuesOf(int col) const {
+    return col > 0 && static_cast<std::size_t>(col) < columnMap_.size() ? columnMap_[col].values
+                                                                         : nullptr;
+  }
+  // What column col stores for the file's record (needs a source); nullopt when the record
+  // could not be read. The view lives in scratch until it reads again.
+  [[nodiscard]] std::optional<std::string_view> RecordCell(int col, std::uint64_t record,
+                                                           RecordScratch& scratch) const;
+  // This thread's room for RecordCell, shared with the rows it decodes.
+  [[nodiscard]] RecordScratch& ThreadScratch() const;
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
 
@@ -104,7 +125,7 @@ class CellStore {
   RowSequence rows_;
   std::deque<CellRow> own_;
   std::shared_ptr<const StoredRecords> source_;
-  std::vector<int> columnMap_;
+  std::vector<ColumnSource> columnMap_;
   std::function<void()> onReadFailure_;
   mutable std::atomic<bool> failureSeen_{false};
   int numberedRows_ = 0;

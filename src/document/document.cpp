@@ -61,7 +61,7 @@ bool Document::ShowsFileLayout() const {
   const StoredRecords* source = cells_.Source();
   if (!source || source->Fields() != fields_ || colCount_ - 1 != source->FieldCount()) return false;
   for (int c = 1; c < colCount_; ++c) {
-    if (cells_.SourceColumn(c) != c) return false;
+    if (cells_.SourceColumn(c) != c || !cells_.ShowsFieldAsStored(c)) return false;
   }
   return true;
 }
@@ -276,7 +276,7 @@ std::size_t Document::RecordBytes(const Record& record) {
                       record.texts.size() * sizeof(std::string) +
                       record.pieces.size() * sizeof(RowPiece) +
                       record.order.size() * sizeof(std::uint32_t) +
-                      record.columnMap.size() * sizeof(int);
+                      record.columnMap.size() * sizeof(ColumnSource);
   for (const RowPiece& piece : record.pieces) {
     if (piece.list) bytes += piece.count * sizeof(RowRef);
   }
@@ -501,7 +501,7 @@ void Change::KeepColumnMap() {
   if (!recording_) return;
   Document::Record record{.kind = Document::Record::Kind::ColumnMap};
   record.columnMap = doc_.cells_.ColumnMap();
-  bytes_ += sizeof(Document::Record) + record.columnMap.size() * sizeof(int);
+  bytes_ += sizeof(Document::Record) + record.columnMap.size() * sizeof(ColumnSource);
   records_.push_back(std::move(record));
 }
 
@@ -614,10 +614,10 @@ void Change::KeepRowsPast(int rows) {
 void Change::RemapColumns(int left, int cols, int rows, const std::function<int(int)>& from) {
   KeepRowsPast(rows);
   KeepColumnMap();
-  std::vector<int>& map = doc_.cells_.ColumnMap();
-  if (map.size() < static_cast<std::size_t>(cols)) map.resize(static_cast<std::size_t>(cols), 0);
-  const std::vector<int> was = map;
-  for (int c = left; c < cols; ++c) map[c] = from(c) < 0 ? 0 : was[from(c)];
+  std::vector<ColumnSource>& map = doc_.cells_.ColumnMap();
+  if (map.size() < static_cast<std::size_t>(cols)) map.resize(static_cast<std::size_t>(cols));
+  const std::vector<ColumnSource> was = map;
+  for (int c = left; c < cols; ++c) map[c] = from(c) < 0 ? ColumnSource{} : was[from(c)];
   std::vector<int> own;
   doc_.cells_.ForEachOwnRow(1, rows, [&](int r) { own.push_back(r); });
   std::vector<std::string> texts;
@@ -677,6 +677,17 @@ void Change::OpenRecords(std::shared_ptr<const StoredRecords> records) {
     if (!outside.Get(0).empty()) row.Set(0, outside.Get(0));
     for (int c = fieldCount + 1; c < outside.Width(); ++c) row.Set(c, outside.Stored(c));
   }
+  changed_ = true;
+}
+
+void Change::SetColumnValues(int col, int rows, std::shared_ptr<const ColumnValues> values) {
+  if (col < 1 || !values) return;
+  KeepRowsPast(rows);
+  KeepColumnMap();
+  bytes_ += values->Bytes();
+  std::vector<ColumnSource>& map = doc_.cells_.ColumnMap();
+  if (map.size() <= static_cast<std::size_t>(col)) map.resize(static_cast<std::size_t>(col) + 1);
+  map[static_cast<std::size_t>(col)].values = std::move(values);
   changed_ = true;
 }
 

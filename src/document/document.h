@@ -90,6 +90,16 @@ class Document {
   [[nodiscard]] std::optional<std::uint64_t> FileRecordOf(int row) const {
     return cells_.SourceRecord(row);
   }
+  // What column col stores for record of the open file, as an unwritten row showing it would;
+  // empty when the record could not be read. Valid until this thread reads a record again.
+  [[nodiscard]] std::string_view StoredRecordCell(int col, std::uint64_t record) const {
+    return cells_.RecordCell(col, record, cells_.ThreadScratch()).value_or(std::string_view());
+  }
+  // What column col shows for the file's records in place of their field (a conversion's
+  // values); null for none.
+  [[nodiscard]] std::shared_ptr<const ColumnValues> ColumnValuesOf(int col) const {
+    return cells_.ValuesOf(col);
+  }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<FieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const FieldDesc* FieldOfColumn(int col) const;
@@ -151,7 +161,7 @@ class Document {
     enum class Meaning : std::uint8_t { Written, Removed, Reordered };
     Meaning meaning = Meaning::Written;
     std::vector<std::uint32_t> order{};
-    std::vector<int> columnMap{};
+    std::vector<ColumnSource> columnMap{};
   };
   struct Step {
     std::string name;
@@ -249,6 +259,9 @@ class Change {
   void OpenRecords(std::shared_ptr<const StoredRecords> records);
   // Moves the column's texts in every row.
   void MoveColumn(int from, int to);
+  // The unwritten records of the file in data rows [1, rows) show values in column col where
+  // values have them; rows of the file past the table keep what they show.
+  void SetColumnValues(int col, int rows, std::shared_ptr<const ColumnValues> values);
   void SetFields(std::vector<FieldDesc> fields);
   // The leading descriptors stay; new ones are 32-byte strings.
   void ResizeFields(std::size_t count);

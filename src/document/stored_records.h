@@ -17,6 +17,7 @@ struct RecordScratch {
   std::uint64_t blockFirst = 0;
   std::uint64_t blockRecords = 0;
   std::vector<char> numbers;
+  std::vector<char> values;  // a converted column's text
   std::vector<std::string_view> texts;
 };
 

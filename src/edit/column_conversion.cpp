@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "converted_column.h"
 #include "table_shape.h"
 #include "type_conversion.h"
 
@@ -20,9 +21,10 @@ std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
          ".\r\nThe data will be lost. To continue?";
 }
 
-// Converts the data columns [left, right] of the document to targets[c - left]: a check pass
-// that asks before values are lost or cut, then one pass that writes. Progress counts each cell
-// twice.
+// Converts the data columns [left, right] of the document to targets[c - left] in one pass that
+// asks before values are lost or cut and changes nothing; Apply then puts the new values in. The
+// file's unwritten records get their values as bytes of the new field (ConvertedColumn), the
+// document's own rows new texts.
 class ColumnConversion {
  public:
   ColumnConversion(Document& document, int left, std::vector<FieldDesc> targets,
@@ -32,21 +34,37 @@ class ColumnConversion {
         right_(left + static_cast<int>(targets.size()) - 1),
         targets_(std::move(targets)),
         rows_(document.RowCount()),
-        cells_(2 * targets_.size() * static_cast<std::uint64_t>(rows_)),
+        cells_(targets_.size() * static_cast<std::uint64_t>(rows_)),
         progress_(progress) {}
 
-  // Asks; changes nothing. The cell whose question was answered No, nullopt to go on.
-  std::optional<GridCell> Check(const AskUser& ask) {
+  // The cell whose question was answered No, nullopt to go on.
+  std::optional<GridCell> Convert(const AskUser& ask) {
     bool lossAccepted = false;
     bool truncationAccepted = false;
+    const StoredRecords* records = doc_.Source();
     for (int c = left_; c <= right_; ++c) {
       const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       const FieldDesc& target = Target(c);
+      auto values = records ? std::make_shared<ConvertedColumn>(target, records->Count(),
+                                                                doc_.ColumnValuesOf(c))
+                            : nullptr;
       for (int r = 1; r < rows_; ++r) {
         Report(r);
+        const auto record = values ? doc_.FileRecordOf(r) : std::nullopt;
+        const std::string_view stored =
+            record ? doc_.StoredRecordCell(c, *record) : doc_.StoredCell(c, r);
+        const std::string_view text = CellTextOf(stored);
         // Runs even when no more questions are due: a text whose conversion throws must throw
-        // here, before the apply pass has changed anything.
-        const ConversionLoss loss = ConvertFieldText(scratch_, target, doc_.Cell(c, r), source);
+        // before anything has changed.
+        const ConversionLoss loss = ConvertFieldText(scratch_, target, text, source);
+        // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
+        const bool kept = target.Type == ftAsciiz && scratch_ == text;
+        if (record) {
+          // The record keeps showing what its field holds where the text stays.
+          if (!kept && scratch_ != stored) values->Set(*record, scratch_);
+        } else if (!kept) {
+          texts_.push_back({c, r, scratch_});
+        }
         if (truncationAccepted) continue;
         if (loss.lost && !lossAccepted) {
           if (ask(ConvertQuestion(source.Type, target.Type), QuestionButtons::YesNo) !=
@@ -62,30 +80,30 @@ class ColumnConversion {
           truncationAccepted = true;
         }
       }
+      values_.push_back(std::move(values));
       done_ += static_cast<std::uint64_t>(rows_);
     }
     return std::nullopt;
   }
 
-  // Writes the converted texts and the descriptors.
+  // Puts the converted values and the descriptors in.
   void Apply(Change& change) {
     for (int c = left_; c <= right_; ++c) {
-      const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
-      for (int r = 1; r < rows_; ++r) {
-        Report(r);
-        const std::string_view text = doc_.Cell(c, r);
-        (void)ConvertFieldText(scratch_, Target(c), text, source);
-        // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
-        if (Target(c).Type == ftAsciiz && scratch_ == text) continue;
-        change.SetCell(c, r, scratch_);
+      if (auto& values = values_[static_cast<std::size_t>(c - left_)]; values && values->Any()) {
+        change.SetColumnValues(c, rows_, std::move(values));
       }
       change.SetField(static_cast<std::size_t>(c - 1), Target(c));
-      done_ += static_cast<std::uint64_t>(rows_);
     }
+    for (const CellText& cell : texts_) change.SetCell(cell.col, cell.row, cell.text);
     ReportProgress(progress_, cells_, cells_);
   }
 
  private:
+  struct CellText {
+    int col;
+    int row;
+    std::string text;
+  };
   const FieldDesc& Target(int c) const { return targets_[static_cast<std::size_t>(c - left_)]; }
   void Report(int r) {
     if (r % kRowsPerReport == 0) {
@@ -102,6 +120,8 @@ class ColumnConversion {
   const Progress& progress_;
   std::uint64_t done_ = 0;
   std::string scratch_;
+  std::vector<std::shared_ptr<ConvertedColumn>> values_;
+  std::vector<CellText> texts_;
 };
 
 }  // namespace
@@ -118,7 +138,7 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
     targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].Name});
   }
   ColumnConversion conversion(document, left, std::move(targets), progress);
-  if (auto refused = conversion.Check(ask)) return refused;
+  if (auto refused = conversion.Convert(ask)) return refused;
   Change change(document, "column type");
   conversion.Apply(change);
   change.Commit({left, 0, std::max(left, right), document.RowCount() - 1});
@@ -131,7 +151,7 @@ std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<
       {fields.size(), document.Fields().size(), static_cast<std::size_t>(document.ColCount() - 1)});
   ColumnConversion conversion(
       document, 1, std::vector<FieldDesc>(fields.begin(), fields.begin() + columns), progress);
-  if (auto refused = conversion.Check(ask)) return refused;
+  if (auto refused = conversion.Convert(ask)) return refused;
   Change change(document, "layout");
   conversion.Apply(change);
   ResizeTable(change, fields.size(), static_cast<std::size_t>(document.RowCount() - 1));

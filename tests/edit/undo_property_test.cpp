@@ -115,9 +115,12 @@ class RandomCommands {
         break;
       case 10: {
         const int col = Pick(1, cols - 1);
-        const bool toUnsigned = Pick(0, 1) == 1;
-        (void)ConvertColumns(doc, col, col, toUnsigned ? ftUnsigned : ftAsciiz,
-                             static_cast<std::uint16_t>(toUnsigned ? Pick(1, 8) : Pick(1, 12)),
+        // Numbers take up to 8 bytes; strings and hex up to 12 here.
+        const std::uint16_t types[] = {ftUnsigned, ftAsciiz, ftHex, ftSignedBE};
+        const std::uint16_t type = types[Pick(0, 3)];
+        const bool number = type == ftUnsigned || type == ftSignedBE;
+        (void)ConvertColumns(doc, col, std::min(col + Pick(0, 1), cols - 1), type,
+                             static_cast<std::uint16_t>(number ? Pick(1, 8) : Pick(1, 12)),
                              [](const std::string&, QuestionButtons) { return Answer::Yes; });
         break;
       }
