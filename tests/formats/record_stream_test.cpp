@@ -1,4 +1,5 @@
-#include "record_stream.h"
+#include "record_file_reader.h"
+#include "record_file_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ HeaderItems EveryItem() {
 TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
   const std::vector<FieldDesc> fields = {{3, ftAsciiz}, {2, ftUnsigned}};
   {
-    RecordStreamWriter writer(Path("f.bin"), EveryItem(), fields);
+    RecordFileWriter writer(Path("f.bin"), EveryItem(), fields);
     for (int i = 0; i < 3; ++i) {
       std::uint8_t* record = writer.NextRecord();
       EncodeField("ab", ftAsciiz, 3, record);
@@ -56,7 +57,7 @@ TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
   ASSERT_TRUE(content.records->Decode(2, scratch));
   EXPECT_EQ(scratch.texts[1], "2");
 
-  RecordStreamReader reader(Path("f.bin"), EveryItem(), {});
+  RecordFileReader reader(Path("f.bin"), EveryItem(), {});
   EXPECT_TRUE(reader.Header().readable);
   EXPECT_EQ(reader.WholeRecords(), 3u);
   EXPECT_EQ(reader.Header().countItem, 3);
@@ -70,13 +71,13 @@ TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
 TEST_F(RecordStreamTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
   std::ofstream(Path("f.bin")) << "old";
   {
-    RecordStreamWriter writer(Path("f.bin"), {}, {{1, ftUnsigned}});
+    RecordFileWriter writer(Path("f.bin"), {}, {{1, ftUnsigned}});
     *writer.NextRecord() = 7;
   }
   EXPECT_EQ(Read(Path("f.bin")), "old");
   HeaderItems counted;
   counted.HasRecordCount = true;
-  RecordStreamWriter empty(Path("f.bin"), counted, {{1, ftUnsigned}});
+  RecordFileWriter empty(Path("f.bin"), counted, {{1, ftUnsigned}});
   EXPECT_THROW(empty.Finish(), Exception);
   EXPECT_EQ(Read(Path("f.bin")), "old");
 }
@@ -87,7 +88,7 @@ TEST_F(RecordStreamTest, HeaderProblemsAreTheEditorsAndSurviveACutHeader) {
   const RecordFileContent content = ReadRecordFile(Path("f.bin"), f, {}, 0);
   EXPECT_EQ(content.problems, std::vector<std::string>{"bad ID"});
   EXPECT_TRUE(content.failure.has_value());
-  EXPECT_THROW(RecordStreamReader(Path("f.bin"), f, {}), Exception);
+  EXPECT_THROW(RecordFileReader(Path("f.bin"), f, {}), Exception);
 }
 
 }  // namespace
