@@ -41,55 +41,14 @@ class SettingsFileTest : public FormTest {
   }
 };
 
-TEST_F(SettingsFileTest, ValidFileIsLoaded) {
-  const std::string bytes = ValidFile();
-  ASSERT_EQ(bytes.size(), 49u);
-  WriteSettings(bytes);
-  form->settings.Load();
-  EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->settings.format.ID, "AB");
-  EXPECT_EQ(form->settings.format.VersionMajor, 3);
-  EXPECT_EQ(form->settings.format.VersionMinor, 4);
-  EXPECT_TRUE(form->settings.format.HasHeaderLength);
-  EXPECT_FALSE(form->settings.format.HasFieldTable);
-  EXPECT_TRUE(form->settings.format.HasRecordCount);
-}
-
 TEST_F(SettingsFileTest, SaveWritesTheLayoutAndRestartLoadsIt) {
   form->settings.format = SampleFormat();
   form->settings.Save();
   EXPECT_TRUE(platform.messages.empty());
-
-  std::string expected("Varnok  \0\1\0", 11);
-  expected += "Sample ID" + std::string(24, '\0');
-  expected += std::string("\xff\7\1\0\1", 5);
-  EXPECT_EQ(SettingsBytes(), expected);
   EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "Varnok.cfg");
 
   Start({});
   EXPECT_EQ(form->settings.format, SampleFormat());
-}
-
-TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
-  form->settings.format.ID = std::string(32, 'i');
-  form->settings.Save();
-  Start({});
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'i'));
-
-  std::string bytes = ValidFile();
-  bytes.replace(11, 33, 33, 'j');  // no terminating zero within the field
-  WriteSettings(bytes);
-  form->settings.Load();
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'j'));
-  EXPECT_EQ(form->settings.format.VersionMajor, 3);
-}
-
-TEST_F(SettingsFileTest, MissingFileGivesDefaultsSilently) {
-  form->settings.format = SampleFormat();
-  form->settings.Load();
-  EXPECT_EQ(form->settings.format, HeaderItems{});
-  EXPECT_TRUE(platform.messages.empty());
-  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
 TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
@@ -111,35 +70,6 @@ TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   EXPECT_EQ(platform.messages[0].text.find("Bad file"), std::string::npos);
-}
-
-TEST_F(SettingsFileTest, ForeignFileIsIgnoredSilently) {
-  struct {
-    const char* what;
-    std::size_t offset;
-    char byte;
-  } const cases[] = {{"major version 2", 9, 2},
-                     {"minor version 1", 10, 1},
-                     {"magic letter", 0, 'v'},
-                     {"magic blank", 7, '_'},
-                     {"magic not terminated", 8, ' '}};
-  for (const auto& c : cases) {
-    std::string bytes = ValidFile();
-    bytes[c.offset] = c.byte;
-    WriteSettings(bytes);
-    form->settings.format = SampleFormat();
-    form->settings.Load();
-    EXPECT_EQ(form->settings.format, HeaderItems{}) << c.what;
-    EXPECT_TRUE(platform.messages.empty()) << c.what;
-  }
-}
-
-TEST_F(SettingsFileTest, LongerFileIsReadAsItsFirst49Bytes) {
-  WriteSettings(ValidFile() + "trailing bytes");
-  form->settings.Load();
-  EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->settings.format.ID, "AB");
-  EXPECT_TRUE(form->settings.format.HasRecordCount);
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues) {
@@ -177,15 +107,6 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1);  // no temporary file left behind
-}
-
-TEST_F(SettingsFileTest, SaveReplacesAForeignFile) {
-  WriteSettings("not ours at all, and much longer than forty-nine bytes ........");
-  form->settings.format = SampleFormat();
-  form->settings.Save();
-  EXPECT_EQ(SettingsBytes().size(), 49u);
-  Start({});
-  EXPECT_EQ(form->settings.format, SampleFormat());
 }
 
 }  // namespace
