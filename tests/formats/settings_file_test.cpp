@@ -7,6 +7,7 @@
 
 #include "exception.h"
 #include "record_bytes.h"
+#include "settings_bytes.h"
 #include "temp_dir.h"
 
 namespace recedit::testing {
@@ -17,29 +18,11 @@ class SettingsFileTest : public ::testing::Test {
   [[nodiscard]] std::string SettingsPath() const { return (temp_.path / "Varnok.cfg").string(); }
   void WriteSettings(const std::string& bytes) const { WriteFile(SettingsPath(), bytes); }
   [[nodiscard]] std::string SettingsBytes() const { return ReadFile(SettingsPath()); }
-  // A valid 49-byte file holding ID "AB", version 3.4 and the flags 1, 0, 7.
-  [[nodiscard]] static std::string ValidFile() {
-    std::string bytes("Varnok  \0\1\0", 11);
-    bytes += std::string("AB") + std::string(31, 'z');  // bytes after the zero mean nothing
-    bytes.replace(13, 1, 1, '\0');
-    bytes += std::string("\3\4\1\0\7", 5);
-    return bytes;
-  }
-  [[nodiscard]] static HeaderItems SampleFormat() {
-    HeaderItems format;
-    format.ID = "Sample ID";
-    format.VersionMajor = 255;
-    format.VersionMinor = 7;
-    format.HasHeaderLength = true;
-    format.HasFieldTable = false;
-    format.HasRecordCount = true;
-    return format;
-  }
   TempDir temp_{"recedit-settings"};
 };
 
 TEST_F(SettingsFileTest, ValidFileIsRead) {
-  const std::string bytes = ValidFile();
+  const std::string bytes = ValidSettingsFile();
   ASSERT_EQ(bytes.size(), 49u);
   WriteSettings(bytes);
   HeaderItems format;
@@ -53,13 +36,13 @@ TEST_F(SettingsFileTest, ValidFileIsRead) {
 }
 
 TEST_F(SettingsFileTest, WritesItsFortyNineBytesAndReadsThemBack) {
-  WriteSettingsFile(SettingsPath(), SampleFormat());
+  WriteSettingsFile(SettingsPath(), SampleSettings());
   std::string expected("Varnok  \0\1\0", 11);
   expected += "Sample ID" + std::string(24, '\0');
   expected += std::string("\xff\7\1\0\1", 5);
   EXPECT_EQ(SettingsBytes(), expected);
   EXPECT_EQ(OtherFiles(temp_.path, {"Varnok.cfg"}), std::vector<std::string>{});
-  EXPECT_EQ(ReadSettingsFile(SettingsPath()), SampleFormat());
+  EXPECT_EQ(ReadSettingsFile(SettingsPath()), SampleSettings());
 }
 
 TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
@@ -68,7 +51,7 @@ TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
   WriteSettingsFile(SettingsPath(), format);
   EXPECT_EQ(ReadSettingsFile(SettingsPath()).ID, std::string(32, 'i'));
 
-  std::string bytes = ValidFile();
+  std::string bytes = ValidSettingsFile();
   bytes.replace(11, 33, 33, 'j');  // no terminating zero within the field
   WriteSettings(bytes);
   const HeaderItems read = ReadSettingsFile(SettingsPath());
@@ -77,14 +60,14 @@ TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
-  HeaderItems format = SampleFormat();
+  HeaderItems format = SampleSettings();
   ASSERT_NO_THROW(format = ReadSettingsFile(SettingsPath()));
   EXPECT_EQ(format, HeaderItems{});
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
 TEST_F(SettingsFileTest, ShortFileIsABadFile) {
-  WriteSettings(ValidFile().substr(0, 20));
+  WriteSettings(ValidSettingsFile().substr(0, 20));
   try {
     (void)ReadSettingsFile(SettingsPath());
     ADD_FAILURE() << "a short file was read";
@@ -104,17 +87,17 @@ TEST_F(SettingsFileTest, ForeignFileGivesDefaults) {
                      {"magic blank", 7, '_'},
                      {"magic not terminated", 8, ' '}};
   for (const auto& c : cases) {
-    std::string bytes = ValidFile();
+    std::string bytes = ValidSettingsFile();
     bytes[c.offset] = c.byte;
     WriteSettings(bytes);
-    HeaderItems format = SampleFormat();
+    HeaderItems format = SampleSettings();
     EXPECT_NO_THROW(format = ReadSettingsFile(SettingsPath())) << c.what;
     EXPECT_EQ(format, HeaderItems{}) << c.what;
   }
 }
 
 TEST_F(SettingsFileTest, LongerFileIsReadAsItsFirst49Bytes) {
-  WriteSettings(ValidFile() + "trailing bytes");
+  WriteSettings(ValidSettingsFile() + "trailing bytes");
   HeaderItems format;
   ASSERT_NO_THROW(format = ReadSettingsFile(SettingsPath()));
   EXPECT_EQ(format.ID, "AB");
@@ -123,9 +106,9 @@ TEST_F(SettingsFileTest, LongerFileIsReadAsItsFirst49Bytes) {
 
 TEST_F(SettingsFileTest, WritingReplacesAForeignFile) {
   WriteSettings("not ours at all, and much longer than forty-nine bytes ........");
-  WriteSettingsFile(SettingsPath(), SampleFormat());
+  WriteSettingsFile(SettingsPath(), SampleSettings());
   EXPECT_EQ(SettingsBytes().size(), 49u);
-  EXPECT_EQ(ReadSettingsFile(SettingsPath()), SampleFormat());
+  EXPECT_EQ(ReadSettingsFile(SettingsPath()), SampleSettings());
 }
 
 }  // namespace

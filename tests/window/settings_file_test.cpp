@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_fixture.h"
+#include "settings_bytes.h"
 
 namespace recedit::testing {
 namespace {
@@ -21,39 +22,21 @@ class SettingsFileTest : public FormTest {
     std::ifstream in(SettingsPath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // A valid 49-byte file holding ID "AB", version 3.4 and the flags 1, 0, 7.
-  [[nodiscard]] static std::string ValidFile() {
-    std::string bytes("Varnok  \0\1\0", 11);
-    bytes += std::string("AB") + std::string(31, 'z');  // bytes after the zero mean nothing
-    bytes.replace(13, 1, 1, '\0');
-    bytes += std::string("\3\4\1\0\7", 5);
-    return bytes;
-  }
-  [[nodiscard]] static HeaderItems SampleFormat() {
-    HeaderItems format;
-    format.ID = "Sample ID";
-    format.VersionMajor = 255;
-    format.VersionMinor = 7;
-    format.HasHeaderLength = true;
-    format.HasFieldTable = false;
-    format.HasRecordCount = true;
-    return format;
-  }
 };
 
 TEST_F(SettingsFileTest, SaveWritesTheLayoutAndRestartLoadsIt) {
-  form->settings.format = SampleFormat();
+  form->settings.format = SampleSettings();
   form->settings.Save();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "Varnok.cfg");
 
   Start({});
-  EXPECT_EQ(form->settings.format, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleSettings());
 }
 
 TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
-  WriteSettings(ValidFile().substr(0, 20));
-  form->settings.format = SampleFormat();
+  WriteSettings(ValidSettingsFile().substr(0, 20));
+  form->settings.format = SampleSettings();
   form->settings.Load();
   EXPECT_EQ(form->settings.format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
@@ -64,7 +47,7 @@ TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
 
 TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
   std::filesystem::create_directory(SettingsPath());
-  form->settings.format = SampleFormat();
+  form->settings.format = SampleSettings();
   form->settings.Load();
   EXPECT_EQ(form->settings.format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
@@ -74,9 +57,9 @@ TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues) {
   form->settings.appDir = Path("absent") + "/";
-  form->settings.format = SampleFormat();
+  form->settings.format = SampleSettings();
   form->settings.Save();
-  EXPECT_EQ(form->settings.format, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleSettings());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_NE(platform.messages[0].text.find("'" + form->settings.appDir + "Varnok.cfg'"),
@@ -86,9 +69,9 @@ TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues)
 // A write that fails half-way (here: the file size limit cuts it after 10 bytes) must leave the
 // old settings file whole, and the new values in memory.
 TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
-  const std::string old = ValidFile();
+  const std::string old = ValidSettingsFile();
   WriteSettings(old);
-  form->settings.format = SampleFormat();
+  form->settings.format = SampleSettings();
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -101,7 +84,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(SettingsBytes(), old);
-  EXPECT_EQ(form->settings.format, SampleFormat());
+  EXPECT_EQ(form->settings.format, SampleSettings());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   int files = 0;
