@@ -12,8 +12,8 @@
 #include "cli_runner.h"
 #include "field_list.h"
 #include "fuzz_support.h"
-#include "record_header.h"
 #include "record_file_reader.h"
+#include "record_header.h"
 #include "usage_error.h"
 
 using namespace recedit;

@@ -11,8 +11,8 @@
 #include "exception.h"
 #include "field_list.h"
 #include "interrupt_cleanup.h"
-#include "record_layout.h"
 #include "record_file_writer.h"
+#include "record_layout.h"
 #include "same_file.h"
 #include "table_text.h"
 

@@ -9,7 +9,7 @@
 namespace recedit::cli {
 
 std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
-                                                    const HeaderItems& format) {
+                                                  const HeaderItems& format) {
   const std::string& name = options.input;
   if (!format.HasFieldTable && !options.fields) {
     throw UsageError(name +

@@ -11,7 +11,7 @@ namespace recedit::cli {
 // gives the layout, and a --fields that differs from the field table is refused. Throws
 // UsageError without a layout, DataError or Exception when the file cannot be read.
 [[nodiscard]] std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
-                                                                  const HeaderItems& format);
+                                                                const HeaderItems& format);
 
 // Throws DataError naming the file's header problems when its records cannot be read.
 void RequireReadableRecords(const RecordFileReader& reader, const std::string& name);

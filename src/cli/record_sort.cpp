@@ -189,8 +189,7 @@ class Sorter {
 }  // namespace
 
 void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
-                      RecordFileWriter& out, const std::string& outPath,
-                      std::size_t memoryBytes) {
+                      RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes) {
   Sorter(reader, field, direction, outPath, memoryBytes).Run(out);
 }
 

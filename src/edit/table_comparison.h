@@ -14,8 +14,8 @@
 #include "find_replace.h"
 #include "progress.h"
 #include "record_compare.h"
-#include "record_format.h"
 #include "record_file_reader.h"
+#include "record_format.h"
 
 namespace recedit {
 

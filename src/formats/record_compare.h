@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "progress.h"
+#include "record_file_reader.h"
 #include "record_layout.h"
 #include "record_source.h"
-#include "record_file_reader.h"
 
 namespace recedit {
 

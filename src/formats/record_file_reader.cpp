@@ -48,8 +48,7 @@ RecordFileReader::RecordFileReader(std::string path) : name_(std::move(path)), h
 }
 
 RecordFileReader::RecordFileReader(std::string path, const HeaderItems& format,
-                                   const std::vector<FieldDesc>& fields,
-                                   std::uint64_t leadingBytes)
+                                   const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes)
     : RecordFileReader(std::move(path)) {
   ReadHeader(format, fields, 0, leadingBytes);
 }

@@ -25,8 +25,8 @@ class DocumentSave {
   void WriteRecords() {
     const RecordLayout& layout = file_.Layout();
     const int rows = doc_.RowCount() - 1;
-    const auto cols = std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1),
-                                            layout.fields.size());
+    const auto cols =
+        std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), layout.fields.size());
     const bool copies = doc_.ShowsFileLayout();
     for (int r = 1; r <= rows; ++r) {
       if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);

@@ -155,7 +155,8 @@ TEST_P(AtomicReplaceFault, LeavesTheOldFileAndThrowsTheSystemsText) {
     FailingSystemCalls failing(GetParam());
     failure = Replace(path, "new bytes");
   }
-  EXPECT_EQ(OtherFiles(dir, {"data.bin"}), std::vector<std::string>{}) << "a temporary file was left";
+  EXPECT_EQ(OtherFiles(dir, {"data.bin"}), std::vector<std::string>{})
+      << "a temporary file was left";
   const std::string systemText = SystemErrorText(FailingSystemCalls::Code(GetParam()), &path);
   if (GetParam() == Fault::FolderFsync) {
     EXPECT_EQ(ReadFile(path), "new bytes");

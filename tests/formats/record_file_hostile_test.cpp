@@ -49,8 +49,7 @@ TEST_P(HostileFileTest, GivesAClearMessage) {
   const RecordFileContent content =
       ReadRecordFile(Path("h.bin"), c.format, kTableFields, kTableRecords);
   std::optional<std::string> failure = c.failure;
-  if (const auto at = failure ? failure->find("%s") : std::string::npos;
-      at != std::string::npos) {
+  if (const auto at = failure ? failure->find("%s") : std::string::npos; at != std::string::npos) {
     failure->replace(at, 2, Path("h.bin"));
   }
   EXPECT_EQ(content.failure, failure);
@@ -125,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A file may hold no records after its header; the huge layout is then taken over as it is.
 TEST_F(HostileFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   WriteFile(Path("h.bin"), HugeFieldTable(0));
-  const RecordFileContent content = ReadRecordFile(
-      Path("h.bin"), {.ID = "", .HasFieldTable = true}, kTableFields, kTableRecords);
+  const RecordFileContent content =
+      ReadRecordFile(Path("h.bin"), {.ID = "", .HasFieldTable = true}, kTableFields, kTableRecords);
   EXPECT_EQ(content.failure, std::nullopt);
   EXPECT_EQ(content.problems, std::vector<std::string>{});
   EXPECT_TRUE(content.loaded);

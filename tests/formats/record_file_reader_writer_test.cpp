@@ -1,12 +1,8 @@
-#include "record_file_reader.h"
-#include "record_file_writer.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +14,8 @@
 #include "exception.h"
 #include "file_records.h"
 #include "record_file.h"
-
+#include "record_file_reader.h"
+#include "record_file_writer.h"
 #include "temp_dir.h"
 
 namespace recedit {
@@ -105,9 +102,9 @@ TEST_F(RecordFileReaderWriterTest, OnlyRegularFilesAreRead) {
   const std::string pipe = Path("p.bin");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   ::alarm(20);  // a regression ends the run rather than hanging it
-  for (const auto& [path, text] :
-       {std::pair{missing, SystemErrorText(ENOENT, &missing)},
-        std::pair{folder, SystemErrorText(EISDIR, &folder)}, std::pair{pipe, "Bad file\r\n" + pipe}}) {
+  for (const auto& [path, text] : {std::pair{missing, SystemErrorText(ENOENT, &missing)},
+                                   std::pair{folder, SystemErrorText(EISDIR, &folder)},
+                                   std::pair{pipe, "Bad file\r\n" + pipe}}) {
     const RecordFileContent content = ReadRecordFile(path, {}, {{2, ftUnsigned}}, 3);
     EXPECT_FALSE(content.loaded) << path;
     EXPECT_EQ(content.failure, text);
