@@ -18,6 +18,7 @@
 #include "cli_run.h"
 #include "peak_memory.h"
 #include "record_layout.h"
+#include "record_source.h"
 
 namespace recedit::bench {
 namespace {
@@ -54,7 +55,7 @@ const std::string& TableFile() {
 void BM_ReadDecodeFloor(benchmark::State& state) {
   const std::string& path = InputFile();
   const auto layout = LayoutOf(kFields);
-  constexpr std::uint64_t kBlockRecords = (4u << 20) / kRecordSize;
+  constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
   for (auto _ : state) {
     int handle = kNoHandle;
     auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);

@@ -94,7 +94,7 @@ void BM_ReadDecodeBothFloor(benchmark::State& state) {
   TimeWithPeakMemory(state, [] {
     std::size_t bytes = 0;
     for (const std::string* path : {&TwoFiles().a, &TwoFiles().b}) {
-      RecordStreamReader reader(*path, {}, kFields);
+      RecordFileReader reader(*path, {}, kFields);
       const RecordLayout& layout = reader.Header().layout;
       char scratch[kDecodeScratch];
       for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
@@ -114,8 +114,8 @@ BENCHMARK(BM_ReadDecodeBothFloor)->Unit(benchmark::kMillisecond)->Iterations(3)-
 void Compare(benchmark::State& state, RecordMatching matching) {
   std::uint64_t differences = 0;
   TimeWithPeakMemory(state, [&] {
-    RecordStreamReader a(TwoFiles().a, {}, kFields);
-    RecordStreamReader b(TwoFiles().b, {}, kFields);
+    RecordFileReader a(TwoFiles().a, {}, kFields);
+    RecordFileReader b(TwoFiles().b, {}, kFields);
     differences = 0;
     CompareRecords(a, b, a.Header().layout, matching,
                    [&](const RecordDifference&) { ++differences; });

@@ -12,8 +12,8 @@
 #include "cli_runner.h"
 #include "field_list.h"
 #include "fuzz_support.h"
+#include "record_file_reader.h"
 #include "record_header.h"
-#include "record_stream.h"
 #include "usage_error.h"
 
 using namespace recedit;
@@ -46,7 +46,7 @@ std::string AsImported(std::string records, const RecordLayout& layout) {
 void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& table, bool csv,
                                     const HeaderItems& format,
                                     const std::vector<FieldDesc>& given) {
-  const RecordStreamReader reader(file, format, given);
+  const RecordFileReader reader(file, format, given);
   const RecordHeader& h = reader.Header();
   const std::vector<FieldDesc> fields = h.fields.value_or(given);
   if (!h.readable || !Nameable(fields)) return;

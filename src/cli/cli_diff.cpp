@@ -66,7 +66,7 @@ int CompareFiles(const CliOptions& options, const HeaderItems& format, CliIo& io
   const auto readerA = OpenRecordInput(options, format);
   const auto readerB = OpenRecordInput(otherOptions, format);
   // A partial record at the end is left out, as the editor reads past it.
-  const auto check = [&](const RecordStreamReader& reader, const std::string& name) {
+  const auto check = [&](const RecordFileReader& reader, const std::string& name) {
     RequireReadableRecords(reader, name);
     for (const std::string& p : RecordProblems(reader)) {
       io.err << "recedit-cli: warning: " << name << ": " << p << '\n';

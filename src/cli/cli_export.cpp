@@ -26,7 +26,7 @@ struct CellPlace {
 
 // Writes the records as a table to out, or only looks at them without out. Returns the first
 // cell that TSV cannot carry (nothing is written from it on).
-std::optional<CellPlace> WriteTable(RecordStreamReader& reader, TableSyntax syntax,
+std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax,
                                     const std::string& titles, TextOutput* out) {
   const RecordLayout& layout = reader.Header().layout;
   const std::size_t fieldCount = layout.fields.size();

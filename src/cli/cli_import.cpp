@@ -11,8 +11,8 @@
 #include "exception.h"
 #include "field_list.h"
 #include "interrupt_cleanup.h"
+#include "record_file_writer.h"
 #include "record_layout.h"
-#include "record_stream.h"
 #include "same_file.h"
 #include "table_text.h"
 
@@ -89,7 +89,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string leading =
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
   InterruptCleanup cleanup;
-  RecordStreamWriter writer(*options.output, format, fields, leading);
+  RecordFileWriter writer(*options.output, format, fields, leading);
   cleanup.Arm(writer.TemporaryPath());
   const RecordLayout& layout = writer.Layout();
 

@@ -7,7 +7,7 @@ namespace recedit::cli {
 int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, true);
   const std::string& path = *options.output;
-  RecordStreamWriter out(path, format, input.fields);
+  RecordFileWriter out(path, format, input.fields);
   SortRecordStream(*input.reader, input.field,
                    options.descending ? SortDirection::Descending : SortDirection::Ascending, out,
                    path);

@@ -6,14 +6,14 @@
 
 #include "cli_options.h"
 #include "cli_run.h"
-#include "record_stream.h"
+#include "record_file_reader.h"
 #include "value_order.h"
 
 namespace recedit::cli {
 
 // A record file opened for a command on one of its fields (--column).
 struct ColumnInput {
-  std::unique_ptr<RecordStreamReader> reader;
+  std::unique_ptr<RecordFileReader> reader;
   std::vector<FieldDesc> fields;  // the layout the records were read with
   std::size_t field = 0;           // from 0
 };

@@ -8,8 +8,8 @@
 
 namespace recedit::cli {
 
-std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
-                                                    const HeaderItems& format) {
+std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
+                                                  const HeaderItems& format) {
   const std::string& name = options.input;
   if (!format.HasFieldTable && !options.fields) {
     throw UsageError(name +
@@ -21,7 +21,7 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
     throw DataError("'" + name + "' is not a regular file: records are read up to its size, " +
                     "which a pipe or device does not have");
   }
-  auto reader = std::make_unique<RecordStreamReader>(
+  auto reader = std::make_unique<RecordFileReader>(
       name, format, options.fields.value_or(std::vector<FieldDesc>{}), options.headerBytes);
   const RecordHeader& h = reader->Header();
   if (h.entries && options.fields && !SameShapes(*h.entries, *options.fields)) {
@@ -32,7 +32,7 @@ std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
   return reader;
 }
 
-void RequireReadableRecords(const RecordStreamReader& reader, const std::string& name) {
+void RequireReadableRecords(const RecordFileReader& reader, const std::string& name) {
   const RecordHeader& h = reader.Header();
   if (h.readable) return;
   std::string text;
@@ -40,14 +40,14 @@ void RequireReadableRecords(const RecordStreamReader& reader, const std::string&
   throw DataError(name + ": " + text + " (the editor would not read its records)");
 }
 
-void RequireWholeRecords(const RecordStreamReader& reader, const std::string& name) {
+void RequireWholeRecords(const RecordFileReader& reader, const std::string& name) {
   if (reader.PartialBytes() == 0) return;
   throw DataError(name + ": the file ends in a partial record (" +
                   std::to_string(reader.PartialBytes()) + " bytes after record " +
                   std::to_string(reader.WholeRecords()) + "); nothing was written");
 }
 
-std::vector<std::string> RecordProblems(const RecordStreamReader& reader) {
+std::vector<std::string> RecordProblems(const RecordFileReader& reader) {
   const RecordHeader& h = reader.Header();
   std::vector<std::string> problems = h.problems;
   if (!h.readable) return problems;

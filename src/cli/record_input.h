@@ -3,23 +3,23 @@
 #include <memory>
 
 #include "cli_options.h"
-#include "record_stream.h"
+#include "record_file_reader.h"
 
 namespace recedit::cli {
 
 // Opens the record file of info or export under format: the file's field table or --fields
 // gives the layout, and a --fields that differs from the field table is refused. Throws
 // UsageError without a layout, DataError or Exception when the file cannot be read.
-[[nodiscard]] std::unique_ptr<RecordStreamReader> OpenRecordInput(const CliOptions& options,
-                                                                  const HeaderItems& format);
+[[nodiscard]] std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
+                                                                const HeaderItems& format);
 
 // Throws DataError naming the file's header problems when its records cannot be read.
-void RequireReadableRecords(const RecordStreamReader& reader, const std::string& name);
+void RequireReadableRecords(const RecordFileReader& reader, const std::string& name);
 
 // Throws DataError when the file ends in a partial record, which a write would lose.
-void RequireWholeRecords(const RecordStreamReader& reader, const std::string& name);
+void RequireWholeRecords(const RecordFileReader& reader, const std::string& name);
 
 // The editor's complaints about the file, each a line, with what it counts where it helps.
-[[nodiscard]] std::vector<std::string> RecordProblems(const RecordStreamReader& reader);
+[[nodiscard]] std::vector<std::string> RecordProblems(const RecordFileReader& reader);
 
 }  // namespace recedit::cli

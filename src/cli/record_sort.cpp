@@ -66,7 +66,7 @@ class RunFiles {
 
 class Sorter {
  public:
-  Sorter(RecordStreamReader& reader, std::size_t field, SortDirection direction,
+  Sorter(RecordFileReader& reader, std::size_t field, SortDirection direction,
          const std::string& outPath, std::size_t memoryBytes)
       : reader_(reader),
         field_(reader.Header().layout.fields[field]),
@@ -77,7 +77,7 @@ class Sorter {
         memoryBytes_(memoryBytes),
         runs_(outPath) {}
 
-  void Run(RecordStreamWriter& out) {
+  void Run(RecordFileWriter& out) {
     std::vector<std::uint8_t> chunk;
     const auto flush = [&](bool last) {
       if (chunk.empty()) return;
@@ -144,7 +144,7 @@ class Sorter {
     return run.at < run.end || Refill(run, index);
   }
 
-  void Merge(RecordStreamWriter& out) {
+  void Merge(RecordFileWriter& out) {
     const std::size_t count = runs_.Count();
     std::vector<RunReader> runs(count);
     // The runs' buffers together stay within the memory the runs were sorted in.
@@ -176,7 +176,7 @@ class Sorter {
     }
   }
 
-  RecordStreamReader& reader_;
+  RecordFileReader& reader_;
   RecordLayout::Field field_;
   ValueOrder order_;
   SortDirection direction_;
@@ -188,9 +188,8 @@ class Sorter {
 
 }  // namespace
 
-void SortRecordStream(RecordStreamReader& reader, std::size_t field, SortDirection direction,
-                      RecordStreamWriter& out, const std::string& outPath,
-                      std::size_t memoryBytes) {
+void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
+                      RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes) {
   Sorter(reader, field, direction, outPath, memoryBytes).Run(out);
 }
 

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "record_stream.h"
+#include "record_file_reader.h"
+#include "record_file_writer.h"
 #include "value_order.h"
 
 namespace recedit::cli {
@@ -14,8 +15,8 @@ inline constexpr std::size_t kSortMemoryBytes = std::size_t{256} << 20;
 // Writes the reader's records to out sorted by field (from 0) in the editor's order, equal keys
 // in their order. Records beyond memoryBytes are sorted in runs kept in temporary files beside
 // outPath, merged and removed afterwards (also on failure).
-void SortRecordStream(RecordStreamReader& reader, std::size_t field, SortDirection direction,
-                      RecordStreamWriter& out, const std::string& outPath,
+void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
+                      RecordFileWriter& out, const std::string& outPath,
                       std::size_t memoryBytes = kSortMemoryBytes);
 
 }  // namespace recedit::cli

@@ -3,12 +3,6 @@
 #include <algorithm>
 
 namespace recedit {
-namespace {
-
-// Records are encoded in blocks of about this size.
-constexpr std::uint64_t kBlockBytes = 1u << 20;
-
-}  // namespace
 
 DocumentRecords::DocumentRecords(const Document& document)
     : doc_(document), layout_(LayoutOf(document.Fields())) {}
@@ -28,7 +22,7 @@ void DocumentRecords::EncodeRow(int row, std::uint8_t* dest) const {
 std::span<const std::uint8_t> DocumentRecords::NextBlock() {
   const int rows = doc_.RowCount() - 1;
   if (next_ > rows || layout_.recordSize == 0) return {};
-  const std::uint64_t perBlock = std::max<std::uint64_t>(1, kBlockBytes / layout_.recordSize);
+  const std::uint64_t perBlock = std::max<std::uint64_t>(1, kRecordBlockBytes / layout_.recordSize);
   const int count = static_cast<int>(
       std::min<std::uint64_t>(perBlock, static_cast<std::uint64_t>(rows - next_ + 1)));
   buffer_.resize(static_cast<std::size_t>(count * layout_.recordSize));

@@ -4,7 +4,7 @@
 
 #include "document_records.h"
 #include "exception.h"
-#include "record_stream.h"
+#include "record_file_reader.h"
 
 namespace recedit {
 namespace {
@@ -16,7 +16,7 @@ std::string ProblemList(const std::vector<std::string>& problems) {
 }
 
 // The texts of record (from 0) of the file, field by field.
-std::vector<std::string> RecordTexts(RecordStreamReader& file, std::uint64_t record) {
+std::vector<std::string> RecordTexts(RecordFileReader& file, std::uint64_t record) {
   const RecordLayout& layout = file.Header().layout;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.recordSize));
   file.ReadRecords(record, 1, bytes.data());
@@ -33,7 +33,7 @@ std::vector<std::string> RecordTexts(RecordStreamReader& file, std::uint64_t rec
 TableComparison::TableComparison(std::string path, RecordMatching matching)
     : path_(std::move(path)), matching_(matching) {}
 
-void TableComparison::Check(const RecordStreamReader& other, const RecordLayout& layout) const {
+void TableComparison::Check(const RecordFileReader& other, const RecordLayout& layout) const {
   const RecordHeader& header = other.Header();
   if (!header.readable) {
     throw Exception("The records of this file cannot be read:" + ProblemList(header.problems) +
@@ -51,7 +51,7 @@ void TableComparison::Check(const RecordStreamReader& other, const RecordLayout&
 void TableComparison::Run(const Document& document, const HeaderItems& format,
                           const Progress& progress) {
   DocumentRecords records(document);
-  RecordStreamReader other(path_, format, document.Fields());
+  RecordFileReader other(path_, format, document.Fields());
   const RecordLayout& layout = records.Layout();
   Check(other, layout);
 
@@ -97,7 +97,7 @@ void TableComparison::Run(const Document& document, const HeaderItems& format,
   CountDifferingRows();
 }
 
-void TableComparison::CountUnpaired(RecordStreamReader& other, int rows) {
+void TableComparison::CountUnpaired(RecordFileReader& other, int rows) {
   std::vector<bool> paired(static_cast<std::size_t>(otherRecords_));
   onlyHere_ = 0;
   for (int r = 0; r < rows; ++r) {

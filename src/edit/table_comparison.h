@@ -14,8 +14,8 @@
 #include "find_replace.h"
 #include "progress.h"
 #include "record_compare.h"
+#include "record_file_reader.h"
 #include "record_format.h"
-#include "record_stream.h"
 
 namespace recedit {
 
@@ -90,7 +90,7 @@ class TableComparison {
   static constexpr std::uint32_t kParked = 0x80000000u;  // marks a partner while it is moved
 
   // Throws Exception, for the user, when other cannot be compared with records of layout.
-  void Check(const RecordStreamReader& other, const RecordLayout& layout) const;
+  void Check(const RecordFileReader& other, const RecordLayout& layout) const;
   // Follows the rows through the pending steps, the table now holding rows data rows; adds the
   // rows to compare anew to written. True when rows moved or the table's length changed.
   bool FollowRows(int rows, std::vector<int>& written);
@@ -102,7 +102,7 @@ class TableComparison {
   // after last go.
   void ReplaceChangedRows(const std::vector<int>& rows, int last, std::vector<ChangedCell> fresh);
   // The records no row of the table is paired with, and the rows paired with none.
-  void CountUnpaired(RecordStreamReader& other, int rows);
+  void CountUnpaired(RecordFileReader& other, int rows);
   // Some row in rows, paired with no record, has the key of a record only there.
   [[nodiscard]] bool KeyOnlyThere(const Document& document, const std::vector<int>& rows) const;
   void CountDifferingRows();

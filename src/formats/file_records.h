@@ -1,29 +1,23 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "record_file_reader.h"
 #include "record_layout.h"
 #include "stored_records.h"
 
 namespace recedit {
 
-// The records of a file on disk, read with pread when they are needed, a block at a time into
-// the reader's scratch. The descriptor is the object's own: the records stay readable after the
-// file is renamed over or removed, as a save does.
+// The whole records of a file on disk, read through file when they are needed, a block at a
+// time into the reading thread's scratch. fields are the ones file's header was read with.
 class FileRecords final : public StoredRecords {
  public:
-  // descriptor is taken over; the records start at offset.
-  FileRecords(int descriptor, std::string path, std::vector<FieldDesc> fields,
-              std::uint64_t offset, std::uint64_t count);
-  FileRecords(const FileRecords&) = delete;
-  FileRecords& operator=(const FileRecords&) = delete;
-  ~FileRecords() override;
+  FileRecords(std::shared_ptr<const RecordFileReader> file, std::vector<FieldDesc> fields);
 
   [[nodiscard]] std::uint64_t Count() const override { return count_; }
   [[nodiscard]] const std::vector<FieldDesc>& Fields() const override { return fields_; }
@@ -33,26 +27,19 @@ class FileRecords final : public StoredRecords {
                                        RecordScratch& scratch) const override;
   bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override;
   [[nodiscard]] std::uint64_t RecordSize() const override { return layout_.recordSize; }
-  // The file's descriptor and where a record starts in it, for a copy by the kernel.
-  [[nodiscard]] int Descriptor() const { return descriptor_; }
-  [[nodiscard]] std::uint64_t OffsetOf(std::uint64_t record) const {
-    return offset_ + record * layout_.recordSize;
-  }
+  // The file the records are read from, for a copy by the kernel.
+  [[nodiscard]] const RecordFileReader& File() const { return *file_; }
   [[nodiscard]] std::string Failure() const override;
   [[nodiscard]] std::uint64_t FailedReads() const override {
     return failedReads_.load(std::memory_order_relaxed);
   }
 
  private:
-  // Reads whole records; false when the file no longer holds them.
-  bool Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const;
   void NoteFailure() const;
 
-  int descriptor_;
-  std::string path_;
+  std::shared_ptr<const RecordFileReader> file_;
   std::vector<FieldDesc> fields_;
   RecordLayout layout_;
-  std::uint64_t offset_;
   std::uint64_t count_;
   std::vector<std::size_t> scratchAt_;  // where each field's decoding room starts
   std::size_t scratchBytes_ = 0;

@@ -242,7 +242,7 @@ class KeyedRecords {
 // jump starts again from a few records.
 class RecordWindow {
  public:
-  explicit RecordWindow(RecordStreamReader& file)
+  explicit RecordWindow(RecordFileReader& file)
       : file_(file),
         recordSize_(file.Header().layout.recordSize),
         smallest_(std::max<std::uint64_t>(1, kSmallBytes / recordSize_)),
@@ -262,7 +262,7 @@ class RecordWindow {
  private:
   static constexpr std::uint64_t kSmallBytes = 4096;
   static constexpr std::uint64_t kLargeBytes = 1u << 20;
-  RecordStreamReader& file_;
+  RecordFileReader& file_;
   std::uint64_t recordSize_;
   std::uint64_t smallest_;
   std::uint64_t largest_;
@@ -282,7 +282,7 @@ void ReadKeys(RecordSource& source, std::uint64_t recordSize, KeyedRecords& keys
   }
 }
 
-void CompareByKey(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
+void CompareByKey(RecordSource& a, RecordFileReader& b, const RecordLayout& layout,
                   std::size_t keyField, const DifferenceSink& sink, const Progress& progress,
                   const PairSink& pairs) {
   const RecordLayout::Field& key = layout.fields.at(keyField);
@@ -374,7 +374,7 @@ std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
   return {};
 }
 
-void CompareRecords(RecordSource& a, RecordStreamReader& b, const RecordLayout& layout,
+void CompareRecords(RecordSource& a, RecordFileReader& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
                     const Progress& progress, const PairSink& pairs) {
   if (matching.keyField) {

@@ -1,180 +1,128 @@
-#include <fcntl.h>
+#include "record_file_reader.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
-#include <new>
-#include <optional>
-#include <span>
-#include <string>
-#include <vector>
 
 #include "block_file.h"
-#include "file_records.h"
 #include "exception.h"
-#include "record_file.h"
-#include "record_header.h"
-#include "record_layout.h"
 
 namespace recedit {
 namespace {
 
-std::string TooManyRecordsText() {
-  return "too many Records (a table holds at most " + std::to_string(kMaxTableRecords) + ")";
+// Reads count bytes at offset, going on after interruptions and short reads. Returns the bytes
+// read: fewer when the file ended first, or when a read failed (failure then holds errno).
+std::size_t PreadAll(int handle, void* dest, std::size_t count, std::uint64_t offset,
+                     int& failure) {
+  auto* bytes = static_cast<std::uint8_t*>(dest);
+  std::size_t done = 0;
+  failure = 0;
+  while (done < count) {
+    const ssize_t n =
+        ::pread(handle, bytes + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
 }
-
-// One read: a file handle from the first access to the end, the header complaints, and the
-// records left in the file, handed over with a descriptor of their own.
-class RecordReader {
- public:
-  RecordReader(const std::string& path, const HeaderItems& format,
-               const std::vector<FieldDesc>& fields, std::size_t recordCount,
-               std::optional<std::uint64_t> layoutHeader)
-      : name_(path),
-        format_(format),
-        currentFields_(fields),
-        currentRecords_(recordCount),
-        layoutHeader_(format.HasFieldTable ? std::nullopt : layoutHeader) {}
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
-  ~RecordReader() { Close(); }
-
-  RecordFileContent Run() {
-    try {
-      ReadFile();
-    } catch (const Exception& e) {
-      content_.failure = e.what();
-    } catch (const std::bad_alloc&) {
-      // Part of a file is no table to show: the one open stays as it was.
-      content_ = RecordFileContent{};
-      content_.failure = kOutOfMemoryText;
-    }
-    Close();
-    return std::move(content_);
-  }
-
- private:
-  void Record(const std::string& line) { content_.problems.push_back(line); }
-
-  void Read(void* buffer, std::size_t count) {
-    (void)ReadBlock(name_, buffer, count, &handle_, false, 0);
-    pos_ += count;
-  }
-  mode_t FileKind() const {
-    struct stat st {};
-    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
-    return st.st_mode & S_IFMT;
-  }
-  std::uint64_t FileSize() const {
-    struct stat st {};
-    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
-    return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  }
-
-  // Header and records; returns early where a complaint ends the read.
-  void ReadFile() {
-    // Opening before anything else: a file that cannot be read fails with the table untouched.
-    (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
-    const mode_t kind = FileKind();
-    if (S_ISDIR(kind)) throw Exception(SystemErrorText(EISDIR, &name_));
-    // Pipes and devices have no size to read records up to, and may never end.
-    if (!S_ISREG(kind)) throw Exception("Bad file\r\n" + name_);
-
-    RecordHeader header;
-    try {
-      ReadRecordHeader([this](void* buffer, std::size_t n) { Read(buffer, n); }, format_,
-                       currentFields_, currentRecords_, header, layoutHeader_.value_or(0));
-    } catch (const Exception&) {
-      content_.problems = std::move(header.problems);
-      throw;
-    }
-    content_.problems = std::move(header.problems);
-    content_.reshaped = header.sized;
-    content_.fieldCount = header.fieldCount;
-    content_.recordCount = header.recordCount;
-    content_.fields = std::move(header.fields);
-    content_.leading = std::move(header.leading);
-    if (!header.readable) return;
-    headerBytes_ = header.bytes;
-    const RecordLayout& layout = header.layout;
-    const std::size_t recordCount = header.recordCount;
-
-    const std::uint64_t size = FileSize();
-    const std::uint64_t wholeRecords = size > pos_ ? (size - pos_) / layout.recordSize : 0;
-    if (wholeRecords > kMaxTableRecords) return Record(TooManyRecordsText());
-    // Without a count item the file's own records are the count: the table takes no rows of
-    // the one shown before, which a save would write as records the file never had.
-    if (!format_.HasRecordCount) content_.recordCount = static_cast<std::size_t>(wholeRecords);
-
-    content_.loaded = true;
-    const std::uint64_t rest = size > pos_ ? (size - pos_) % layout.recordSize : 0;
-    content_.records = std::make_shared<FileRecords>(DuplicateHandle(), name_, LayoutFields(),
-                                                     pos_, wholeRecords);
-    if (format_.HasRecordCount && wholeRecords != recordCount) Record("bad Records Count");
-    if (rest == 0) return;
-    pos_ += wholeRecords * layout.recordSize;
-    if (layoutHeader_) return KeepLeftover(size, layout.recordSize);
-    // What reading the partial record would say.
-    throw Exception("Bad file\r\n" + name_);
-  }
-
-  // The descriptors the records are decoded with: the file's own table, or the table's.
-  std::vector<FieldDesc> LayoutFields() const {
-    if (content_.fields) return *content_.fields;
-    std::vector<FieldDesc> fields = currentFields_;
-    fields.resize(content_.fieldCount);
-    return fields;
-  }
-
-  int DuplicateHandle() const {
-    const int copy = ::fcntl(handle_, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) throw Exception(SystemErrorText(errno, &name_));
-    return copy;
-  }
-
-  // A file read with a layout may end in a part of a record: it is kept, and the user told.
-  void KeepLeftover(std::uint64_t size, std::uint64_t recordSize) {
-    content_.trailing.assign(static_cast<std::size_t>(size - pos_), '\0');
-    if (::pread(handle_, content_.trailing.data(), content_.trailing.size(),
-                static_cast<off_t>(pos_)) != static_cast<ssize_t>(content_.trailing.size())) {
-      throw Exception("Bad file\r\n" + name_);
-    }
-    const std::string file = name_.substr(name_.rfind('/') + 1);
-    content_.leftover = file + ": " + std::to_string(size - headerBytes_) + " bytes after the " +
-                        std::to_string(headerBytes_) + " header bytes are not a whole number of " +
-                        std::to_string(recordSize) + "-byte records (" +
-                        std::to_string(content_.records->Count()) + " records and " +
-                        std::to_string(content_.trailing.size()) + " bytes left).";
-  }
-
-  void Close() {
-    if (handle_ == kNoHandle) return;
-    try {
-      (void)ReadBlock(name_, nullptr, 0, &handle_, true, 0);
-    } catch (const Exception&) {
-      // Closing a file that was only read loses nothing.
-    }
-  }
-
-  const std::string& name_;
-  const HeaderItems& format_;
-  const std::vector<FieldDesc>& currentFields_;
-  const std::size_t currentRecords_;
-  const std::optional<std::uint64_t> layoutHeader_;
-  std::uint64_t headerBytes_ = 0;
-  RecordFileContent content_;
-  int handle_ = kNoHandle;
-  std::uint64_t pos_ = 0;  // bytes read so far
-};
 
 }  // namespace
 
-RecordFileContent ReadRecordFile(const std::string& path, const HeaderItems& format,
-                                 const std::vector<FieldDesc>& fields, std::size_t recordCount,
-                                 std::optional<std::uint64_t> layoutHeader) {
-  return RecordReader(path, format, fields, recordCount, layoutHeader).Run();
+RecordFileReader::RecordFileReader(std::string path) : name_(std::move(path)), handle_(kNoHandle) {
+  try {
+    (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
+    struct stat st {};
+    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
+    if (S_ISDIR(st.st_mode)) throw Exception(SystemErrorText(EISDIR, &name_));
+    // Pipes and devices have no size to read records up to, and may never end.
+    if (!S_ISREG(st.st_mode)) throw Exception("Bad file\r\n" + name_);
+    size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  } catch (...) {
+    if (handle_ != kNoHandle) ::close(handle_);
+    throw;
+  }
+}
+
+RecordFileReader::RecordFileReader(std::string path, const HeaderItems& format,
+                                   const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes)
+    : RecordFileReader(std::move(path)) {
+  ReadHeader(format, fields, 0, leadingBytes);
+}
+
+RecordFileReader::~RecordFileReader() {
+  if (handle_ != kNoHandle) ::close(handle_);
+}
+
+void RecordFileReader::ReadHeader(const HeaderItems& format, const std::vector<FieldDesc>& fields,
+                                  std::size_t recordCount, std::uint64_t leadingBytes) {
+  std::uint64_t at = 0;
+  ReadRecordHeader(
+      [&](void* buffer, std::size_t n) {
+        ReadAt(at, n, buffer);
+        at += n;
+      },
+      format, fields, recordCount, header_, leadingBytes);
+  next_ = 0;
+}
+
+void RecordFileReader::ReadAt(std::uint64_t offset, std::size_t count, void* dest) const {
+  int failure = 0;
+  const std::size_t got = PreadAll(handle_, dest, count, offset, failure);
+  if (failure != 0) throw Exception(SystemErrorText(failure, &name_));
+  // Cut short, maybe by another program since it was opened.
+  if (got != count) throw Exception("Bad file\r\n" + name_);
+}
+
+std::uint64_t RecordFileReader::WholeRecords() const {
+  if (!header_.readable) return 0;
+  return size_ > header_.bytes ? (size_ - header_.bytes) / header_.layout.recordSize : 0;
+}
+
+std::uint64_t RecordFileReader::PartialBytes() const {
+  if (!header_.readable) return 0;
+  return size_ > header_.bytes ? (size_ - header_.bytes) % header_.layout.recordSize : 0;
+}
+
+std::string RecordFileReader::ReadPartialRecord() const {
+  std::string bytes(static_cast<std::size_t>(PartialBytes()), '\0');
+  int failure = 0;
+  if (PreadAll(handle_, bytes.data(), bytes.size(), RecordOffset(WholeRecords()), failure) !=
+      bytes.size()) {
+    throw Exception("Bad file\r\n" + name_);
+  }
+  return bytes;
+}
+
+std::span<const std::uint8_t> RecordFileReader::NextBlock() {
+  const std::uint64_t left = WholeRecords() - std::min(next_, WholeRecords());
+  if (left == 0) return {};
+  const std::uint64_t recordSize = header_.layout.recordSize;
+  if (!buffer_) {
+    bufferRecords_ = std::min(left, std::max<std::uint64_t>(1, kRecordBlockBytes / recordSize));
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferRecords_ * recordSize);
+  }
+  const std::uint64_t count = std::min(bufferRecords_, left);
+  ReadRecords(next_, count, buffer_.get());
+  next_ += count;
+  return {buffer_.get(), static_cast<std::size_t>(count * recordSize)};
+}
+
+void RecordFileReader::Rewind() { next_ = 0; }
+
+void RecordFileReader::ReadRecords(std::uint64_t first, std::uint64_t count,
+                                   std::uint8_t* dest) const {
+  ReadAt(RecordOffset(first), static_cast<std::size_t>(count * header_.layout.recordSize), dest);
+}
+
+bool RecordFileReader::TryReadRecords(std::uint64_t first, std::uint64_t count,
+                                      std::uint8_t* dest) const {
+  const auto bytes = static_cast<std::size_t>(count * header_.layout.recordSize);
+  int failure = 0;
+  return PreadAll(handle_, dest, bytes, RecordOffset(first), failure) == bytes;
 }
 
 }  // namespace recedit

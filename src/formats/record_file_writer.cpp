@@ -1,179 +1,145 @@
+#include "record_file_writer.h"
+
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
-#include <string>
 
-#include "atomic_replace.h"
-#include "file_records.h"
 #include "exception.h"
-#include "record_file.h"
+#include "file_records.h"
 #include "record_header.h"
-#include "record_layout.h"
-#include "record_stream.h"
+#include "record_source.h"
 
 namespace recedit {
 namespace {
 
-// Records are written in blocks of about this size.
-constexpr std::uint64_t kChunkBytes = 4u << 20;
-constexpr int kRowsPerReport = 8192;
+// The block starts this small, so that a small file costs little memory to write.
+constexpr std::size_t kFirstBlockBytes = 64u << 10;
+
+// The fields, once a header under format can hold them; throws Exception otherwise.
+std::vector<FieldDesc> WritableFields(const HeaderItems& format, std::vector<FieldDesc> fields) {
+  if (const std::string refusal = HeaderLengthRefusal(format, fields.size()); !refusal.empty()) {
+    throw Exception(refusal);
+  }
+  return fields;
+}
+
+}  // namespace
 
 std::string UnreadableRecordsText(const StoredRecords& source) {
   return source.Failure() + "\r\nThe table needs those records, so it was not saved.";
 }
 
-class RecordWriter {
- public:
-  RecordWriter(const HeaderItems& format, const Document& document, AtomicReplace& file,
-               const Progress& progress)
-      : format_(format), doc_(document), file_(file), progress_(progress) {}
+std::string RecordCountRefusal(const HeaderItems& format, std::uint64_t records) {
+  if (!format.HasRecordCount) return {};
+  // The item holds 16 bits, and its reader refuses a count of 0: a file with either could not be
+  // read back as it was saved.
+  if (records > kMaxCountedRecords) {
+    return "The table has " + std::to_string(records) +
+           " records, but the records count of the file holds at most " +
+           std::to_string(kMaxCountedRecords) + ". Nothing was saved.";
+  }
+  if (records == 0) {
+    return "The table has no records, but a file with a records count needs at least one. "
+           "Nothing was saved.";
+  }
+  return {};
+}
 
-  void Run() {
-    WriteHeader();
-    Write(doc_.LeadingBytes().data(), doc_.LeadingBytes().size());
-    WriteRecords();
-    Write(doc_.TrailingBytes().data(), doc_.TrailingBytes().size());
+std::string HeaderLengthRefusal(const HeaderItems& format, std::size_t fieldCount) {
+  if (!format.HasHeaderLength || !format.HasFieldTable) return {};
+  const std::size_t fixed = HeaderLengthValue(format, 0);
+  constexpr std::size_t kMaxLength = 65535;
+  const std::size_t most = (kMaxLength - fixed) / 4;
+  if (fieldCount <= most) return {};
+  return "The table has " + std::to_string(fieldCount) +
+         " fields, but the header length of the file can count a field table of at most " +
+         std::to_string(most) + ". Nothing was saved.";
+}
+
+RecordFileWriter::RecordFileWriter(const std::string& path, const HeaderItems& format,
+                                   std::vector<FieldDesc> fields, std::string_view leading)
+    : format_(format),
+      fields_(WritableFields(format, std::move(fields))),
+      layout_(LayoutOf(fields_)),
+      file_(path) {
+  Write(EncodeRecordHeader(format_, fields_, 0));
+  Write(leading);
+}
+
+std::uint8_t* RecordFileWriter::Room(std::size_t n) {
+  if (capacity_ - used_ >= n) return buffer_.get() + used_;
+  Flush();
+  if (capacity_ < n || capacity_ < kRecordBlockBytes) {
+    const std::size_t grown =
+        std::min<std::size_t>(std::max(2 * capacity_, kFirstBlockBytes), kRecordBlockBytes);
+    capacity_ = std::max(n, grown);
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
+  }
+  return buffer_.get();
+}
+
+void RecordFileWriter::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  // A field table of many fields can be larger than a block.
+  if (bytes.size() > kRecordBlockBytes) {
     Flush();
+    file_.Write(bytes.data(), bytes.size());
+    return;
   }
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
 
- private:
-  void WriteHeader() {
-    const std::string header =
-        EncodeRecordHeader(format_, doc_.Fields(), static_cast<std::uint64_t>(doc_.RowCount() - 1));
-    Write(header.data(), header.size());
-  }
+void RecordFileWriter::Flush() {
+  if (used_ == 0) return;
+  file_.Write(buffer_.get(), used_);
+  used_ = 0;
+}
 
-  void WriteRecords() {
-    const auto& descs = doc_.Fields();
-    const RecordLayout layout = LayoutOf(descs);
-    const int rows = doc_.RowCount() - 1;
-    const int cols = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), descs.size()));
-    (void)Room(0);
-    const bool copies = doc_.ShowsFileLayout() && layout.recordSize <= capacity_;
-    for (int r = 1; r <= rows; ++r) {
-      if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
-      if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
-        r += CopyRecords(*record, r, rows, layout.recordSize) - 1;
-        continue;
-      }
-      const CellRow& row = doc_.RowAt(r);
-      for (int c = 1; c <= cols; ++c) {
-        const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
-        // Only a string field stores bytes after its text; the other types encode the text.
-        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
-        EncodeField(cell, f.type, f.length, Room(f.length));
-        used_ += f.length;
-      }
-    }
-    ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
-  }
+std::uint8_t* RecordFileWriter::NextRecord() {
+  const auto size = static_cast<std::size_t>(layout_.recordSize);
+  std::uint8_t* room = Room(size);
+  used_ += size;
+  ++records_;
+  return room;
+}
 
-  // Copies the file's records from record on, as many as rows from row on show in their order
-  // (at most a block, or 65536 records for the kernel to copy); returns how many.
-  int CopyRecords(std::uint64_t record, int row, int rows, std::uint64_t size) {
-    const auto* file = dynamic_cast<const FileRecords*>(doc_.Source());
-    const std::uint64_t most = file ? 65536 : std::min<std::uint64_t>(capacity_ / size, 1u << 20);
-    int run = 1;
-    while (static_cast<std::uint64_t>(run) < most && row + run <= rows &&
-           doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
-      ++run;
-    }
-    auto first = record;
-    auto left = static_cast<std::uint64_t>(run);
-    if (file) {
-      Flush();
-      const std::uint64_t copied =
-          file_.CopyFrom(file->Descriptor(), file->OffsetOf(first), left * size);
-      // A record copied in part is written again whole, the ordinary way.
-      if (copied % size != 0) file_.DropLast(copied % size);
-      const std::uint64_t whole = copied / size;
-      first += whole;
-      left -= whole;
-    }
-    while (left > 0) {
-      const std::uint64_t n = std::min<std::uint64_t>(left, capacity_ / size);
-      const auto bytes = static_cast<std::size_t>(n * size);
-      if (!doc_.Source()->Copy(first, n, Room(bytes))) {
-        throw Exception(UnreadableRecordsText(*doc_.Source()));
-      }
-      used_ += bytes;
-      first += n;
-      left -= n;
-    }
-    return run;
+void RecordFileWriter::CopyRecords(const StoredRecords& source, std::uint64_t first,
+                                   std::uint64_t count) {
+  const std::uint64_t size = layout_.recordSize;
+  if (const auto* file = dynamic_cast<const FileRecords*>(&source)) {
+    Flush();
+    const std::uint64_t copied =
+        file_.CopyFrom(file->File().Descriptor(), file->File().RecordOffset(first), count * size);
+    // A record copied in part is written again whole, the ordinary way.
+    if (copied % size != 0) file_.DropLast(copied % size);
+    const std::uint64_t whole = copied / size;
+    records_ += whole;
+    first += whole;
+    count -= whole;
   }
+  while (count > 0) {
+    std::uint8_t* room = Room(static_cast<std::size_t>(size));
+    const std::uint64_t n = std::min<std::uint64_t>(count, (capacity_ - used_) / size);
+    if (!source.Copy(first, n, room)) throw Exception(UnreadableRecordsText(source));
+    used_ += static_cast<std::size_t>(n * size);
+    records_ += n;
+    first += n;
+    count -= n;
+  }
+}
 
-  // Room for n more bytes in the block buffer (n is at most its capacity).
-  std::uint8_t* Room(std::size_t n) {
-    if (!buffer_) {
-      const std::size_t fields = doc_.Fields().size();
-      const std::uint64_t estimate =
-          (4 * fields + 64) +
-          LayoutOf(doc_.Fields()).recordSize * static_cast<std::uint64_t>(doc_.RowCount());
-      capacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(estimate, 65536, kChunkBytes));
-      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity_);
-    }
-    if (capacity_ - used_ < n) Flush();
-    return buffer_.get() + used_;
+void RecordFileWriter::Finish(std::string_view trailing) {
+  if (const std::string refusal = RecordCountRefusal(format_, records_); !refusal.empty()) {
+    throw Exception(refusal);
   }
-
-  void Write(const void* data, std::size_t n) {
-    (void)Room(0);
-    // A field table of many fields can be larger than the block buffer.
-    if (n > capacity_) {
-      Flush();
-      file_.Write(data, n);
-      return;
-    }
-    std::memcpy(Room(n), data, n);
-    used_ += n;
+  Write(trailing);
+  Flush();
+  if (format_.HasRecordCount) {
+    std::uint8_t count[2];
+    StoreU16(count, static_cast<std::uint16_t>(records_));
+    file_.WriteAt(RecordCountOffset(format_, fields_.size()), count, 2);
   }
-
-  void Flush() {
-    if (used_ == 0) return;
-    file_.Write(buffer_.get(), used_);
-    used_ = 0;
-  }
-
-  const HeaderItems& format_;
-  const Document& doc_;
-  AtomicReplace& file_;
-  const Progress& progress_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t capacity_ = 0;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
-void WriteRecordFile(const std::string& path, const HeaderItems& format, const Document& document,
-                     const Progress& progress) {
-  for (const std::string& refusal :
-       {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
-        HeaderLengthRefusal(format, document.Fields().size())}) {
-    if (!refusal.empty()) throw Exception(refusal);
-  }
-  // The reader cannot count records of no bytes: it refuses such a file, so it is not written.
-  if (LayoutOf(document.Fields()).recordSize == 0) {
-    throw Exception(
-        "The fields of the table hold no bytes, so its records cannot be saved. "
-        "Nothing was saved.");
-  }
-  try {
-    AtomicReplace file(path);
-    const StoredRecords* source = document.Source();
-    const std::uint64_t failedBefore = source ? source->FailedReads() : 0;
-    RecordWriter(format, document, file, progress).Run();
-    // A record the table shows that could not be read would be written empty.
-    if (source && source->FailedReads() != failedBefore) {
-      throw Exception(UnreadableRecordsText(*source));
-    }
-    file.Commit();
-  } catch (const std::bad_alloc&) {
-    throw Exception(kOutOfMemoryText);
-  }
+  file_.Commit();
 }
 
 }  // namespace recedit

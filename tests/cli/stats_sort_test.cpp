@@ -140,8 +140,8 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   format.HasFieldTable = true;
   for (const bool descending : {false, true}) {
     {
-      RecordStreamReader reader(Path("keys.bin"), format, {});
-      RecordStreamWriter out(Path("runs.bin"), format, *reader.Header().entries);
+      RecordFileReader reader(Path("keys.bin"), format, {});
+      RecordFileWriter out(Path("runs.bin"), format, *reader.Header().entries);
       cli::SortRecordStream(reader, 0,
                             descending ? SortDirection::Descending : SortDirection::Ascending, out,
                             Path("runs.bin"), 37 * (12 + 48));

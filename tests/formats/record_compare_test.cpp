@@ -33,8 +33,8 @@ class RecordCompareTest : public ::testing::Test {
   static std::vector<std::string> Differences(const std::string& a, const std::string& b,
                                               std::optional<std::size_t> key = std::nullopt,
                                               const std::vector<FieldDesc>& fields = kFields) {
-    RecordStreamReader readerA(a, {}, fields);
-    RecordStreamReader readerB(b, {}, fields);
+    RecordFileReader readerA(a, {}, fields);
+    RecordFileReader readerB(b, {}, fields);
     std::vector<std::string> lines;
     CompareRecords(
         readerA, readerB, readerA.Header().layout, {key}, [&](const RecordDifference& d) {
@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordCompareTest, AFileCutShortWhileComparedByKeyIsAnError) {
   const std::string a = Write("a", kRows);
   const std::string b = Write("b", kRows);
-  RecordStreamReader readerA(a, {}, kFields);
-  RecordStreamReader readerB(b, {}, kFields);
+  RecordFileReader readerA(a, {}, kFields);
+  RecordFileReader readerB(b, {}, kFields);
   testing::WriteFile(b, "");
   EXPECT_THROW(CompareRecords(readerA, readerB, readerA.Header().layout, {0},
                               [](const RecordDifference&) {}),

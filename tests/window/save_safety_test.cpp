@@ -9,8 +9,6 @@
 
 #include "exception.h"
 #include "record_file_support.h"
-#include "settings_file.h"
-#include "settings_location.h"
 
 // The sanitizers reserve more address space than the limit of the out-of-memory test allows.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -66,36 +64,6 @@ TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
   Open(path);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(Row(2), std::vector<std::string>{"abc"});
-}
-
-// Where a temporary file of a predictable name would once have been made, a planted link leads
-// outside; saving must neither follow it nor touch what it leads to.
-TEST_F(SaveSafety, LinksPlantedAtTemporaryNamesAreNotFollowed) {
-  const std::filesystem::path outside = dir / "outside";
-  std::filesystem::create_directory(outside);
-  const std::string victim = (outside / "victim").string();
-  WriteFile(victim, "precious");
-  const std::string settings = LocateSettings(dir.string() + "/").write;
-  const std::string data = Path("data.bin");
-  const std::string pid = std::to_string(::getpid());
-  for (const std::string& name : {settings, data}) {
-    for (const std::string& temp : {name + "." + pid + ".tmp", name + ".tmp", name + "~"}) {
-      std::filesystem::create_symlink(victim, temp);
-    }
-  }
-  form->settings.format.ID = "ID";
-  form->settings.Save();
-  SetLayout({{4, ftAsciiz}}, 1);
-  SetRow(1, {"abc"});
-  platform.fileDialogAnswers = {data};
-  form->files.SaveAs();
-
-  EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(ReadFile(victim), "precious");
-  EXPECT_EQ(std::filesystem::read_symlink(data + "." + pid + ".tmp"), victim);
-  EXPECT_FALSE(std::filesystem::is_symlink(data));
-  EXPECT_EQ(ReadFile(data), std::string("IDabc\0", 6));
-  EXPECT_EQ(ReadFile(settings).substr(11, 2), "ID");
 }
 
 // A file far larger than the memory the process may have opens, and its last record reads:

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "record_format.h"
+#include "record_header.h"
+#include "record_source.h"
+
+namespace recedit {
+
+// A record file open for reading: its header, its size, and its records, read with pread at
+// positions of their own (a block at a time, never holding more than one, or wherever asked).
+// The descriptor is the reader's own: the records stay readable after the file is renamed over
+// or removed, as a save does. The const reads are safe from several threads at once.
+class RecordFileReader : public RecordSource {
+ public:
+  // Opens path, a regular file, for reading. Throws Exception with the text for the user when it
+  // cannot be opened, is a directory or no regular file.
+  explicit RecordFileReader(std::string path);
+  // Opens path and reads its header under format (see ReadHeader), with no record count of the
+  // table's own.
+  RecordFileReader(std::string path, const HeaderItems& format,
+                   const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes = 0);
+  RecordFileReader(const RecordFileReader&) = delete;
+  RecordFileReader& operator=(const RecordFileReader&) = delete;
+  ~RecordFileReader() override;
+
+  // Reads the header under format; fields, recordCount and leadingBytes (the layout's own header)
+  // stand in for what the file lacks (see ReadRecordHeader). Throws Exception when the file ends
+  // inside its header; Header() then keeps what was found before (its problems included).
+  void ReadHeader(const HeaderItems& format, const std::vector<FieldDesc>& fields,
+                  std::size_t recordCount, std::uint64_t leadingBytes);
+
+  [[nodiscard]] const std::string& Path() const { return name_; }
+  [[nodiscard]] const RecordHeader& Header() const { return header_; }
+  [[nodiscard]] std::uint64_t FileSize() const { return size_; }
+  // Whole records after the header, and the bytes of a partial record after them (need a
+  // readable header).
+  [[nodiscard]] std::uint64_t WholeRecords() const;
+  [[nodiscard]] std::uint64_t PartialBytes() const;
+  [[nodiscard]] std::uint64_t Records() const override { return WholeRecords(); }
+  // The bytes after the last whole record. Throws "Bad file" when the file no longer holds them.
+  [[nodiscard]] std::string ReadPartialRecord() const;
+
+  // The next block of whole records (recordSize bytes each), empty after the last. Stops at the
+  // last whole record. Needs a readable header.
+  [[nodiscard]] std::span<const std::uint8_t> NextBlock() override;
+  // Goes back to the first record.
+  void Rewind() override;
+  // Reads count whole records from record first (from 0) into dest. Throws Exception when the
+  // file no longer holds them.
+  void ReadRecords(std::uint64_t first, std::uint64_t count, std::uint8_t* dest) const;
+  // The same without a text: false when the file no longer holds them.
+  [[nodiscard]] bool TryReadRecords(std::uint64_t first, std::uint64_t count,
+                                    std::uint8_t* dest) const;
+
+  // The descriptor and where a record starts in it, for a copy by the kernel.
+  [[nodiscard]] int Descriptor() const { return handle_; }
+  [[nodiscard]] std::uint64_t RecordOffset(std::uint64_t record) const {
+    return header_.bytes + record * header_.layout.recordSize;
+  }
+
+ private:
+  // Reads count bytes at offset; throws the system's text, or "Bad file" when the file ends first.
+  void ReadAt(std::uint64_t offset, std::size_t count, void* dest) const;
+
+  std::string name_;
+  int handle_;
+  RecordHeader header_;
+  std::uint64_t size_ = 0;
+  std::uint64_t next_ = 0;  // the record NextBlock reads from
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint64_t bufferRecords_ = 0;
+};
+
+}  // namespace recedit

@@ -1,0 +1,100 @@
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "exception.h"
+#include "record_file.h"
+#include "record_file_writer.h"
+#include "record_layout.h"
+
+namespace recedit {
+namespace {
+
+// Unchanged records are copied in runs of at most this many, each a single copy.
+constexpr std::uint64_t kRecordsPerCopy = 65536;
+constexpr int kRowsPerReport = 8192;
+
+// Writes the document's rows: runs of records shown as the file holds them are copied, the
+// other rows encoded.
+class DocumentSave {
+ public:
+  DocumentSave(const Document& document, RecordFileWriter& file, const Progress& progress)
+      : doc_(document), file_(file), progress_(progress) {}
+
+  void WriteRecords() {
+    const RecordLayout& layout = file_.Layout();
+    const int rows = doc_.RowCount() - 1;
+    const auto cols =
+        std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), layout.fields.size());
+    const bool copies = doc_.ShowsFileLayout();
+    for (int r = 1; r <= rows; ++r) {
+      if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
+      if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
+        r += CopyRun(*record, r, rows) - 1;
+        continue;
+      }
+      const CellRow& row = doc_.RowAt(r);
+      std::uint8_t* out = file_.NextRecord();
+      // A row of fewer columns than fields leaves the rest of its record zero.
+      if (cols < layout.fields.size()) std::memset(out, 0, layout.recordSize);
+      for (std::size_t j = 0; j < cols; ++j) {
+        const RecordLayout::Field& f = layout.fields[j];
+        const int c = static_cast<int>(j) + 1;
+        // Only a string field stores bytes after its text; the other types encode the text.
+        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
+        EncodeField(cell, f.type, f.length, out + f.offset);
+      }
+    }
+    ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
+  }
+
+ private:
+  // Copies the file's records from record on, as many as rows from row on show in their order;
+  // returns how many.
+  int CopyRun(std::uint64_t record, int row, int rows) {
+    int run = 1;
+    while (static_cast<std::uint64_t>(run) < kRecordsPerCopy && row + run <= rows &&
+           doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
+      ++run;
+    }
+    file_.CopyRecords(*doc_.Source(), record, static_cast<std::uint64_t>(run));
+    return run;
+  }
+
+  const Document& doc_;
+  RecordFileWriter& file_;
+  const Progress& progress_;
+};
+
+}  // namespace
+
+void WriteRecordFile(const std::string& path, const HeaderItems& format, const Document& document,
+                     const Progress& progress) {
+  for (const std::string& refusal :
+       {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
+        HeaderLengthRefusal(format, document.Fields().size())}) {
+    if (!refusal.empty()) throw Exception(refusal);
+  }
+  // The reader cannot count records of no bytes: it refuses such a file, so it is not written.
+  if (LayoutOf(document.Fields()).recordSize == 0) {
+    throw Exception(
+        "The fields of the table hold no bytes, so its records cannot be saved. "
+        "Nothing was saved.");
+  }
+  try {
+    RecordFileWriter file(path, format, document.Fields(), document.LeadingBytes());
+    const StoredRecords* source = document.Source();
+    const std::uint64_t failedBefore = source ? source->FailedReads() : 0;
+    DocumentSave(document, file, progress).WriteRecords();
+    // A record the table shows that could not be read would be written empty.
+    if (source && source->FailedReads() != failedBefore) {
+      throw Exception(UnreadableRecordsText(*source));
+    }
+    file.Finish(document.TrailingBytes());
+  } catch (const std::bad_alloc&) {
+    throw Exception(kOutOfMemoryText);
+  }
+}
+
+}  // namespace recedit
