@@ -17,7 +17,9 @@
 
 #include "bench_files.h"
 #include "column_conversion.h"
+#include "cell_matcher.h"
 #include "document.h"
+#include "find_replace.h"
 #include "open_file.h"
 #include "peak_memory.h"
 #include "record_file.h"
@@ -148,6 +150,35 @@ void BM_MoveColumn_10M(benchmark::State& state) {
   CommandAndUndo(state, [](Document& d) { MoveColumn(d, 1, 5); });
 }
 BENCHMARK(BM_MoveColumn_10M)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A find of a text no cell holds (the cells are printable) reads every cell of the file once.
+void BM_FindOverEveryCell_10M(benchmark::State& state) {
+  const Document& document = Opened();
+  const CellMatcher matcher("\x01", {});
+  TimeWithPeakMemory(state, [&] {
+    const auto found =
+        FindCell(document, matcher, {1, 1}, SearchDirection::Forward, AllDataColumns(document),
+                 [](std::uint64_t, std::uint64_t) { return true; });
+    if (found) state.SkipWithError("found a cell");
+  });
+  state.counters["file_MB"] = static_cast<double>(kRecords * kRecordSize) / 1e6;
+}
+BENCHMARK(BM_FindOverEveryCell_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Scrolling through the whole file: every row's cells, top to bottom, as the grid paints them.
+void BM_ScrollThroughEveryRow_10M(benchmark::State& state) {
+  const Document& document = Opened();
+  TimeWithPeakMemory(state, [&] {
+    std::size_t bytes = 0;
+    for (int r = 1; r < document.RowCount(); ++r) {
+      const CellRow& row = document.RowAt(r);
+      for (int c = 0; c < document.ColCount(); ++c) bytes += row.Get(c).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  });
+  state.counters["file_MB"] = static_cast<double>(kRecords * kRecordSize) / 1e6;
+}
+BENCHMARK(BM_ScrollThroughEveryRow_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The 4-byte unsigned column becomes an 8-byte one: every record's value is written anew.
 void BM_ConvertColumn_10M(benchmark::State& state) {
