@@ -15,7 +15,7 @@ constexpr int kRowsPerReport = 8192;
 const char* const kTruncateQuestion =
     "The size of datas exceeds a new size.\r\nThe datas will be truncated. To continue?";
 
-std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
+std::string ConvertQuestion(FieldType from, FieldType to) {
   return "Can't convert " + TypeName(from) + " to " + TypeName(to) +
          ".\r\nThe data will be lost. To continue?";
 }
@@ -76,7 +76,7 @@ class ColumnConversion {
         const std::string_view text = doc_.Cell(c, r);
         (void)ConvertFieldText(scratch_, Target(c), text, source);
         // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
-        if (Target(c).Type == ftAsciiz && scratch_ == text) continue;
+        if (Target(c).Type == FieldType::Asciiz && scratch_ == text) continue;
         change.SetCell(c, r, scratch_);
       }
       change.SetField(static_cast<std::size_t>(c - 1), Target(c));
@@ -106,7 +106,7 @@ class ColumnConversion {
 
 }  // namespace
 
-std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
                                        std::uint16_t length, const AskUser& ask,
                                        const Progress& progress) {
   const std::vector<FieldDesc>& descs = document.Fields();

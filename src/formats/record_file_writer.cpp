@@ -62,7 +62,7 @@ class RecordWriter {
       for (int c = 1; c <= cols; ++c) {
         const RecordLayout::Field& f = layout.fields[static_cast<std::size_t>(c - 1)];
         // Only a string field stores bytes after its text; the other types encode the text.
-        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
+        const std::string_view cell = f.type == FieldType::Asciiz ? row.Stored(c) : row.Get(c);
         EncodeField(cell, f.type, f.length, Room(f.length));
         used_ += f.length;
       }

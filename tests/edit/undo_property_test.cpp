@@ -13,6 +13,7 @@
 #include "column_conversion.h"
 #include "document.h"
 #include "exception.h"
+#include "field_desc_print.h"
 #include "open_file.h"
 #include "record_file.h"
 #include "row_column_commands.h"
@@ -116,7 +117,7 @@ class RandomCommands {
       case 10: {
         const int col = Pick(1, cols - 1);
         const bool toUnsigned = Pick(0, 1) == 1;
-        (void)ConvertColumns(doc, col, col, toUnsigned ? ftUnsigned : ftAsciiz,
+        (void)ConvertColumns(doc, col, col, toUnsigned ? FieldType::Unsigned : FieldType::Asciiz,
                              static_cast<std::uint16_t>(toUnsigned ? Pick(1, 8) : Pick(1, 12)),
                              [](const std::string&, QuestionButtons) { return Answer::Yes; });
         break;
@@ -202,7 +203,8 @@ TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
 class OpenedAndTyped {
  public:
   explicit OpenedAndTyped(unsigned seed) {
-    const std::vector<FieldDesc> fields = {{8, ftAsciiz}, {2, ftUnsigned}, {5, ftAsciiz}};
+    const std::vector<FieldDesc> fields = {
+        {8, FieldType::Asciiz}, {2, FieldType::Unsigned}, {5, FieldType::Asciiz}};
     std::mt19937 rng(seed);
     for (Document* doc : {&typed, &opened}) {
       Change change(*doc, {}, false);

@@ -37,13 +37,13 @@ HeaderItems EveryItem() {
 }
 
 TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
-  const std::vector<FieldDesc> fields = {{3, ftAsciiz}, {2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{3, FieldType::Asciiz}, {2, FieldType::Unsigned}};
   {
     RecordStreamWriter writer(Path("f.bin"), EveryItem(), fields);
     for (int i = 0; i < 3; ++i) {
       std::uint8_t* record = writer.NextRecord();
-      EncodeField("ab", ftAsciiz, 3, record);
-      EncodeField(std::to_string(i), ftUnsigned, 2, record + 3);
+      EncodeField("ab", FieldType::Asciiz, 3, record);
+      EncodeField(std::to_string(i), FieldType::Unsigned, 2, record + 3);
     }
     writer.Finish();
   }
@@ -70,13 +70,13 @@ TEST_F(RecordStreamTest, WritesWhatTheEditorsReaderReadsBack) {
 TEST_F(RecordStreamTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
   std::ofstream(Path("f.bin")) << "old";
   {
-    RecordStreamWriter writer(Path("f.bin"), {}, {{1, ftUnsigned}});
+    RecordStreamWriter writer(Path("f.bin"), {}, {{1, FieldType::Unsigned}});
     *writer.NextRecord() = 7;
   }
   EXPECT_EQ(Read(Path("f.bin")), "old");
   HeaderItems counted;
   counted.HasRecordCount = true;
-  RecordStreamWriter empty(Path("f.bin"), counted, {{1, ftUnsigned}});
+  RecordStreamWriter empty(Path("f.bin"), counted, {{1, FieldType::Unsigned}});
   EXPECT_THROW(empty.Finish(), Exception);
   EXPECT_EQ(Read(Path("f.bin")), "old");
 }

@@ -28,7 +28,7 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     FileBytes bytes = Header(c.format, c.fields, records);
     for (std::uint64_t r = 0; r < records; ++r) {
       for (const FieldDesc& d : c.fields) {
-        if (d.Type == ftUnsigned) {
+        if (d.Type == FieldType::Unsigned) {
           bytes.U(random(), d.Length);
           continue;
         }
@@ -55,34 +55,39 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"OneByteStrings", {{1, ftAsciiz}}, {}},
-        RoundTripCase{
-            "MixedWithoutHeader",
-            {{4, ftAsciiz}, {1, ftUnsigned}, {3, ftUnsigned}, {8, ftUnsigned}, {7, ftAsciiz}},
-            {}},
-        RoundTripCase{
-            "MixedWithEveryItem",
-            {{4, ftAsciiz}, {1, ftUnsigned}, {3, ftUnsigned}, {8, ftUnsigned}, {7, ftAsciiz}},
-            {.ID = "REC",
-             .VersionMajor = 3,
-             .VersionMinor = 1,
-             .HasHeaderLength = true,
-             .HasFieldTable = true,
-             .HasRecordCount = true}},
-        RoundTripCase{"WideStringsWithFieldTable",
-                      {{300, ftAsciiz}, {2, ftUnsigned}},
-                      {.ID = "", .HasFieldTable = true, .HasRecordCount = true}},
-        RoundTripCase{"EveryUnsignedLength",
-                      {{1, ftUnsigned},
-                       {2, ftUnsigned},
-                       {3, ftUnsigned},
-                       {4, ftUnsigned},
-                       {5, ftUnsigned},
-                       {6, ftUnsigned},
-                       {7, ftUnsigned},
-                       {8, ftUnsigned}},
-                      {.ID = "", .HasHeaderLength = true, .HasFieldTable = true}}),
+    ::testing::Values(RoundTripCase{"OneByteStrings", {{1, FieldType::Asciiz}}, {}},
+                      RoundTripCase{"MixedWithoutHeader",
+                                    {{4, FieldType::Asciiz},
+                                     {1, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned},
+                                     {7, FieldType::Asciiz}},
+                                    {}},
+                      RoundTripCase{"MixedWithEveryItem",
+                                    {{4, FieldType::Asciiz},
+                                     {1, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned},
+                                     {7, FieldType::Asciiz}},
+                                    {.ID = "REC",
+                                     .VersionMajor = 3,
+                                     .VersionMinor = 1,
+                                     .HasHeaderLength = true,
+                                     .HasFieldTable = true,
+                                     .HasRecordCount = true}},
+                      RoundTripCase{"WideStringsWithFieldTable",
+                                    {{300, FieldType::Asciiz}, {2, FieldType::Unsigned}},
+                                    {.ID = "", .HasFieldTable = true, .HasRecordCount = true}},
+                      RoundTripCase{"EveryUnsignedLength",
+                                    {{1, FieldType::Unsigned},
+                                     {2, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {4, FieldType::Unsigned},
+                                     {5, FieldType::Unsigned},
+                                     {6, FieldType::Unsigned},
+                                     {7, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned}},
+                                    {.ID = "", .HasHeaderLength = true, .HasFieldTable = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Files made to harm the reader: each gives its message, nothing more, and the table shape says
@@ -101,7 +106,7 @@ class HostileFileTest : public RecordFileTest, public ::testing::WithParamInterf
 
 TEST_P(HostileFileTest, GivesAClearMessage) {
   const HostileCase& c = GetParam();
-  SetLayout({{2, ftUnsigned}}, 3);
+  SetLayout({{2, FieldType::Unsigned}}, 3);
   form->settings.format = c.format;
   WriteFile(Path("h.bin"), c.bytes);
   Open(Path("h.bin"));
@@ -125,51 +130,51 @@ const HeaderItems kAll{.ID = "ID",
 std::string HugeFieldTable(std::size_t trailing) {
   FileBytes b;
   b.U16(65535);
-  for (int i = 0; i < 65535; ++i) b.Field(65534, ftAsciiz);
+  for (int i = 0; i < 65535; ++i) b.Field(65534, FieldType::Asciiz);
   return b.Zeros(trailing).data;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFileTest,
-    ::testing::Values(HostileCase{"OneByteWithoutHeader", {}, "\x01", "Bad file\r\n%s", true, 1, 0},
-                      HostileCase{
-                          "OneByteWithId", {.ID = "ABCD"}, "\x01", "Bad file\r\n%s", false, 1, 3},
-                      HostileCase{"EmptyWithEveryItem", kAll, "", "Bad file\r\n%s", false, 1, 3},
-                      HostileCase{"FieldTableLongerThanTheFile",
-                                  {.ID = "", .HasFieldTable = true},
-                                  FileBytes().U16(65535).Zeros(10).data,
-                                  "Bad file\r\n%s",
-                                  false,
-                                  1,
-                                  3},
-                      HostileCase{"HugeRecordAndAFewBytes",
-                                  {.ID = "", .HasFieldTable = true},
-                                  HugeFieldTable(100),
-                                  "Bad file\r\n%s",
-                                  true,
-                                  65535,
-                                  0},
-                      HostileCase{"HeaderLengthLies",
-                                  {.ID = "", .HasHeaderLength = true, .HasFieldTable = true},
-                                  FileBytes().U16(65535).U16(1).Field(2, ftUnsigned).U16(1).data,
-                                  "Errors in the binary file:\r\n- bad Header Length",
-                                  false,
-                                  1,
-                                  3},
-                      HostileCase{"RecordCountLies",
-                                  {.ID = "", .HasRecordCount = true},
-                                  FileBytes().U16(65535).U16(1).U16(2).data,
-                                  "Errors in the binary file:\r\n- bad Records Count",
-                                  true,
-                                  1,
-                                  65535},
-                      HostileCase{"TypeAndLengthAllOnes",
-                                  {.ID = "", .HasFieldTable = true},
-                                  FileBytes().U16(1).Field(65535, 65535).Zeros(20).data,
-                                  "Errors in the binary file:\r\n- bad Field Type",
-                                  false,
-                                  1,
-                                  3}),
+    ::testing::Values(
+        HostileCase{"OneByteWithoutHeader", {}, "\x01", "Bad file\r\n%s", true, 1, 0},
+        HostileCase{"OneByteWithId", {.ID = "ABCD"}, "\x01", "Bad file\r\n%s", false, 1, 3},
+        HostileCase{"EmptyWithEveryItem", kAll, "", "Bad file\r\n%s", false, 1, 3},
+        HostileCase{"FieldTableLongerThanTheFile",
+                    {.ID = "", .HasFieldTable = true},
+                    FileBytes().U16(65535).Zeros(10).data,
+                    "Bad file\r\n%s",
+                    false,
+                    1,
+                    3},
+        HostileCase{"HugeRecordAndAFewBytes",
+                    {.ID = "", .HasFieldTable = true},
+                    HugeFieldTable(100),
+                    "Bad file\r\n%s",
+                    true,
+                    65535,
+                    0},
+        HostileCase{"HeaderLengthLies",
+                    {.ID = "", .HasHeaderLength = true, .HasFieldTable = true},
+                    FileBytes().U16(65535).U16(1).Field(2, FieldType::Unsigned).U16(1).data,
+                    "Errors in the binary file:\r\n- bad Header Length",
+                    false,
+                    1,
+                    3},
+        HostileCase{"RecordCountLies",
+                    {.ID = "", .HasRecordCount = true},
+                    FileBytes().U16(65535).U16(1).U16(2).data,
+                    "Errors in the binary file:\r\n- bad Records Count",
+                    true,
+                    1,
+                    65535},
+        HostileCase{"TypeAndLengthAllOnes",
+                    {.ID = "", .HasFieldTable = true},
+                    FileBytes().U16(1).Field(65535, 65535).Zeros(20).data,
+                    "Errors in the binary file:\r\n- bad Field Type",
+                    false,
+                    1,
+                    3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file may hold no records after its header; the huge layout is then taken over as it is.
@@ -181,12 +186,12 @@ TEST_F(RecordFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_EQ(DataCols(), 65535);
   EXPECT_EQ(DataRows(), 0);
-  EXPECT_EQ(form->document.Fields().back(), (FieldDesc{65534, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields().back(), (FieldDesc{65534, FieldType::Asciiz}));
 }
 
 // More records than a table can hold: refused before any is read (the file is sparse).
 TEST_F(RecordFileTest, MoreRecordsThanATableHoldsAreRefused) {
-  SetLayout({{1, ftAsciiz}}, 3);
+  SetLayout({{1, FieldType::Asciiz}}, 3);
   const std::string path = Path("big.bin");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
