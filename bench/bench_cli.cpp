@@ -24,8 +24,11 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 1'000'000;
-const std::vector<FieldDesc> kFields = {
-    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+const std::vector<FieldDesc> kFields = {{32, FieldType::Asciiz},
+                                        {32, FieldType::Asciiz},
+                                        {2, FieldType::Unsigned},
+                                        {4, FieldType::Unsigned},
+                                        {8, FieldType::Unsigned}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 constexpr const char* kFieldList = "s32,s32,u2,u4,u8";

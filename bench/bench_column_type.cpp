@@ -30,9 +30,9 @@ struct Conversion {
 // 0: digit strings to 8-byte unsigned, every text kept; 1: unsigned to 4-byte strings, every
 // text cut; 2: strings with letters to unsigned, every text lost to "0".
 const Conversion kConversions[] = {
-    {{32, ftAsciiz}, 1, "8", ""},
-    {{4, ftUnsigned}, 0, "4", ""},
-    {{32, ftAsciiz}, 1, "8", "id"},
+    {{32, FieldType::Asciiz}, 1, "8", ""},
+    {{4, FieldType::Unsigned}, 0, "4", ""},
+    {{32, FieldType::Asciiz}, 1, "8", "id"},
 };
 
 struct Session {

@@ -20,8 +20,10 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 10'000'000;
-const std::vector<FieldDesc> kFields = {
-    {4, ftUnsigned}, {4, ftUnsigned}, {4, ftFloat}, {4, ftAsciiz}};
+const std::vector<FieldDesc> kFields = {{4, FieldType::Unsigned},
+                                        {4, FieldType::Unsigned},
+                                        {4, FieldType::Float},
+                                        {4, FieldType::Asciiz}};
 constexpr std::uint64_t kRecordSize = 16;
 
 std::filesystem::path BenchDir() {

@@ -17,7 +17,8 @@ namespace recedit::bench {
 namespace {
 
 constexpr int kRecords = 1'000'000;
-const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {
+    {4, FieldType::Unsigned}, {6, FieldType::Asciiz}, {4, FieldType::Float}};
 
 std::string_view CellText(int col, int row, char* buf) {
   const int n = col == 1   ? std::snprintf(buf, 16, "%d", row)

@@ -39,7 +39,7 @@ inline std::string RandomRecordFile(const std::string& name, const std::vector<F
   for (std::uint64_t r = 0; r < records; ++r) {
     for (const FieldDesc& d : fields) {
       std::uint64_t value = random();
-      if (d.Type == ftAsciiz) {
+      if (d.Type == FieldType::Asciiz) {
         const std::size_t length = value % d.Length;
         for (std::size_t i = 0; i < d.Length; ++i) {
           block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');

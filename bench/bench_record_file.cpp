@@ -29,11 +29,17 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 1'000'000;
-const std::vector<FieldDesc> kFields = {
-    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+const std::vector<FieldDesc> kFields = {{32, FieldType::Asciiz},
+                                        {32, FieldType::Asciiz},
+                                        {2, FieldType::Unsigned},
+                                        {4, FieldType::Unsigned},
+                                        {8, FieldType::Unsigned}};
 // Same record size, random bytes in the numbers: floats of every kind, NaNs included.
-const std::vector<FieldDesc> kTypedFields = {
-    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftSigned}, {4, ftUnsignedBE}, {8, ftFloat}};
+const std::vector<FieldDesc> kTypedFields = {{32, FieldType::Asciiz},
+                                             {32, FieldType::Asciiz},
+                                             {2, FieldType::Signed},
+                                             {4, FieldType::UnsignedBE},
+                                             {8, FieldType::Float}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 

@@ -23,7 +23,7 @@ Document& BigTable() {
     auto* d = new Document;
     Change change(*d, "fill", false);
     ResizeTable(change, 2, kRecords);
-    change.SetFields({{4, ftUnsigned}, {8, ftAsciiz}});
+    change.SetFields({{4, FieldType::Unsigned}, {8, FieldType::Asciiz}});
     char buf[24];
     std::uint64_t state = 1;
     for (int r = 1; r <= kRecords; ++r) {

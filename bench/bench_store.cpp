@@ -28,8 +28,11 @@
 namespace recedit::bench {
 namespace {
 
-const std::vector<FieldDesc> kFields = {
-    {32, ftAsciiz}, {32, ftAsciiz}, {2, ftUnsigned}, {4, ftUnsigned}, {8, ftUnsigned}};
+const std::vector<FieldDesc> kFields = {{32, FieldType::Asciiz},
+                                        {32, FieldType::Asciiz},
+                                        {2, FieldType::Unsigned},
+                                        {4, FieldType::Unsigned},
+                                        {8, FieldType::Unsigned}};
 constexpr std::uint64_t kRecordSize = 78;
 constexpr std::uint64_t kRecords = 10'000'000;
 constexpr std::uint64_t kSparseRecords = 512'000'000;
@@ -91,7 +94,7 @@ void BM_OpenAndShowFirstAndLast_10M(benchmark::State& state) {
 BENCHMARK(BM_OpenAndShowFirstAndLast_10M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_OpenAndShowFirstAndLast_Sparse41GB(benchmark::State& state) {
-  OpenBoth(state, SparseFile(), {{kSparseRecordSize, ftAsciiz}}, kSparseRecords,
+  OpenBoth(state, SparseFile(), {{kSparseRecordSize, FieldType::Asciiz}}, kSparseRecords,
            static_cast<double>(kSparseRecords * kSparseRecordSize));
 }
 BENCHMARK(BM_OpenAndShowFirstAndLast_Sparse41GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -183,7 +186,7 @@ BENCHMARK(BM_ScrollThroughEveryRow_10M)->Unit(benchmark::kMillisecond)->Iteratio
 // The 4-byte unsigned column becomes an 8-byte one: every record's value is written anew.
 void BM_ConvertColumn_10M(benchmark::State& state) {
   CommandAndUndo(state, [](Document& d) {
-    (void)ConvertColumns(d, 4, 4, ftUnsigned, 8,
+    (void)ConvertColumns(d, 4, 4, FieldType::Unsigned, 8,
                          [](const std::string&, QuestionButtons) { return Answer::Yes; });
   });
   state.counters["records_x_new_length_MB"] = static_cast<double>(kRecords * 8) / 1e6;
@@ -193,7 +196,7 @@ BENCHMARK(BM_ConvertColumn_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->U
 // The same column becomes 4 bytes of hex: every record's text changes.
 void BM_ConvertColumnToHex_10M(benchmark::State& state) {
   CommandAndUndo(state, [](Document& d) {
-    (void)ConvertColumns(d, 4, 4, ftHex, 4,
+    (void)ConvertColumns(d, 4, 4, FieldType::Hex, 4,
                          [](const std::string&, QuestionButtons) { return Answer::Yes; });
   });
   state.counters["records_x_new_length_MB"] = static_cast<double>(kRecords * 4) / 1e6;

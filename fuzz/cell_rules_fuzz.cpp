@@ -36,22 +36,22 @@ void CheckParsersAgree(const std::string& text, std::uint16_t length) {
 
 void CheckConversion(const std::string& text) {
   std::string out;
-  const bool kept = ConvertCellText(out, ftUnsigned, text, ftAsciiz);
+  const bool kept = ConvertCellText(out, FieldType::Unsigned, text, FieldType::Asciiz);
   std::string stripped = text;
   StripBlanks(stripped);
   const auto value = Parsed(stripped.empty() ? "0" : stripped);
   if (kept != value.has_value()) fuzz::Finding("conversion misreports a lost value");
   if (out != std::to_string(value.value_or(0))) fuzz::Finding("conversion gave another value");
   std::string again;
-  if (!ConvertCellText(again, ftUnsigned, out, ftAsciiz) || again != out) {
+  if (!ConvertCellText(again, FieldType::Unsigned, out, FieldType::Asciiz) || again != out) {
     fuzz::Finding("a converted value does not convert to itself");
   }
-  if (!ConvertCellText(again, ftAsciiz, text, ftUnsigned) || again != text) {
+  if (!ConvertCellText(again, FieldType::Asciiz, text, FieldType::Unsigned) || again != text) {
     fuzz::Finding("a number does not convert to its own text");
   }
 }
 
-void CheckFitting(std::string text, std::uint16_t type, std::uint16_t length) {
+void CheckFitting(std::string text, FieldType type, std::uint16_t length) {
   try {
     const std::string before = text;
     const bool cut = FitCellText(text, type, length, true);
@@ -86,7 +86,7 @@ void CheckFinishing(const std::string& text, std::uint8_t kind, std::uint16_t le
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
   const std::uint8_t kind = in.Byte();
-  const std::uint16_t type = (kind & 1) ? ftUnsigned : ftAsciiz;
+  const FieldType type = (kind & 1) ? FieldType::Unsigned : FieldType::Asciiz;
   const auto length = static_cast<std::uint16_t>((kind & 1) ? in.Byte() % 9 : in.U16());
   const std::string text = in.Rest();
   CheckParsersAgree(text, length);

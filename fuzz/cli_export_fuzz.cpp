@@ -33,7 +33,7 @@ bool Nameable(const std::vector<FieldDesc>& fields) {
 std::string AsImported(std::string records, const RecordLayout& layout) {
   for (std::size_t at = 0; at + layout.recordSize <= records.size(); at += layout.recordSize) {
     for (const RecordLayout::Field& f : layout.fields) {
-      if (f.type != ftAsciiz) continue;
+      if (f.type != FieldType::Asciiz) continue;
       char* field = records.data() + at + f.offset;
       if (char* zero = static_cast<char*>(std::memchr(field, 0, f.length))) {
         std::memset(zero, 0, static_cast<std::size_t>(field + f.length - zero));

@@ -47,7 +47,7 @@ std::vector<FieldDesc> DrawFields(FuzzInput& in) {
   std::vector<FieldDesc> fields(1 + in.Byte() % 4);
   for (FieldDesc& field : fields) {
     const std::uint8_t kind = in.Byte();
-    field.Type = (kind & 1) ? ftUnsigned : ftAsciiz;
+    field.Type = (kind & 1) ? FieldType::Unsigned : FieldType::Asciiz;
     field.Length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
                               : static_cast<std::uint16_t>(kind >> 1);
   }

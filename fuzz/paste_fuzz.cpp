@@ -14,9 +14,13 @@ using namespace recedit;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
   Document document;
-  fuzz::ShapeTable(
-      document, {{6, ftAsciiz}, {1, ftUnsigned}, {0, ftAsciiz}, {8, ftUnsigned}, {2, ftUnsigned}},
-      4);
+  fuzz::ShapeTable(document,
+                   {{6, FieldType::Asciiz},
+                    {1, FieldType::Unsigned},
+                    {0, FieldType::Asciiz},
+                    {8, FieldType::Unsigned},
+                    {2, FieldType::Unsigned}},
+                   4);
   {
     Change change(document, "cells");
     for (int row = 1; row <= 4; ++row) {

@@ -66,7 +66,7 @@ std::string NotAValue(std::string_view cell, recedit::FieldKind kind) {
 std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string& work,
                       std::string_view& text) {
   text = cell;
-  if (field.Type == ftUnsigned && DigitsFitUnsigned(cell, field.Length)) return {};
+  if (field.Type == FieldType::Unsigned && DigitsFitUnsigned(cell, field.Length)) return {};
   const FieldTypeInfo& type = *FindFieldType(field.Type);
   if (type.kind == recedit::FieldKind::String) {
     if (cell.find('\0') != std::string_view::npos) {
@@ -77,7 +77,7 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
            FieldText(field) + " (at most " + std::to_string(field.Length) + ")";
   }
   const std::string refused = Shown(cell) + " does not fit " + FieldText(field) + " (";
-  if (!ConvertCellText(work, field.Type, cell, ftAsciiz)) {
+  if (!ConvertCellText(work, field.Type, cell, FieldType::Asciiz)) {
     // A number beyond what any float holds is refused for its size, not its form.
     if (type.kind != recedit::FieldKind::Float || !IsDecimalNumber(cell)) {
       return NotAValue(cell, type.kind);

@@ -43,7 +43,7 @@ std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax
         const RecordLayout::Field& f = layout.fields[j];
         const std::string_view cell = DecodeField(r + f.offset, f.type, f.length, scratch.get());
         if (j > 0) AppendCellSeparator(text, syntax);
-        if (f.type == ftUnsigned) {
+        if (f.type == FieldType::Unsigned) {
           text.append(cell);
         } else if (syntax == TableSyntax::Csv) {
           AppendCsvCell(text, cell);

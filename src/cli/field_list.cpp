@@ -69,7 +69,8 @@ std::vector<FieldDesc> ParseFieldList(std::string_view list) {
 
 std::string FieldText(const FieldDesc& field) {
   if (auto letters = FieldLettersOf(field)) return std::move(*letters);
-  return "type " + std::to_string(field.Type) + ", " + std::to_string(field.Length) + " bytes";
+  return "type " + std::to_string(TypeCode(field.Type)) + ", " + std::to_string(field.Length) +
+         " bytes";
 }
 
 std::string FieldTitle(std::size_t index) { return "field" + std::to_string(index + 1); }

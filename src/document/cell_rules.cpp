@@ -97,7 +97,7 @@ class ScratchBuffer {
 
 }  // namespace
 
-std::uint16_t MaxFieldLength(std::uint16_t type) {
+std::uint16_t MaxFieldLength(FieldType type) {
   const FieldTypeInfo* info = FindFieldType(type);
   return info ? info->maxLength : 0;
 }
@@ -130,17 +130,17 @@ bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
   return value && *value <= MaxUnsignedValue(length);
 }
 
-bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
-                     std::uint16_t sourceType) {
+bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+                     FieldType sourceType) {
   const FieldTypeInfo* target = FindFieldType(targetType);
   if (!target || !FindFieldType(sourceType)) {
     out.clear();
     return false;
   }
-  if (targetType != ftUnsigned && targetType != ftAsciiz) {
+  if (targetType != FieldType::Unsigned && targetType != FieldType::Asciiz) {
     return ReadTypedText(*target, out, source);
   }
-  if (sourceType == ftUnsigned || targetType == ftAsciiz) {
+  if (sourceType == FieldType::Unsigned || targetType == FieldType::Asciiz) {
     // assign copes with source lying inside out.
     out.assign(source.data(), source.size());
     return true;
@@ -154,15 +154,15 @@ bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_vie
   return value.has_value();
 }
 
-bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length, bool store) {
-  if (type == ftAsciiz) {
+bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store) {
+  if (type == FieldType::Asciiz) {
     // A Length of 0 holds no more than a Length of 1: the empty text, which therefore fits.
     const std::size_t room = length > 0 ? length - 1u : 0u;
     if (text.size() <= room) return false;
     if (store) text.resize(room);
     return true;
   }
-  if (type != ftUnsigned) {
+  if (type != FieldType::Unsigned) {
     const FieldTypeInfo* info = FindFieldType(type);
     return info && FitTypedText(*info, text, length, store);
   }

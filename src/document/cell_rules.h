@@ -11,7 +11,7 @@ namespace recedit {
 
 // The largest Length a column of this type may have: 65534 strings and hex, 8 integers and
 // floats, 0 for an unknown type.
-[[nodiscard]] std::uint16_t MaxFieldLength(std::uint16_t type);
+[[nodiscard]] std::uint16_t MaxFieldLength(FieldType type);
 // 2^(8 * length) - 1: 0 for length 0; a length above 8 counts as 8.
 [[nodiscard]] std::uint64_t MaxUnsignedValue(std::uint16_t length);
 // Removes every blank (code 32); tabs and everything else stay.
@@ -29,14 +29,13 @@ void StripBlanks(std::string& text);
 // may be the same object as source. False when the conversion loses the value (out is then "0"
 // for an unparsable number, "" for an unknown type). Never looks at a length. Texts for the
 // newer types are read as ReadTypedText reads them.
-bool ConvertCellText(std::string& out, std::uint16_t targetType, std::string_view source,
-                     std::uint16_t sourceType);
+bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+                     FieldType sourceType);
 // True when text does not fit a column of type and length; then, with store, text is cut (a
 // string to length - 1 characters, a number to its low length bytes; the newer types as
 // FitTypedText says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
 // text are not parsed; longer ones that do not parse throw EConvertError.
-[[nodiscard]] bool FitCellText(std::string& text, std::uint16_t type, std::uint16_t length,
-                               bool store);
+[[nodiscard]] bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store);
 
 // The text a data cell of desc shows once an edit leaves text in it: the type's own text of the
 // bytes a save writes for it (digits without leading zeros, the shortest form of the float the

@@ -6,7 +6,7 @@
 
 namespace recedit {
 
-std::string TypeName(std::uint16_t type) {
+std::string TypeName(FieldType type) {
   const FieldTypeInfo* info = FindFieldType(type);
   return info ? info->name : std::string();
 }

@@ -7,22 +7,30 @@
 
 namespace recedit {
 
-inline constexpr std::uint16_t ftAsciiz = 0;
-inline constexpr std::uint16_t ftUnsigned = 2;
-// This program's own codes: older readers of the format refuse them.
-inline constexpr std::uint16_t ftSigned = 16;
-inline constexpr std::uint16_t ftUnsignedBE = 17;
-inline constexpr std::uint16_t ftSignedBE = 18;
-inline constexpr std::uint16_t ftFloat = 19;
-inline constexpr std::uint16_t ftFloatBE = 20;
-inline constexpr std::uint16_t ftHex = 21;
+// A field's type as a record file's field table codes it. A code read from a file that is none
+// of these stays representable, so that readers can refuse it.
+enum class FieldType : std::uint16_t {
+  Asciiz = 0,
+  Unsigned = 2,
+  // This program's own codes: older readers of the format refuse them.
+  Signed = 16,
+  UnsignedBE = 17,
+  SignedBE = 18,
+  Float = 19,
+  FloatBE = 20,
+  Hex = 21,
+};
+// The number a file's field table holds for type.
+[[nodiscard]] constexpr std::uint16_t TypeCode(FieldType type) {
+  return static_cast<std::uint16_t>(type);
+}
 inline constexpr std::size_t kMaxFieldCount = 65535;
 
 // One field's descriptor: length and type as a record file's field table holds them, and the
 // column's name when a layout gave one (empty: unnamed).
 struct FieldDesc {
   std::uint16_t Length = 32;
-  std::uint16_t Type = ftAsciiz;
+  FieldType Type = FieldType::Asciiz;
   std::string Name{};
   bool operator==(const FieldDesc&) const = default;
 };
@@ -34,7 +42,7 @@ struct FieldDesc {
 [[nodiscard]] bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b);
 
 // The type's name ("ASCIIZ string", "Unsigned integer", ...), or empty for an unknown code.
-[[nodiscard]] std::string TypeName(std::uint16_t type);
+[[nodiscard]] std::string TypeName(FieldType type);
 // The text a new cell of the field holds: "0" for number fields, "" otherwise.
 [[nodiscard]] const char* DefaultCellText(const FieldDesc& field);
 

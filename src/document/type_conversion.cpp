@@ -19,7 +19,7 @@ namespace {
 std::vector<std::uint8_t> FieldBytes(const FieldTypeInfo& type, std::string_view text,
                                      std::uint16_t length) {
   std::vector<std::uint8_t> bytes(length);
-  if (type.code == ftUnsigned) {
+  if (type.code == FieldType::Unsigned) {
     StoreInteger({false, ParseCellValue(text)}, length, false, bytes.data());
   } else {
     EncodeTypedField(type, text, length, bytes.data());
@@ -55,7 +55,7 @@ struct Number {
 
 Number SourceNumber(std::string_view text, const FieldTypeInfo& type, FieldDesc desc, bool& lost) {
   Number n;
-  if (type.code == ftUnsigned) {
+  if (type.code == FieldType::Unsigned) {
     n.integer = {false, ParseCellValue(text)};
   } else if (type.kind == FieldKind::Integer) {
     const auto value = ParseInteger(text);
@@ -146,7 +146,7 @@ ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, FieldDesc targ
   return loss;
 }
 
-bool Original(std::uint16_t type) { return type == ftAsciiz || type == ftUnsigned; }
+bool Original(FieldType type) { return type == FieldType::Asciiz || type == FieldType::Unsigned; }
 
 }  // namespace
 

@@ -33,7 +33,7 @@ int CompareHex(std::string_view a, std::string_view b) {
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
   length_ = field->Length;
-  if (field->Type == ftUnsigned) {
+  if (field->Type == FieldType::Unsigned) {
     kind_ = Kind::Integer;
     return;
   }

@@ -145,8 +145,8 @@ class Paste {
 
   Outcome Examine(std::string_view cell) {
     const FieldDesc desc = ExaminedDesc();
-    if (!ConvertCellText(work_, desc.Type, cell, ftAsciiz) && !conversionAccepted_) {
-      const std::string question = "Can't convert " + TypeName(ftAsciiz) + " to " +
+    if (!ConvertCellText(work_, desc.Type, cell, FieldType::Asciiz) && !conversionAccepted_) {
+      const std::string question = "Can't convert " + TypeName(FieldType::Asciiz) + " to " +
                                    TypeName(desc.Type) + ".\r\nThe data will be lost. To continue?";
       if (ask_(question, QuestionButtons::YesNo) != Answer::Yes) return Outcome::EndPaste;
       conversionAccepted_ = true;
@@ -171,7 +171,7 @@ class Paste {
       }
     }
     const FieldDesc desc = doc_.Fields()[static_cast<std::size_t>(c_ - 1)];
-    (void)ConvertCellText(work_, desc.Type, cell, ftAsciiz);
+    (void)ConvertCellText(work_, desc.Type, cell, FieldType::Asciiz);
     (void)FitCellText(work_, desc.Type, desc.Length, true);
     change_.SetCell(c_, r_, FinishedCellText(desc, work_));
     return Outcome::GoOn;

@@ -16,7 +16,7 @@ constexpr int kRowsPerReport = 8192;
 const char* const kTruncateQuestion =
     "The size of datas exceeds a new size.\r\nThe datas will be truncated. To continue?";
 
-std::string ConvertQuestion(std::uint16_t from, std::uint16_t to) {
+std::string ConvertQuestion(FieldType from, FieldType to) {
   return "Can't convert " + TypeName(from) + " to " + TypeName(to) +
          ".\r\nThe data will be lost. To continue?";
 }
@@ -58,7 +58,7 @@ class ColumnConversion {
         // before anything has changed.
         const ConversionLoss loss = ConvertFieldText(scratch_, target, text, source);
         // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
-        const bool kept = target.Type == ftAsciiz && scratch_ == text;
+        const bool kept = target.Type == FieldType::Asciiz && scratch_ == text;
         if (record) {
           // The record keeps showing what its field holds where the text stays.
           if (!kept && scratch_ != stored) values->Set(*record, scratch_);
@@ -126,7 +126,7 @@ class ColumnConversion {
 
 }  // namespace
 
-std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
                                        std::uint16_t length, const AskUser& ask,
                                        const Progress& progress) {
   const std::vector<FieldDesc>& descs = document.Fields();

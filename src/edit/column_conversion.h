@@ -15,7 +15,7 @@ namespace recedit {
 // step. Returns the cell whose question was answered No (nothing changed), nullopt when applied.
 // Throws EConvertError (an unsigned text that does not parse) or OperationCancelled (progress, in
 // cells looked at twice, asked to stop) with nothing changed.
-std::optional<GridCell> ConvertColumns(Document& document, int left, int right, std::uint16_t type,
+std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
                                        std::uint16_t length, const AskUser& ask,
                                        const Progress& progress = {});
 

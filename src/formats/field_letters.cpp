@@ -8,14 +8,14 @@ namespace recedit {
 
 std::span<const FieldLetter> FieldLetters() {
   static const FieldLetter letters[] = {
-      {'s', false, ftAsciiz, "zero-terminated string"},
-      {'u', false, ftUnsigned, "unsigned little-endian integer"},
-      {'i', false, ftSigned, "signed little-endian integer"},
-      {'u', true, ftUnsignedBE, "unsigned big-endian integer"},
-      {'i', true, ftSignedBE, "signed big-endian integer"},
-      {'f', false, ftFloat, "little-endian floating point number"},
-      {'f', true, ftFloatBE, "big-endian floating point number"},
-      {'x', false, ftHex, "bytes shown in hex"},
+      {'s', false, FieldType::Asciiz, "zero-terminated string"},
+      {'u', false, FieldType::Unsigned, "unsigned little-endian integer"},
+      {'i', false, FieldType::Signed, "signed little-endian integer"},
+      {'u', true, FieldType::UnsignedBE, "unsigned big-endian integer"},
+      {'i', true, FieldType::SignedBE, "signed big-endian integer"},
+      {'f', false, FieldType::Float, "little-endian floating point number"},
+      {'f', true, FieldType::FloatBE, "big-endian floating point number"},
+      {'x', false, FieldType::Hex, "bytes shown in hex"},
   };
   return letters;
 }

@@ -15,7 +15,7 @@ namespace recedit {
 struct FieldLetter {
   char letter;
   bool bigEndian;
-  std::uint16_t type;
+  FieldType type;
   const char* meaning;  // for messages: "zero-terminated string", ...
 };
 

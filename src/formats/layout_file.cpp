@@ -112,8 +112,9 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
     const FieldDesc& f = layout.fields[i];
     const auto letters = FieldLettersOf(f);
     if (!letters) {
-      throw Exception("Field " + std::to_string(i + 1) + " (type " + std::to_string(f.Type) + ", " +
-                      std::to_string(f.Length) + " bytes) has no type a layout can name.");
+      throw Exception("Field " + std::to_string(i + 1) + " (type " +
+                      std::to_string(TypeCode(f.Type)) + ", " + std::to_string(f.Length) +
+                      " bytes) has no type a layout can name.");
     }
     if (width > 0) text += f.Name + std::string(width + 1 - f.Name.size(), ' ');
     text += *letters + "\n";

@@ -324,9 +324,9 @@ void CompareByKey(RecordSource& a, RecordFileReader& b, const RecordLayout& layo
   ReportProgress(progress, total, total);
 }
 
-std::string FieldTypeText(std::uint16_t type) {
+std::string FieldTypeText(FieldType type) {
   const std::string name = TypeName(type);
-  return name.empty() ? "type " + std::to_string(type) : name;
+  return name.empty() ? "type " + std::to_string(TypeCode(type)) : name;
 }
 
 }  // namespace

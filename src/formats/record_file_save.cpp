@@ -42,7 +42,7 @@ class DocumentSave {
         const RecordLayout::Field& f = layout.fields[j];
         const int c = static_cast<int>(j) + 1;
         // Only a string field stores bytes after its text; the other types encode the text.
-        const std::string_view cell = f.type == ftAsciiz ? row.Stored(c) : row.Get(c);
+        const std::string_view cell = f.type == FieldType::Asciiz ? row.Stored(c) : row.Get(c);
         EncodeField(cell, f.type, f.length, out + f.offset);
       }
     }

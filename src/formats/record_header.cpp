@@ -51,7 +51,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
     expected += raw.size();
     fileFields.resize(fieldCount);
     for (std::size_t i = 0; i < fieldCount; ++i) {
-      fileFields[i] = {LoadU16(&raw[4 * i]), LoadU16(&raw[4 * i + 2])};
+      fileFields[i] = {LoadU16(&raw[4 * i]), FieldType{LoadU16(&raw[4 * i + 2])}};
     }
     h.entries = fileFields;
   }
@@ -71,14 +71,14 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   h.recordCount = records;
 
   for (const FieldDesc& d : fileFields) {
-    if (d.Type == ftAsciiz) continue;
+    if (d.Type == FieldType::Asciiz) continue;
     const FieldTypeInfo* type = FindFieldType(d.Type);
     if (!type) {
       h.problems.emplace_back("bad Field Type");
       return;
     }
     // Unsigned fields of 0 bytes were always read; the newer types hold at least one byte.
-    if (d.Type == ftUnsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
+    if (d.Type == FieldType::Unsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
       h.problems.emplace_back("bad Field Length");
       return;
     }
@@ -123,7 +123,7 @@ std::string EncodeRecordHeader(const HeaderItems& format, const std::vector<Fiel
     writeU16(static_cast<std::uint16_t>(fields.size()));
     for (const FieldDesc& d : fields) {
       writeU16(d.Length);
-      writeU16(d.Type);
+      writeU16(TypeCode(d.Type));
     }
   }
   if (format.HasRecordCount) writeU16(static_cast<std::uint16_t>(recordCount));

@@ -26,8 +26,8 @@ std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCoun
   return static_cast<std::uint16_t>(value);
 }
 
-std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length) {
-  const FieldTypeInfo* info = type == ftAsciiz ? nullptr : FindFieldType(type);
+std::size_t DecodeScratchSize(FieldType type, std::uint16_t length) {
+  const FieldTypeInfo* info = type == FieldType::Asciiz ? nullptr : FindFieldType(type);
   return info ? std::max(kDecodeScratch, DecodeRoom(*info, length)) : kDecodeScratch;
 }
 
@@ -45,9 +45,8 @@ std::uint64_t UnsignedCellValue(std::string_view text) {
   return ParseCellValue(text);
 }
 
-void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length,
-                 std::uint8_t* dest) {
-  if (type == ftUnsigned) {
+void EncodeField(std::string_view text, FieldType type, std::uint16_t length, std::uint8_t* dest) {
+  if (type == FieldType::Unsigned) {
     std::uint64_t value = UnsignedCellValue(text);
     const std::size_t bytes = std::min<std::size_t>(length, 8);
     for (std::size_t i = 0; i < bytes; ++i) {
@@ -57,7 +56,7 @@ void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length
     if (length > bytes) std::memset(dest + bytes, 0, length - bytes);
     return;
   }
-  if (type != ftAsciiz) {
+  if (type != FieldType::Asciiz) {
     if (const FieldTypeInfo* info = FindFieldType(type)) {
       return EncodeTypedField(*info, text, length, dest);
     }
@@ -67,16 +66,16 @@ void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length
   if (length > n) std::memset(dest + n, 0, length - n);
 }
 
-std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std::uint16_t length,
+std::string_view DecodeField(const std::uint8_t* source, FieldType type, std::uint16_t length,
                              char* scratch) {
-  if (type == ftUnsigned) {
+  if (type == FieldType::Unsigned) {
     std::uint64_t value = 0;
     const std::size_t bytes = std::min<std::size_t>(length, 8);
     for (std::size_t i = bytes; i-- > 0;) value = (value << 8) | source[i];
     const auto result = std::to_chars(scratch, scratch + kDecodeScratch, value);
     return {scratch, static_cast<std::size_t>(result.ptr - scratch)};
   }
-  if (type != ftAsciiz) {
+  if (type != FieldType::Asciiz) {
     if (const FieldTypeInfo* info = FindFieldType(type)) {
       return DecodeTypedField(*info, source, length, scratch);
     }
@@ -86,10 +85,10 @@ std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type, std
   return {reinterpret_cast<const char*>(source), n};
 }
 
-std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
-                                   std::uint16_t length, char* scratch) {
+std::string_view DecodeStoredField(const std::uint8_t* source, FieldType type, std::uint16_t length,
+                                   char* scratch) {
   const std::string_view text = DecodeField(source, type, length, scratch);
-  if (type != ftAsciiz || text.size() == length) return text;
+  if (type != FieldType::Asciiz || text.size() == length) return text;
   std::size_t end = length;
   while (end > text.size() && source[end - 1] == 0) --end;
   return {reinterpret_cast<const char*>(source), end};

@@ -22,7 +22,7 @@ struct RecordLayout {
   struct Field {
     std::size_t offset;
     std::uint16_t length;
-    std::uint16_t type;
+    FieldType type;
   };
   std::vector<Field> fields;
   std::uint64_t recordSize = 0;
@@ -49,23 +49,22 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
 // unsigned value's low bytes little-endian, or the newer types as EncodeTypedField writes them.
 // Throws EConvertError for a number or hex text that does not parse. An unknown type is written
 // as a string.
-void EncodeField(std::string_view text, std::uint16_t type, std::uint16_t length,
-                 std::uint8_t* dest);
+void EncodeField(std::string_view text, FieldType type, std::uint16_t length, std::uint8_t* dest);
 
 // Room a decoded integer or float field needs in the scratch of DecodeField.
 inline constexpr std::size_t kDecodeScratch = 32;
 // Room the scratch of DecodeField needs for a field of this type and length (hex needs more).
-[[nodiscard]] std::size_t DecodeScratchSize(std::uint16_t type, std::uint16_t length);
+[[nodiscard]] std::size_t DecodeScratchSize(FieldType type, std::uint16_t length);
 // Room for decoding any one field of the layout into the same scratch.
 [[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
 // The cell text of a field: for strings the bytes before the first zero byte (a view into
 // source), for unsigned fields the decimal value (written into scratch), the newer types as
 // DecodeTypedField reads them (into scratch). An unknown type is read as a string.
-[[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, std::uint16_t type,
+[[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, FieldType type,
                                            std::uint16_t length, char* scratch);
 // What a cell stores for a field (CellRow): DecodeField's text, but a string field keeps its bytes
 // after the first zero too, up to its last non-zero byte, so that a save writes it back as read.
-[[nodiscard]] std::string_view DecodeStoredField(const std::uint8_t* source, std::uint16_t type,
+[[nodiscard]] std::string_view DecodeStoredField(const std::uint8_t* source, FieldType type,
                                                  std::uint16_t length, char* scratch);
 
 }  // namespace recedit

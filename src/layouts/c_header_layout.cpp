@@ -207,18 +207,18 @@ class StructWalker {
       case CXType_Float:
       case CXType_Double:
         if (size == 4 || size == 8) {
-          return Add(offset, size, bigEndian_ ? ftFloatBE : ftFloat, name, where);
+          return Add(offset, size, bigEndian_ ? FieldType::FloatBE : FieldType::Float, name, where);
         }
-        return Add(offset, size, ftHex, name, where);
+        return Add(offset, size, FieldType::Hex, name, where);
       case CXType_Record:
         if (clang_getCursorKind(clang_getTypeDeclaration(canonical)) == CXCursor_StructDecl) {
           return Record(canonical, offset, name.empty() ? name : name + ".");
         }
-        return Add(offset, size, ftHex, name, where);
+        return Add(offset, size, FieldType::Hex, name, where);
       case CXType_ConstantArray:
         return Array(type, canonical, offset, size, name, where);
       default:
-        return Add(offset, size, ftHex, name, where);
+        return Add(offset, size, FieldType::Hex, name, where);
     }
   }
 
@@ -261,7 +261,8 @@ class StructWalker {
     const auto pad = [&](std::uint64_t end) {
       while (at < end) {
         const std::uint64_t n = std::min<std::uint64_t>(end - at, 65534);
-        fields.push_back({static_cast<std::uint16_t>(n), ftHex, "_pad@" + std::to_string(at)});
+        fields.push_back(
+            {static_cast<std::uint16_t>(n), FieldType::Hex, "_pad@" + std::to_string(at)});
         at += n;
       }
     };
@@ -296,8 +297,8 @@ class StructWalker {
     const CXType element =
         clang_getArrayElementType(type.kind == CXType_ConstantArray ? type : canonical);
     const CXType elementCanonical = clang_getCanonicalType(element);
-    if (IsByteTypedef(element)) return Add(offset, size, ftHex, name, where);
-    if (IsCharKind(elementCanonical.kind)) return Add(offset, size, ftAsciiz, name, where);
+    if (IsByteTypedef(element)) return Add(offset, size, FieldType::Hex, name, where);
+    if (IsCharKind(elementCanonical.kind)) return Add(offset, size, FieldType::Asciiz, name, where);
     const std::uint64_t step = size / static_cast<std::uint64_t>(count);
     for (long long i = 0; i < count; ++i) {
       Member(element, offset + static_cast<std::uint64_t>(i) * step,
@@ -308,15 +309,15 @@ class StructWalker {
 
   void Number(std::uint64_t offset, std::uint64_t size, bool isSigned, const std::string& name) {
     if (size < 1 || size > 8) {
-      columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), ftHex, name}});
+      columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), FieldType::Hex, name}});
       return;
     }
-    const std::uint16_t type =
-        isSigned ? (bigEndian_ ? ftSignedBE : ftSigned) : (bigEndian_ ? ftUnsignedBE : ftUnsigned);
+    const FieldType type = isSigned ? (bigEndian_ ? FieldType::SignedBE : FieldType::Signed)
+                                    : (bigEndian_ ? FieldType::UnsignedBE : FieldType::Unsigned);
     columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), type, name}});
   }
 
-  void Add(std::uint64_t offset, std::uint64_t size, std::uint16_t type, const std::string& name,
+  void Add(std::uint64_t offset, std::uint64_t size, FieldType type, const std::string& name,
            CXCursor where) {
     if (size == 0) return;
     if (size > 65534) {
@@ -401,7 +402,8 @@ class StructWalker {
       }
       if (g.name.empty()) continue;  // unnamed bits are padding
       const std::uint64_t size = end - begin;
-      const std::uint16_t type = size > 8 ? ftHex : (bigEndian_ ? ftUnsignedBE : ftUnsigned);
+      const FieldType type =
+          size > 8 ? FieldType::Hex : (bigEndian_ ? FieldType::UnsignedBE : FieldType::Unsigned);
       columns_.push_back({begin, size, {static_cast<std::uint16_t>(size), type, g.name}});
     }
   }

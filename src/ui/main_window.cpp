@@ -156,7 +156,7 @@ std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
-  if (desc.Type != ftUnsigned) return {};
+  if (desc.Type != FieldType::Unsigned) return {};
   return std::to_string(MaxUnsignedValue(desc.Length));
 }
 

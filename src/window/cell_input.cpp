@@ -57,7 +57,7 @@ void CellInput::KeyTyped(char& key) {
   const FieldDesc* desc = DataCellDesc(document_, col, row);
   if (!desc) return;
   const std::string_view text = grid_.Cell(col, row);
-  if (desc->Type != ftUnsigned) {
+  if (desc->Type != FieldType::Unsigned) {
     TypedKeyPress(*desc, text, key);
     return;
   }
@@ -73,7 +73,7 @@ void CellInput::KeyTyped(char& key) {
     grid_.WriteEditedCell(std::string(text.substr(1)));
     platform_.SetEditorCaret(1);
   } else if (std::string candidate = WithKey(text, selection, key);
-             FitCellText(candidate, ftUnsigned, desc->Length, false)) {
+             FitCellText(candidate, FieldType::Unsigned, desc->Length, false)) {
     platform_.Beep();
     key = 0;
   }
@@ -108,7 +108,7 @@ void CellInput::TextEdited(int col, int row) {
   std::string text = grid_.CellText(col, row);
   bool refused = false;
 
-  if (desc->Type == ftUnsigned) {
+  if (desc->Type == FieldType::Unsigned) {
     // A text can reach the editor without the key filter (its own menu's paste): keep only what
     // typing could have given, so that the cell shows what the file gets.
     const std::size_t before = text.size();
@@ -122,7 +122,7 @@ void CellInput::TextEdited(int col, int row) {
       refused = true;
     }
   } else if (const FieldTypeInfo* type = FindFieldType(desc->Type);
-             type && desc->Type != ftAsciiz) {
+             type && desc->Type != FieldType::Asciiz) {
     refused = KeepTypedEdit(*type, text, desc->Length);
   } else if (FitCellText(text, desc->Type, desc->Length, true)) {
     refused = true;

@@ -11,7 +11,7 @@ namespace recedit {
 
 namespace {
 
-constexpr std::uint16_t kNoType = 0xFFFF;
+constexpr FieldType kNoType{0xFFFF};
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void ColumnTypeDialog::ShowCurrentColumn() {
   (void)SizeTextChanged();
 }
 
-std::uint16_t ColumnTypeDialog::SelectedType() const {
+FieldType ColumnTypeDialog::SelectedType() const {
   const auto types = FieldTypes();
   if (TypeItem < 0 || static_cast<std::size_t>(TypeItem) >= types.size()) {
     return kNoType;
@@ -42,7 +42,7 @@ std::uint16_t ColumnTypeDialog::SelectedType() const {
 
 bool ColumnTypeDialog::SizeTextChanged() {
   SizeText = KeepSizeAboveZero(SizeText);
-  const std::uint16_t type = SelectedType();
+  const FieldType type = SelectedType();
   const std::uint16_t max = MaxFieldLength(type);
   // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
   if (max > 0 && SizeTextValue(SizeText) > max) SizeText = std::to_string(max);
@@ -70,7 +70,7 @@ ColumnTypeResult ColumnTypeDialog::Decline(int col, int row) {
 }
 
 ColumnTypeResult ColumnTypeDialog::Apply() {
-  const std::uint16_t type = SelectedType();
+  const FieldType type = SelectedType();
   if (MaxFieldLength(type) == 0) return ColumnTypeResult::NoType;
   const auto length = static_cast<std::uint16_t>(SizeTextValue(SizeText));
   const GridRect selection = grid_.Selection();

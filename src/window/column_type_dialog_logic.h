@@ -32,7 +32,7 @@ class ColumnTypeDialog {
   // Type and length of the grid's current column. A column of an unknown type selects no item.
   void ShowCurrentColumn();
   // The selected item's type code, or 0xFFFF when no item is selected.
-  [[nodiscard]] std::uint16_t SelectedType() const;
+  [[nodiscard]] FieldType SelectedType() const;
   // After every change of SizeText: holds it between 1 and the selected type's maximum (no
   // upper limit while no type is selected); a float's size becomes 4 or 8. True when the whole text
   // is to be selected, which is when it is one character long. Throws EConvertError for a text that

@@ -11,7 +11,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {
+    {4, FieldType::Unsigned}, {6, FieldType::Asciiz}, {4, FieldType::Float}};
 constexpr const char* kFieldList = "u4,s6,f4";
 const Rows kRows = {{"1", "ab", "0.5"}, {"2", "cd", "1"}, {"3", "ef", "2"}};
 
@@ -70,8 +71,10 @@ class CliDiffRefusals : public CliDiffTest, public ::testing::WithParamInterface
 
 TEST_P(CliDiffRefusals, ExitTwo) {
   Write("a.bin", kRows);
-  WriteFile(Path("b.bin"),
-            EncodedRecords({{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}}, {{"1", "ab", "0.5"}}));
+  WriteFile(
+      Path("b.bin"),
+      EncodedRecords({{4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}},
+                     {{"1", "ab", "0.5"}}));
   std::vector<std::string> args = GetParam().args;
   for (std::string& a : args) {
     if (a == "A" || a == "B" || a == "C") a = Path(a == "A" ? "a.bin" : a == "B" ? "b.bin" : "c");
@@ -98,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliDiffTest, FilesWhoseFieldTablesDifferAreRefusedNamingTheDifference) {
   HeaderItems withTable;
   withTable.HasFieldTable = true;
-  const std::vector<FieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
+  const std::vector<FieldDesc> wider = {
+      {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};
   WriteFile(Path("a.bin"), Header(withTable, kFields, 0).data + EncodedRecords(kFields, kRows));
   WriteFile(Path("b.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
   const CliResult r = Run({"diff", Path("a.bin"), Path("b.bin"), "--field-table"});

@@ -221,9 +221,11 @@ TEST_F(CliTest, MissingFilesDirectoriesAndPipesGiveOneLineAndExitOne) {
 TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
   HeaderItems format;
   format.HasFieldTable = true;
-  WriteFile(
-      Path("f.bin"),
-      (Header(format, {{4, ftAsciiz}, {2, ftUnsigned}}, 1).Text("abc").Zeros(1).U(5, 2)).data);
+  WriteFile(Path("f.bin"), (Header(format, {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 1)
+                                .Text("abc")
+                                .Zeros(1)
+                                .U(5, 2))
+                               .data);
   const CliResult r = Run({"export", Path("f.bin"), "--field-table", "--fields", "s4,u4"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("the file's field table says s4,u2, but --fields says s4,u4"),
@@ -239,7 +241,7 @@ TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
 
 TEST_F(CliTest, InfoOfACleanFileListsEveryItemAndExitsZero) {
   const HeaderItems format = FormatNumber(31);
-  const std::vector<FieldDesc> fields = {{4, ftAsciiz}, {2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}};
   WriteFile(Path("f.bin"), Header(format, fields, 2).Zeros(12).data);
   std::vector<std::string> args = {"info", Path("f.bin")};
   const auto items = ItemArgs(format);

@@ -83,7 +83,7 @@ TEST_P(HexExportTest, GivesEveryByteOfTheField) {
   HeaderItems format;
   format.HasFieldTable = true;
   WriteFile(Path("h.bin"),
-            (Header(format, {{length, ftHex}}, 1).Text(std::string(length, '\x1b'))).data);
+            (Header(format, {{length, FieldType::Hex}}, 1).Text(std::string(length, '\x1b'))).data);
   std::string hex;
   for (int i = 0; i < length; ++i) hex += "1B";
   const ProcessResult r = Shell("\"$CLI\" export h.bin --field-table");

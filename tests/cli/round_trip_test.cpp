@@ -23,9 +23,9 @@ RandomFile MakeRandomFile(std::mt19937_64& random, const HeaderItems& format, bo
   const std::size_t fieldCount = 1 + random() % 6;
   for (std::size_t i = 0; i < fieldCount; ++i) {
     if (random() % 2 == 0) {
-      f.fields.push_back({static_cast<std::uint16_t>(1 + random() % 8), ftUnsigned});
+      f.fields.push_back({static_cast<std::uint16_t>(1 + random() % 8), FieldType::Unsigned});
     } else {
-      f.fields.push_back({static_cast<std::uint16_t>(1 + random() % 20), ftAsciiz});
+      f.fields.push_back({static_cast<std::uint16_t>(1 + random() % 20), FieldType::Asciiz});
     }
   }
   const std::uint64_t records = 1 + random() % 40;

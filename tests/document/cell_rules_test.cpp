@@ -9,18 +9,19 @@
 
 #include "exception.h"
 #include "field_desc.h"
+#include "field_desc_print.h"
 
 namespace recedit {
 namespace {
 
 constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
-constexpr std::uint16_t kUnknownType = 5;
+constexpr FieldType kUnknownType{5};
 
 TEST(CellLimits, MaxFieldLengthByType) {
-  EXPECT_EQ(MaxFieldLength(ftAsciiz), 65534);
-  EXPECT_EQ(MaxFieldLength(ftUnsigned), 8);
-  EXPECT_EQ(MaxFieldLength(1), 0);
-  EXPECT_EQ(MaxFieldLength(0xFFFF), 0);
+  EXPECT_EQ(MaxFieldLength(FieldType::Asciiz), 65534);
+  EXPECT_EQ(MaxFieldLength(FieldType::Unsigned), 8);
+  EXPECT_EQ(MaxFieldLength(FieldType{1}), 0);
+  EXPECT_EQ(MaxFieldLength(FieldType{0xFFFF}), 0);
 }
 
 TEST(CellLimits, MaxUnsignedValueAndItsDecimalWidth) {
@@ -102,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ConvertCase {
   std::string source;
-  std::uint16_t sourceType;
-  std::uint16_t targetType;
+  FieldType sourceType;
+  FieldType targetType;
   std::string out;
   bool lossless;
 };
@@ -129,31 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertCellTextTest,
     ::testing::Values(
         // String to unsigned: blanks go, empty is zero, the platform parse decides.
-        ConvertCase{" 1 2 3 ", ftAsciiz, ftUnsigned, "123", true},
-        ConvertCase{"", ftAsciiz, ftUnsigned, "0", true},
-        ConvertCase{"   ", ftAsciiz, ftUnsigned, "0", true},
-        ConvertCase{"007", ftAsciiz, ftUnsigned, "7", true},
-        ConvertCase{"$1F", ftAsciiz, ftUnsigned, "31", true},
-        ConvertCase{"0x10", ftAsciiz, ftUnsigned, "16", true},
-        ConvertCase{"+7", ftAsciiz, ftUnsigned, "7", true},
-        ConvertCase{"-1", ftAsciiz, ftUnsigned, "18446744073709551615", true},
-        ConvertCase{"12a", ftAsciiz, ftUnsigned, "0", false},
-        ConvertCase{"1.5", ftAsciiz, ftUnsigned, "0", false},
-        ConvertCase{"\t5", ftAsciiz, ftUnsigned, "0", false},
-        ConvertCase{"18446744073709551616", ftAsciiz, ftUnsigned, "0", false},
+        ConvertCase{" 1 2 3 ", FieldType::Asciiz, FieldType::Unsigned, "123", true},
+        ConvertCase{"", FieldType::Asciiz, FieldType::Unsigned, "0", true},
+        ConvertCase{"   ", FieldType::Asciiz, FieldType::Unsigned, "0", true},
+        ConvertCase{"007", FieldType::Asciiz, FieldType::Unsigned, "7", true},
+        ConvertCase{"$1F", FieldType::Asciiz, FieldType::Unsigned, "31", true},
+        ConvertCase{"0x10", FieldType::Asciiz, FieldType::Unsigned, "16", true},
+        ConvertCase{"+7", FieldType::Asciiz, FieldType::Unsigned, "7", true},
+        ConvertCase{"-1", FieldType::Asciiz, FieldType::Unsigned, "18446744073709551615", true},
+        ConvertCase{"12a", FieldType::Asciiz, FieldType::Unsigned, "0", false},
+        ConvertCase{"1.5", FieldType::Asciiz, FieldType::Unsigned, "0", false},
+        ConvertCase{"\t5", FieldType::Asciiz, FieldType::Unsigned, "0", false},
+        ConvertCase{"18446744073709551616", FieldType::Asciiz, FieldType::Unsigned, "0", false},
         // Same type, or unsigned to string: unchanged, whatever the text.
-        ConvertCase{" a b ", ftAsciiz, ftAsciiz, " a b ", true},
-        ConvertCase{"987", ftUnsigned, ftAsciiz, "987", true},
-        ConvertCase{"0012", ftUnsigned, ftUnsigned, "0012", true},
+        ConvertCase{" a b ", FieldType::Asciiz, FieldType::Asciiz, " a b ", true},
+        ConvertCase{"987", FieldType::Unsigned, FieldType::Asciiz, "987", true},
+        ConvertCase{"0012", FieldType::Unsigned, FieldType::Unsigned, "0012", true},
         // Unknown type codes on either side.
-        ConvertCase{"5", ftAsciiz, kUnknownType, "", false},
-        ConvertCase{"5", ftUnsigned, 1, "", false},
-        ConvertCase{"5", kUnknownType, ftAsciiz, "", false},
+        ConvertCase{"5", FieldType::Asciiz, kUnknownType, "", false},
+        ConvertCase{"5", FieldType::Unsigned, FieldType{1}, "", false},
+        ConvertCase{"5", kUnknownType, FieldType::Asciiz, "", false},
         ConvertCase{"5", kUnknownType, kUnknownType, "", false}));
 
 struct FitCase {
   std::string text;
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::optional<std::string> cut;  // nullopt: the text fits
 };
@@ -180,26 +181,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FitCellTextTest,
     ::testing::Values(
         // Strings keep one byte for the terminating zero.
-        FitCase{"", ftAsciiz, 1, std::nullopt}, FitCase{"a", ftAsciiz, 1, ""},
-        FitCase{"abcd", ftAsciiz, 5, std::nullopt}, FitCase{"abcdefgh", ftAsciiz, 5, "abcd"},
-        FitCase{"987", ftAsciiz, 3, "98"}, FitCase{"x", ftAsciiz, 0, ""},
-        FitCase{"", ftAsciiz, 0, std::nullopt},
+        FitCase{"", FieldType::Asciiz, 1, std::nullopt}, FitCase{"a", FieldType::Asciiz, 1, ""},
+        FitCase{"abcd", FieldType::Asciiz, 5, std::nullopt},
+        FitCase{"abcdefgh", FieldType::Asciiz, 5, "abcd"},
+        FitCase{"987", FieldType::Asciiz, 3, "98"}, FitCase{"x", FieldType::Asciiz, 0, ""},
+        FitCase{"", FieldType::Asciiz, 0, std::nullopt},
         // Numbers: shorter than the maximum's text fits unparsed; longer is cut to its low bytes.
-        FitCase{"9", ftUnsigned, 1, std::nullopt}, FitCase{"abc", ftUnsigned, 2, std::nullopt},
-        FitCase{"255", ftUnsigned, 1, std::nullopt}, FitCase{"256", ftUnsigned, 1, "0"},
-        FitCase{"300", ftUnsigned, 1, "44"}, FitCase{"  7", ftUnsigned, 1, std::nullopt},
-        FitCase{"18446744073709551615", ftUnsigned, 1, "255"},
-        FitCase{"18446744073709551615", ftUnsigned, 8, std::nullopt},
-        FitCase{"4294967295", ftUnsigned, 4, std::nullopt},
-        FitCase{"4294967296", ftUnsigned, 4, "0"}, FitCase{"99999", ftUnsigned, 2, "34463"},
-        FitCase{"0", ftUnsigned, 0, std::nullopt}, FitCase{"7", ftUnsigned, 0, "0"},
+        FitCase{"9", FieldType::Unsigned, 1, std::nullopt},
+        FitCase{"abc", FieldType::Unsigned, 2, std::nullopt},
+        FitCase{"255", FieldType::Unsigned, 1, std::nullopt},
+        FitCase{"256", FieldType::Unsigned, 1, "0"}, FitCase{"300", FieldType::Unsigned, 1, "44"},
+        FitCase{"  7", FieldType::Unsigned, 1, std::nullopt},
+        FitCase{"18446744073709551615", FieldType::Unsigned, 1, "255"},
+        FitCase{"18446744073709551615", FieldType::Unsigned, 8, std::nullopt},
+        FitCase{"4294967295", FieldType::Unsigned, 4, std::nullopt},
+        FitCase{"4294967296", FieldType::Unsigned, 4, "0"},
+        FitCase{"99999", FieldType::Unsigned, 2, "34463"},
+        FitCase{"0", FieldType::Unsigned, 0, std::nullopt},
+        FitCase{"7", FieldType::Unsigned, 0, "0"},
         // No rule for other codes.
         FitCase{"anything at all", kUnknownType, 1, std::nullopt},
-        FitCase{"abcdef", 1, 2, std::nullopt}));
+        FitCase{"abcdef", FieldType{1}, 2, std::nullopt}));
 
 // Type, length, the text an edit left, the text the cell shows once the edit ends.
 struct FinishCase {
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::string text;
   std::string finished;
@@ -220,28 +226,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FinishedCellTextTest,
     ::testing::Values(
         // A text that is not a value yet gives the value of what it has so far.
-        FinishCase{ftSigned, 2, "-", "0"}, FinishCase{ftSigned, 2, "", "0"},
-        FinishCase{ftSigned, 2, "-0", "0"}, FinishCase{ftSignedBE, 1, "-12", "-12"},
-        FinishCase{ftUnsigned, 2, "", "0"}, FinishCase{ftUnsigned, 2, "007", "7"},
-        FinishCase{ftUnsignedBE, 2, "65535", "65535"}, FinishCase{ftFloat, 4, "1.5e", "1.5"},
-        FinishCase{ftFloat, 4, "1.5e-", "1.5"}, FinishCase{ftFloat, 8, "-", "0"},
-        FinishCase{ftFloat, 8, "-.", "0"}, FinishCase{ftFloat, 8, "2.", "2"},
-        FinishCase{ftFloat, 8, "-0", "-0"}, FinishCase{ftFloatBE, 4, "-infin", "-inf"},
-        FinishCase{ftFloat, 4, "nan(0x7fc0", "nan"}, FinishCase{ftFloat, 4, "NaN", "nan"},
+        FinishCase{FieldType::Signed, 2, "-", "0"}, FinishCase{FieldType::Signed, 2, "", "0"},
+        FinishCase{FieldType::Signed, 2, "-0", "0"},
+        FinishCase{FieldType::SignedBE, 1, "-12", "-12"},
+        FinishCase{FieldType::Unsigned, 2, "", "0"}, FinishCase{FieldType::Unsigned, 2, "007", "7"},
+        FinishCase{FieldType::UnsignedBE, 2, "65535", "65535"},
+        FinishCase{FieldType::Float, 4, "1.5e", "1.5"},
+        FinishCase{FieldType::Float, 4, "1.5e-", "1.5"}, FinishCase{FieldType::Float, 8, "-", "0"},
+        FinishCase{FieldType::Float, 8, "-.", "0"}, FinishCase{FieldType::Float, 8, "2.", "2"},
+        FinishCase{FieldType::Float, 8, "-0", "-0"},
+        FinishCase{FieldType::FloatBE, 4, "-infin", "-inf"},
+        FinishCase{FieldType::Float, 4, "nan(0x7fc0", "nan"},
+        FinishCase{FieldType::Float, 4, "NaN", "nan"},
         // What a float of the size holds, in its shortest form.
-        FinishCase{ftFloat, 4, "0.10000000001", "0.1"}, FinishCase{ftFloat, 8, "1e3", "1000"},
-        FinishCase{ftFloat, 8, "0.10000000001", "0.10000000001"},
+        FinishCase{FieldType::Float, 4, "0.10000000001", "0.1"},
+        FinishCase{FieldType::Float, 8, "1e3", "1000"},
+        FinishCase{FieldType::Float, 8, "0.10000000001", "0.10000000001"},
         // Every byte of a hex field, a last lone digit as its byte's high digit.
-        FinishCase{ftHex, 2, "abc", "ABC0"}, FinishCase{ftHex, 2, "", "0000"},
-        FinishCase{ftHex, 1, "7F", "7F"},
+        FinishCase{FieldType::Hex, 2, "abc", "ABC0"}, FinishCase{FieldType::Hex, 2, "", "0000"},
+        FinishCase{FieldType::Hex, 1, "7F", "7F"},
         // A string ends at its first zero byte.
-        FinishCase{ftAsciiz, 8, "abc", "abc"},
-        FinishCase{ftAsciiz, 8, std::string("ab\0cd", 5), "ab"}, FinishCase{ftAsciiz, 8, "", ""},
+        FinishCase{FieldType::Asciiz, 8, "abc", "abc"},
+        FinishCase{FieldType::Asciiz, 8, std::string("ab\0cd", 5), "ab"},
+        FinishCase{FieldType::Asciiz, 8, "", ""},
         FinishCase{kUnknownType, 4, "anything", "anything"}));
 
 // Type, length, a text written whole into a cell, what the cell then holds (nullopt: refused).
 struct AcceptCase {
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::string text;
   std::optional<std::string> held;
@@ -258,23 +270,33 @@ TEST_P(AcceptedCellTextTest, TakesTheValuesTypingCouldGive) {
   EXPECT_EQ(AcceptedCellText({c.length, c.type}, c.text), c.held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AcceptedCellTextTest,
-    ::testing::Values(
-        AcceptCase{ftSigned, 2, "-x", std::nullopt}, AcceptCase{ftSigned, 1, "-128", "-128"},
-        AcceptCase{ftSigned, 1, "128", std::nullopt}, AcceptCase{ftSigned, 2, "-", std::nullopt},
-        AcceptCase{ftSigned, 2, "+5", std::nullopt}, AcceptCase{ftSigned, 2, " 5", std::nullopt},
-        AcceptCase{ftSignedBE, 2, "-0", "0"}, AcceptCase{ftUnsignedBE, 1, "-1", std::nullopt},
-        AcceptCase{ftUnsigned, 1, "007", "7"}, AcceptCase{ftUnsigned, 1, "256", std::nullopt},
-        AcceptCase{ftUnsigned, 1, "", std::nullopt}, AcceptCase{ftUnsigned, 1, "$F", std::nullopt},
-        AcceptCase{ftFloat, 4, "0.5e99", std::nullopt}, AcceptCase{ftFloat, 8, "0.5e99", "5e+98"},
-        AcceptCase{ftFloat, 4, "1.5e", std::nullopt},
-        AcceptCase{ftFloat, 4, "0.10000000001", "0.1"}, AcceptCase{ftFloatBE, 4, "-INF", "-inf"},
-        AcceptCase{ftHex, 2, "AB0x", std::nullopt}, AcceptCase{ftHex, 2, "ab", "AB00"},
-        AcceptCase{ftHex, 2, "ABCDE", std::nullopt}, AcceptCase{ftAsciiz, 4, "abc", "abc"},
-        AcceptCase{ftAsciiz, 4, "abcd", std::nullopt},
-        AcceptCase{ftAsciiz, 4, std::string("a\0b", 3), std::nullopt},
-        AcceptCase{ftAsciiz, 0, "", ""}, AcceptCase{kUnknownType, 1, "xyz", "xyz"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedCellTextTest,
+                         ::testing::Values(AcceptCase{FieldType::Signed, 2, "-x", std::nullopt},
+                                           AcceptCase{FieldType::Signed, 1, "-128", "-128"},
+                                           AcceptCase{FieldType::Signed, 1, "128", std::nullopt},
+                                           AcceptCase{FieldType::Signed, 2, "-", std::nullopt},
+                                           AcceptCase{FieldType::Signed, 2, "+5", std::nullopt},
+                                           AcceptCase{FieldType::Signed, 2, " 5", std::nullopt},
+                                           AcceptCase{FieldType::SignedBE, 2, "-0", "0"},
+                                           AcceptCase{FieldType::UnsignedBE, 1, "-1", std::nullopt},
+                                           AcceptCase{FieldType::Unsigned, 1, "007", "7"},
+                                           AcceptCase{FieldType::Unsigned, 1, "256", std::nullopt},
+                                           AcceptCase{FieldType::Unsigned, 1, "", std::nullopt},
+                                           AcceptCase{FieldType::Unsigned, 1, "$F", std::nullopt},
+                                           AcceptCase{FieldType::Float, 4, "0.5e99", std::nullopt},
+                                           AcceptCase{FieldType::Float, 8, "0.5e99", "5e+98"},
+                                           AcceptCase{FieldType::Float, 4, "1.5e", std::nullopt},
+                                           AcceptCase{FieldType::Float, 4, "0.10000000001", "0.1"},
+                                           AcceptCase{FieldType::FloatBE, 4, "-INF", "-inf"},
+                                           AcceptCase{FieldType::Hex, 2, "AB0x", std::nullopt},
+                                           AcceptCase{FieldType::Hex, 2, "ab", "AB00"},
+                                           AcceptCase{FieldType::Hex, 2, "ABCDE", std::nullopt},
+                                           AcceptCase{FieldType::Asciiz, 4, "abc", "abc"},
+                                           AcceptCase{FieldType::Asciiz, 4, "abcd", std::nullopt},
+                                           AcceptCase{FieldType::Asciiz, 4, std::string("a\0b", 3),
+                                                      std::nullopt},
+                                           AcceptCase{FieldType::Asciiz, 0, "", ""},
+                                           AcceptCase{kUnknownType, 1, "xyz", "xyz"}));
 
 TEST(FitCellText, AnUnparsableNumberAsLongAsTheMaximumRaises) {
   struct Case {
@@ -286,7 +308,7 @@ TEST(FitCellText, AnUnparsableNumberAsLongAsTheMaximumRaises) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     try {
-      (void)FitCellText(text, ftUnsigned, c.length, true);
+      (void)FitCellText(text, FieldType::Unsigned, c.length, true);
       ADD_FAILURE() << "no EConvertError";
     } catch (const EConvertError& e) {
       EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");

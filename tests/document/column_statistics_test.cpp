@@ -77,7 +77,7 @@ TEST_P(IntegerWidths, FiguresOfTheExtremesMatchAPlainLoop) {
     texts.push_back(i % 3 == 0 ? lowText : "1");
   }
   texts.push_back("");
-  const FieldDesc field{length, isSigned ? ftSigned : ftUnsigned};
+  const FieldDesc field{length, isSigned ? FieldType::Signed : FieldType::Unsigned};
   const ColumnFigures f = FiguresOf(field, texts);
 
   Int128 sum = 0;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWidth, IntegerWidths,
 TEST(ColumnStatistics, FloatsIgnoreNanInTheExtremesAndKeepMinusZero) {
   const std::vector<std::string> texts = {"-0",   "0",   "nan", "2.5", "-inf", "1e+300",
                                           "-nan", "0.1", "",    "0",   "7"};
-  const ColumnFigures f = FiguresOf({8, ftFloat}, texts);
+  const ColumnFigures f = FiguresOf({8, FieldType::Float}, texts);
   double sum = 0;
   std::uint64_t numbers = 0;
   double low = std::numeric_limits<double>::infinity();
@@ -131,7 +131,7 @@ TEST(ColumnStatistics, FloatsIgnoreNanInTheExtremesAndKeepMinusZero) {
 }
 
 TEST(ColumnStatistics, MinusZeroAndZeroAreOneExtreme) {
-  const ColumnFigures f = FiguresOf({4, ftFloat}, {"0", "-0", "0.5"});
+  const ColumnFigures f = FiguresOf({4, FieldType::Float}, {"0", "-0", "0.5"});
   EXPECT_EQ(f.min, "0");  // the first of the equal values
   EXPECT_EQ(f.sum, FloatText(0.0 + -0.0 + 0.5));
   EXPECT_EQ(f.mean, FloatText((0.0 + -0.0 + 0.5) / 3));
@@ -142,7 +142,7 @@ TEST(ColumnStatistics, StringsGiveLengthsAndTheMostFrequent) {
   for (int i = 0; i < 300; ++i) texts.push_back("v" + std::to_string(i % 17 * (i % 5)));
   texts.push_back("");
   texts.push_back("a longer text");
-  const ColumnFigures f = FiguresOf({32, ftAsciiz}, texts);
+  const ColumnFigures f = FiguresOf({32, FieldType::Asciiz}, texts);
   ExpectCountsOf(texts, f);
   std::size_t shortest = SIZE_MAX, longest = 0;
   for (const std::string& text : texts) {
@@ -158,11 +158,11 @@ TEST(ColumnStatistics, StringsGiveLengthsAndTheMostFrequent) {
 }
 
 TEST(ColumnStatistics, AnEmptyColumnHasNoNumbers) {
-  const ColumnFigures none = FiguresOf({4, ftUnsigned}, {});
+  const ColumnFigures none = FiguresOf({4, FieldType::Unsigned}, {});
   EXPECT_EQ(none.records, 0u);
   EXPECT_EQ(none.distinct, 0u);
   EXPECT_TRUE(none.top.empty());
-  const ColumnFigures blank = FiguresOf({4, ftSigned}, {"", "", ""});
+  const ColumnFigures blank = FiguresOf({4, FieldType::Signed}, {"", "", ""});
   EXPECT_EQ(blank.records, 3u);
   EXPECT_EQ(blank.empty, 3u);
   EXPECT_EQ(blank.numbers, 0u);
@@ -172,7 +172,7 @@ TEST(ColumnStatistics, AnEmptyColumnHasNoNumbers) {
 }
 
 TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
-  const FieldDesc field{8, ftUnsigned};
+  const FieldDesc field{8, FieldType::Unsigned};
   ColumnStatistics statistics(&field);
   std::vector<bool> seen(std::size_t{1} << 21);
   std::uint64_t distinct = 0;
@@ -194,7 +194,7 @@ TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
 }
 
 TEST(NumberHistogram, CountsEachNumberInItsBin) {
-  const FieldDesc field{2, ftUnsigned};
+  const FieldDesc field{2, FieldType::Unsigned};
   const ValueOrder order(&field);
   NumberHistogram histogram(order, 0, 100, 10);
   for (const char* text : {"0", "5", "9", "10", "55", "99", "100", "", "x"}) histogram.Add(text);

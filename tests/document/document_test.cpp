@@ -69,7 +69,7 @@ TEST(Document, AnUncommittedChangePutsEverythingBack) {
     Change change(doc, "abandoned");
     change.SetCell(2, 2, "gone");
     change.SetSize(3, 40);
-    change.SetField(0, {4, ftUnsigned});
+    change.SetField(0, {4, FieldType::Unsigned});
     change.MoveRow(1, 30);
   }
   EXPECT_EQ(doc.Cell(2, 2), "kept");

@@ -23,15 +23,15 @@ std::vector<std::uint8_t> Bytes(std::string_view hex) {
   return bytes;
 }
 
-const FieldTypeInfo& Type(std::uint16_t code) { return *FindFieldType(code); }
+const FieldTypeInfo& Type(FieldType code) { return *FindFieldType(code); }
 
-std::string Decode(std::uint16_t code, const std::vector<std::uint8_t>& bytes) {
+std::string Decode(FieldType code, const std::vector<std::uint8_t>& bytes) {
   const auto length = static_cast<std::uint16_t>(bytes.size());
   std::string scratch(DecodeRoom(Type(code), length), '\0');
   return std::string(DecodeTypedField(Type(code), bytes.data(), length, scratch.data()));
 }
 
-std::vector<std::uint8_t> Encode(std::uint16_t code, std::string_view text, std::uint16_t length) {
+std::vector<std::uint8_t> Encode(FieldType code, std::string_view text, std::uint16_t length) {
   std::vector<std::uint8_t> bytes(length, 0xAA);
   EncodeTypedField(Type(code), text, length, bytes.data());
   return bytes;
@@ -39,34 +39,34 @@ std::vector<std::uint8_t> Encode(std::uint16_t code, std::string_view text, std:
 
 TEST(FieldTypes, NamesCodesAndDefaults) {
   struct Row {
-    std::uint16_t code;
+    FieldType code;
     const char* name;
     const char* defaultText;
     std::uint16_t maxLength;
   };
-  for (const Row& r : {Row{ftSigned, "Signed integer", "0", 8},
-                       Row{ftUnsignedBE, "Unsigned integer (big-endian)", "0", 8},
-                       Row{ftSignedBE, "Signed integer (big-endian)", "0", 8},
-                       Row{ftFloat, "Floating point", "0", 8},
-                       Row{ftFloatBE, "Floating point (big-endian)", "0", 8},
-                       Row{ftHex, "Bytes (hex)", "", 65534}}) {
+  for (const Row& r : {Row{FieldType::Signed, "Signed integer", "0", 8},
+                       Row{FieldType::UnsignedBE, "Unsigned integer (big-endian)", "0", 8},
+                       Row{FieldType::SignedBE, "Signed integer (big-endian)", "0", 8},
+                       Row{FieldType::Float, "Floating point", "0", 8},
+                       Row{FieldType::FloatBE, "Floating point (big-endian)", "0", 8},
+                       Row{FieldType::Hex, "Bytes (hex)", "", 65534}}) {
     EXPECT_EQ(TypeName(r.code), r.name);
     EXPECT_STREQ(DefaultCellText({4, r.code}), r.defaultText);
     EXPECT_EQ(Type(r.code).maxLength, r.maxLength);
   }
-  EXPECT_EQ(FindFieldType(1), nullptr);
-  EXPECT_EQ(FindFieldType(22), nullptr);
-  EXPECT_EQ(FieldTypes()[0].code, ftAsciiz);
-  EXPECT_EQ(FieldTypes()[1].code, ftUnsigned);
-  EXPECT_TRUE(LengthAllowed(Type(ftFloat), 4));
-  EXPECT_FALSE(LengthAllowed(Type(ftFloat), 6));
-  EXPECT_FALSE(LengthAllowed(Type(ftSigned), 0));
-  EXPECT_FALSE(LengthAllowed(Type(ftHex), 65535));
+  EXPECT_EQ(FindFieldType(FieldType{1}), nullptr);
+  EXPECT_EQ(FindFieldType(FieldType{22}), nullptr);
+  EXPECT_EQ(FieldTypes()[0].code, FieldType::Asciiz);
+  EXPECT_EQ(FieldTypes()[1].code, FieldType::Unsigned);
+  EXPECT_TRUE(LengthAllowed(Type(FieldType::Float), 4));
+  EXPECT_FALSE(LengthAllowed(Type(FieldType::Float), 6));
+  EXPECT_FALSE(LengthAllowed(Type(FieldType::Signed), 0));
+  EXPECT_FALSE(LengthAllowed(Type(FieldType::Hex), 65535));
 }
 
 // A field's bytes and its cell text, each giving the other.
 struct CodingCase {
-  std::uint16_t code;
+  FieldType code;
   const char* bytes;
   const char* text;
 };
@@ -84,37 +84,44 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, FieldCodingTable,
     ::testing::Values(
         // Signed: minimum, maximum, sign extension of short fields.
-        CodingCase{ftSigned, "80", "-128"}, CodingCase{ftSigned, "7F", "127"},
-        CodingCase{ftSigned, "FF", "-1"}, CodingCase{ftSigned, "FB FF", "-5"},
-        CodingCase{ftSigned, "00 00 80", "-8388608"}, CodingCase{ftSigned, "FF FF 7F", "8388607"},
-        CodingCase{ftSigned, "00 00 00 00 00 00 00 80", "-9223372036854775808"},
-        CodingCase{ftSigned, "FF FF FF FF FF FF FF 7F", "9223372036854775807"},
+        CodingCase{FieldType::Signed, "80", "-128"}, CodingCase{FieldType::Signed, "7F", "127"},
+        CodingCase{FieldType::Signed, "FF", "-1"}, CodingCase{FieldType::Signed, "FB FF", "-5"},
+        CodingCase{FieldType::Signed, "00 00 80", "-8388608"},
+        CodingCase{FieldType::Signed, "FF FF 7F", "8388607"},
+        CodingCase{FieldType::Signed, "00 00 00 00 00 00 00 80", "-9223372036854775808"},
+        CodingCase{FieldType::Signed, "FF FF FF FF FF FF FF 7F", "9223372036854775807"},
         // Big-endian: the most significant byte first.
-        CodingCase{ftUnsignedBE, "01 02", "258"}, CodingCase{ftUnsignedBE, "FF FF FF", "16777215"},
-        CodingCase{ftUnsignedBE, "FF FF FF FF FF FF FF FF", "18446744073709551615"},
-        CodingCase{ftSignedBE, "FF FE", "-2"}, CodingCase{ftSignedBE, "80 00", "-32768"},
-        CodingCase{ftSignedBE, "00 80", "128"},
+        CodingCase{FieldType::UnsignedBE, "01 02", "258"},
+        CodingCase{FieldType::UnsignedBE, "FF FF FF", "16777215"},
+        CodingCase{FieldType::UnsignedBE, "FF FF FF FF FF FF FF FF", "18446744073709551615"},
+        CodingCase{FieldType::SignedBE, "FF FE", "-2"},
+        CodingCase{FieldType::SignedBE, "80 00", "-32768"},
+        CodingCase{FieldType::SignedBE, "00 80", "128"},
         // Floats: special values, little- and big-endian.
-        CodingCase{ftFloat, "00 00 00 00", "0"}, CodingCase{ftFloat, "00 00 00 80", "-0"},
-        CodingCase{ftFloat, "CD CC CC 3D", "0.1"}, CodingCase{ftFloat, "00 00 80 7F", "inf"},
-        CodingCase{ftFloat, "00 00 80 FF", "-inf"}, CodingCase{ftFloat, "00 00 C0 7F", "nan"},
-        CodingCase{ftFloat, "01 00 C0 7F", "nan(0x7fc00001)"},
-        CodingCase{ftFloat, "01 00 80 FF", "-nan(0x7f800001)"},
-        CodingCase{ftFloat, "01 00 00 00", "1e-45"},
-        CodingCase{ftFloat, "FF FF 7F 7F", "3.4028235e+38"},
-        CodingCase{ftFloat, "CA F2 49 71", "1e+30"},
-        CodingCase{ftFloat, "9A 99 99 99 99 99 B9 3F", "0.1"},
-        CodingCase{ftFloat, "01 00 00 00 00 00 00 00", "5e-324"},
-        CodingCase{ftFloat, "00 00 00 00 00 00 F8 FF", "-nan"},
-        CodingCase{ftFloat, "00 00 00 00 00 00 F4 7F", "nan(0x7ff4000000000000)"},
-        CodingCase{ftFloatBE, "3F F0 00 00 00 00 00 00", "1"},
-        CodingCase{ftFloatBE, "C0 00 00 00", "-2"},
+        CodingCase{FieldType::Float, "00 00 00 00", "0"},
+        CodingCase{FieldType::Float, "00 00 00 80", "-0"},
+        CodingCase{FieldType::Float, "CD CC CC 3D", "0.1"},
+        CodingCase{FieldType::Float, "00 00 80 7F", "inf"},
+        CodingCase{FieldType::Float, "00 00 80 FF", "-inf"},
+        CodingCase{FieldType::Float, "00 00 C0 7F", "nan"},
+        CodingCase{FieldType::Float, "01 00 C0 7F", "nan(0x7fc00001)"},
+        CodingCase{FieldType::Float, "01 00 80 FF", "-nan(0x7f800001)"},
+        CodingCase{FieldType::Float, "01 00 00 00", "1e-45"},
+        CodingCase{FieldType::Float, "FF FF 7F 7F", "3.4028235e+38"},
+        CodingCase{FieldType::Float, "CA F2 49 71", "1e+30"},
+        CodingCase{FieldType::Float, "9A 99 99 99 99 99 B9 3F", "0.1"},
+        CodingCase{FieldType::Float, "01 00 00 00 00 00 00 00", "5e-324"},
+        CodingCase{FieldType::Float, "00 00 00 00 00 00 F8 FF", "-nan"},
+        CodingCase{FieldType::Float, "00 00 00 00 00 00 F4 7F", "nan(0x7ff4000000000000)"},
+        CodingCase{FieldType::FloatBE, "3F F0 00 00 00 00 00 00", "1"},
+        CodingCase{FieldType::FloatBE, "C0 00 00 00", "-2"},
         // Hex: every byte, upper case.
-        CodingCase{ftHex, "00 01 AB FF", "0001ABFF"}, CodingCase{ftHex, "7E", "7E"}));
+        CodingCase{FieldType::Hex, "00 01 AB FF", "0001ABFF"},
+        CodingCase{FieldType::Hex, "7E", "7E"}));
 
 // Texts the types take on save, and the bytes they give.
 struct WriteCase {
-  std::uint16_t code;
+  FieldType code;
   std::uint16_t length;
   const char* text;
   const char* bytes;
@@ -128,35 +135,37 @@ TEST_P(FieldWriteTable, Writes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FieldWriteTable,
-                         ::testing::Values(WriteCase{ftHex, 4, "", "00 00 00 00"},
-                                           WriteCase{ftHex, 4, "ab", "AB 00 00 00"},
-                                           WriteCase{ftHex, 3, "ABC", "AB C0 00"},
-                                           WriteCase{ftHex, 1, "ABCD", "AB"},
-                                           WriteCase{ftFloat, 4, "-NaN", "00 00 C0 FF"},
-                                           WriteCase{ftFloat, 4, "Infinity", "00 00 80 7F"},
-                                           WriteCase{ftFloat, 4, "+1.5", "00 00 C0 3F"},
-                                           WriteCase{ftSigned, 1, "-0", "00"},
-                                           WriteCase{ftSigned, 1, "128", "80"}));
+                         ::testing::Values(WriteCase{FieldType::Hex, 4, "", "00 00 00 00"},
+                                           WriteCase{FieldType::Hex, 4, "ab", "AB 00 00 00"},
+                                           WriteCase{FieldType::Hex, 3, "ABC", "AB C0 00"},
+                                           WriteCase{FieldType::Hex, 1, "ABCD", "AB"},
+                                           WriteCase{FieldType::Float, 4, "-NaN", "00 00 C0 FF"},
+                                           WriteCase{FieldType::Float, 4, "Infinity",
+                                                     "00 00 80 7F"},
+                                           WriteCase{FieldType::Float, 4, "+1.5", "00 00 C0 3F"},
+                                           WriteCase{FieldType::Signed, 1, "-0", "00"},
+                                           WriteCase{FieldType::Signed, 1, "128", "80"}));
 
 TEST(FieldWriting, TextsATypeDoesNotReadAreErrors) {
   struct Case {
-    std::uint16_t code;
+    FieldType code;
     std::uint16_t length;
     const char* text;
     const char* message;
   };
-  for (const Case& c : {Case{ftSigned, 2, "-", "'-' is not a valid integer value"},
-                        Case{ftSigned, 2, "1.5", "'1.5' is not a valid integer value"},
-                        Case{ftUnsignedBE, 2, "--1", "'--1' is not a valid integer value"},
-                        Case{ftFloat, 4, "1e", "'1e' is not a valid floating point value"},
-                        Case{ftFloat, 4, "1e39", "'1e39' is not a valid floating point value"},
-                        Case{ftFloat, 4, "1e-46", "'1e-46' is not a valid floating point value"},
-                        Case{ftFloat, 4, "nan(0x7ff8000000000001)",
-                             "'nan(0x7ff8000000000001)' is not a valid floating point value"},
-                        Case{ftFloat, 4, "nan(0x7f800000)",
-                             "'nan(0x7f800000)' is not a valid floating point value"},
-                        Case{ftFloat, 8, "--1", "'--1' is not a valid floating point value"},
-                        Case{ftHex, 2, "0G", "'0G' is not a valid hex value"}}) {
+  for (const Case& c :
+       {Case{FieldType::Signed, 2, "-", "'-' is not a valid integer value"},
+        Case{FieldType::Signed, 2, "1.5", "'1.5' is not a valid integer value"},
+        Case{FieldType::UnsignedBE, 2, "--1", "'--1' is not a valid integer value"},
+        Case{FieldType::Float, 4, "1e", "'1e' is not a valid floating point value"},
+        Case{FieldType::Float, 4, "1e39", "'1e39' is not a valid floating point value"},
+        Case{FieldType::Float, 4, "1e-46", "'1e-46' is not a valid floating point value"},
+        Case{FieldType::Float, 4, "nan(0x7ff8000000000001)",
+             "'nan(0x7ff8000000000001)' is not a valid floating point value"},
+        Case{FieldType::Float, 4, "nan(0x7f800000)",
+             "'nan(0x7f800000)' is not a valid floating point value"},
+        Case{FieldType::Float, 8, "--1", "'--1' is not a valid floating point value"},
+        Case{FieldType::Hex, 2, "0G", "'0G' is not a valid hex value"}}) {
     try {
       (void)Encode(c.code, c.text, c.length);
       ADD_FAILURE() << c.text;
@@ -168,7 +177,7 @@ TEST(FieldWriting, TextsATypeDoesNotReadAreErrors) {
 
 // Whether typing may go on from a text, per type and length.
 struct PrefixCase {
-  std::uint16_t code;
+  FieldType code;
   std::uint16_t length;
   const char* text;
   bool allowed;
@@ -184,35 +193,45 @@ TEST_P(TypingPrefixTable, TakesWhatCanStillBecomeAValue) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypingPrefixTable,
     ::testing::Values(
-        PrefixCase{ftSigned, 1, "-", true}, PrefixCase{ftSigned, 1, "-128", true},
-        PrefixCase{ftSigned, 1, "-129", false}, PrefixCase{ftSigned, 1, "127", true},
-        PrefixCase{ftSigned, 1, "128", false}, PrefixCase{ftSigned, 2, "1-", false},
-        PrefixCase{ftSigned, 2, "--", false}, PrefixCase{ftSigned, 8, "-9223372036854775808", true},
-        PrefixCase{ftSigned, 8, "9223372036854775808", false},
-        PrefixCase{ftUnsignedBE, 2, "-", false}, PrefixCase{ftUnsignedBE, 2, "65535", true},
-        PrefixCase{ftUnsignedBE, 2, "65536", false}, PrefixCase{ftSignedBE, 2, "-32768", true},
-        PrefixCase{ftSignedBE, 2, "a", false}, PrefixCase{ftFloat, 4, "-", true},
-        PrefixCase{ftFloat, 4, "1.", true}, PrefixCase{ftFloat, 4, ".5", true},
-        PrefixCase{ftFloat, 4, "1.2.", false}, PrefixCase{ftFloat, 4, "1e", true},
-        PrefixCase{ftFloat, 4, "1e-", true}, PrefixCase{ftFloat, 4, "1e-5", true},
-        PrefixCase{ftFloat, 4, "1e5e", false}, PrefixCase{ftFloat, 4, "e5", false},
-        PrefixCase{ftFloat, 4, "1e5.", false}, PrefixCase{ftFloat, 4, "1-", false},
-        PrefixCase{ftFloat, 4, "--1", false}, PrefixCase{ftFloat, 4, "1e38", true},
-        PrefixCase{ftFloat, 4, "1e39", false}, PrefixCase{ftFloat, 8, "1e39", true},
-        PrefixCase{ftFloat, 4, "in", true}, PrefixCase{ftFloat, 4, "-Inf", true},
-        PrefixCase{ftFloat, 4, "infinity", true}, PrefixCase{ftFloat, 4, "infx", false},
-        PrefixCase{ftFloat, 4, "na", true}, PrefixCase{ftFloat, 4, "nan(0x7fc", true},
-        PrefixCase{ftFloat, 4, "nan(0x7fc00001)", true},
-        PrefixCase{ftFloat, 4, "nan(0x7fc000010", false},
-        PrefixCase{ftFloat, 4, "nan(0x7fg", false}, PrefixCase{ftFloat, 4, "nan(0x1)", false},
-        PrefixCase{ftFloatBE, 8, "-nan(0x7ff0000", true}, PrefixCase{ftHex, 2, "a", true},
-        PrefixCase{ftHex, 2, "aBc", true}, PrefixCase{ftHex, 2, "ABCD", true},
-        PrefixCase{ftHex, 2, "ABCD0", false}, PrefixCase{ftHex, 2, "G", false},
-        PrefixCase{ftHex, 2, "-", false}));
+        PrefixCase{FieldType::Signed, 1, "-", true}, PrefixCase{FieldType::Signed, 1, "-128", true},
+        PrefixCase{FieldType::Signed, 1, "-129", false},
+        PrefixCase{FieldType::Signed, 1, "127", true},
+        PrefixCase{FieldType::Signed, 1, "128", false},
+        PrefixCase{FieldType::Signed, 2, "1-", false},
+        PrefixCase{FieldType::Signed, 2, "--", false},
+        PrefixCase{FieldType::Signed, 8, "-9223372036854775808", true},
+        PrefixCase{FieldType::Signed, 8, "9223372036854775808", false},
+        PrefixCase{FieldType::UnsignedBE, 2, "-", false},
+        PrefixCase{FieldType::UnsignedBE, 2, "65535", true},
+        PrefixCase{FieldType::UnsignedBE, 2, "65536", false},
+        PrefixCase{FieldType::SignedBE, 2, "-32768", true},
+        PrefixCase{FieldType::SignedBE, 2, "a", false}, PrefixCase{FieldType::Float, 4, "-", true},
+        PrefixCase{FieldType::Float, 4, "1.", true}, PrefixCase{FieldType::Float, 4, ".5", true},
+        PrefixCase{FieldType::Float, 4, "1.2.", false}, PrefixCase{FieldType::Float, 4, "1e", true},
+        PrefixCase{FieldType::Float, 4, "1e-", true}, PrefixCase{FieldType::Float, 4, "1e-5", true},
+        PrefixCase{FieldType::Float, 4, "1e5e", false},
+        PrefixCase{FieldType::Float, 4, "e5", false},
+        PrefixCase{FieldType::Float, 4, "1e5.", false},
+        PrefixCase{FieldType::Float, 4, "1-", false}, PrefixCase{FieldType::Float, 4, "--1", false},
+        PrefixCase{FieldType::Float, 4, "1e38", true},
+        PrefixCase{FieldType::Float, 4, "1e39", false},
+        PrefixCase{FieldType::Float, 8, "1e39", true}, PrefixCase{FieldType::Float, 4, "in", true},
+        PrefixCase{FieldType::Float, 4, "-Inf", true},
+        PrefixCase{FieldType::Float, 4, "infinity", true},
+        PrefixCase{FieldType::Float, 4, "infx", false}, PrefixCase{FieldType::Float, 4, "na", true},
+        PrefixCase{FieldType::Float, 4, "nan(0x7fc", true},
+        PrefixCase{FieldType::Float, 4, "nan(0x7fc00001)", true},
+        PrefixCase{FieldType::Float, 4, "nan(0x7fc000010", false},
+        PrefixCase{FieldType::Float, 4, "nan(0x7fg", false},
+        PrefixCase{FieldType::Float, 4, "nan(0x1)", false},
+        PrefixCase{FieldType::FloatBE, 8, "-nan(0x7ff0000", true},
+        PrefixCase{FieldType::Hex, 2, "a", true}, PrefixCase{FieldType::Hex, 2, "aBc", true},
+        PrefixCase{FieldType::Hex, 2, "ABCD", true}, PrefixCase{FieldType::Hex, 2, "ABCD0", false},
+        PrefixCase{FieldType::Hex, 2, "G", false}, PrefixCase{FieldType::Hex, 2, "-", false}));
 
 // What the in-place editor keeps of a text that reached it without the key filter.
 struct KeepCase {
-  std::uint16_t code;
+  FieldType code;
   std::uint16_t length;
   const char* text;
   const char* kept;
@@ -228,37 +247,44 @@ TEST_P(KeepEditTable, Keeps) {
   EXPECT_EQ(text, c.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, KeepEditTable,
-    ::testing::Values(
-        KeepCase{ftHex, 2, "abc", "ABC", false}, KeepCase{ftHex, 2, "a b-c", "ABC", true},
-        KeepCase{ftHex, 1, "abc", "AB", true}, KeepCase{ftHex, 1, "", "", false},
-        KeepCase{ftSigned, 1, "-007", "-7", false}, KeepCase{ftSigned, 1, "", "0", false},
-        KeepCase{ftSigned, 1, "-", "-", false}, KeepCase{ftSigned, 1, "300", "30", true},
-        KeepCase{ftSignedBE, 2, "1x2", "12", true}, KeepCase{ftUnsignedBE, 2, "-5", "5", true},
-        KeepCase{ftFloat, 4, "", "0", false}, KeepCase{ftFloat, 4, "1.5x", "1.5", true},
-        KeepCase{ftFloat, 4, "-1e", "-1e", false}));
+INSTANTIATE_TEST_SUITE_P(Texts, KeepEditTable,
+                         ::testing::Values(KeepCase{FieldType::Hex, 2, "abc", "ABC", false},
+                                           KeepCase{FieldType::Hex, 2, "a b-c", "ABC", true},
+                                           KeepCase{FieldType::Hex, 1, "abc", "AB", true},
+                                           KeepCase{FieldType::Hex, 1, "", "", false},
+                                           KeepCase{FieldType::Signed, 1, "-007", "-7", false},
+                                           KeepCase{FieldType::Signed, 1, "", "0", false},
+                                           KeepCase{FieldType::Signed, 1, "-", "-", false},
+                                           KeepCase{FieldType::Signed, 1, "300", "30", true},
+                                           KeepCase{FieldType::SignedBE, 2, "1x2", "12", true},
+                                           KeepCase{FieldType::UnsignedBE, 2, "-5", "5", true},
+                                           KeepCase{FieldType::Float, 4, "", "0", false},
+                                           KeepCase{FieldType::Float, 4, "1.5x", "1.5", true},
+                                           KeepCase{FieldType::Float, 4, "-1e", "-1e", false}));
 
 TEST(TypedTexts, PastedTextsAreReadAndFitted) {
   struct Case {
-    std::uint16_t code;
+    FieldType code;
     std::uint16_t length;
     const char* pasted;
     bool read;
     bool cut;
     const char* stored;
   };
-  for (const Case& c :
-       {Case{ftSigned, 1, " -12 ", true, false, "-12"},
-        Case{ftSigned, 1, "-129", true, true, "127"},
-        Case{ftSigned, 2, "40000", true, true, "-25536"},
-        Case{ftUnsignedBE, 1, "256", true, true, "0"}, Case{ftSigned, 2, "x", false, false, "0"},
-        Case{ftSigned, 2, "", true, false, "0"}, Case{ftFloat, 4, "0.10", true, false, "0.1"},
-        Case{ftFloat, 4, "1e300", true, true, "3.4028235e+38"},
-        Case{ftFloat, 4, "-1e300", true, true, "-3.4028235e+38"},
-        Case{ftFloat, 8, "1e300", true, false, "1e+300"},
-        Case{ftFloat, 4, "1..", false, false, "0"}, Case{ftHex, 2, "0a 0b", true, false, "0A0B"},
-        Case{ftHex, 1, "0a0b", true, true, "0A"}, Case{ftHex, 2, "xyz", false, false, ""}}) {
+  for (const Case& c : {Case{FieldType::Signed, 1, " -12 ", true, false, "-12"},
+                        Case{FieldType::Signed, 1, "-129", true, true, "127"},
+                        Case{FieldType::Signed, 2, "40000", true, true, "-25536"},
+                        Case{FieldType::UnsignedBE, 1, "256", true, true, "0"},
+                        Case{FieldType::Signed, 2, "x", false, false, "0"},
+                        Case{FieldType::Signed, 2, "", true, false, "0"},
+                        Case{FieldType::Float, 4, "0.10", true, false, "0.1"},
+                        Case{FieldType::Float, 4, "1e300", true, true, "3.4028235e+38"},
+                        Case{FieldType::Float, 4, "-1e300", true, true, "-3.4028235e+38"},
+                        Case{FieldType::Float, 8, "1e300", true, false, "1e+300"},
+                        Case{FieldType::Float, 4, "1..", false, false, "0"},
+                        Case{FieldType::Hex, 2, "0a 0b", true, false, "0A0B"},
+                        Case{FieldType::Hex, 1, "0a0b", true, true, "0A"},
+                        Case{FieldType::Hex, 2, "xyz", false, false, ""}}) {
     std::string text;
     EXPECT_EQ(ReadTypedText(Type(c.code), text, c.pasted), c.read) << c.pasted;
     EXPECT_EQ(FitTypedText(Type(c.code), text, c.length, true), c.cut) << c.pasted;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "field_desc_print.h"
+
 namespace recedit {
 namespace {
 
@@ -33,12 +35,16 @@ TEST_P(ConversionTable, KeepsTheValueWhereTheNewTypeHoldsIt) {
   EXPECT_EQ(loss.cut, c.cut);
 }
 
-constexpr FieldDesc s8{8, ftAsciiz}, s3{3, ftAsciiz};
-constexpr FieldDesc u1{1, ftUnsigned}, u2{2, ftUnsigned}, u8{8, ftUnsigned};
-constexpr FieldDesc i1{1, ftSigned}, i2{2, ftSigned}, i8{8, ftSigned};
-constexpr FieldDesc ub2{2, ftUnsignedBE}, ib2{2, ftSignedBE}, ib4{4, ftSignedBE};
-constexpr FieldDesc f4{4, ftFloat}, f8{8, ftFloat}, fb4{4, ftFloatBE}, fb8{8, ftFloatBE};
-constexpr FieldDesc x1{1, ftHex}, x2{2, ftHex}, x4{4, ftHex}, x8{8, ftHex};
+constexpr FieldDesc s8{8, FieldType::Asciiz}, s3{3, FieldType::Asciiz};
+constexpr FieldDesc u1{1, FieldType::Unsigned}, u2{2, FieldType::Unsigned},
+    u8{8, FieldType::Unsigned};
+constexpr FieldDesc i1{1, FieldType::Signed}, i2{2, FieldType::Signed}, i8{8, FieldType::Signed};
+constexpr FieldDesc ub2{2, FieldType::UnsignedBE}, ib2{2, FieldType::SignedBE},
+    ib4{4, FieldType::SignedBE};
+constexpr FieldDesc f4{4, FieldType::Float}, f8{8, FieldType::Float}, fb4{4, FieldType::FloatBE},
+    fb8{8, FieldType::FloatBE};
+constexpr FieldDesc x1{1, FieldType::Hex}, x2{2, FieldType::Hex}, x4{4, FieldType::Hex},
+    x8{8, FieldType::Hex};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPair, ConversionTable,
@@ -111,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConversionBetweenOriginalTypes, BehavesAsBefore) {
   std::string out;
-  const ConversionLoss loss = ConvertFieldText(out, {1, ftUnsigned}, "300", {8, ftAsciiz});
+  const ConversionLoss loss =
+      ConvertFieldText(out, {1, FieldType::Unsigned}, "300", {8, FieldType::Asciiz});
   EXPECT_EQ(out, "44");
   EXPECT_FALSE(loss.lost);
   EXPECT_TRUE(loss.cut);

@@ -82,9 +82,10 @@ class ColumnConversionTest : public ::testing::Test {
 };
 
 TEST_F(ColumnConversionTest, TheRecordsStayTheFilesAndSaveTheirNewValues) {
-  Open({{2, ftUnsigned}, {4, ftAsciiz}}, {{"258", "ab"}, {"7", "c"}, {"65535", ""}});
+  Open({{2, FieldType::Unsigned}, {4, FieldType::Asciiz}},
+       {{"258", "ab"}, {"7", "c"}, {"65535", ""}});
   const std::size_t before = doc.HistoryBytes();
-  ASSERT_FALSE(ConvertColumns(doc, 1, 1, ftHex, 2, kYes));
+  ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Hex, 2, kYes));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"0201", "0700", "FFFF"}));
   EXPECT_TRUE(EveryRowIsARecord());
   EXPECT_FALSE(doc.ShowsFileLayout());
@@ -100,13 +101,13 @@ TEST_F(ColumnConversionTest, TheRecordsStayTheFilesAndSaveTheirNewValues) {
 }
 
 TEST_F(ColumnConversionTest, AColumnConvertedTwiceShowsWhatTheFirstGaveWhereTheSecondKeepsIt) {
-  Open({{2, ftUnsigned}}, {{"300"}, {"5"}, {"4464"}, {"200"}});
+  Open({{2, FieldType::Unsigned}}, {{"300"}, {"5"}, {"4464"}, {"200"}});
   // To one byte: 300 and 4464 are cut to their low bytes; then to a signed byte, where only 200
   // changes.
-  ASSERT_FALSE(ConvertColumns(doc, 1, 1, ftUnsigned, 1, kYes));
+  ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Unsigned, 1, kYes));
   const std::vector<std::string> once = {"44", "5", "112", "200"};
   EXPECT_EQ(Column(1), once);
-  ASSERT_FALSE(ConvertColumns(doc, 1, 1, ftSigned, 1, kYes));
+  ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Signed, 1, kYes));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"44", "5", "112", "-56"}));
   EXPECT_TRUE(EveryRowIsARecord());
   EXPECT_EQ(Saved(), "\x2c\x05\x70\xc8");
@@ -118,11 +119,14 @@ TEST_F(ColumnConversionTest, AColumnConvertedTwiceShowsWhatTheFirstGaveWhereTheS
 
 TEST_F(ColumnConversionTest, AStringThatKeepsItsTextKeepsTheBytesAfterItsZero) {
   // Two 6-byte strings that hold bytes after their zero.
-  Open({{6, ftAsciiz}}, {{"ab"}, {"xyz"}}, std::string("ab\0QRS" "xyz\0T\0", 12));
-  ASSERT_FALSE(ConvertColumns(doc, 1, 1, ftAsciiz, 4, kYes));
+  Open({{6, FieldType::Asciiz}}, {{"ab"}, {"xyz"}},
+       std::string("ab\0QRS"
+                   "xyz\0T\0",
+                   12));
+  ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Asciiz, 4, kYes));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"ab", "xyz"}));
   EXPECT_EQ(Saved(), std::string("ab\0Q" "xyz\0", 8));
-  ASSERT_FALSE(ConvertColumns(doc, 1, 1, ftAsciiz, 6, kYes));
+  ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Asciiz, 6, kYes));
   EXPECT_EQ(Saved(), std::string("ab\0QRS" "xyz\0T\0", 12));
 }
 

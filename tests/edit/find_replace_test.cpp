@@ -113,7 +113,7 @@ class ReplaceTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Resize(document, 2, 3));
-    SetFieldDescs(document, {{5, ftAsciiz}, {1, ftUnsigned}});
+    SetFieldDescs(document, {{5, FieldType::Asciiz}, {1, FieldType::Unsigned}});
     Fill(document, {{"2a", "25"}, {"b", "29"}, {"c", "250"}});
   }
   Document document;
@@ -194,8 +194,11 @@ class TypedReplaceTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Resize(document, 5, 1));
-    SetFieldDescs(document,
-                  {{2, ftSigned}, {4, ftFloat}, {2, ftHex}, {5, ftAsciiz}, {1, ftUnsigned}});
+    SetFieldDescs(document, {{2, FieldType::Signed},
+                             {4, FieldType::Float},
+                             {2, FieldType::Hex},
+                             {5, FieldType::Asciiz},
+                             {1, FieldType::Unsigned}});
     Fill(document, {{"5", "1.5", "AB00", "abc", "7"}});
   }
   Document document;

@@ -38,7 +38,8 @@ class SortTable : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Resize(document, 3, 8));
-    SetFieldDescs(document, {{8, ftFloat}, {8, ftAsciiz}, {2, ftUnsigned}});
+    SetFieldDescs(document,
+                  {{8, FieldType::Float}, {8, FieldType::Asciiz}, {2, FieldType::Unsigned}});
     const std::vector<std::string> keys = {"2", "nan", "-0", "1", "0", "-inf", "2", "-nan"};
     const std::vector<std::string> tags = {"a", "b", "c", "d", "e", "f", "g", "h"};
     Change change(document, "fill");
@@ -125,7 +126,7 @@ TEST(SortRecords, LargeTableStableAndUndone) {
   Document document;
   constexpr int kRecords = 5000;
   ASSERT_TRUE(Resize(document, 2, kRecords));
-  SetFieldDescs(document, {{4, ftSigned}, {8, ftAsciiz}});
+  SetFieldDescs(document, {{4, FieldType::Signed}, {8, FieldType::Asciiz}});
   testing::FillCells(document, 2, kRecords, [](int c, int r) {
     return c == 1 ? std::to_string((r * 7919) % 13 - 6) : std::to_string(r);
   });

@@ -13,6 +13,7 @@
 #include "column_conversion.h"
 #include "document.h"
 #include "exception.h"
+#include "field_desc_print.h"
 #include "open_file.h"
 #include "record_file.h"
 #include "row_column_commands.h"
@@ -116,9 +117,10 @@ class RandomCommands {
       case 10: {
         const int col = Pick(1, cols - 1);
         // Numbers take up to 8 bytes; strings and hex up to 12 here.
-        const std::uint16_t types[] = {ftUnsigned, ftAsciiz, ftHex, ftSignedBE};
-        const std::uint16_t type = types[Pick(0, 3)];
-        const bool number = type == ftUnsigned || type == ftSignedBE;
+        const FieldType types[] = {FieldType::Unsigned, FieldType::Asciiz, FieldType::Hex,
+                                   FieldType::SignedBE};
+        const FieldType type = types[Pick(0, 3)];
+        const bool number = type == FieldType::Unsigned || type == FieldType::SignedBE;
         (void)ConvertColumns(doc, col, std::min(col + Pick(0, 1), cols - 1), type,
                              static_cast<std::uint16_t>(number ? Pick(1, 8) : Pick(1, 12)),
                              [](const std::string&, QuestionButtons) { return Answer::Yes; });
@@ -205,7 +207,8 @@ TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
 class OpenedAndTyped {
  public:
   explicit OpenedAndTyped(unsigned seed) {
-    const std::vector<FieldDesc> fields = {{8, ftAsciiz}, {2, ftUnsigned}, {5, ftAsciiz}};
+    const std::vector<FieldDesc> fields = {
+        {8, FieldType::Asciiz}, {2, FieldType::Unsigned}, {5, FieldType::Asciiz}};
     std::mt19937 rng(seed);
     for (Document* doc : {&typed, &opened}) {
       Change change(*doc, {}, false);

@@ -107,7 +107,7 @@ TEST_F(AtomicReplaceTest, LinksPlantedAtTemporaryNamesAreNotFollowed) {
   Document document;
   {
     Change change(document, "cells");
-    change.SetFields({{4, ftAsciiz}});
+    change.SetFields({{4, FieldType::Asciiz}});
     change.SetSize(2, 2);
     change.SetCell(1, 1, "abc");
     change.Commit({});

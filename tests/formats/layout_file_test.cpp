@@ -24,30 +24,33 @@ TEST(LayoutFile, ReadsHeaderNamesTypesAndComments) {
       "items[0]|b@3 f8be",
       "items.layout");
   EXPECT_EQ(layout.headerBytes, 16u);
-  const std::vector<FieldDesc> expected = {{24, ftAsciiz, "name"},        {4, ftUnsigned, "price"},
-                                            {4, ftFloat, "weight"},        {2, ftHex, "flags"},
-                                            {2, ftSignedBE, "pos.x"},      {4, ftUnsigned, ""},
-                                            {8, ftFloatBE, "items[0]|b@3"}};
+  const std::vector<FieldDesc> expected = {
+      {24, FieldType::Asciiz, "name"},        {4, FieldType::Unsigned, "price"},
+      {4, FieldType::Float, "weight"},        {2, FieldType::Hex, "flags"},
+      {2, FieldType::SignedBE, "pos.x"},      {4, FieldType::Unsigned, ""},
+      {8, FieldType::FloatBE, "items[0]|b@3"}};
   EXPECT_EQ(layout.fields, expected);
 }
 
 TEST(LayoutFile, WritesWhatItReadsBack) {
-  const RecordLayoutSpec layout{
-      16, {{24, ftAsciiz, "name"}, {4, ftUnsigned, "price"}, {2, ftUnsignedBE, ""}}};
+  const RecordLayoutSpec layout{16,
+                                {{24, FieldType::Asciiz, "name"},
+                                 {4, FieldType::Unsigned, "price"},
+                                 {2, FieldType::UnsignedBE, ""}}};
   const std::string text = LayoutText(layout);
   EXPECT_EQ(text, "header 16\nname  s24\nprice u4\n      u2be\n");
   EXPECT_EQ(ParseLayoutText(text, "x"), layout);
-  EXPECT_EQ(LayoutText({0, {{1, ftHex}}}), "x1\n");
+  EXPECT_EQ(LayoutText({0, {{1, FieldType::Hex}}}), "x1\n");
 }
 
 TEST(LayoutFile, AFieldNamedHeaderIsAField) {
   const RecordLayoutSpec layout = ParseLayoutText("header s4\n", "x");
   EXPECT_EQ(layout.headerBytes, 0u);
-  EXPECT_EQ(layout.fields, (std::vector<FieldDesc>{{4, ftAsciiz, "header"}}));
+  EXPECT_EQ(layout.fields, (std::vector<FieldDesc>{{4, FieldType::Asciiz, "header"}}));
 }
 
 TEST(LayoutFile, RefusesAFieldWithoutLetters) {
-  EXPECT_THROW((void)LayoutText({0, {{0, ftUnsigned}}}), Exception);
+  EXPECT_THROW((void)LayoutText({0, {{0, FieldType::Unsigned}}}), Exception);
 }
 
 struct BadLayout {
@@ -88,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutFile, WritesAndReadsAFile) {
   testing::TempDir dir("layout-file");
   const std::string path = (dir.path / "items.layout").string();
-  const RecordLayoutSpec layout{4, {{8, ftFloat, "w"}}};
+  const RecordLayoutSpec layout{4, {{8, FieldType::Float, "w"}}};
   WriteLayoutFile(path, layout);
   EXPECT_EQ(ParseLayoutText(ReadTextFile(path), path), layout);
   EXPECT_THROW((void)ReadTextFile((dir.path / "missing").string()), Exception);

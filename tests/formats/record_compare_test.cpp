@@ -15,7 +15,8 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // The fields of most cases: a 4-byte unsigned key, a string, a float.
-const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {
+    {4, FieldType::Unsigned}, {6, FieldType::Asciiz}, {4, FieldType::Float}};
 
 class RecordCompareTest : public ::testing::Test {
  protected:
@@ -104,7 +105,7 @@ TEST_F(RecordCompareTest, DuplicateKeysArePairedInOrder) {
 }
 
 TEST_F(RecordCompareTest, KeysMatchOnTheirTextsAndOnEveryByteOfLongKeys) {
-  const std::vector<FieldDesc> fields = {{12, ftAsciiz}, {1, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{12, FieldType::Asciiz}, {1, FieldType::Unsigned}};
   // A string's bytes after its end are no part of its text, as key or as field.
   const std::string a =
       WriteBytes("a", std::string("abc\0zzzzzzzz\x01", 13) + std::string("abcdefghijk1\x02", 13));
@@ -158,7 +159,7 @@ class NumberKeys : public RecordCompareTest, public ::testing::WithParamInterfac
 
 TEST_P(NumberKeys, PairInAnyOrder) {
   const NumberKeyCase& c = GetParam();
-  const std::vector<FieldDesc> fields = {{2, ftAsciiz}, c.key};
+  const std::vector<FieldDesc> fields = {{2, FieldType::Asciiz}, c.key};
   const auto& v = c.values;
   const std::string a =
       Write("a", {{"a", v[0]}, {"b", v[1]}, {"c", v[2]}, {"d", v[3]}, {"e", v[4]}}, fields);
@@ -170,14 +171,15 @@ TEST_P(NumberKeys, PairInAnyOrder) {
 INSTANTIATE_TEST_SUITE_P(
     RecordCompare, NumberKeys,
     ::testing::Values(
-        NumberKeyCase{{4, ftUnsigned}, {"7", "256", "1", "65536", "3"}, "2"},
-        NumberKeyCase{{8, ftUnsigned}, {"7", "18446744073709551615", "1", "4294967296", "0"}, "9"},
-        NumberKeyCase{{1, ftUnsigned}, {"7", "255", "1", "128", "0"}, "9"},
-        NumberKeyCase{{4, ftSigned}, {"7", "-1", "300", "-300", "0"}, "-2"},
-        NumberKeyCase{{2, ftSignedBE}, {"7", "-1", "300", "-32768", "32767"}, "1"},
-        NumberKeyCase{{3, ftUnsignedBE}, {"7", "65536", "1", "16777215", "0"}, "9"},
-        NumberKeyCase{{4, ftFloat}, {"7", "-0.5", "-0", "0", "inf"}, "-inf"},
-        NumberKeyCase{{8, ftFloatBE}, {"7", "-1e300", "nan", "-0", "1e-300"}, "0"}));
+        NumberKeyCase{{4, FieldType::Unsigned}, {"7", "256", "1", "65536", "3"}, "2"},
+        NumberKeyCase{
+            {8, FieldType::Unsigned}, {"7", "18446744073709551615", "1", "4294967296", "0"}, "9"},
+        NumberKeyCase{{1, FieldType::Unsigned}, {"7", "255", "1", "128", "0"}, "9"},
+        NumberKeyCase{{4, FieldType::Signed}, {"7", "-1", "300", "-300", "0"}, "-2"},
+        NumberKeyCase{{2, FieldType::SignedBE}, {"7", "-1", "300", "-32768", "32767"}, "1"},
+        NumberKeyCase{{3, FieldType::UnsignedBE}, {"7", "65536", "1", "16777215", "0"}, "9"},
+        NumberKeyCase{{4, FieldType::Float}, {"7", "-0.5", "-0", "0", "inf"}, "-inf"},
+        NumberKeyCase{{8, FieldType::FloatBE}, {"7", "-1e300", "nan", "-0", "1e-300"}, "0"}));
 
 // The first thing that keeps two layouts apart.
 struct LayoutCase {
@@ -197,12 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
     RecordCompare, Layouts,
     ::testing::Values(
         LayoutCase{kFields, kFields, ""},
-        LayoutCase{kFields, {{4, ftUnsigned}, {6, ftAsciiz}}, "the field counts differ: 3 and 2"},
         LayoutCase{kFields,
-                   {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftSigned}},
+                   {{4, FieldType::Unsigned}, {6, FieldType::Asciiz}},
+                   "the field counts differ: 3 and 2"},
+        LayoutCase{kFields,
+                   {{4, FieldType::Unsigned}, {6, FieldType::Asciiz}, {4, FieldType::Signed}},
                    "field 3: the types differ: Floating point and Signed integer"},
         LayoutCase{kFields,
-                   {{4, ftUnsigned}, {8, ftAsciiz}, {8, ftFloat}},
+                   {{4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {8, FieldType::Float}},
                    "field 2: the lengths differ: 6 and 8 bytes"}));
 
 TEST_F(RecordCompareTest, AFileCutShortWhileComparedByKeyIsAnError) {

@@ -28,7 +28,7 @@ struct HostileCase {
   std::size_t rows;
 };
 
-const std::vector<FieldDesc> kTableFields = {{2, ftUnsigned}};
+const std::vector<FieldDesc> kTableFields = {{2, FieldType::Unsigned}};
 constexpr std::size_t kTableRecords = 3;
 
 class HostileFileTest : public ::testing::TestWithParam<HostileCase> {
@@ -69,7 +69,7 @@ const HeaderItems kAll{.ID = "ID",
 std::string HugeFieldTable(std::size_t trailing) {
   FileBytes b;
   b.U16(65535);
-  for (int i = 0; i < 65535; ++i) b.Field(65534, ftAsciiz);
+  for (int i = 0; i < 65535; ++i) b.Field(65534, FieldType::Asciiz);
   return b.Zeros(trailing).data;
 }
 
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         HostileCase{"HeaderLengthLies",
                     {.ID = "", .HasHeaderLength = true, .HasFieldTable = true},
-                    FileBytes().U16(65535).U16(1).Field(2, ftUnsigned).U16(1).data,
+                    FileBytes().U16(65535).U16(1).Field(2, FieldType::Unsigned).U16(1).data,
                     std::nullopt,
                     {"bad Header Length"},
                     false,
@@ -132,7 +132,7 @@ TEST_F(HostileFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   EXPECT_EQ(ColsAfter(content), 65535u);
   EXPECT_EQ(RowsAfter(content), 0u);
   ASSERT_TRUE(content.fields);
-  EXPECT_EQ(content.fields->back(), (FieldDesc{65534, ftAsciiz}));
+  EXPECT_EQ(content.fields->back(), (FieldDesc{65534, FieldType::Asciiz}));
 }
 
 // More records than a table can hold: refused before any is read (the file is sparse).
@@ -142,7 +142,8 @@ TEST_F(HostileFileTest, MoreRecordsThanATableHoldsAreRefused) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 2147483647), 0);
   ::close(fd);
-  const RecordFileContent content = ReadRecordFile(path, {}, {{1, ftAsciiz}}, kTableRecords);
+  const RecordFileContent content =
+      ReadRecordFile(path, {}, {{1, FieldType::Asciiz}}, kTableRecords);
   EXPECT_EQ(content.failure, std::nullopt);
   EXPECT_EQ(content.problems,
             std::vector<std::string>{"too many Records (a table holds at most 2147483646)"});

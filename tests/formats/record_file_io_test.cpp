@@ -23,7 +23,7 @@ class RecordFileIoTest : public ::testing::Test {
 
 // The table stood at 5 records, the file holds 3: the table takes the file's count.
 TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
-  const std::vector<FieldDesc> fields = {{2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{2, FieldType::Unsigned}};
   for (const std::size_t tableRecords : {1u, 5u}) {
     testing::WriteFile(Path("t.bin"), FileBytes().U16(7).U16(8).U16(9).Text("x").data);
     const RecordFileContent content =
@@ -38,7 +38,7 @@ TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
 
 TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
   const HeaderItems format{.ID = "", .HasFieldTable = true};
-  testing::WriteFile(Path("t.bin"), FileBytes().U16(1).Field(4, ftAsciiz).data);
+  testing::WriteFile(Path("t.bin"), FileBytes().U16(1).Field(4, FieldType::Asciiz).data);
   const RecordFileContent content = ReadRecordFile(Path("t.bin"), format, {}, 5);
   ASSERT_TRUE(content.loaded);
   EXPECT_EQ(content.recordCount, 0u);
@@ -46,7 +46,8 @@ TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
 
 // A string cell stores the bytes after its first zero; the text shown ends before it.
 TEST_F(RecordFileIoTest, AStringFieldKeepsItsBytesAfterTheFirstZero) {
-  const std::vector<FieldDesc> fields = {{8, ftAsciiz}, {4, ftAsciiz}, {3, ftAsciiz}};
+  const std::vector<FieldDesc> fields = {
+      {8, FieldType::Asciiz}, {4, FieldType::Asciiz}, {3, FieldType::Asciiz}};
   testing::WriteFile(Path("t.bin"), "AB\0CD\0\0\0"s + "\0\0\0Q"s + "xyz"s);
   const RecordFileContent content = ReadRecordFile(Path("t.bin"), HeaderItems{}, fields, 1);
   ASSERT_TRUE(content.records);
@@ -64,7 +65,7 @@ TEST_F(RecordFileIoTest, SavingWritesTheBytesAfterAStringsZeroBack) {
   Document document;
   {
     Change change(document, "cells");
-    change.SetFields({{8, ftAsciiz}, {2, ftUnsigned}});
+    change.SetFields({{8, FieldType::Asciiz}, {2, FieldType::Unsigned}});
     change.SetSize(3, 3);
     change.SetCell(1, 1, "AB\0CD"s);
     change.SetCell(2, 1, "7");

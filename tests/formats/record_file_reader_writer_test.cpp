@@ -41,13 +41,13 @@ HeaderItems EveryItem() {
 }
 
 TEST_F(RecordFileReaderWriterTest, WritesWhatTheEditorsReaderReadsBack) {
-  const std::vector<FieldDesc> fields = {{3, ftAsciiz}, {2, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {{3, FieldType::Asciiz}, {2, FieldType::Unsigned}};
   {
     RecordFileWriter writer(Path("f.bin"), EveryItem(), fields);
     for (int i = 0; i < 3; ++i) {
       std::uint8_t* record = writer.NextRecord();
-      EncodeField("ab", ftAsciiz, 3, record);
-      EncodeField(std::to_string(i), ftUnsigned, 2, record + 3);
+      EncodeField("ab", FieldType::Asciiz, 3, record);
+      EncodeField(std::to_string(i), FieldType::Unsigned, 2, record + 3);
     }
     writer.Finish();
   }
@@ -74,13 +74,13 @@ TEST_F(RecordFileReaderWriterTest, WritesWhatTheEditorsReaderReadsBack) {
 TEST_F(RecordFileReaderWriterTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
   std::ofstream(Path("f.bin")) << "old";
   {
-    RecordFileWriter writer(Path("f.bin"), {}, {{1, ftUnsigned}});
+    RecordFileWriter writer(Path("f.bin"), {}, {{1, FieldType::Unsigned}});
     *writer.NextRecord() = 7;
   }
   EXPECT_EQ(Read(Path("f.bin")), "old");
   HeaderItems counted;
   counted.HasRecordCount = true;
-  RecordFileWriter empty(Path("f.bin"), counted, {{1, ftUnsigned}});
+  RecordFileWriter empty(Path("f.bin"), counted, {{1, FieldType::Unsigned}});
   EXPECT_THROW(empty.Finish(), Exception);
   EXPECT_EQ(Read(Path("f.bin")), "old");
 }
@@ -105,7 +105,7 @@ TEST_F(RecordFileReaderWriterTest, OnlyRegularFilesAreRead) {
   for (const auto& [path, text] : {std::pair{missing, SystemErrorText(ENOENT, &missing)},
                                    std::pair{folder, SystemErrorText(EISDIR, &folder)},
                                    std::pair{pipe, "Bad file\r\n" + pipe}}) {
-    const RecordFileContent content = ReadRecordFile(path, {}, {{2, ftUnsigned}}, 3);
+    const RecordFileContent content = ReadRecordFile(path, {}, {{2, FieldType::Unsigned}}, 3);
     EXPECT_FALSE(content.loaded) << path;
     EXPECT_EQ(content.failure, text);
     try {
@@ -123,7 +123,7 @@ TEST_F(RecordFileReaderWriterTest, CountsWholeRecordsAndThePartOfOneAfterThem) {
   std::ofstream(Path("f.bin")) << "ID" << std::string(7, 'r');
   HeaderItems format;
   format.ID = "ID";
-  RecordFileReader reader(Path("f.bin"), format, {{3, ftAsciiz}});
+  RecordFileReader reader(Path("f.bin"), format, {{3, FieldType::Asciiz}});
   EXPECT_EQ(reader.FileSize(), 9u);
   EXPECT_EQ(reader.Header().bytes, 2u);
   EXPECT_EQ(reader.WholeRecords(), 2u);
@@ -136,7 +136,7 @@ TEST_F(RecordFileReaderWriterTest, CountsWholeRecordsAndThePartOfOneAfterThem) {
 // Another program cuts the file short after the open: the records it no longer holds fail.
 TEST_F(RecordFileReaderWriterTest, RecordsCutAfterTheOpenFailToRead) {
   std::ofstream(Path("f.bin")) << "abcdef";
-  RecordFileReader reader(Path("f.bin"), {}, {{2, ftAsciiz}});
+  RecordFileReader reader(Path("f.bin"), {}, {{2, FieldType::Asciiz}});
   ASSERT_EQ(reader.WholeRecords(), 3u);
   ASSERT_EQ(::truncate(Path("f.bin").c_str(), 3), 0);
   std::uint8_t bytes[4];
@@ -152,7 +152,7 @@ TEST_F(RecordFileReaderWriterTest, RecordsCutAfterTheOpenFailToRead) {
 
 // A writer copies records of an open file as the file holds them, and counts them.
 TEST_F(RecordFileReaderWriterTest, CopiedRecordsAreTheFilesBytes) {
-  const std::vector<FieldDesc> fields = {{2, ftAsciiz}};
+  const std::vector<FieldDesc> fields = {{2, FieldType::Asciiz}};
   std::ofstream(Path("a.bin")) << "aabbccdd";
   const RecordFileContent content = ReadRecordFile(Path("a.bin"), {}, fields, 0);
   ASSERT_TRUE(content.records);

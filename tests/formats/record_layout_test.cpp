@@ -22,7 +22,8 @@ TEST(RecordHeaderTest, HeaderLengthCountsNeitherIdNorVersion) {
                            .HasHeaderLength = true,
                            .HasFieldTable = true,
                            .HasRecordCount = true};
-  const std::vector<FieldDesc> fields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
+  const std::vector<FieldDesc> fields = {
+      {4, FieldType::Asciiz}, {2, FieldType::Unsigned}, {8, FieldType::Unsigned}};
   const std::string bytes = EncodeRecordHeader(format, fields, 1);
   ASSERT_GE(bytes.size(), 5u);
   EXPECT_EQ(bytes.substr(3, 2), FileBytes().U16(18).data);  // 2 + 2 + 12 + 2
@@ -51,26 +52,27 @@ TEST_P(FieldCodingTest, EncodesAndDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldCodingTest,
-    ::testing::Values(FieldCase{{4, ftAsciiz}, "ABCD", "ABCD", "ABCD"},
-                      FieldCase{{4, ftAsciiz}, "AB", "AB\0\0"s, "AB"},
-                      FieldCase{{4, ftAsciiz}, "", "\0\0\0\0"s, ""},
-                      FieldCase{{3, ftAsciiz}, "\x80\xff", "\x80\xff\0"s, "\x80\xff"},
-                      FieldCase{{8, ftUnsigned},
-                                "18446744073709551615",
-                                std::string(8, '\xff'),
-                                "18446744073709551615"},
-                      FieldCase{{3, ftUnsigned}, "65537", "\x01\0\x01"s, "65537"},
-                      FieldCase{{1, ftUnsigned}, "300", "\x2c", "44"},
-                      FieldCase{{2, ftUnsigned}, "0007", "\x07\0"s, "7"},
-                      FieldCase{{2, ftUnsigned}, "$1F", "\x1f\0"s, "31"},
-                      FieldCase{{2, ftUnsigned}, " 7", "\x07\0"s, "7"},
-                      FieldCase{
-                          {8, ftUnsigned}, "-1", std::string(8, '\xff'), "18446744073709551615"}));
+    ::testing::Values(
+        FieldCase{{4, FieldType::Asciiz}, "ABCD", "ABCD", "ABCD"},
+        FieldCase{{4, FieldType::Asciiz}, "AB", "AB\0\0"s, "AB"},
+        FieldCase{{4, FieldType::Asciiz}, "", "\0\0\0\0"s, ""},
+        FieldCase{{3, FieldType::Asciiz}, "\x80\xff", "\x80\xff\0"s, "\x80\xff"},
+        FieldCase{{8, FieldType::Unsigned},
+                  "18446744073709551615",
+                  std::string(8, '\xff'),
+                  "18446744073709551615"},
+        FieldCase{{3, FieldType::Unsigned}, "65537", "\x01\0\x01"s, "65537"},
+        FieldCase{{1, FieldType::Unsigned}, "300", "\x2c", "44"},
+        FieldCase{{2, FieldType::Unsigned}, "0007", "\x07\0"s, "7"},
+        FieldCase{{2, FieldType::Unsigned}, "$1F", "\x1f\0"s, "31"},
+        FieldCase{{2, FieldType::Unsigned}, " 7", "\x07\0"s, "7"},
+        FieldCase{{8, FieldType::Unsigned}, "-1", std::string(8, '\xff'), "18446744073709551615"}));
 
 TEST(FieldCodingTest, StringFieldEndsAtItsFirstZeroByte) {
   const std::string bytes = "A\0BC"s;
   char scratch[kDecodeScratch];
-  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(bytes.data()), ftAsciiz, 4, scratch),
+  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(bytes.data()), FieldType::Asciiz, 4,
+                        scratch),
             "A");
 }
 

@@ -31,8 +31,11 @@ void Fill(Document& document, const std::vector<FieldDesc>& fields,
 // The pane's bytes of every record are the bytes a save writes for it.
 TEST(EncodeRow, IsWhatASaveWrites) {
   Document document;
-  const std::vector<FieldDesc> fields = {
-      {6, ftAsciiz}, {2, ftUnsigned}, {4, ftSignedBE}, {8, ftFloat}, {3, ftHex}};
+  const std::vector<FieldDesc> fields = {{6, FieldType::Asciiz},
+                                         {2, FieldType::Unsigned},
+                                         {4, FieldType::SignedBE},
+                                         {8, FieldType::Float},
+                                         {3, FieldType::Hex}};
   Fill(document, fields,
        {{"ab", "513", "-2", "-0", "A1B"},
         {"\xe9t\xe9", "0", "7", "nan", ""},
@@ -62,7 +65,7 @@ TEST(EncodeRow, IsWhatASaveWrites) {
 
 TEST(EncodeRow, ATextASaveWouldRefuseShowsZerosAndIsMarked) {
   Document document;
-  Fill(document, {{2, ftUnsigned}, {2, ftHex}}, {{"1x", "0102"}});
+  Fill(document, {{2, FieldType::Unsigned}, {2, FieldType::Hex}}, {{"1x", "0102"}});
   const EncodedRow encoded = EncodeRow(document, 1);
   EXPECT_EQ(encoded.bytes, (std::vector<std::uint8_t>{0, 0, 1, 2}));
   EXPECT_EQ(encoded.refused, (std::vector<bool>{true, false}));

@@ -140,12 +140,14 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
              "  union { int i; float g; } u; long double ld; };\n"),
       {"item", "x86_64-linux-gnu", false});
   const std::vector<FieldDesc> expected = {
-      {5, ftAsciiz, "name"},  {1, ftUnsigned, "ok"}, {2, ftSigned, "pos.x"},
-      {2, ftSigned, "pos.y"}, {2, ftHex, "_pad@10"}, {4, ftFloat, "f"},
-      {8, ftFloat, "d"},      {2, ftHex, "raw"},     {2, ftSigned, "v[0]"},
-      {2, ftSigned, "v[1]"},  {2, ftHex, "_pad@30"}, {4, ftUnsigned, "kind"},
-      {4, ftUnsigned, "a|b"}, {4, ftHex, "u"},       {4, ftHex, "_pad@44"},
-      {16, ftHex, "ld"}};
+      {5, FieldType::Asciiz, "name"},  {1, FieldType::Unsigned, "ok"},
+      {2, FieldType::Signed, "pos.x"}, {2, FieldType::Signed, "pos.y"},
+      {2, FieldType::Hex, "_pad@10"},  {4, FieldType::Float, "f"},
+      {8, FieldType::Float, "d"},      {2, FieldType::Hex, "raw"},
+      {2, FieldType::Signed, "v[0]"},  {2, FieldType::Signed, "v[1]"},
+      {2, FieldType::Hex, "_pad@30"},  {4, FieldType::Unsigned, "kind"},
+      {4, FieldType::Unsigned, "a|b"}, {4, FieldType::Hex, "u"},
+      {4, FieldType::Hex, "_pad@44"},  {16, FieldType::Hex, "ld"}};
   EXPECT_EQ(layout.fields, expected);
   EXPECT_EQ(layout.headerBytes, 0u);
 }
@@ -154,11 +156,11 @@ TEST_F(CHeaderLayout, ReadsNumbersBigEndianWhenAsked) {
   const RecordLayoutSpec layout =
       ReadCHeaderLayout(Header("struct s { unsigned u; int i; double d; char t[2]; };\n"),
                         {"", "x86_64-linux-gnu", true});
-  const std::vector<FieldDesc> expected = {{4, ftUnsignedBE, "u"},
-                                            {4, ftSignedBE, "i"},
-                                            {8, ftFloatBE, "d"},
-                                            {2, ftAsciiz, "t"},
-                                            {6, ftHex, "_pad@18"}};
+  const std::vector<FieldDesc> expected = {{4, FieldType::UnsignedBE, "u"},
+                                           {4, FieldType::SignedBE, "i"},
+                                           {8, FieldType::FloatBE, "d"},
+                                           {2, FieldType::Asciiz, "t"},
+                                           {6, FieldType::Hex, "_pad@18"}};
   EXPECT_EQ(layout.fields, expected);
 }
 
@@ -167,7 +169,8 @@ TEST_F(CHeaderLayout, ListsTheStructsAndPicksOne) {
       "struct a { int x; };\ntypedef struct { char c; } b;\n"
       "union u { int i; };\nstruct a;\n");
   EXPECT_EQ(CHeaderStructs(h, "x86_64-linux-gnu"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields, (std::vector<FieldDesc>{{1, ftSigned, "c"}}));
+  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields,
+            (std::vector<FieldDesc>{{1, FieldType::Signed, "c"}}));
 }
 
 TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {

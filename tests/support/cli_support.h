@@ -54,7 +54,7 @@ class CliTest : public ::testing::Test {
 // A random cell text that a field holds as the editor writes it: strings without a zero byte
 // and below their length, with any other byte (tabs and line ends only when withBreaks).
 inline std::string RandomCell(std::mt19937_64& random, const FieldDesc& field, bool withBreaks) {
-  if (field.Type == ftUnsigned) {
+  if (field.Type == FieldType::Unsigned) {
     std::uint64_t value = random();
     if (field.Length < 8) value &= (std::uint64_t{1} << (8 * field.Length)) - 1;
     if (random() % 4 == 0) value %= 10;

@@ -6,6 +6,9 @@
 
 namespace recedit {
 
+// A type shows as its code.
+inline std::ostream& operator<<(std::ostream& out, FieldType type) { return out << TypeCode(type); }
+
 // Lets GoogleTest show a descriptor as "name:type/length" rather than its bytes.
 inline void PrintTo(const FieldDesc& field, std::ostream* out) {
   *out << field.Name << ':' << field.Type << '/' << field.Length;

@@ -35,7 +35,8 @@ struct FileBytes {
     return *this;
   }
   // A field table entry.
-  FileBytes& Field(std::uint16_t length, std::uint16_t type) { return U16(length).U16(type); }
+  FileBytes& Field(std::uint16_t length, std::uint16_t code) { return U16(length).U16(code); }
+  FileBytes& Field(std::uint16_t length, FieldType type) { return Field(length, TypeCode(type)); }
 };
 
 // The header a file of these fields and records has under format.

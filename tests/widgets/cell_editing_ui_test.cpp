@@ -32,7 +32,7 @@ class CellEditingUiTest : public ::testing::Test {
 
   [[nodiscard]] EditorWindow& core() { return window->core(); }
   [[nodiscard]] QLineEdit* editor() { return window->grid()->editor(); }
-  void MakeCurrent(int col, std::uint16_t type, std::uint16_t length, const std::string& text) {
+  void MakeCurrent(int col, FieldType type, std::uint16_t length, const std::string& text) {
     SetFieldDesc(core().document, col - 1, {length, type});
     SetCellText(core().document, col, 1, text);
     core().grid.SetRow(1);
@@ -54,7 +54,7 @@ class CellEditingUiTest : public ::testing::Test {
 TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   // Unsigned, 2 bytes, holding "0": the first digit opens the editor and takes the zero's place,
   // a letter is dropped, and a digit past 65535 is refused.
-  MakeCurrent(2, ftUnsigned, 2, "0");
+  MakeCurrent(2, FieldType::Unsigned, 2, "0");
   Type(window->grid(), "6");
   ASSERT_TRUE(core().grid.EditorOpen());
   ASSERT_TRUE(editor()->isVisible());
@@ -64,7 +64,7 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   EXPECT_EQ(core().grid.Cell(2, 1), "6553");
 
   // A string of Length 3 takes two characters.
-  MakeCurrent(3, ftAsciiz, 3, "");
+  MakeCurrent(3, FieldType::Asciiz, 3, "");
   core().grid.ShowEditor();
   Type(editor(), "abc");
   EXPECT_EQ(editor()->text(), QStringLiteral("ab"));
@@ -78,7 +78,7 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
 // Keys typed into each newer type's column through the real editor: what is refused never shows,
 // and hex letters show in upper case.
 struct UiTyping {
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   const char* keys;
   const char* shown;
@@ -96,21 +96,23 @@ TEST_P(NewTypeUiTest, TheEditorShowsOnlyWhatTheKeyFilterTakes) {
   EXPECT_EQ(editor()->cursorPosition(), static_cast<int>(std::string_view(c.shown).size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, NewTypeUiTest,
-    ::testing::Values(UiTyping{ftSigned, 2, "-3x27689", "-32768"},
-                      UiTyping{ftUnsignedBE, 1, "-2a56", "25"},
-                      UiTyping{ftSignedBE, 1, "1-27", "127"},
-                      UiTyping{ftFloat, 4, "-1.5e+3q", "-1.5e+3"},
-                      UiTyping{ftFloatBE, 8, "nan(0x7ff8000000000001)", "nan(0x7ff8000000000001)"},
-                      UiTyping{ftHex, 2, "0a-bCd9", "0ABC"}, UiTyping{ftUnsigned, 2, "-12", "12"}));
+INSTANTIATE_TEST_SUITE_P(Types, NewTypeUiTest,
+                         ::testing::Values(UiTyping{FieldType::Signed, 2, "-3x27689", "-32768"},
+                                           UiTyping{FieldType::UnsignedBE, 1, "-2a56", "25"},
+                                           UiTyping{FieldType::SignedBE, 1, "1-27", "127"},
+                                           UiTyping{FieldType::Float, 4, "-1.5e+3q", "-1.5e+3"},
+                                           UiTyping{FieldType::FloatBE, 8,
+                                                    "nan(0x7ff8000000000001)",
+                                                    "nan(0x7ff8000000000001)"},
+                                           UiTyping{FieldType::Hex, 2, "0a-bCd9", "0ABC"},
+                                           UiTyping{FieldType::Unsigned, 2, "-12", "12"}));
 
 // How the user selects in the editor that F2 opened, before typing.
 enum class UiSelect { AsOpened, CtrlA, DoubleClick, ShiftLeft };
 
 struct UiOverSelection {
   const char* name;
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   const char* start;
   UiSelect select;
@@ -156,26 +158,26 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyOverSelectionUiTest,
-    ::testing::Values(UiOverSelection{"SignedCtrlA", ftSigned, 2, "123", UiSelect::CtrlA, 0, "123",
-                                      "-300", "-300"},
-                      UiOverSelection{"FloatAsOpened", ftFloat, 4, "1.5", UiSelect::AsOpened, 0,
-                                      "1.5", "-2", "-2"},
-                      UiOverSelection{"HexDoubleClick", ftHex, 2, "ABCD", UiSelect::DoubleClick, 0,
-                                      "ABCD", "e", "E"},
-                      UiOverSelection{"UnsignedDoubleClick", ftUnsigned, 1, "255",
+    ::testing::Values(UiOverSelection{"SignedCtrlA", FieldType::Signed, 2, "123", UiSelect::CtrlA,
+                                      0, "123", "-300", "-300"},
+                      UiOverSelection{"FloatAsOpened", FieldType::Float, 4, "1.5",
+                                      UiSelect::AsOpened, 0, "1.5", "-2", "-2"},
+                      UiOverSelection{"HexDoubleClick", FieldType::Hex, 2, "ABCD",
+                                      UiSelect::DoubleClick, 0, "ABCD", "e", "E"},
+                      UiOverSelection{"UnsignedDoubleClick", FieldType::Unsigned, 1, "255",
                                       UiSelect::DoubleClick, 0, "255", "7", "7"},
-                      UiOverSelection{"UnsignedShiftLeft", ftUnsigned, 1, "255",
+                      UiOverSelection{"UnsignedShiftLeft", FieldType::Unsigned, 1, "255",
                                       UiSelect::ShiftLeft, 2, "55", "3", "23"},
-                      UiOverSelection{"SignedShiftLeft", ftSignedBE, 1, "-12", UiSelect::ShiftLeft,
-                                      3, "-12", "-5", "-5"},
-                      UiOverSelection{"StringCtrlA", ftAsciiz, 5, "abcd", UiSelect::CtrlA, 0,
-                                      "abcd", "xy", "xy"}),
+                      UiOverSelection{"SignedShiftLeft", FieldType::SignedBE, 1, "-12",
+                                      UiSelect::ShiftLeft, 3, "-12", "-5", "-5"},
+                      UiOverSelection{"StringCtrlA", FieldType::Asciiz, 5, "abcd", UiSelect::CtrlA,
+                                      0, "abcd", "xy", "xy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Enter ends the edit: the cell shows the value of what was typed so far.
 TEST_F(CellEditingUiTest, EnterLeavesTheValueOfWhatWasTyped) {
-  MakeCurrent(2, ftSigned, 2, "5");
-  MakeCurrent(3, ftFloat, 4, "5");
+  MakeCurrent(2, FieldType::Signed, 2, "5");
+  MakeCurrent(3, FieldType::Float, 4, "5");
   core().grid.SetCol(2);
   QTest::keyClick(window->grid(), Qt::Key_F2);
   Type(editor(), "-");
@@ -195,7 +197,7 @@ TEST_F(CellEditingUiTest, EnterLeavesTheValueOfWhatWasTyped) {
 // A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
 // editor goes on taking keys.
 TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
-  MakeCurrent(2, ftUnsigned, 8, "18446744073709551615");
+  MakeCurrent(2, FieldType::Unsigned, 8, "18446744073709551615");
   core().grid.ShowEditor();
   editor()->end(false);
   testing::ModalAnswerer answerer;
@@ -213,7 +215,7 @@ TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
 
 // Escape abandons the edit in a number column too, although the key filter drops it there.
 TEST_F(CellEditingUiTest, EscapeRestoresAnUnsignedCell) {
-  MakeCurrent(2, ftUnsigned, 2, "12");
+  MakeCurrent(2, FieldType::Unsigned, 2, "12");
   QTest::keyClick(window->grid(), Qt::Key_F2);
   editor()->end(false);
   Type(editor(), "3");

@@ -18,7 +18,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}};
+const std::vector<FieldDesc> kFields = {{4, FieldType::Unsigned}, {6, FieldType::Asciiz}};
 
 // A table of three records compared with a file whose second record has 175 in its first field
 // and which lacks the third.

@@ -21,7 +21,7 @@ class DataViewWindow : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     ASSERT_TRUE(Resize(core().document, 2, 6));
-    SetFieldDescs(core().document, {{2, ftUnsigned}, {4, ftAsciiz}});
+    SetFieldDescs(core().document, {{2, FieldType::Unsigned}, {4, FieldType::Asciiz}});
     FillCells(core().document, 2, 6, [](int c, int r) {
       static const char* keys[] = {"100", "1", "2", "100", "3", "100"};
       static const char* tags[] = {"x", "y", "x", "z", "x", "y"};

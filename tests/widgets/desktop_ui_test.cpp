@@ -201,11 +201,11 @@ TEST_F(FitColumnTest, FitsTheWidestOfTheHeaderAndTheVisibleRows) {
 }
 
 TEST_F(FitColumnTest, UnsignedColumnFitsTheLargestValueItsFieldHolds) {
-  SetFieldDesc(core().document, 0, {8, ftUnsigned});
+  SetFieldDesc(core().document, 0, {8, FieldType::Unsigned});
   SetCellText(core().document, 1, 1, "7");
   DoubleClickBorder(1);
   EXPECT_EQ(grid().columnWidth(1), Fitted(QStringLiteral("18446744073709551615")));
-  SetFieldDesc(core().document, 0, {1, ftUnsigned});
+  SetFieldDesc(core().document, 0, {1, FieldType::Unsigned});
   DoubleClickBorder(1);
   EXPECT_EQ(grid().columnWidth(1), Fitted(QStringLiteral("255")));
 }

@@ -25,7 +25,7 @@ TEST_F(FileChangedUiTest, RowsThatCanNoLongerBeReadShowEmptyAndAnErrorBoxSaysWhy
     std::ofstream out(path, std::ios::binary);
     for (int r = 0; r < kRecords; ++r) out.write("record\0\0", 8);
   }
-  SetFieldDescs(core().document, {{8, ftAsciiz}});
+  SetFieldDescs(core().document, {{8, FieldType::Asciiz}});
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // drops the changes
   ASSERT_TRUE(core().files.Open(path));
   EXPECT_EQ(model().CellText(1, 1), "record");

@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
 TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns) {
   Show();
   grid().setFocus();
-  SetFieldDesc(core().document, 1, {4, ftUnsigned});
+  SetFieldDesc(core().document, 1, {4, FieldType::Unsigned});
   for (int r = 1; r <= 5; ++r) SetCellText(core().document, 2, r, std::to_string(r));
   MarkSaved(core().document);
 
@@ -346,8 +346,8 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
 
   QTest::keyClick(&grid(), Qt::Key_Insert);
   ASSERT_EQ(model().ColCount(), 7);
-  EXPECT_EQ(core().document.Fields()[1], (FieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(core().document.Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
   EXPECT_EQ(model().CellText(2, 1), "");
   EXPECT_EQ(model().CellText(3, 1), "1");
   EXPECT_EQ(model().CellText(6, 0), "5");
@@ -358,8 +358,8 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
   QTest::mouseMove(viewport(), (from + to) / 2);
   QTest::mouseMove(viewport(), to);
   QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-  EXPECT_EQ(core().document.Fields()[4], (FieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(core().document.Fields()[4], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(model().CellText(5, 5), "5");
   EXPECT_EQ(model().CellText(3, 0), "2");
   EXPECT_EQ(model().Selection(), (GridRect{5, 0, 5, 5}));

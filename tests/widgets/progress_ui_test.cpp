@@ -127,7 +127,7 @@ class ProgressOverBoxTest : public ProgressUiTest,
 
 TEST_P(ProgressOverBoxTest, NoProgressDialogShowsOverABoxAndItsKeyAnswersTheBox) {
   Show();
-  SetFieldDesc(core().document, 0, {4, ftUnsigned});
+  SetFieldDesc(core().document, 0, {4, FieldType::Unsigned});
   SetCellText(core().document, 2, 1, "ab");
   SetCellText(core().document, 2, 2, "cd");
   MarkSaved(core().document);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
                        [](const EditorWindow& f) {
-                         EXPECT_EQ(f.document.Fields()[1], (FieldDesc{4, ftUnsigned}));
+                         EXPECT_EQ(f.document.Fields()[1], (FieldDesc{4, FieldType::Unsigned}));
                          EXPECT_EQ(f.grid.CellText(2, 1), "0");
                        }},
         BoxedOperation{"TableSize",
@@ -285,7 +285,7 @@ TEST_F(ProgressUiTest, AHugeFileOpensWithoutProgressAndShowsItsLastRecord) {
     ASSERT_EQ(::ftruncate(fd, off_t{80} * kRecords), 0);
     ::close(fd);
   }
-  SetFieldDescs(core().document, {{80, ftAsciiz}});
+  SetFieldDescs(core().document, {{80, FieldType::Asciiz}});
   SetCellText(core().document, 1, 1, "kept");
   window->platform().ProgressDelayMs = 0;
   EscapeWhenShown escape(window.get());

@@ -156,7 +156,7 @@ class ColumnTypeUiTest : public FormTest {
 };
 
 TEST_F(ColumnTypeUiTest, ShowsTheCurrentColumn) {
-  SetFieldDesc(form->document, 1, {4, ftUnsigned});
+  SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
   SelectColumn(2);
   Open();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Column type"));
@@ -241,7 +241,7 @@ TEST_F(ColumnTypeUiTest, EscapeAppliesNothing) {
   QTest::keyClick(dialog->ComboBox1, Qt::Key_Escape);
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(form->grid.Cell(1, 1), "");
   EXPECT_FALSE(form->document.Modified());
 }
@@ -254,7 +254,7 @@ TEST_F(ColumnTypeUiTest, EnterConvertsAndCloses) {
   QTest::keyClick(dialog->Edit1, Qt::Key_Return);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_TRUE(platform.questions.empty());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, ftUnsigned}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, FieldType::Unsigned}));
   EXPECT_EQ(form->grid.Cell(1, 1), "42");
   EXPECT_EQ(form->grid.Cell(1, 2), "0");
 }
@@ -269,7 +269,7 @@ TEST_F(ColumnTypeUiTest, NoAtAQuestionClosesWithNothingChanged) {
   dialog->BitBtn1->click();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   ASSERT_EQ(platform.questions.size(), 1u);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(form->grid.Selection(), (GridRect{1, 3, 1, 3}));
 }

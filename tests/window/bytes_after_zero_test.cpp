@@ -15,7 +15,8 @@ using namespace std::string_literals;
 
 // Two records of a string field with bytes after its first zero, a number, and a string that
 // shows nothing but holds a byte after its zero.
-const std::vector<FieldDesc> kFields = {{8, ftAsciiz}, {2, ftUnsigned}, {4, ftAsciiz}};
+const std::vector<FieldDesc> kFields = {
+    {8, FieldType::Asciiz}, {2, FieldType::Unsigned}, {4, FieldType::Asciiz}};
 const std::vector<std::vector<std::string>> kRecords = {
     {"AB\0CD\0\0\0"s, FileBytes().U16(7).data, "\0\0\0Q"s},
     {"full8byt"s, FileBytes().U16(9).data, "xy\0z"s},
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ADD_FAILURE() << "asked";
                      return Answer::No;
                    };
-                   (void)ConvertColumns(t.form->document, 1, 1, ftAsciiz, 10, noQuestion);
+                   (void)ConvertColumns(t.form->document, 1, 1, FieldType::Asciiz, 10, noQuestion);
                  },
                  {{"AB\0CD\0\0\0\0\0"s, kRecords[0][1], kRecords[0][2]},
                   {"full8byt\0\0"s, kRecords[1][1], kRecords[1][2]}}},

@@ -43,8 +43,13 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
       {"open",
        [&] {
          form->settings.format.HasFieldTable = true;
-         WriteFile(Path("t.bin"),
-                   FileBytes().U16(2).Field(2, ftSigned).Field(4, ftUnsigned).U16(7).U(9, 4).data);
+         WriteFile(Path("t.bin"), FileBytes()
+                                      .U16(2)
+                                      .Field(2, FieldType::Signed)
+                                      .Field(4, FieldType::Unsigned)
+                                      .U16(7)
+                                      .U(9, 4)
+                                      .data);
          Open(Path("t.bin"));
        },
        "Signed integer 2 byte(s)"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exception.h"
+#include "field_desc_print.h"
 #include "form_fixture.h"
 
 namespace recedit::testing {
@@ -67,7 +68,7 @@ class CellEditingTest : public FormTest {
     FormTest::TearDown();
   }
 
-  void Column(int col, std::uint16_t type, std::uint16_t length) {
+  void Column(int col, FieldType type, std::uint16_t length) {
     SetFieldDesc(form->document, col - 1, {length, type});
   }
   // Opens the editor on (col, row) holding text, all selected, with Modified and beeps cleared.
@@ -129,7 +130,7 @@ TEST_F(CellEditingTest, StringColumnsTakeLengthMinusOneCharacters) {
                                 {5, "abcdef\b\bxyz", "abxy", 3}};
   for (const StringTyping& c : cases) {
     SCOPED_TRACE(c.keys);
-    Column(2, ftAsciiz, c.length);
+    Column(2, FieldType::Asciiz, c.length);
     Open(2, 3, "");
     Type(c.keys);
     EXPECT_EQ(Cell(2, 3), c.text);
@@ -141,19 +142,19 @@ TEST_F(CellEditingTest, StringColumnsTakeLengthMinusOneCharacters) {
 
 // Modified follows the text: a key that changes nothing leaves the table unmodified.
 TEST_F(CellEditingTest, BackspacePassesAndModifiesOnlyWhatItChanges) {
-  Column(1, ftAsciiz, 1);
+  Column(1, FieldType::Asciiz, 1);
   Open(1, 1, "");
   Type("\b");
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(platform.beeps, 0);
-  Column(2, ftAsciiz, 4);
+  Column(2, FieldType::Asciiz, 4);
   Open(2, 1, "ab");
   Type("\b");
   EXPECT_TRUE(form->document.Modified());
 }
 
 TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
-  Column(1, ftAsciiz, 5);
+  Column(1, FieldType::Asciiz, 5);
   Open(1, 1, "");
   Paste("abcdefgh");
   EXPECT_EQ(Cell(1, 1), "abcd");
@@ -162,7 +163,7 @@ TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
   EXPECT_EQ(platform.postedCarets, (std::vector<int>{8}));
   EXPECT_TRUE(form->document.Modified());
 
-  Column(2, ftAsciiz, 1);
+  Column(2, FieldType::Asciiz, 1);
   Open(2, 1, "");
   Paste("xyz");
   EXPECT_EQ(Cell(2, 1), "");
@@ -172,7 +173,7 @@ TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
 // A paste from the editor's own menu changes the cell without a key: the change must not be
 // lost to a close without the save prompt.
 TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDoesNot) {
-  Column(1, ftAsciiz, 32);
+  Column(1, FieldType::Asciiz, 32);
   Open(1, 1, "abc");
   form->grid.HideEditor();
   EXPECT_FALSE(form->document.Modified());
@@ -185,7 +186,7 @@ TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDo
 
 // A record file can bring in a string as long as the field itself.
 TEST_F(CellEditingTest, AFullStringCellRefusesKeysAndIsCutWhenTheEditorCloses) {
-  Column(1, ftAsciiz, 5);
+  Column(1, FieldType::Asciiz, 5);
   Open(1, 1, "abcde");
   editor.PlaceCaret(5);
   Type("x");
@@ -221,7 +222,7 @@ TEST_F(CellEditingTest, ADigitThatWouldExceedTheMaximumIsRefusedWithTheBeep) {
                                {3, "1", 1, '2', "12", false}};
   for (const DigitTyping& c : cases) {
     SCOPED_TRACE(c.start + " + " + c.digit);
-    Column(3, ftUnsigned, c.length);
+    Column(3, FieldType::Unsigned, c.length);
     Open(3, 2, c.start);
     editor.PlaceCaret(c.caret);
     Type(std::string(1, c.digit));
@@ -233,7 +234,7 @@ TEST_F(CellEditingTest, ADigitThatWouldExceedTheMaximumIsRefusedWithTheBeep) {
 }
 
 TEST_F(CellEditingTest, TypingTwoToTheThirtySecondIntoAFourByteColumnStopsAtTheLastDigit) {
-  Column(1, ftUnsigned, 4);
+  Column(1, FieldType::Unsigned, 4);
   Open(1, 1, "0");
   Type("4294967296");
   EXPECT_EQ(Cell(1, 1), "429496729");
@@ -241,7 +242,7 @@ TEST_F(CellEditingTest, TypingTwoToTheThirtySecondIntoAFourByteColumnStopsAtTheL
 }
 
 TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilently) {
-  Column(1, ftUnsigned, 2);
+  Column(1, FieldType::Unsigned, 2);
   Open(1, 1, "12");
   for (char ch : std::string("a-+ \r\t\x1b.Z")) {
     SCOPED_TRACE(static_cast<int>(ch));
@@ -261,8 +262,8 @@ TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilent
 }
 
 TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
-  Column(1, ftAsciiz, 32);
-  Column(2, 7, 4);  // no rule for an unknown type
+  Column(1, FieldType::Asciiz, 32);
+  Column(2, FieldType{7}, 4);  // no rule for an unknown type
   for (int col : {1, 2}) {
     for (char ch : std::string("\b\r\t\x1b")) {
       SCOPED_TRACE(static_cast<int>(ch));
@@ -275,7 +276,7 @@ TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
 }
 
 TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt) {
-  Column(1, ftUnsigned, 2);
+  Column(1, FieldType::Unsigned, 2);
   Open(1, 1, "0");
   Type("7");
   EXPECT_EQ(Cell(1, 1), "7");
@@ -295,7 +296,7 @@ TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt
 }
 
 TEST_F(CellEditingTest, TypingIntoAZeroCellWithTheEditorClosedOpensItWithTheDigit) {
-  Column(4, ftUnsigned, 1);
+  Column(4, FieldType::Unsigned, 1);
   SetCellText(form->document, 4, 2, "0");
   form->grid.SetCol(4);
   form->grid.SetRow(2);
@@ -328,7 +329,7 @@ TEST_F(CellEditingTest, APasteIntoAnUnsignedEditorKeepsWhatTypingCouldGive) {
                                  {"184467440737095516150000", 8, "18446744073709551615", true}};
   for (const UnsignedPaste& c : cases) {
     SCOPED_TRACE(c.pasted);
-    Column(1, ftUnsigned, c.length);
+    Column(1, FieldType::Unsigned, c.length);
     Open(1, 1, "5");
     Paste(c.pasted);
     EXPECT_EQ(Cell(1, 1), c.text);
@@ -339,7 +340,7 @@ TEST_F(CellEditingTest, APasteIntoAnUnsignedEditorKeepsWhatTypingCouldGive) {
 }
 
 TEST_F(CellEditingTest, ATwentyFirstDigitRaisesTheErrorAndIsNotInserted) {
-  Column(1, ftUnsigned, 8);
+  Column(1, FieldType::Unsigned, 8);
   Open(1, 1, "0");
   Type("18446744073709551615");
   EXPECT_EQ(Cell(1, 1), "18446744073709551615");
@@ -354,7 +355,7 @@ TEST_F(CellEditingTest, ATwentyFirstDigitRaisesTheErrorAndIsNotInserted) {
 // A text no key could have given is fitted when the editor closes too, so that the move or the
 // resize that closed it goes on.
 TEST_F(CellEditingTest, AnUnfitTextInAClosingEditorIsFittedAndTheGridMovesOn) {
-  Column(1, ftUnsigned, 2);
+  Column(1, FieldType::Unsigned, 2);
   Open(1, 4, "5");
   Paste("abcdef");
   EXPECT_EQ(Cell(1, 4), "0");
@@ -373,7 +374,7 @@ TEST_F(CellEditingTest, AnUnfitTextInAClosingEditorIsFittedAndTheGridMovesOn) {
 
 // The key filter drops Escape in a number column; the edit is abandoned all the same.
 TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
-  for (const std::uint16_t type : {ftAsciiz, ftUnsigned}) {
+  for (const FieldType type : {FieldType::Asciiz, FieldType::Unsigned}) {
     SCOPED_TRACE(type);
     Column(1, type, 4);
     Open(1, 1, "12");
@@ -388,7 +389,7 @@ TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
 
 // Keys typed into an open editor of the newer types, from the cell's default text.
 struct TypedKeys {
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::string keys;
   std::string text;
@@ -411,16 +412,21 @@ TEST_P(NewTypeTypingTest, KeysAreCheckedOneByOneWithTheBeep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, NewTypeTypingTest,
-    ::testing::Values(
-        TypedKeys{ftSigned, 1, "-128", "-128", 0}, TypedKeys{ftSigned, 1, "-1-29", "-12", 2},
-        TypedKeys{ftSigned, 1, "127", "127", 0}, TypedKeys{ftSigned, 1, "1288", "12", 2},
-        TypedKeys{ftSignedBE, 2, "x-32768", "-32768", 1},
-        TypedKeys{ftUnsignedBE, 2, "-65536", "6553", 2},
-        TypedKeys{ftFloat, 4, "-1.5e-3", "-1.5e-3", 0}, TypedKeys{ftFloat, 4, "1..5ee", "1.5e", 2},
-        TypedKeys{ftFloat, 4, "1e39", "1e3", 1}, TypedKeys{ftFloatBE, 8, "-infx", "-inf", 1},
-        TypedKeys{ftFloat, 4, "nan(0x7fc00001)", "nan(0x7fc00001)", 0},
-        TypedKeys{ftFloat, 4, "0.25", "0.25", 0}, TypedKeys{ftHex, 2, "abc", "ABC", 0},
-        TypedKeys{ftHex, 2, "a-bcde", "ABCD", 2}, TypedKeys{ftHex, 1, "0g1", "01", 1}));
+    ::testing::Values(TypedKeys{FieldType::Signed, 1, "-128", "-128", 0},
+                      TypedKeys{FieldType::Signed, 1, "-1-29", "-12", 2},
+                      TypedKeys{FieldType::Signed, 1, "127", "127", 0},
+                      TypedKeys{FieldType::Signed, 1, "1288", "12", 2},
+                      TypedKeys{FieldType::SignedBE, 2, "x-32768", "-32768", 1},
+                      TypedKeys{FieldType::UnsignedBE, 2, "-65536", "6553", 2},
+                      TypedKeys{FieldType::Float, 4, "-1.5e-3", "-1.5e-3", 0},
+                      TypedKeys{FieldType::Float, 4, "1..5ee", "1.5e", 2},
+                      TypedKeys{FieldType::Float, 4, "1e39", "1e3", 1},
+                      TypedKeys{FieldType::FloatBE, 8, "-infx", "-inf", 1},
+                      TypedKeys{FieldType::Float, 4, "nan(0x7fc00001)", "nan(0x7fc00001)", 0},
+                      TypedKeys{FieldType::Float, 4, "0.25", "0.25", 0},
+                      TypedKeys{FieldType::Hex, 2, "abc", "ABC", 0},
+                      TypedKeys{FieldType::Hex, 2, "a-bcde", "ABCD", 2},
+                      TypedKeys{FieldType::Hex, 1, "0g1", "01", 1}));
 
 // How the editor's selection stands when the key comes.
 enum class Sel { Closed, All, Range };
@@ -429,7 +435,7 @@ enum class Sel { Closed, All, Range };
 // after it (nullopt: refused with the beep, the text stays).
 struct SelectionKey {
   const char* name;
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::string start;
   Sel sel;
@@ -460,37 +466,47 @@ TEST_P(KeyOverSelectionTest, IsJudgedByTheTextItWillMake) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyOverSelectionTest,
     ::testing::Values(
-        SelectionKey{"SignedAllSelected", ftSigned, 2, "123", Sel::All, 0, 0, '-', "-"},
-        SelectionKey{"SignedClosed", ftSigned, 2, "123", Sel::Closed, 0, 0, '-', "-"},
-        SelectionKey{"SignedWordSelected", ftSigned, 1, "-5", Sel::Range, 0, 2, '-', "-"},
-        SelectionKey{"SignedBackwards", ftSignedBE, 1, "127", Sel::Range, 3, 0, '-', "-"},
-        SelectionKey{"SignedDigitsSelected", ftSigned, 1, "127", Sel::Range, 1, 3, '9', "19"},
-        SelectionKey{"SignedMinusAfterDigits", ftSigned, 1, "12", Sel::Range, 2, 2, '-',
+        SelectionKey{"SignedAllSelected", FieldType::Signed, 2, "123", Sel::All, 0, 0, '-', "-"},
+        SelectionKey{"SignedClosed", FieldType::Signed, 2, "123", Sel::Closed, 0, 0, '-', "-"},
+        SelectionKey{"SignedWordSelected", FieldType::Signed, 1, "-5", Sel::Range, 0, 2, '-', "-"},
+        SelectionKey{"SignedBackwards", FieldType::SignedBE, 1, "127", Sel::Range, 3, 0, '-', "-"},
+        SelectionKey{"SignedDigitsSelected", FieldType::Signed, 1, "127", Sel::Range, 1, 3, '9',
+                     "19"},
+        SelectionKey{"SignedMinusAfterDigits", FieldType::Signed, 1, "12", Sel::Range, 2, 2, '-',
                      std::nullopt},
-        SelectionKey{"FloatAllSelected", ftFloat, 4, "1.5", Sel::All, 0, 0, '-', "-"},
-        SelectionKey{"FloatFirstDigitSelected", ftFloatBE, 8, "2.5", Sel::Range, 0, 1, '-', "-.5"},
-        SelectionKey{"FloatExponentSelected", ftFloat, 4, "1e30", Sel::Range, 2, 4, '9', "1e9"},
-        SelectionKey{"FloatExponentTooLarge", ftFloat, 4, "1e30", Sel::Range, 4, 4, '9',
+        SelectionKey{"FloatAllSelected", FieldType::Float, 4, "1.5", Sel::All, 0, 0, '-', "-"},
+        SelectionKey{"FloatFirstDigitSelected", FieldType::FloatBE, 8, "2.5", Sel::Range, 0, 1, '-',
+                     "-.5"},
+        SelectionKey{"FloatExponentSelected", FieldType::Float, 4, "1e30", Sel::Range, 2, 4, '9',
+                     "1e9"},
+        SelectionKey{"FloatExponentTooLarge", FieldType::Float, 4, "1e30", Sel::Range, 4, 4, '9',
                      std::nullopt},
-        SelectionKey{"UnsignedDigitsSelected", ftUnsigned, 1, "255", Sel::Range, 1, 3, '3', "23"},
-        SelectionKey{"UnsignedBackwards", ftUnsigned, 1, "255", Sel::Range, 3, 1, '3', "23"},
-        SelectionKey{"UnsignedAllSelected", ftUnsigned, 1, "255", Sel::All, 0, 0, '7', "7"},
-        SelectionKey{"UnsignedTooLarge", ftUnsigned, 1, "200", Sel::Range, 0, 1, '3', std::nullopt},
-        SelectionKey{"UnsignedBigEndianDigitsSelected", ftUnsignedBE, 1, "255", Sel::Range, 1, 3,
-                     '3', "23"},
-        SelectionKey{"HexAllSelected", ftHex, 2, "ABCD", Sel::All, 0, 0, 'e', "E"},
-        SelectionKey{"HexByteSelected", ftHex, 2, "ABCD", Sel::Range, 2, 4, 'f', "ABF"},
-        SelectionKey{"HexNotADigit", ftHex, 1, "AB", Sel::Range, 0, 1, 'g', std::nullopt},
-        SelectionKey{"HexFull", ftHex, 1, "AB", Sel::Range, 2, 2, 'c', std::nullopt},
-        SelectionKey{"StringPartSelected", ftAsciiz, 5, "abcd", Sel::Range, 1, 3, 'x', "axd"},
-        SelectionKey{"StringFull", ftAsciiz, 5, "abcd", Sel::Range, 4, 4, 'x', std::nullopt},
-        SelectionKey{"StringFullClosed", ftAsciiz, 5, "abcd", Sel::Closed, 0, 0, 'x', "x"}),
+        SelectionKey{"UnsignedDigitsSelected", FieldType::Unsigned, 1, "255", Sel::Range, 1, 3, '3',
+                     "23"},
+        SelectionKey{"UnsignedBackwards", FieldType::Unsigned, 1, "255", Sel::Range, 3, 1, '3',
+                     "23"},
+        SelectionKey{"UnsignedAllSelected", FieldType::Unsigned, 1, "255", Sel::All, 0, 0, '7',
+                     "7"},
+        SelectionKey{"UnsignedTooLarge", FieldType::Unsigned, 1, "200", Sel::Range, 0, 1, '3',
+                     std::nullopt},
+        SelectionKey{"UnsignedBigEndianDigitsSelected", FieldType::UnsignedBE, 1, "255", Sel::Range,
+                     1, 3, '3', "23"},
+        SelectionKey{"HexAllSelected", FieldType::Hex, 2, "ABCD", Sel::All, 0, 0, 'e', "E"},
+        SelectionKey{"HexByteSelected", FieldType::Hex, 2, "ABCD", Sel::Range, 2, 4, 'f', "ABF"},
+        SelectionKey{"HexNotADigit", FieldType::Hex, 1, "AB", Sel::Range, 0, 1, 'g', std::nullopt},
+        SelectionKey{"HexFull", FieldType::Hex, 1, "AB", Sel::Range, 2, 2, 'c', std::nullopt},
+        SelectionKey{"StringPartSelected", FieldType::Asciiz, 5, "abcd", Sel::Range, 1, 3, 'x',
+                     "axd"},
+        SelectionKey{"StringFull", FieldType::Asciiz, 5, "abcd", Sel::Range, 4, 4, 'x',
+                     std::nullopt},
+        SelectionKey{"StringFullClosed", FieldType::Asciiz, 5, "abcd", Sel::Closed, 0, 0, 'x',
+                     "x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Type, length, the keys typed over the cell's text, the text the cell holds once the edit ends.
 struct EndedEdit {
   const char* name;
-  std::uint16_t type;
+  FieldType type;
   std::uint16_t length;
   std::string keys;
   std::string text;
@@ -516,20 +532,21 @@ TEST_P(EndedEditTest, LeavesTheTextOfTheSavedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndedEditTest,
-    ::testing::Values(EndedEdit{"SignedMinus", ftSigned, 2, "-", "0"},
-                      EndedEdit{"SignedMinusZero", ftSignedBE, 2, "-0", "0"},
-                      EndedEdit{"SignedNumber", ftSigned, 2, "-12", "-12"},
-                      EndedEdit{"FloatExponentStarted", ftFloat, 4, "1.5e", "1.5"},
-                      EndedEdit{"FloatMinus", ftFloatBE, 8, "-", "0"},
-                      EndedEdit{"FloatBeyondItsPrecision", ftFloat, 4, "0.10000000001", "0.1"},
-                      EndedEdit{"HexShort", ftHex, 2, "abc", "ABC0"},
-                      EndedEdit{"Unsigned", ftUnsigned, 2, "5", "5"},
-                      EndedEdit{"String", ftAsciiz, 8, "abc", "abc"}),
+    ::testing::Values(EndedEdit{"SignedMinus", FieldType::Signed, 2, "-", "0"},
+                      EndedEdit{"SignedMinusZero", FieldType::SignedBE, 2, "-0", "0"},
+                      EndedEdit{"SignedNumber", FieldType::Signed, 2, "-12", "-12"},
+                      EndedEdit{"FloatExponentStarted", FieldType::Float, 4, "1.5e", "1.5"},
+                      EndedEdit{"FloatMinus", FieldType::FloatBE, 8, "-", "0"},
+                      EndedEdit{"FloatBeyondItsPrecision", FieldType::Float, 4, "0.10000000001",
+                                "0.1"},
+                      EndedEdit{"HexShort", FieldType::Hex, 2, "abc", "ABC0"},
+                      EndedEdit{"Unsigned", FieldType::Unsigned, 2, "5", "5"},
+                      EndedEdit{"String", FieldType::Asciiz, 8, "abc", "abc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An edit that changes nothing, or is abandoned, leaves even a text a save would write otherwise.
 TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
-  Column(2, ftHex, 2);
+  Column(2, FieldType::Hex, 2);
   Open(2, 1, "AB");
   form->grid.HideEditor();
   EXPECT_EQ(Cell(2, 1), "AB");
@@ -542,7 +559,7 @@ TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
 
 // A save ends the edit: the file gets what the cell then shows.
 TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
-  Column(2, ftSigned, 2);
+  Column(2, FieldType::Signed, 2);
   for (int row = 2; row < form->grid.RowCount(); ++row) {
     SetCellText(form->document, 2, row, "0");
   }

@@ -15,13 +15,16 @@
 namespace recedit::testing {
 namespace {
 
-const std::vector<FieldDesc> kFields = {
-    {6, ftAsciiz}, {1, ftUnsigned}, {3, ftAsciiz}, {8, ftUnsigned}, {3, ftUnsigned}};
+const std::vector<FieldDesc> kFields = {{6, FieldType::Asciiz},
+                                        {1, FieldType::Unsigned},
+                                        {3, FieldType::Asciiz},
+                                        {8, FieldType::Unsigned},
+                                        {3, FieldType::Unsigned}};
 constexpr const char* kFieldList = "s6,u1,s3,u8,u3";
 
 // Cells the clipboard can carry: no TAB, CR, LF or zero byte; high bytes and quotes included.
 std::string RandomText(std::mt19937_64& random, const FieldDesc& field) {
-  if (field.Type == ftUnsigned) {
+  if (field.Type == FieldType::Unsigned) {
     std::uint64_t value = random();
     if (field.Length < 8) value &= (std::uint64_t{1} << (8 * field.Length)) - 1;
     return std::to_string(value);

@@ -27,7 +27,7 @@ class ClipboardTest : public FormTest {
   }
   void Build(int fields, int records) {
     ASSERT_TRUE(Resize(form->document, fields, records));
-    SetFieldDesc(form->document, 1, {1, ftUnsigned});
+    SetFieldDesc(form->document, 1, {1, FieldType::Unsigned});
     FillCells(form->document, fields, records,
               [](int c, int) { return std::string(c == 2 ? "9" : "keep"); });
     MarkSaved(form->document);
@@ -161,7 +161,7 @@ TEST_F(ClipboardTest, PastedTextIsSplitIntoLinesAndCells) {
 TEST_F(ClipboardTest, AFinalSelectionSpansTheBlockAndShowsTheCurrentCell) {
   Start({});
   Build(5, 10);
-  SetFieldDesc(form->document, 1, {32, ftAsciiz});
+  SetFieldDesc(form->document, 1, {32, FieldType::Asciiz});
   PasteAt(2, 4, "a\tb\tc\r\nd\te\tf");
   EXPECT_EQ(grid().Anchor(), (GridCell{2, 4}));
   EXPECT_EQ(Current(), (GridCell{4, 5}));
@@ -298,8 +298,8 @@ TEST_F(ClipboardTest, CellsBeyondTheLastColumnGrowItByDefaultStringColumns) {
   platform.answers = {Answer::Yes};
   PasteAt(3, 2, "x\ty\tz");
   EXPECT_EQ(grid().ColCount(), 6);
-  EXPECT_EQ(form->document.Fields()[3], (FieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(form->document.Fields()[4], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[3], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(form->document.Fields()[4], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(grid().Cell(5, 2), "z");
   EXPECT_EQ(grid().Cell(5, 0), "4");
   EXPECT_EQ(grid().Selection(), (GridRect{3, 2, 5, 2}));
@@ -323,8 +323,8 @@ TEST_F(ClipboardTest, GrowingBeyond65535FieldsIsRefusedBeforeAnythingChanges) {
 
 // A pasted cell ends holding the text of the bytes a save writes for it, as typing leaves it.
 TEST_F(ClipboardTest, PastedTextsOfTheNewerTypesEndAsTheTextOfTheirBytes) {
-  SetFieldDesc(form->document, 0, {2, ftHex});
-  SetFieldDesc(form->document, 2, {4, ftFloat});
+  SetFieldDesc(form->document, 0, {2, FieldType::Hex});
+  SetFieldDesc(form->document, 2, {4, FieldType::Float});
   MarkSaved(form->document);
   PasteAt(1, 1, "ab\t7\t0.10000000001\r\n\t\t-0");
   EXPECT_TRUE(platform.questions.empty());
@@ -429,7 +429,7 @@ TEST_F(ClipboardTest, PlaceAsksYesNoCancelAndValuesAskYesNo) {
   } buttonsPlatform;
   EditorWindow other(buttonsPlatform, Path("recedit"), {});
   other.Start();
-  SetFieldDesc(other.document, 0, {1, ftUnsigned});
+  SetFieldDesc(other.document, 0, {1, FieldType::Unsigned});
   other.grid.SetRow(5);
   buttonsPlatform.clipboard = "abc\t" + std::string(40, 'x') + "\nz";
   buttonsPlatform.answers = {Answer::Yes, Answer::Yes, Answer::Yes};

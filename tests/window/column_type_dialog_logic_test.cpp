@@ -49,8 +49,8 @@ class ColumnTypeDialogTest : public FormTest {
 };
 
 TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
-  SetFieldDesc(form->document, 2, {8, ftUnsigned});
-  SetFieldDesc(form->document, 3, {65534, ftAsciiz});
+  SetFieldDesc(form->document, 2, {8, FieldType::Unsigned});
+  SetFieldDesc(form->document, 3, {65534, FieldType::Asciiz});
   struct Case {
     int col;
     int item;
@@ -74,7 +74,7 @@ TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "", "ccc", "", ""}));
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 
@@ -85,7 +85,7 @@ TEST_F(ColumnTypeDialogTest, StringsToUnsignedAskOnceAtTheFirstLoss) {
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Applied);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "0", "0", "0", "0"}));
-  EXPECT_EQ(Desc(1), (FieldDesc{4, ftUnsigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{4, FieldType::Unsigned}));
   EXPECT_TRUE(form->document.Modified());
   EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 4 byte(s)");
 }
@@ -97,7 +97,7 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "abc", "", "", ""}));
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
 }
@@ -152,9 +152,10 @@ TEST_P(TruncationTest, YesCutsNoKeepsAll) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TruncationTest,
     ::testing::Values(
-        TruncationCase{"UnsignedToOneByteKeepsTheLowByte", {2, ftUnsigned}, 1, "1", "300", "44"},
-        TruncationCase{"UnsignedToThreeByteString", {2, ftUnsigned}, 0, "3", "987", "98"},
-        TruncationCase{"ShorterString", {32, ftAsciiz}, 0, "4", "abcdef", "abc"}),
+        TruncationCase{
+            "UnsignedToOneByteKeepsTheLowByte", {2, FieldType::Unsigned}, 1, "1", "300", "44"},
+        TruncationCase{"UnsignedToThreeByteString", {2, FieldType::Unsigned}, 0, "3", "987", "98"},
+        TruncationCase{"ShorterString", {32, FieldType::Asciiz}, 0, "4", "abcdef", "abc"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColumnTypeDialogTest, AfterYesToTruncationLaterLossesAreNotAsked) {
@@ -176,8 +177,8 @@ TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
   EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1", "", "3", "", ""}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"4", "x", "", "", ""}));
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
-  EXPECT_EQ(Desc(2), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(Desc(2), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
   EXPECT_EQ(form->grid.Selection(), (GridRect{2, 2, 2, 2}));
 }
@@ -191,19 +192,19 @@ TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) 
   SelectColumns(2, 2);
   EXPECT_EQ(Apply(0, "5"), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
-  EXPECT_EQ(Desc(1), (FieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(Desc(2), (FieldDesc{5, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(Desc(2), (FieldDesc{5, FieldType::Asciiz}));
   EXPECT_EQ(form->document.UndoName(), "column type");
   form->history.Undo();
   form->history.Undo();
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 
 // An unsigned text that does not parse stops the OK handler. It must stop before anything is
 // changed, also when the check pass stopped asking after a Yes to the truncation question.
 TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
-  for (int col : {1, 2}) SetFieldDesc(form->document, col - 1, {2, ftUnsigned});
+  for (int col : {1, 2}) SetFieldDesc(form->document, col - 1, {2, FieldType::Unsigned});
   Fill(1, {"300"});
   Fill(2, {"1", "abcdef"});
   MarkSaved(form->document);
@@ -212,25 +213,25 @@ TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
   EXPECT_THROW((void)Apply(1, "1"), EConvertError);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
   EXPECT_EQ(Column(1)[0], "300");
-  EXPECT_EQ(Desc(1), (FieldDesc{2, ftUnsigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{2, FieldType::Unsigned}));
   EXPECT_FALSE(form->document.Modified());
 }
 
 TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) {
-  SetFieldDesc(form->document, 0, {40, 5});
+  SetFieldDesc(form->document, 0, {40, FieldType{5}});
   Fill(1, {"x"});
   MarkSaved(form->document);
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, -1);
-  EXPECT_EQ(dialog.SelectedType(), 0xFFFF);
+  EXPECT_EQ(TypeCode(dialog.SelectedType()), 0xFFFF);
   EXPECT_EQ(dialog.SizeText, "40");
   dialog.SizeText = "99999";
   EXPECT_FALSE(dialog.SizeTextChanged());
   EXPECT_EQ(dialog.SizeText, "99999");
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
-  EXPECT_EQ(Desc(1), (FieldDesc{40, 5}));
+  EXPECT_EQ(Desc(1), (FieldDesc{40, FieldType{5}}));
   EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_FALSE(form->document.Modified());
 
@@ -293,7 +294,7 @@ TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
     EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
   }
   EXPECT_THROW(dialog.Apply(), EConvertError);
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
 }
 
 }  // namespace
@@ -312,12 +313,12 @@ INSTANTIATE_TEST_SUITE_P(NewerTypes, SizeBoxTest,
                                            SizeCase{7, "3", "3", true}));
 
 TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
-  SetFieldDesc(form->document, 0, {4, ftFloatBE});
+  SetFieldDesc(form->document, 0, {4, FieldType::FloatBE});
   form->grid.SetCol(1);
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, 6);
-  EXPECT_EQ(dialog.SelectedType(), ftFloatBE);
+  EXPECT_EQ(dialog.SelectedType(), FieldType::FloatBE);
   EXPECT_EQ(dialog.SizeText, "4");
 }
 
@@ -333,17 +334,17 @@ TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneS
           "Can't convert ASCIIZ string to Signed integer.\r\nThe data will be lost. To continue?",
           kTruncateQuestion}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "0", "44", "0", "0"}));
-  EXPECT_EQ(Desc(1), (FieldDesc{1, ftSigned}));
+  EXPECT_EQ(Desc(1), (FieldDesc{1, FieldType::Signed}));
   EXPECT_EQ(platform.status[1], "0:4 Signed integer 1 byte(s)");
 
   form->history.Undo();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "abc", "300", "", ""}));
-  EXPECT_EQ(Desc(1), (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_FALSE(form->document.Modified());
 }
 
 TEST_F(ColumnTypeDialogTest, SignedToHexKeepsTheBytesAndBackAgain) {
-  SetFieldDesc(form->document, 0, {2, ftSignedBE});
+  SetFieldDesc(form->document, 0, {2, FieldType::SignedBE});
   Fill(1, {"-2", "258", "0", "0", "0"});
   SelectColumns(1, 1);
   EXPECT_EQ(Apply(7, "2"), ColumnTypeResult::Applied);

@@ -20,7 +20,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::vector<FieldDesc> kFields = {{4, ftUnsigned}, {6, ftAsciiz}, {4, ftFloat}};
+const std::vector<FieldDesc> kFields = {
+    {4, FieldType::Unsigned}, {6, FieldType::Asciiz}, {4, FieldType::Float}};
 const Rows kRows = {{"1", "ab", "0.5"}, {"2", "cd", "1"}, {"3", "ef", "2"}, {"4", "gh", "3"}};
 
 class CompareTest : public RecordFileTest {
@@ -405,7 +406,8 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   HeaderItems withTable;
   withTable.HasFieldTable = true;
   form->settings.format = withTable;
-  const std::vector<FieldDesc> wider = {{4, ftUnsigned}, {8, ftAsciiz}, {4, ftFloat}};
+  const std::vector<FieldDesc> wider = {
+      {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};
   WriteFile(Path("there.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
   CompareWith(Path("there.bin"));
   ASSERT_EQ(MessageTexts().size(), 1u);

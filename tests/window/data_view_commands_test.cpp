@@ -15,7 +15,7 @@ class DataViewCommandsTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     ASSERT_TRUE(Resize(form->document, 2, 4));
-    SetFieldDescs(form->document, {{2, ftUnsigned}, {8, ftAsciiz}});
+    SetFieldDescs(form->document, {{2, FieldType::Unsigned}, {8, FieldType::Asciiz}});
     FillCells(form->document, 2, 4, [](int c, int r) {
       static const char* keys[] = {"30", "10", "30", "20"};
       return c == 1 ? std::string(keys[r - 1]) : std::string(1, static_cast<char>('a' + r - 1));

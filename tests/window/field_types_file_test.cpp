@@ -9,9 +9,11 @@
 namespace recedit::testing {
 namespace {
 
-const std::vector<FieldDesc> kEveryType = {
-    {6, ftAsciiz}, {3, ftUnsigned}, {3, ftSigned},  {2, ftUnsignedBE}, {8, ftSignedBE},
-    {4, ftFloat},  {8, ftFloat},    {4, ftFloatBE}, {8, ftFloatBE},    {5, ftHex}};
+const std::vector<FieldDesc> kEveryType = {{6, FieldType::Asciiz},   {3, FieldType::Unsigned},
+                                           {3, FieldType::Signed},   {2, FieldType::UnsignedBE},
+                                           {8, FieldType::SignedBE}, {4, FieldType::Float},
+                                           {8, FieldType::Float},    {4, FieldType::FloatBE},
+                                           {8, FieldType::FloatBE},  {5, FieldType::Hex}};
 constexpr std::size_t kRecordSize = 6 + 3 + 3 + 2 + 8 + 4 + 8 + 4 + 8 + 5;
 
 HeaderItems WithFieldTable() {
@@ -62,7 +64,7 @@ TEST_F(FieldTypesFileTest, AFileHoldingEveryTypeOpensAndSavesByteExactly) {
 }
 
 TEST_F(FieldTypesFileTest, AShortHexTextIsPaddedWithZeroBytesOnSave) {
-  const std::vector<FieldDesc> fields = {{4, ftHex}, {2, ftSigned}};
+  const std::vector<FieldDesc> fields = {{4, FieldType::Hex}, {2, FieldType::Signed}};
   SetLayout(fields, 2);
   SetRow(1, {"AB", "-2"});
   SetRow(2, {"ABC", "5"});
@@ -76,7 +78,7 @@ TEST_F(FieldTypesFileTest, AShortHexTextIsPaddedWithZeroBytesOnSave) {
 
 TEST_F(FieldTypesFileTest, ATextTheTypeCannotWriteFailsTheSaveAndTheOldFileStays) {
   WriteFile(Path("t.bin"), "old contents");
-  SetLayout({{4, ftFloat}}, 1);
+  SetLayout({{4, FieldType::Float}}, 1);
   SetRow(1, {"1e"});
   Save(Path("t.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'1e' is not a valid floating point value"});
@@ -95,7 +97,7 @@ class BadFieldTest : public RecordFileTest, public ::testing::WithParamInterface
 TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
   const BadField& c = GetParam();
   form->settings.format = WithFieldTable();
-  SetLayout({{2, ftUnsigned}}, 1);
+  SetLayout({{2, FieldType::Unsigned}}, 1);
   SetRow(1, {"7"});
   MarkSaved(form->document);
   WriteFile(Path("bad.bin"),
@@ -108,14 +110,14 @@ TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadFieldTest,
-    ::testing::Values(BadField{"Code15", {2, 15}, "bad Field Type"},
-                      BadField{"Code22", {2, 22}, "bad Field Type"},
-                      BadField{"SignedOf9", {9, ftSigned}, "bad Field Length"},
-                      BadField{"SignedOf0", {0, ftSignedBE}, "bad Field Length"},
-                      BadField{"FloatOf6", {6, ftFloat}, "bad Field Length"},
-                      BadField{"FloatOf2", {2, ftFloatBE}, "bad Field Length"},
-                      BadField{"HexOf0", {0, ftHex}, "bad Field Length"},
-                      BadField{"HexOf65535", {65535, ftHex}, "bad Field Length"}),
+    ::testing::Values(BadField{"Code15", {2, FieldType{15}}, "bad Field Type"},
+                      BadField{"Code22", {2, FieldType{22}}, "bad Field Type"},
+                      BadField{"SignedOf9", {9, FieldType::Signed}, "bad Field Length"},
+                      BadField{"SignedOf0", {0, FieldType::SignedBE}, "bad Field Length"},
+                      BadField{"FloatOf6", {6, FieldType::Float}, "bad Field Length"},
+                      BadField{"FloatOf2", {2, FieldType::FloatBE}, "bad Field Length"},
+                      BadField{"HexOf0", {0, FieldType::Hex}, "bad Field Length"},
+                      BadField{"HexOf65535", {65535, FieldType::Hex}, "bad Field Length"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

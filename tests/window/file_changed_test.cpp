@@ -20,7 +20,7 @@ class FileChangedTest : public RecordFileTest {
   // file is larger than what one read brings in.
   void SetUp() override {
     RecordFileTest::SetUp();
-    SetLayout({{60, ftAsciiz}, {4, ftUnsigned}}, kRecords);
+    SetLayout({{60, FieldType::Asciiz}, {4, FieldType::Unsigned}}, kRecords);
     for (int r = 1; r <= kRecords; ++r) SetRow(r, {"r" + std::to_string(r), std::to_string(r)});
     Save(Path("data.bin"));
     Open(Path("data.bin"));

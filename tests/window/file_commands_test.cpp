@@ -42,7 +42,7 @@ TEST_F(FileCommandsTest, SaveWithoutACurrentFileDoesNothing) {
 }
 
 TEST_F(FileCommandsTest, SaveWritesTheCurrentFileWithoutADialog) {
-  SetLayout({{2, ftUnsigned}}, 1);
+  SetLayout({{2, FieldType::Unsigned}}, 1);
   SetRow(1, {"5"});
   Save(Path("a.bin"));
   SetCellText(form->document, 1, 1, "7");
@@ -57,7 +57,7 @@ TEST_F(FileCommandsTest, SaveWritesTheCurrentFileWithoutADialog) {
 }
 
 TEST_F(FileCommandsTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
-  SetLayout({{2, ftUnsigned}}, 1);
+  SetLayout({{2, FieldType::Unsigned}}, 1);
   Save(Path("a.bin"));
   done.clear();
   SetCellText(form->document, 1, 1, "7");

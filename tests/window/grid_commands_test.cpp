@@ -26,7 +26,7 @@ class GridCommandsTest : public FormTest {
   // fields x records, every data cell holding "c,r", column 2 unsigned and holding numbers.
   void Build(int fields, int records) {
     ASSERT_TRUE(Resize(form->document, fields, records));
-    SetFieldDesc(form->document, 1, {4, ftUnsigned});
+    SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
     FillCells(form->document, fields, records,
               [](int c, int r) { return c == 2 ? std::to_string(r * 10) : Text(c, r); });
     MarkSaved(form->document);
@@ -243,13 +243,14 @@ TEST_F(GridCommandsTest, InsertingRowsGivesDefaultTextsByColumnType) {
 
 TEST_F(GridCommandsTest, DeletingColumnsKeepsTheFollowingColumnsWithTheirDescriptors) {
   Build(5, 3);
-  SetFieldDesc(form->document, 3, {8, ftUnsigned});
-  SetFieldDesc(form->document, 4, {7, ftAsciiz});
+  SetFieldDesc(form->document, 3, {8, FieldType::Unsigned});
+  SetFieldDesc(form->document, 4, {7, FieldType::Asciiz});
   SelectColumns(1, 2);
   form->rowsColumns.DeleteSelected();
   EXPECT_EQ(grid().ColCount(), 4);
   EXPECT_EQ(form->document.Fields(),
-            (std::vector<FieldDesc>{{32, ftAsciiz}, {8, ftUnsigned}, {7, ftAsciiz}}));
+            (std::vector<FieldDesc>{
+                {32, FieldType::Asciiz}, {8, FieldType::Unsigned}, {7, FieldType::Asciiz}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"5,1", "5,2", "5,3"}));
   EXPECT_EQ(grid().Cell(3, 0), "2");
@@ -261,9 +262,10 @@ TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStrin
   SelectColumns(2, 2);
   form->rowsColumns.InsertSelected();
   EXPECT_EQ(grid().ColCount(), 5);
-  EXPECT_EQ(
-      form->document.Fields(),
-      (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}, {32, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
+                                                             {32, FieldType::Asciiz},
+                                                             {4, FieldType::Unsigned},
+                                                             {32, FieldType::Asciiz}}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(Column(4), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
@@ -273,7 +275,7 @@ TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStrin
 TEST_F(GridCommandsTest, RowsOfDefaultTextsComeAndGoAsStepsThatUndoToTheSavePoint) {
   // The rows that inserting adds at the end hold the default text too.
   ASSERT_TRUE(Resize(form->document, 3, 6));
-  SetFieldDesc(form->document, 1, {2, ftUnsigned});
+  SetFieldDesc(form->document, 1, {2, FieldType::Unsigned});
   for (int r = 1; r <= 8; ++r) SetCellText(form->document, 2, r, "0");
   MarkSaved(form->document);
   SelectRows(2, 3);
@@ -384,7 +386,7 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
   FakePlatform otherPlatform;
   auto prepare = [](EditorWindow& f, Setup setup) {
     ASSERT_TRUE(Resize(f.document, 6, 12));
-    SetFieldDesc(f.document, 1, {1, ftUnsigned});
+    SetFieldDesc(f.document, 1, {1, FieldType::Unsigned});
     for (int r = 1; r <= 12; ++r) {
       for (int c = 1; c <= 6; ++c) {
         const bool number = c == 2;
@@ -530,8 +532,8 @@ TEST_F(GridCommandsTest, AMovedColumnKeepsItsDescriptorAndRaisesModified) {
   Build(4, 3);
   grid().SetCol(3);
   grid().MoveColumn(2, 3);  // the unsigned column onto the string column's place
-  EXPECT_EQ(form->document.Fields()[2], (FieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(form->document.Fields()[1], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(form->document.Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(grid().Cell(2, 0), "1");
   EXPECT_EQ(grid().Cell(3, 0), "2");
@@ -539,9 +541,10 @@ TEST_F(GridCommandsTest, AMovedColumnKeepsItsDescriptorAndRaisesModified) {
   EXPECT_TRUE(form->document.Modified());
 
   grid().MoveColumn(4, 1);
-  EXPECT_EQ(
-      form->document.Fields(),
-      (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}, {32, ftAsciiz}, {4, ftUnsigned}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
+                                                             {32, FieldType::Asciiz},
+                                                             {32, FieldType::Asciiz},
+                                                             {4, FieldType::Unsigned}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"4,1", "4,2", "4,3"}));
 }
 

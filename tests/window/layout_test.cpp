@@ -21,14 +21,15 @@ class LayoutTest : public RecordFileTest {
 };
 
 TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
-  SetLayout({{8, ftAsciiz}, {8, ftAsciiz}, {8, ftAsciiz}}, 2);
+  SetLayout({{8, FieldType::Asciiz}, {8, FieldType::Asciiz}, {8, FieldType::Asciiz}}, 2);
   SetRow(1, {"12", "abc", "x"});
   SetRow(2, {"7", "de", "y"});
   WriteFile(Path("items.layout"), "# items\nheader 4\nprice u4\nname  s8\n");
   LoadLayout(Path("items.layout"));
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open layout:"});
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  const std::vector<FieldDesc> expected = {{4, ftUnsigned, "price"}, {8, ftAsciiz, "name"}};
+  const std::vector<FieldDesc> expected = {{4, FieldType::Unsigned, "price"},
+                                           {8, FieldType::Asciiz, "name"}};
   EXPECT_EQ(form->document.Fields(), expected);
   EXPECT_EQ(DataCols(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc"}));
@@ -43,22 +44,22 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   // One step: undo gives the table back as it was.
   form->history.Undo();
   EXPECT_EQ(DataCols(), 3);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, FieldType::Asciiz}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc", "x"}));
 }
 
 TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
   WriteFile(Path("items.layout"), "price u4\nname s8\n");
   LoadLayout(Path("items.layout"));
-  (void)ConvertColumns(form->document, 1, 1, ftHex, 4, form->runner.Asker());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, ftHex, "price"}));
+  (void)ConvertColumns(form->document, 1, 1, FieldType::Hex, 4, form->runner.Asker());
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, FieldType::Hex, "price"}));
   (void)InsertColumns(form->document, 1, 1);
   EXPECT_EQ(form->document.Fields()[0].Name, "");
   EXPECT_EQ(form->document.Fields()[1].Name, "price");
 }
 
 TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
-  SetLayout({{8, ftAsciiz}}, 1);
+  SetLayout({{8, FieldType::Asciiz}}, 1);
   SetRow(1, {"abc"});
   WriteFile(Path("n.layout"), "n u4\n");
   platform.answers = {Answer::No};
@@ -67,17 +68,17 @@ TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
             std::vector<std::string>{
                 "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To "
                 "continue?"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
   EXPECT_FALSE(form->layouts.applied);
 }
 
 TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
-  SetLayout({{8, ftAsciiz}}, 1);
+  SetLayout({{8, FieldType::Asciiz}}, 1);
   WriteFile(Path("bad.layout"), "a u4\nb u3x\n");
   LoadLayout(Path("bad.layout"));
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u3x\""});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, ftAsciiz}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
   EXPECT_NE(form->document.UndoName(), "layout");
 }
 
@@ -112,29 +113,34 @@ TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
 
 TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
   form->settings.format = {.ID = "", .HasFieldTable = true};
-  WriteFile(
-      Path("same.bin"),
-      FileBytes().U16(2).Field(4, ftUnsigned).Field(4, ftAsciiz).U(5, 4).Text("ab").Zeros(2).data);
-  WriteFile(Path("other.bin"), FileBytes().U16(1).Field(2, ftUnsigned).U(5, 2).data);
+  WriteFile(Path("same.bin"), FileBytes()
+                                  .U16(2)
+                                  .Field(4, FieldType::Unsigned)
+                                  .Field(4, FieldType::Asciiz)
+                                  .U(5, 4)
+                                  .Text("ab")
+                                  .Zeros(2)
+                                  .data);
+  WriteFile(Path("other.bin"), FileBytes().U16(1).Field(2, FieldType::Unsigned).U(5, 2).data);
   WriteFile(Path("items.layout"), "price u4\nname s4\n");
   LoadLayout(Path("items.layout"));
 
   platform.answers = {Answer::No};  // the layout changed the table
   Open(Path("same.bin"));
-  EXPECT_EQ(form->document.Fields(),
-            (std::vector<FieldDesc>{{4, ftUnsigned, "price"}, {4, ftAsciiz, "name"}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{4, FieldType::Unsigned, "price"},
+                                                             {4, FieldType::Asciiz, "name"}}));
   EXPECT_EQ(platform.status[0], "Data is loaded");
 
   Open(Path("other.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftUnsigned}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned}}));
   EXPECT_EQ(platform.status[0],
             "Data is loaded; its own field table (1 fields of 2 bytes) differs from the layout "
             "(2 fields of 8 bytes), so the file's fields are used without names");
 }
 
 TEST_F(LayoutTest, SaveLayoutWritesTheColumns) {
-  SetLayout({{4, ftUnsigned}, {2, ftSignedBE}}, 1);
-  SetFieldDesc(form->document, 0, {4, ftUnsigned, "count"});
+  SetLayout({{4, FieldType::Unsigned}, {2, FieldType::SignedBE}}, 1);
+  SetFieldDesc(form->document, 0, {4, FieldType::Unsigned, "count"});
   platform.fileDialogAnswers = {Path("out.layout")};
   form->layouts.SaveChosen();
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"save layout:"});
@@ -189,7 +195,7 @@ TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
   platform.choiceAnswers = {1};
   LoadLayout(Path("two.h"));
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftSigned, "y"}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Signed, "y"}}));
 }
 
 TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
@@ -199,7 +205,7 @@ TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
   form->layouts.startup = AppliedLayout{Path("items.layout"), {}, {}};
   form->OpenStartupFile();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, ftUnsigned, "v"}}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned, "v"}}));
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), std::vector<std::string>{"300"});
   EXPECT_EQ(form->document.LeadingBytes(), "HH");

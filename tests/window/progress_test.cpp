@@ -22,7 +22,7 @@ class ProgressTest : public RecordFileTest {
   // history and a modified table, which a cancel must leave alone.
   void Build() {
     Start({});
-    SetLayout({{8, ftAsciiz}, {4, ftUnsigned}}, kRecords);
+    SetLayout({{8, FieldType::Asciiz}, {4, FieldType::Unsigned}}, kRecords);
     for (int r = 1; r <= kRecords; ++r) SetRow(r, {"r" + std::to_string(r), std::to_string(r)});
     Save(Path("big.bin"));
     TypeOneCell();

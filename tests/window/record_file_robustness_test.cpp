@@ -26,7 +26,7 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     FileBytes bytes = Header(c.format, c.fields, records);
     for (std::uint64_t r = 0; r < records; ++r) {
       for (const FieldDesc& d : c.fields) {
-        if (d.Type == ftUnsigned) {
+        if (d.Type == FieldType::Unsigned) {
           bytes.U(random(), d.Length);
           continue;
         }
@@ -53,34 +53,39 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RoundTripTest,
-    ::testing::Values(
-        RoundTripCase{"OneByteStrings", {{1, ftAsciiz}}, {}},
-        RoundTripCase{
-            "MixedWithoutHeader",
-            {{4, ftAsciiz}, {1, ftUnsigned}, {3, ftUnsigned}, {8, ftUnsigned}, {7, ftAsciiz}},
-            {}},
-        RoundTripCase{
-            "MixedWithEveryItem",
-            {{4, ftAsciiz}, {1, ftUnsigned}, {3, ftUnsigned}, {8, ftUnsigned}, {7, ftAsciiz}},
-            {.ID = "REC",
-             .VersionMajor = 3,
-             .VersionMinor = 1,
-             .HasHeaderLength = true,
-             .HasFieldTable = true,
-             .HasRecordCount = true}},
-        RoundTripCase{"WideStringsWithFieldTable",
-                      {{300, ftAsciiz}, {2, ftUnsigned}},
-                      {.ID = "", .HasFieldTable = true, .HasRecordCount = true}},
-        RoundTripCase{"EveryUnsignedLength",
-                      {{1, ftUnsigned},
-                       {2, ftUnsigned},
-                       {3, ftUnsigned},
-                       {4, ftUnsigned},
-                       {5, ftUnsigned},
-                       {6, ftUnsigned},
-                       {7, ftUnsigned},
-                       {8, ftUnsigned}},
-                      {.ID = "", .HasHeaderLength = true, .HasFieldTable = true}}),
+    ::testing::Values(RoundTripCase{"OneByteStrings", {{1, FieldType::Asciiz}}, {}},
+                      RoundTripCase{"MixedWithoutHeader",
+                                    {{4, FieldType::Asciiz},
+                                     {1, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned},
+                                     {7, FieldType::Asciiz}},
+                                    {}},
+                      RoundTripCase{"MixedWithEveryItem",
+                                    {{4, FieldType::Asciiz},
+                                     {1, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned},
+                                     {7, FieldType::Asciiz}},
+                                    {.ID = "REC",
+                                     .VersionMajor = 3,
+                                     .VersionMinor = 1,
+                                     .HasHeaderLength = true,
+                                     .HasFieldTable = true,
+                                     .HasRecordCount = true}},
+                      RoundTripCase{"WideStringsWithFieldTable",
+                                    {{300, FieldType::Asciiz}, {2, FieldType::Unsigned}},
+                                    {.ID = "", .HasFieldTable = true, .HasRecordCount = true}},
+                      RoundTripCase{"EveryUnsignedLength",
+                                    {{1, FieldType::Unsigned},
+                                     {2, FieldType::Unsigned},
+                                     {3, FieldType::Unsigned},
+                                     {4, FieldType::Unsigned},
+                                     {5, FieldType::Unsigned},
+                                     {6, FieldType::Unsigned},
+                                     {7, FieldType::Unsigned},
+                                     {8, FieldType::Unsigned}},
+                                    {.ID = "", .HasHeaderLength = true, .HasFieldTable = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

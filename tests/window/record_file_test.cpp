@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-const std::vector<FieldDesc> kThreeFields = {{4, ftAsciiz}, {2, ftUnsigned}, {8, ftUnsigned}};
+const std::vector<FieldDesc> kThreeFields = {
+    {4, FieldType::Asciiz}, {2, FieldType::Unsigned}, {8, FieldType::Unsigned}};
 
 std::string FormatName(const ::testing::TestParamInfo<int>& info) {
   const HeaderItems f = FormatNumber(info.param);
@@ -85,7 +86,7 @@ class OpenCaseTest : public RecordFileTest, public ::testing::WithParamInterface
 
 TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   const OpenCase& c = GetParam();
-  SetLayout({{2, ftUnsigned}}, 3);
+  SetLayout({{2, FieldType::Unsigned}}, 3);
   SetRow(1, {"5"});
   SetRow(2, {"6"});
   SetRow(3, {"7"});
@@ -190,7 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"5", "6", "7"}},
         OpenCase{"UnsignedLongerThan8",
                  kFields,
-                 FileBytes().U16(2).Field(4, ftAsciiz).Field(9, ftUnsigned).Zeros(13).data,
+                 FileBytes()
+                     .U16(2)
+                     .Field(4, FieldType::Asciiz)
+                     .Field(9, FieldType::Unsigned)
+                     .Zeros(13)
+                     .data,
                  "\r\n- bad Field Length",
                  false,
                  2,
@@ -214,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"5", "6", "7"}},
         OpenCase{"HeaderLengthDiffers",
                  kLengthAndFields,
-                 FileBytes().U16(9).U16(1).Field(2, ftUnsigned).U16(1).data,
+                 FileBytes().U16(9).U16(1).Field(2, FieldType::Unsigned).U16(1).data,
                  "\r\n- bad Header Length",
                  false,
                  1,
@@ -230,7 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1"}},
         OpenCase{"FieldTableWithoutHeaderLength",
                  kFields,
-                 FileBytes().U16(2).Field(1, ftAsciiz).Field(1, ftUnsigned).Text("a").U(9, 1).data,
+                 FileBytes()
+                     .U16(2)
+                     .Field(1, FieldType::Asciiz)
+                     .Field(1, FieldType::Unsigned)
+                     .Text("a")
+                     .U(9, 1)
+                     .data,
                  "",
                  true,
                  2,
@@ -254,7 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1", "2"}},
         OpenCase{"FieldsOfNoBytes",
                  kFields,
-                 FileBytes().U16(2).Field(0, ftAsciiz).Field(0, ftUnsigned).Text("xyz").data,
+                 FileBytes()
+                     .U16(2)
+                     .Field(0, FieldType::Asciiz)
+                     .Field(0, FieldType::Unsigned)
+                     .Text("xyz")
+                     .data,
                  "\r\n- bad Record Size",
                  false,
                  2,
@@ -262,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"5", "6", "7"}},
         OpenCase{"FileWithoutRecordsHasNoRows",
                  kFields,
-                 FileBytes().U16(1).Field(4, ftAsciiz).data,
+                 FileBytes().U16(1).Field(4, FieldType::Asciiz).data,
                  "",
                  true,
                  1,
@@ -281,8 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Rows the table had beyond the file's records are no records of it: a save would append them
 // (and fail on their empty numbers).
 TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas) {
-  const std::vector<std::vector<FieldDesc>> layouts = {std::vector<FieldDesc>(5, {32, ftAsciiz}),
-                                                        {{4, ftAsciiz}, {2, ftUnsigned}}};
+  const std::vector<std::vector<FieldDesc>> layouts = {
+      std::vector<FieldDesc>(5, {32, FieldType::Asciiz}),
+      {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}};
   for (const std::vector<FieldDesc>& fields : layouts) {
     Start({});
     form->settings.format = HeaderItems{};
@@ -303,16 +321,20 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
 
 TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
   form->settings.format.HasFieldTable = true;
-  WriteFile(Path("bad.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(9, ftUnsigned).data);
+  WriteFile(Path("bad.bin"),
+            FileBytes().U16(2).Field(3, FieldType::Asciiz).Field(9, FieldType::Unsigned).data);
   Open(Path("bad.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, ftAsciiz}, {32, ftAsciiz}}));
-  WriteFile(Path("good.bin"), FileBytes().U16(2).Field(3, ftAsciiz).Field(8, ftUnsigned).data);
+  EXPECT_EQ(form->document.Fields(),
+            (std::vector<FieldDesc>{{32, FieldType::Asciiz}, {32, FieldType::Asciiz}}));
+  WriteFile(Path("good.bin"),
+            FileBytes().U16(2).Field(3, FieldType::Asciiz).Field(8, FieldType::Unsigned).data);
   Open(Path("good.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{3, ftAsciiz}, {8, ftUnsigned}}));
+  EXPECT_EQ(form->document.Fields(),
+            (std::vector<FieldDesc>{{3, FieldType::Asciiz}, {8, FieldType::Unsigned}}));
 }
 
 TEST_F(RecordFileTest, CurrentColumnsOfNoBytesAreRefusedAtOnce) {
-  SetLayout({{0, ftAsciiz}, {0, ftUnsigned}}, 2);
+  SetLayout({{0, FieldType::Asciiz}, {0, FieldType::Unsigned}}, 2);
   WriteFile(Path("t.bin"), "abc");
   Open(Path("t.bin"));
   EXPECT_EQ(MessageTexts(),
@@ -321,7 +343,7 @@ TEST_F(RecordFileTest, CurrentColumnsOfNoBytesAreRefusedAtOnce) {
 }
 
 TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
-  SetLayout({{2, ftUnsigned}}, 3);
+  SetLayout({{2, FieldType::Unsigned}}, 3);
   SetRow(3, {"7"});
   WriteFile(Path("t.bin"), FileBytes().U16(1).U16(2).Text("x").data);
   platform.answers = {Answer::No};
@@ -335,7 +357,7 @@ TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
 }
 
 TEST_F(RecordFileTest, GrownRowsAreNumberedAndShrunkTablesShowThemAgain) {
-  SetLayout({{1, ftUnsigned}}, 1);
+  SetLayout({{1, FieldType::Unsigned}}, 1);
   FileBytes bytes;
   for (int i = 0; i < 300; ++i) bytes.U(static_cast<std::uint64_t>(i % 256), 1);
   WriteFile(Path("t.bin"), bytes.data);
@@ -455,7 +477,7 @@ TEST_F(RecordFileTest, CancelAtTheSavePromptLeavesEverything) {
 }
 
 TEST_F(RecordFileTest, YesAtTheSavePromptSavesToTheCurrentFileWithoutADialog) {
-  SetLayout({{2, ftUnsigned}}, 1);
+  SetLayout({{2, FieldType::Unsigned}}, 1);
   SetRow(1, {"5"});
   Save(Path("a.bin"));
   ASSERT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(5).data);
@@ -518,7 +540,7 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
 TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
   WriteFile(Path("t.bin"), "old contents");
   form->document.MarkSaved(Path("earlier.bin"));
-  SetLayout({{2, ftUnsigned}}, 3);
+  SetLayout({{2, FieldType::Unsigned}}, 3);
   SetRow(1, {"1"});
   SetRow(3, {"3"});
   platform.status[0] = "before";
@@ -545,7 +567,7 @@ TEST_F(RecordFileTest, SaveThroughASymbolicLinkShowsTheLinksName) {
 // The record-count item has 16 bits: a larger table is refused before anything is written.
 TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
   form->settings.format.HasRecordCount = true;
-  SetLayout({{1, ftAsciiz}}, 65536);
+  SetLayout({{1, FieldType::Asciiz}}, 65536);
   SetCellText(form->document, 1, 1, "");
   MakeModified(form->document);
   WriteFile(Path("t.bin"), "old");
@@ -573,7 +595,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
   for (const bool counted : {false, true}) {
     form->settings.format.HasRecordCount = counted;
     platform.messages.clear();
-    SetLayout(std::vector<FieldDesc>(16383, {1, ftAsciiz}), 1);
+    SetLayout(std::vector<FieldDesc>(16383, {1, FieldType::Asciiz}), 1);
     MakeModified(form->document);
     WriteFile(Path("t.bin"), "old");
     // After the first round the file was saved by the program and then written behind its back:
@@ -588,7 +610,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
     EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
 
     platform.messages.clear();
-    SetLayout(std::vector<FieldDesc>(16382, {1, ftAsciiz}), 1);
+    SetLayout(std::vector<FieldDesc>(16382, {1, FieldType::Asciiz}), 1);
     MakeModified(form->document);
     Save(Path("t.bin"));
     EXPECT_TRUE(platform.messages.empty());
@@ -598,7 +620,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
 
 // A table without records and without header items is an empty file, not the old one.
 TEST_F(RecordFileTest, EmptyTableEmptiesTheFile) {
-  SetLayout({{2, ftUnsigned}}, 0);
+  SetLayout({{2, FieldType::Unsigned}}, 0);
   WriteFile(Path("t.bin"), "old");
   Save(Path("t.bin"));
   EXPECT_TRUE(platform.messages.empty());

@@ -44,7 +44,7 @@ class SaveFault : public RecordFileTest,
     }
     const std::string path = Path("data.bin");
     WriteFile(path, oldBytes);
-    SetLayout({{4, ftAsciiz}, {2, ftUnsigned}}, 3);
+    SetLayout({{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 3);
     SetRow(1, {"abc", "513"});
     SetRow(2, {"d", "0"});
     SetRow(3, {"", "65535"});
@@ -120,7 +120,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitLeavesTheOldFile) {
   const std::string path = (mountPoint / "data.bin").string();
   const std::string oldBytes(20000, 'o');
   WriteFile(path, oldBytes);
-  SetLayout({{200, ftAsciiz}}, 300);  // 60000 bytes: not both beside each other in 64 KiB
+  SetLayout({{200, FieldType::Asciiz}}, 300);  // 60000 bytes: not both beside each other in 64 KiB
   SetRow(1, {"new"});
   platform.fileDialogAnswers = {path};
   form->files.SaveAs();

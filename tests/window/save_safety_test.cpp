@@ -27,7 +27,7 @@ using SaveSafety = RecordFileTest;
 // The reader refuses a records count of 0, so the writer must not write one.
 // The reader cannot count records of no bytes, so such a table is not written at all.
 TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
-  SetLayout({{0, ftAsciiz}, {0, ftUnsigned}}, 2);
+  SetLayout({{0, FieldType::Asciiz}, {0, FieldType::Unsigned}}, 2);
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
   platform.fileDialogAnswers = {path};
@@ -42,7 +42,7 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
 
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
   form->settings.format.HasRecordCount = true;
-  SetLayout({{4, ftAsciiz}}, 1);
+  SetLayout({{4, FieldType::Asciiz}}, 1);
   ASSERT_TRUE(Resize(form->document, 1, 0));
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
@@ -78,7 +78,7 @@ TEST_F(SaveSafety, AFileLargerThanTheMemoryLimitOpensAndShowsItsLastRecord) {
     std::ofstream out(path, std::ios::binary);
   }
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kRecords)), 0);
-  SetLayout({{1, ftUnsigned}}, 2);
+  SetLayout({{1, FieldType::Unsigned}}, 2);
   MarkSaved(form->document);
 
   const pid_t child = ::fork();

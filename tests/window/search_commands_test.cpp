@@ -16,7 +16,8 @@ class SearchCommandsTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     ASSERT_TRUE(Resize(form->document, 3, 3));
-    SetFieldDescs(form->document, {{5, ftAsciiz}, {1, ftUnsigned}, {32, ftAsciiz}});
+    SetFieldDescs(form->document,
+                  {{5, FieldType::Asciiz}, {1, FieldType::Unsigned}, {32, FieldType::Asciiz}});
     const std::vector<std::vector<std::string>> rows = {
         {"ab", "12", "caf\xE9"}, {"cd", "25", "tea"}, {"abc", "250", "CAF\xC9"}};
     for (int r = 0; r < 3; ++r) {

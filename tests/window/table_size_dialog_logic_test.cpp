@@ -78,12 +78,13 @@ TEST_F(TableSizeDialogTest, ShrinkingAsksAndNoLeavesTheTable) {
 }
 
 TEST_F(TableSizeDialogTest, GrowingKeepsDescriptorsAndAddsDefaultOnes) {
-  SetFieldDesc(form->document, 0, {4, ftUnsigned});
+  SetFieldDesc(form->document, 0, {4, FieldType::Unsigned});
   EXPECT_TRUE(Apply("8", "5"));
   EXPECT_TRUE(platform.questions.empty());
   ASSERT_EQ(form->document.Fields().size(), 8);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, ftUnsigned}));
-  for (int f = 5; f < 8; ++f) EXPECT_EQ(form->document.Fields()[f], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, FieldType::Unsigned}));
+  for (int f = 5; f < 8; ++f)
+    EXPECT_EQ(form->document.Fields()[f], (FieldDesc{32, FieldType::Asciiz}));
 }
 
 TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {

@@ -12,7 +12,7 @@ TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) 
   const Document& t = form->document;
   const auto& g = form->grid;
   ASSERT_EQ(t.Fields().size(), 5u);
-  for (const auto& d : t.Fields()) EXPECT_EQ(d, (FieldDesc{32, ftAsciiz}));
+  for (const auto& d : t.Fields()) EXPECT_EQ(d, (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(g.ColCount(), 6);
   EXPECT_EQ(g.RowCount(), 6);
   for (int i = 1; i <= 5; ++i) {
@@ -26,10 +26,10 @@ TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) 
 
 TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
   Document& t = form->document;
-  SetFieldDesc(t, 4, {4, ftUnsigned});
+  SetFieldDesc(t, 4, {4, FieldType::Unsigned});
   ASSERT_TRUE(Resize(t, 7, 5));
-  EXPECT_EQ(t.Fields()[4], (FieldDesc{4, ftUnsigned}));
-  EXPECT_EQ(t.Fields()[6], (FieldDesc{32, ftAsciiz}));
+  EXPECT_EQ(t.Fields()[4], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(t.Fields()[6], (FieldDesc{32, FieldType::Asciiz}));
   ASSERT_TRUE(Resize(t, 3, 5));
   EXPECT_EQ(t.Fields().size(), 3u);
 
@@ -50,7 +50,7 @@ TEST_F(TableTest, ShrinkingPastTheCurrentCellShowsTheCellItLandsOn) {
   form->grid.SetCol(5);
   form->grid.SetRow(5);
   ASSERT_EQ(platform.status[1], "4:4 ASCIIZ string 32 byte(s)");
-  SetFieldDesc(form->document, 2, {2, ftUnsigned});
+  SetFieldDesc(form->document, 2, {2, FieldType::Unsigned});
   ASSERT_TRUE(Resize(form->document, 3, 2));
   EXPECT_EQ(platform.status[1], "2:1 Unsigned integer 2 byte(s)");
 }
@@ -82,15 +82,15 @@ TEST_F(TableTest, WritingMarksModifiedOnlyWhenTheTextDiffers) {
 
 TEST_F(TableTest, CellInfoTypeNamesAndDefaults) {
   Document& t = form->document;
-  SetFieldDesc(t, 2, {4, ftUnsigned});
+  SetFieldDesc(t, 2, {4, FieldType::Unsigned});
   form->status.ShowCellInfo(2, 15);
   EXPECT_EQ(platform.status[1], "2:15 Unsigned integer 4 byte(s)");
-  SetFieldDesc(t, 1, {4, 1});
+  SetFieldDesc(t, 1, {4, FieldType{1}});
   form->status.ShowCellInfo(1, 65536);
   EXPECT_EQ(platform.status[1], "1:0  4 byte(s)");
   form->status.ShowCellInfo(9, 0);  // no descriptor: the numbers only
   EXPECT_EQ(platform.status[1], "9:0");
-  EXPECT_EQ(TypeName(1), "");
+  EXPECT_EQ(TypeName(FieldType{1}), "");
   EXPECT_EQ(DefaultText(t, 2), "0");
   EXPECT_EQ(DefaultText(t, 1), "");
   EXPECT_EQ(DefaultText(t, 0), "");

@@ -15,7 +15,7 @@ class UndoTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    SetFieldDesc(form->document, 1, {4, ftUnsigned});
+    SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
     for (int r = 1; r <= 5; ++r) {
       SetCellText(form->document, 1, r, "t" + std::to_string(r));
       SetCellText(form->document, 2, r, std::to_string(r));
