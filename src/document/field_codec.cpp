@@ -80,33 +80,22 @@ bool FieldCodec::KeepTypedPrefix(std::string& text, std::uint16_t length) const 
   return refused;
 }
 
-const FieldCodec* CodecOf(FieldType type) {
-  switch (type) {
-    case FieldType::Asciiz:
-      return &AsciizCodec();
-    case FieldType::Unsigned:
-      return &UnsignedCodec();
-    case FieldType::Signed:
-      return &SignedCodec();
-    case FieldType::UnsignedBE:
-      return &UnsignedBECodec();
-    case FieldType::SignedBE:
-      return &SignedBECodec();
-    case FieldType::Float:
-      return &FloatCodec();
-    case FieldType::FloatBE:
-      return &FloatBECodec();
-    case FieldType::Hex:
-      return &HexCodec();
-  }
-  return nullptr;
-}
-
 std::span<const FieldCodec* const> Codecs() {
-  static const std::array kCodecs = {&AsciizCodec(),     &UnsignedCodec(), &SignedCodec(),
-                                     &UnsignedBECodec(), &SignedBECodec(), &FloatCodec(),
+  static const std::array kCodecs = {&AsciizCodec(),    &UnsignedCodec(),   &SignedCodec(),
+                                     &UnsignedBECodec(), &SignedBECodec(),  &FloatCodec(),
                                      &FloatBECodec(),    &HexCodec()};
   return kCodecs;
+}
+
+const FieldCodec* CodecOf(FieldType type) {
+  // Indexed by code: every field of every record shown or saved asks.
+  static const auto kByCode = [] {
+    std::array<const FieldCodec*, 64> byCode{};
+    for (const FieldCodec* codec : Codecs()) byCode[TypeCode(codec->Type())] = codec;
+    return byCode;
+  }();
+  const std::uint16_t code = TypeCode(type);
+  return code < kByCode.size() ? kByCode[code] : nullptr;
 }
 
 }  // namespace recedit
