@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "cell_rules.h"
@@ -19,6 +21,16 @@ class OriginalUnsignedCodec final : public IntegerCodec {
 
   // Unsigned fields of 0 bytes were always read.
   [[nodiscard]] bool LengthReadable(std::uint16_t length) const override { return length <= 8; }
+
+  // The format's most common number, decoded without the rules of sign and byte order: opening
+  // and converting read it for every record.
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override {
+    std::uint64_t value = 0;
+    for (std::size_t i = std::min<std::size_t>(length, 8); i-- > 0;) value = value << 8 | source[i];
+    const auto result = std::to_chars(scratch, scratch + kIntegerTextRoom, value);
+    return {scratch, static_cast<std::size_t>(result.ptr - scratch)};
+  }
 
   void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const override {
     Store({false, UnsignedCellValue(text)}, length, dest);
