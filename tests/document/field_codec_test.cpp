@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exception.h"
 #include "field_desc.h"
+#include "field_desc_print.h"
 
 namespace recedit {
 namespace {
@@ -290,6 +292,37 @@ TEST(TypedTexts, PastedTextsAreReadAndFitted) {
         << c.pasted;
     EXPECT_EQ(Type(c.code).Fit(text, c.length, true), c.cut) << c.pasted;
     EXPECT_EQ(text, c.stored) << c.pasted;
+  }
+}
+
+// The key check of every type: what a key typed over a selection of the cell's text does.
+TEST(KeyCheck, EachTypeTakesRefusesOrReplacesTheLoneZero) {
+  using Action = KeyVerdict::Action;
+  struct Case {
+    FieldType code;
+    std::uint16_t length;
+    const char* text;
+    TextSpan selection;
+    char key;
+    Action action;
+    std::optional<std::string> textBefore;
+  };
+  for (const Case& c :
+       {Case{FieldType::Unsigned, 4, "12", {2, 2}, 'a', Action::Refuse, {}},
+        Case{FieldType::Unsigned, 4, "0", {1, 1}, '5', Action::Take, ""},
+        Case{FieldType::Unsigned, 1, "25", {2, 2}, '5', Action::Take, {}},
+        Case{FieldType::Unsigned, 1, "255", {3, 3}, '5', Action::RefuseWithBeep, {}},
+        Case{FieldType::Signed, 2, "0", {1, 1}, '-', Action::Take, ""},
+        Case{FieldType::Signed, 2, "-", {1, 1}, '-', Action::RefuseWithBeep, {}},
+        Case{FieldType::Float, 4, "0", {1, 1}, '.', Action::Take, {}},
+        Case{FieldType::Float, 4, "0", {1, 1}, 'x', Action::RefuseWithBeep, {}},
+        Case{FieldType::Hex, 1, "AB", {2, 2}, 'C', Action::RefuseWithBeep, {}},
+        Case{FieldType::Hex, 2, "AB", {2, 2}, 'g', Action::RefuseWithBeep, {}},
+        Case{FieldType::Asciiz, 3, "ab", {2, 2}, 'c', Action::RefuseWithBeep, {}},
+        Case{FieldType::Asciiz, 3, "a", {1, 1}, 'b', Action::Take, {}}}) {
+    const KeyVerdict verdict = Type(c.code).CheckKey(c.text, c.selection, c.key, c.length);
+    EXPECT_EQ(verdict.action, c.action) << c.code << " '" << c.text << "' " << c.key;
+    EXPECT_EQ(verdict.textBefore, c.textBefore) << c.code << " '" << c.text << "' " << c.key;
   }
 }
 
