@@ -10,7 +10,6 @@
 #include "exception.h"
 #include "field_codec.h"
 #include "field_desc.h"
-#include "field_types.h"
 #include "fuzz_support.h"
 
 using namespace recedit;
@@ -70,10 +69,10 @@ void CheckFitting(std::string text, FieldType type, std::uint16_t length) {
 // An edit, a paste or a replace ends with the finished text: finishing it again changes nothing,
 // and a cell takes it whole.
 void CheckFinishing(const std::string& text, std::uint8_t kind, std::uint16_t length) {
-  const auto types = FieldTypes();
-  const FieldTypeInfo& type = types[static_cast<std::size_t>(kind >> 1) % types.size()];
-  const FieldDesc desc{AllowedLength(type, length), type.code};
-  if (!TypedPrefixAllowed(type, text, desc.Length)) return;
+  const auto codecs = Codecs();
+  const FieldCodec& codec = *codecs[static_cast<std::size_t>(kind >> 1) % codecs.size()];
+  const FieldDesc desc{codec.AllowedLength(length), codec.Type()};
+  if (!codec.PrefixAllowed(text, desc.Length)) return;
   const std::string finished = FinishedCellText(desc, text);
   if (FinishedCellText(desc, finished) != finished) {
     fuzz::Finding("a finished text finishes to another");

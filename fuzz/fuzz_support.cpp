@@ -10,7 +10,7 @@
 #include <iterator>
 #include <span>
 
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit::fuzz {
 
@@ -55,15 +55,15 @@ std::vector<FieldDesc> DrawFields(FuzzInput& in) {
 }
 
 std::vector<FieldDesc> DrawTypedFields(FuzzInput& in) {
-  const std::span<const FieldTypeInfo> types = FieldTypes();
+  const std::span<const FieldCodec* const> codecs = Codecs();
   std::vector<FieldDesc> fields(1 + in.Byte() % 4);
   for (FieldDesc& field : fields) {
-    const FieldTypeInfo& type = types[in.Byte() % types.size()];
+    const FieldCodec& codec = *codecs[in.Byte() % codecs.size()];
     // Mostly short fields, sometimes any length up to the type's largest.
     const std::uint8_t pick = in.Byte();
     const std::uint16_t wanted = (pick & 0x80) ? in.U16() : static_cast<std::uint16_t>(pick);
-    field.Type = type.code;
-    field.Length = std::max<std::uint16_t>(1, AllowedLength(type, wanted));
+    field.Type = codec.Type();
+    field.Length = std::max<std::uint16_t>(1, codec.AllowedLength(wanted));
   }
   return fields;
 }

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "cell_rules.h"
+#include "field_codec.h"
 #include "field_list.h"
-#include "field_types.h"
 #include "printable.h"
 
 namespace recedit::cli {
@@ -23,8 +23,8 @@ std::string Shown(std::string_view cell) {
 
 std::string Quoted(std::string_view cell) { return "'" + Shown(cell) + "'"; }
 
-std::string IntegerRange(const FieldTypeInfo& type, std::uint16_t length, std::string_view cell) {
-  if (type.isSigned) {
+std::string IntegerRange(const FieldCodec& type, std::uint16_t length, std::string_view cell) {
+  if (type.IsSigned()) {
     const std::uint64_t max = MaxUnsignedValue(length) >> 1;
     return "-" + std::to_string(max + 1) + " to " + std::to_string(max);
   }
@@ -67,8 +67,8 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
                       std::string_view& text) {
   text = cell;
   if (field.Type == FieldType::Unsigned && DigitsFitUnsigned(cell, field.Length)) return {};
-  const FieldTypeInfo& type = *FindFieldType(field.Type);
-  if (type.kind == recedit::FieldKind::String) {
+  const FieldCodec& type = *CodecOf(field.Type);
+  if (type.Kind() == recedit::FieldKind::String) {
     if (cell.find('\0') != std::string_view::npos) {
       return "a string cannot hold a zero byte (it would end the string)";
     }
@@ -79,14 +79,14 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
   const std::string refused = Shown(cell) + " does not fit " + FieldText(field) + " (";
   if (!ConvertCellText(work, field.Type, cell, FieldType::Asciiz)) {
     // A number beyond what any float holds is refused for its size, not its form.
-    if (type.kind != recedit::FieldKind::Float || !IsDecimalNumber(cell)) {
-      return NotAValue(cell, type.kind);
+    if (type.Kind() != recedit::FieldKind::Float || !IsDecimalNumber(cell)) {
+      return NotAValue(cell, type.Kind());
     }
   } else if (!FitCellText(work, field.Type, field.Length, false)) {
     text = work;
     return {};
   }
-  switch (type.kind) {
+  switch (type.Kind()) {
     case recedit::FieldKind::Integer:
       return refused + IntegerRange(type, field.Length, cell) + ")";
     case recedit::FieldKind::Float:

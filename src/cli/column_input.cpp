@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "cli_commands.h"
-#include "field_types.h"
+#include "field_desc.h"
 #include "record_input.h"
 #include "usage_error.h"
 

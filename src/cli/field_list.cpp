@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "cell_rules.h"
+#include "field_codec.h"
 #include "field_letters.h"
-#include "field_types.h"
 #include "usage_error.h"
 
 namespace recedit::cli {
 
 namespace {
 
-const FieldTypeInfo& TypeOf(const FieldLetter& k) { return *FindFieldType(k.type); }
+const FieldCodec& TypeOf(const FieldLetter& k) { return *CodecOf(k.type); }
 
 std::string Letters(const FieldLetter& k) {
   return std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
@@ -19,10 +19,10 @@ std::string Letters(const FieldLetter& k) {
 
 // The lengths N may take; a field holds at least one byte.
 std::string Lengths(const FieldLetter& k) {
-  const FieldTypeInfo& type = TypeOf(k);
-  if (type.kind == recedit::FieldKind::Float) return "4 or 8";
-  return "from " + std::to_string(std::max<std::uint16_t>(1, type.minLength)) + " to " +
-         std::to_string(type.maxLength);
+  const FieldCodec& type = TypeOf(k);
+  if (type.Kind() == recedit::FieldKind::Float) return "4 or 8";
+  return "from " + std::to_string(std::max<std::uint16_t>(1, type.MinLength())) + " to " +
+         std::to_string(type.MaxLength());
 }
 
 std::string KindsHelp() {

@@ -20,6 +20,11 @@ void StripBlanks(std::string& text);
 // at most), decimal up to 2^64 - 1 (2^63 after "-"), nothing after the digits, two's complement
 // for "-". Throws EConvertError "'<text>' is not a valid integer value".
 [[nodiscard]] std::uint64_t ParseCellValue(std::string_view text);
+// ParseCellValue without the exception: nullopt for a text it refuses.
+[[nodiscard]] std::optional<std::uint64_t> TryCellValue(std::string_view text);
+// The value of an unsigned cell text, exactly as ParseCellValue gives it (plain decimal texts are
+// parsed here without its general rules). Throws EConvertError for a text that does not parse.
+[[nodiscard]] std::uint64_t UnsignedCellValue(std::string_view text);
 // The value of a text of decimal digits only (no blank, no sign); nullopt for any other text and
 // for a value above 2^64 - 1.
 [[nodiscard]] std::optional<std::uint64_t> DecimalValue(std::string_view digits);
@@ -28,12 +33,12 @@ void StripBlanks(std::string& text);
 // Converts source, written for sourceType, to a text for targetType; out is always written and
 // may be the same object as source. False when the conversion loses the value (out is then "0"
 // for an unparsable number, "" for an unknown type). Never looks at a length. Texts for the
-// newer types are read as ReadTypedText reads them.
+// newer types are read as their codec's ConvertFrom reads them.
 bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
                      FieldType sourceType);
 // True when text does not fit a column of type and length; then, with store, text is cut (a
-// string to length - 1 characters, a number to its low length bytes; the newer types as
-// FitTypedText says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
+// string to length - 1 characters, a number to its low length bytes; the newer types as their
+// codec's Fit says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
 // text are not parsed; longer ones that do not parse throw EConvertError.
 [[nodiscard]] bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store);
 

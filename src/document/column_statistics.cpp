@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "field_types.h"
+#include "field_codec.h"
 #include "float_field.h"
 
 namespace recedit {
@@ -36,8 +36,8 @@ Int128 SignedValue(const IntegerValue& value) {
 
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
-  const FieldTypeInfo* type = FindFieldType(field->Type);
-  return !type || type->kind == FieldKind::String;
+  const FieldCodec* type = CodecOf(field->Type);
+  return !type || type->Kind() == FieldKind::String;
 }
 
 }  // namespace

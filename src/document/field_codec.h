@@ -1,43 +1,126 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "field_types.h"
+#include "field_desc.h"
+#include "integer_field.h"
 
 namespace recedit {
 
-// Cell texts and field bytes of the integer, float and hex types (codes 16 to 21); the two
-// original types keep their own rules in cell_rules.h and record_layout.h.
+enum class FieldKind { String, Integer, Float, Bytes };
 
-// Room in chars that DecodeTypedField needs for a field of this type and length.
-[[nodiscard]] std::size_t DecodeRoom(const FieldTypeInfo& type, std::uint16_t length);
-// The cell text of the field's length bytes, written into scratch (DecodeRoom chars).
-[[nodiscard]] std::string_view DecodeTypedField(const FieldTypeInfo& type,
-                                                const std::uint8_t* source, std::uint16_t length,
-                                                char* scratch);
-// Writes the field's length bytes for text: an integer's low bytes, a float's bits, hex bytes
-// padded with zeros. Throws EConvertError for a text the type does not read.
-void EncodeTypedField(const FieldTypeInfo& type, std::string_view text, std::uint16_t length,
-                      std::uint8_t* dest);
-// A text written for a string field as the type's cell text, blanks removed ("" gives the
-// default text): integers in decimal, hex upper case, floats as written. False (out is then the
-// default text) when the type does not read it.
-bool ReadTypedText(const FieldTypeInfo& type, std::string& out, std::string_view source);
-// True when a text that ReadTypedText gave does not fit a field of this length (an integer out
-// of range, a float beyond the size's range, more hex digits than bytes); with store, the text
-// becomes what the field holds: the low bytes of the integer, the largest float of its sign, the
-// first bytes, and every float in its shortest form.
-[[nodiscard]] bool FitTypedText(const FieldTypeInfo& type, std::string& text, std::uint16_t length,
-                                bool store);
-// True when typing can still make text a value of the field (a string: Length - 1 bytes at most,
-// none of them zero).
-[[nodiscard]] bool TypedPrefixAllowed(const FieldTypeInfo& type, std::string_view text,
-                                      std::uint16_t length);
-// What the in-place editor keeps of text, which may not have come through the key filter: hex
-// upper case, integers without leading zeros, "0" for nothing, characters that typing could not
-// have given cut. True when something was refused.
-bool KeepTypedEdit(const FieldTypeInfo& type, std::string& text, std::uint16_t length);
+// What a type is, as its row of the table of types states it.
+struct FieldTypeRow {
+  FieldType type;
+  const char* name;
+  FieldKind kind;
+  bool isSigned;
+  bool bigEndian;
+  std::uint16_t minLength;
+  std::uint16_t maxLength;
+  const char* defaultText;
+  // One of the file format's first two types, whose texts convert among themselves as texts.
+  bool original;
+};
+
+// The part of an edited text that a typed key replaces: [start, end).
+struct TextSpan {
+  std::size_t start;
+  std::size_t end;
+  [[nodiscard]] bool Empty() const { return start == end; }
+};
+
+// What a key typed into a cell does.
+struct KeyVerdict {
+  enum class Action { Take, Refuse, RefuseWithBeep };
+  Action action = Action::Take;
+  // With Take: the text the editor holds before the key goes in, the caret after the key's place.
+  std::optional<std::string> textBefore{};
+};
+
+// Everything one field type does with its bytes and its cell texts. Every type is one codec; a
+// new type is a new codec and its row in CodecOf. Calls are per field, never per byte.
+class FieldCodec {
+ public:
+  explicit FieldCodec(const FieldTypeRow& row) : row_(row) {}
+  virtual ~FieldCodec() = default;
+  FieldCodec(const FieldCodec&) = delete;
+  FieldCodec& operator=(const FieldCodec&) = delete;
+
+  [[nodiscard]] FieldType Type() const { return row_.type; }
+  // "ASCIIZ string", "Unsigned integer", ...
+  [[nodiscard]] const char* Name() const { return row_.name; }
+  [[nodiscard]] FieldKind Kind() const { return row_.kind; }
+  [[nodiscard]] bool IsSigned() const { return row_.isSigned; }
+  [[nodiscard]] bool BigEndian() const { return row_.bigEndian; }
+  [[nodiscard]] bool Original() const { return row_.original; }
+  [[nodiscard]] std::uint16_t MinLength() const { return row_.minLength; }
+  [[nodiscard]] std::uint16_t MaxLength() const { return row_.maxLength; }
+  // The text a new cell holds: "0" for numbers, "" otherwise.
+  [[nodiscard]] const char* DefaultText() const { return row_.defaultText; }
+
+  // True when a field of this type may have this length (floats: 4 or 8 only).
+  [[nodiscard]] virtual bool LengthAllowed(std::uint16_t length) const;
+  // The allowed length nearest to length from below (floats: 4 up to 7, 8 from there).
+  [[nodiscard]] virtual std::uint16_t AllowedLength(std::uint16_t length) const;
+  // True when a file's field table may give this length.
+  [[nodiscard]] virtual bool LengthReadable(std::uint16_t length) const;
+
+  // Room in chars that Decode needs in its scratch.
+  [[nodiscard]] virtual std::size_t DecodeRoom(std::uint16_t length) const;
+  // The cell text of the field's length bytes; a view of source or of scratch.
+  [[nodiscard]] virtual std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                                char* scratch) const = 0;
+  // What a cell keeps of the field so that a save writes back what was read (strings keep their
+  // bytes after the first zero, up to the last non-zero one); Decode for every other type.
+  [[nodiscard]] virtual std::string_view DecodeStored(const std::uint8_t* source,
+                                                      std::uint16_t length, char* scratch) const;
+  // Writes the field's length bytes for text. Throws EConvertError for a text the type does not
+  // read.
+  virtual void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const = 0;
+  // True when Encode writes text as it stands, cutting nothing but a string.
+  [[nodiscard]] virtual bool IsValue(std::string_view text, std::uint16_t length) const = 0;
+  // True when typing can still make text a value of the field (a string: length - 1 bytes at
+  // most, none of them zero).
+  [[nodiscard]] virtual bool PrefixAllowed(std::string_view text, std::uint16_t length) const = 0;
+  // The key check: key typed over selection of the cell's text.
+  [[nodiscard]] virtual KeyVerdict CheckKey(std::string_view text, TextSpan selection, char key,
+                                            std::uint16_t length) const;
+  // What the in-place editor keeps of text, which may not have come through the key check.
+  // True when something was refused.
+  virtual bool KeepEdit(std::string& text, std::uint16_t length) const = 0;
+  // True when text does not fit a field of this length; with store, text becomes what the field
+  // holds. May throw EConvertError for a text that is no value.
+  [[nodiscard]] virtual bool Fit(std::string& text, std::uint16_t length, bool store) const = 0;
+  // The text of source, written for a field of from, as this type's text; out may be the same
+  // object as source. False when the value is lost (out is then the default text).
+  virtual bool ConvertFrom(std::string& out, std::string_view source, const FieldCodec& from) const;
+  // The integer of a number text; nullopt when it is none (and for types that are no integers).
+  [[nodiscard]] virtual std::optional<IntegerValue> IntegerOf(std::string_view text) const;
+
+ protected:
+  // Throws EConvertError "'<text>' is not a valid <what> value".
+  [[noreturn]] static void Refuse(std::string_view text, const char* what);
+  // With text == "0": true when key starts a new value in its place.
+  [[nodiscard]] virtual bool ReplacesLoneZero(char key) const;
+  // ConvertFrom's reading of a text without blanks: false when the type does not read it.
+  [[nodiscard]] virtual bool ReadValueText(std::string& text) const;
+  // Cuts from the end what typing could not have added; the default text for nothing. True when
+  // something was cut.
+  bool KeepTypedPrefix(std::string& text, std::uint16_t length) const;
+
+ private:
+  FieldTypeRow row_;
+};
+
+// The codec of a type; null for a code no type has.
+[[nodiscard]] const FieldCodec* CodecOf(FieldType type);
+// Every codec, in the order the type list shows them: the two original types first.
+[[nodiscard]] std::span<const FieldCodec* const> Codecs();
 
 }  // namespace recedit

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit {
 
 std::string TypeName(FieldType type) {
-  const FieldTypeInfo* info = FindFieldType(type);
-  return info ? info->name : std::string();
+  const FieldCodec* codec = CodecOf(type);
+  return codec ? codec->Name() : std::string();
 }
 
 bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
@@ -16,8 +16,8 @@ bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b
 }
 
 const char* DefaultCellText(const FieldDesc& field) {
-  const FieldTypeInfo* info = FindFieldType(field.Type);
-  return info ? info->defaultText : "";
+  const FieldCodec* codec = CodecOf(field.Type);
+  return codec ? codec->DefaultText() : "";
 }
 
 }  // namespace recedit

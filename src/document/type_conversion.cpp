@@ -7,7 +7,6 @@
 
 #include "cell_rules.h"
 #include "field_codec.h"
-#include "field_types.h"
 #include "float_field.h"
 #include "integer_field.h"
 
@@ -15,35 +14,24 @@ namespace recedit {
 
 namespace {
 
-// The bytes a field of type and length holds for text.
-std::vector<std::uint8_t> FieldBytes(const FieldTypeInfo& type, std::string_view text,
-                                     std::uint16_t length) {
-  std::vector<std::uint8_t> bytes(length);
-  if (type.code == FieldType::Unsigned) {
-    StoreInteger({false, ParseCellValue(text)}, length, false, bytes.data());
-  } else {
-    EncodeTypedField(type, text, length, bytes.data());
-  }
-  return bytes;
-}
-
-ConversionLoss ByBytes(std::string& out, const FieldTypeInfo& to, FieldDesc target,
-                       std::string_view source, const FieldTypeInfo& from, FieldDesc fromDesc) {
+ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
+                       std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
   ConversionLoss loss;
-  std::vector<std::uint8_t> bytes = FieldBytes(from, source, fromDesc.Length);
+  std::vector<std::uint8_t> bytes(fromDesc.Length);
+  from.Encode(source, fromDesc.Length, bytes.data());
   if (bytes.size() > target.Length) {
     loss.cut = std::any_of(bytes.begin() + target.Length, bytes.end(),
                            [](std::uint8_t b) { return b != 0; });
   }
   bytes.resize(target.Length);
-  if (to.kind == FieldKind::String) {
+  if (to.Kind() == FieldKind::String) {
     const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     loss.lost = zero != bytes.end() &&
                 std::any_of(zero, bytes.end(), [](std::uint8_t b) { return b != 0; });
   }
-  std::string scratch(DecodeRoom(to, target.Length), '\0');
-  out = DecodeTypedField(to, bytes.data(), target.Length, scratch.data());
-  if (to.kind == FieldKind::String) loss.cut |= FitCellText(out, target.Type, target.Length, true);
+  std::string scratch(to.DecodeRoom(target.Length), '\0');
+  out = to.Decode(bytes.data(), target.Length, scratch.data());
+  if (to.Kind() == FieldKind::String) loss.cut |= to.Fit(out, target.Length, true);
   return loss;
 }
 
@@ -53,12 +41,10 @@ struct Number {
   double real = 0;
 };
 
-Number SourceNumber(std::string_view text, const FieldTypeInfo& type, FieldDesc desc, bool& lost) {
+Number SourceNumber(std::string_view text, const FieldCodec& type, FieldDesc desc, bool& lost) {
   Number n;
-  if (type.code == FieldType::Unsigned) {
-    n.integer = {false, ParseCellValue(text)};
-  } else if (type.kind == FieldKind::Integer) {
-    const auto value = ParseInteger(text);
+  if (type.Kind() == FieldKind::Integer) {
+    const auto value = type.IntegerOf(text);
     lost = !value;
     if (value) n.integer = *value;
   } else {
@@ -105,11 +91,11 @@ std::uint64_t ResizeFloatBits(std::uint64_t bits, std::uint16_t from, std::uint1
   return (bits >> 32 & 0x80000000u) | 0x7f800000u | (mantissa != 0 ? mantissa : 0x400000u);
 }
 
-ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, FieldDesc target,
-                       std::string_view source, const FieldTypeInfo& from, FieldDesc fromDesc) {
+ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
+                       std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
   ConversionLoss loss;
   const Number n = SourceNumber(source, from, fromDesc, loss.lost);
-  if (to.kind == FieldKind::Float) {
+  if (to.Kind() == FieldKind::Float) {
     bool exact = true;
     std::uint64_t bits = 0;
     if (!n.isFloat) {
@@ -134,29 +120,27 @@ ConversionLoss ByValue(std::string& out, const FieldTypeInfo& to, FieldDesc targ
     bool clamped = !(whole >= -9223372036854775808.0 && whole < 18446744073709551616.0);
     if (!clamped) value = {whole < 0, static_cast<std::uint64_t>(std::fabs(whole))};
     if (value.magnitude == 0) value.negative = false;
-    clamped = clamped || !IntegerFits(value, target.Length, to.isSigned);
-    if (clamped) value = IntegerLimit(target.Length, to.isSigned, whole > 0);
+    clamped = clamped || !IntegerFits(value, target.Length, to.IsSigned());
+    if (clamped) value = IntegerLimit(target.Length, to.IsSigned(), whole > 0);
     loss.lost |= clamped || whole != n.real;
-  } else if (!IntegerFits(value, target.Length, to.isSigned)) {
+  } else if (!IntegerFits(value, target.Length, to.IsSigned())) {
     loss.cut = true;
-    value = CutInteger(value, target.Length, to.isSigned);
+    value = CutInteger(value, target.Length, to.IsSigned());
   }
   char buf[kIntegerTextRoom];
   out = FormatInteger(value, buf);
   return loss;
 }
 
-bool Original(FieldType type) { return type == FieldType::Asciiz || type == FieldType::Unsigned; }
-
 }  // namespace
 
 ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
                                 FieldDesc from) {
-  const FieldTypeInfo* to = FindFieldType(target.Type);
-  const FieldTypeInfo* of = FindFieldType(from.Type);
-  const bool bytes = to && of && (to->kind == FieldKind::Bytes || of->kind == FieldKind::Bytes);
-  const bool text = !to || !of || (Original(target.Type) && Original(from.Type)) ||
-                    to->kind == FieldKind::String || of->kind == FieldKind::String;
+  const FieldCodec* to = CodecOf(target.Type);
+  const FieldCodec* of = CodecOf(from.Type);
+  const bool bytes = to && of && (to->Kind() == FieldKind::Bytes || of->Kind() == FieldKind::Bytes);
+  const bool text = !to || !of || (to->Original() && of->Original()) ||
+                    to->Kind() == FieldKind::String || of->Kind() == FieldKind::String;
   if (bytes) return ByBytes(out, *to, target, source, *of, from);
   if (!text) return ByValue(out, *to, target, source, *of, from);
   ConversionLoss loss;

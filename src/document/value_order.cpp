@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "field_types.h"
+#include "field_codec.h"
 #include "float_field.h"
 
 namespace recedit {
@@ -33,16 +33,12 @@ int CompareHex(std::string_view a, std::string_view b) {
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
   length_ = field->Length;
-  if (field->Type == FieldType::Unsigned) {
-    kind_ = Kind::Integer;
-    return;
-  }
-  const FieldTypeInfo* type = FindFieldType(field->Type);
+  const FieldCodec* type = CodecOf(field->Type);
   if (!type) return;
-  switch (type->kind) {
+  switch (type->Kind()) {
     case FieldKind::Integer:
       kind_ = Kind::Integer;
-      signed_ = type->isSigned;
+      signed_ = type->IsSigned();
       break;
     case FieldKind::Float:
       kind_ = Kind::Float;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit {
 
@@ -30,7 +30,7 @@ std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
     const char* last = digits.data() + digits.size();
     const auto [end, ec] = std::from_chars(digits.data(), last, length);
     if (ec != std::errc{} || end != last || length == 0 || length > 65535 ||
-        !LengthAllowed(*FindFieldType(k.type), static_cast<std::uint16_t>(length))) {
+        !CodecOf(k.type)->LengthAllowed(static_cast<std::uint16_t>(length))) {
       return std::nullopt;
     }
     return FieldDesc{static_cast<std::uint16_t>(length), k.type};
@@ -40,8 +40,7 @@ std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
 
 std::optional<std::string> FieldLettersOf(const FieldDesc& field) {
   for (const FieldLetter& k : FieldLetters()) {
-    if (k.type == field.Type && field.Length > 0 &&
-        LengthAllowed(*FindFieldType(k.type), field.Length)) {
+    if (k.type == field.Type && field.Length > 0 && CodecOf(k.type)->LengthAllowed(field.Length)) {
       return std::string(1, k.letter) + std::to_string(field.Length) + (k.bigEndian ? "be" : "");
     }
   }

@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit {
 namespace {
@@ -46,22 +46,22 @@ std::string MemberName(const FieldDesc& field, std::size_t index, std::set<std::
 // The member's declaration: a fixed-width type for numbers of 1, 2, 4 or 8 bytes, a byte array
 // for any other length.
 std::string Declaration(const FieldDesc& field, const std::string& name) {
-  const FieldTypeInfo* type = FindFieldType(field.Type);
+  const FieldCodec* type = CodecOf(field.Type);
   const std::string n = std::to_string(field.Length);
   const bool power =
       field.Length == 1 || field.Length == 2 || field.Length == 4 || field.Length == 8;
   std::string decl;
-  if (type && type->kind == FieldKind::Integer && power) {
-    decl = std::string(type->isSigned ? "int" : "uint") + std::to_string(8 * field.Length) + "_t " +
-           name + ";";
-  } else if (type && type->kind == FieldKind::Float) {
+  if (type && type->Kind() == FieldKind::Integer && power) {
+    decl = std::string(type->IsSigned() ? "int" : "uint") + std::to_string(8 * field.Length) +
+           "_t " + name + ";";
+  } else if (type && type->Kind() == FieldKind::Float) {
     decl = std::string(field.Length == 4 ? "float " : "double ") + name + ";";
-  } else if (!type || type->kind == FieldKind::String) {
+  } else if (!type || type->Kind() == FieldKind::String) {
     decl = "char " + name + "[" + n + "];";
   } else {
     decl = "uint8_t " + name + "[" + n + "];";
   }
-  if (type && type->bigEndian) decl += " /* big-endian */";
+  if (type && type->BigEndian()) decl += " /* big-endian */";
   return decl;
 }
 

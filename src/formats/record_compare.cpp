@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exception.h"
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit {
 namespace {
@@ -89,14 +89,14 @@ static_assert(sizeof(KeyEntry) == 16);
 class KeyPrefix {
  public:
   explicit KeyPrefix(const RecordLayout::Field& key) : length_(key.length) {
-    const FieldTypeInfo* type = FindFieldType(key.type);
+    const FieldCodec* type = CodecOf(key.type);
     const bool number =
-        type && (type->kind == FieldKind::Integer || type->kind == FieldKind::Float);
+        type && (type->Kind() == FieldKind::Integer || type->Kind() == FieldKind::Float);
     if (number && length_ > 0 && length_ <= kPrefixBytes) {
       byValue_ = true;
-      bigEndian_ = type->bigEndian;
-      float_ = type->kind == FieldKind::Float;
-      signed_ = type->isSigned;
+      bigEndian_ = type->BigEndian();
+      float_ = type->Kind() == FieldKind::Float;
+      signed_ = type->IsSigned();
     }
   }
 
@@ -143,8 +143,8 @@ class KeyedRecords {
     if (RestBytes() > 0) rest_.reserve(static_cast<std::size_t>(records) * RestBytes());
     normalized_.resize(key.length);
     // Equal texts of a string are equal bytes up to its end.
-    const FieldTypeInfo* type = FindFieldType(key.type);
-    text_ = !type || type->kind == FieldKind::String;
+    const FieldCodec* type = CodecOf(key.type);
+    text_ = !type || type->Kind() == FieldKind::String;
   }
 
   void Add(const std::uint8_t* record) {

@@ -1,6 +1,6 @@
 #include "record_header.h"
 
-#include "field_types.h"
+#include "field_codec.h"
 
 namespace recedit {
 
@@ -71,14 +71,12 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   h.recordCount = records;
 
   for (const FieldDesc& d : fileFields) {
-    if (d.Type == FieldType::Asciiz) continue;
-    const FieldTypeInfo* type = FindFieldType(d.Type);
-    if (!type) {
+    const FieldCodec* codec = CodecOf(d.Type);
+    if (!codec) {
       h.problems.emplace_back("bad Field Type");
       return;
     }
-    // Unsigned fields of 0 bytes were always read; the newer types hold at least one byte.
-    if (d.Type == FieldType::Unsigned ? d.Length > 8 : !LengthAllowed(*type, d.Length)) {
+    if (!codec->LengthReadable(d.Length)) {
       h.problems.emplace_back("bad Field Length");
       return;
     }

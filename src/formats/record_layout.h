@@ -41,14 +41,8 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-// The value of an unsigned cell text, exactly as ParseCellValue gives it (plain decimal texts are
-// parsed here without its general rules). Throws EConvertError for a text that does not parse.
-[[nodiscard]] std::uint64_t UnsignedCellValue(std::string_view text);
-
-// Writes the field's length bytes at dest: a string's bytes (at most length) then zeros, an
-// unsigned value's low bytes little-endian, or the newer types as EncodeTypedField writes them.
-// Throws EConvertError for a number or hex text that does not parse. An unknown type is written
-// as a string.
+// Writes the field's length bytes at dest as the type's codec encodes text. Throws EConvertError
+// for a number or hex text that does not parse. An unknown type is written as a string.
 void EncodeField(std::string_view text, FieldType type, std::uint16_t length, std::uint8_t* dest);
 
 // Room a decoded integer or float field needs in the scratch of DecodeField.
@@ -57,9 +51,9 @@ inline constexpr std::size_t kDecodeScratch = 32;
 [[nodiscard]] std::size_t DecodeScratchSize(FieldType type, std::uint16_t length);
 // Room for decoding any one field of the layout into the same scratch.
 [[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
-// The cell text of a field: for strings the bytes before the first zero byte (a view into
-// source), for unsigned fields the decimal value (written into scratch), the newer types as
-// DecodeTypedField reads them (into scratch). An unknown type is read as a string.
+// The cell text of a field as the type's codec decodes it: for strings the bytes before the first
+// zero byte (a view into source), for the other types a text written into scratch. An unknown
+// type is read as a string.
 [[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, FieldType type,
                                            std::uint16_t length, char* scratch);
 // What a cell stores for a field (CellRow): DecodeField's text, but a string field keeps its bytes

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "exception.h"
-#include "field_types.h"
+#include "field_desc.h"
 
 namespace recedit {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "dialog_support.h"
 #include "error_box.h"
-#include "field_types.h"
+#include "field_codec.h"
 #include "text_codec.h"
 
 namespace recedit {
@@ -27,7 +27,7 @@ TForm3::TForm3(ColumnTypeDialog logic, QWidget* parent)
   Label2->setGeometry(16, 16, 60, 21);
   ComboBox1 = new QComboBox(this);
   ComboBox1->setGeometry(80, 16, 210, 21);
-  for (const FieldTypeInfo& type : FieldTypes()) ComboBox1->addItem(CellTextToQString(type.name));
+  for (const FieldCodec* codec : Codecs()) ComboBox1->addItem(CellTextToQString(codec->Name()));
   Label1 = new QLabel(QStringLiteral("Size"), this);
   Label1->setGeometry(16, 56, 60, 21);
   Edit1 = new QLineEdit(this);

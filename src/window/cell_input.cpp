@@ -4,7 +4,6 @@
 
 #include "cell_rules.h"
 #include "field_codec.h"
-#include "field_types.h"
 
 namespace recedit {
 
@@ -14,22 +13,6 @@ namespace {
 const FieldDesc* DataCellDesc(const Document& document, int col, int row) {
   return row < 1 ? nullptr : document.FieldOfColumn(col);
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A lone default "0" of a newer number type gives way to the first key that starts a value.
-bool ReplacesLoneZero(const FieldTypeInfo& type, std::string_view text, char key) {
-  if (text != "0") return false;
-  if (type.kind == FieldKind::Float) return key != '.' && key != 'e' && key != 'E';
-  return type.kind == FieldKind::Integer && (IsDigit(key) || key == '-');
-}
-
-// The part of the edited text that a typed key replaces: [start, end).
-struct TextSpan {
-  std::size_t start;
-  std::size_t end;
-  [[nodiscard]] bool Empty() const { return start == end; }
-};
 
 // The in-place editor's selection; a closed editor opens with all of its text selected.
 TextSpan EditorSelection(const GridModel& grid, Platform& platform, std::size_t textSize) {
@@ -41,13 +24,6 @@ TextSpan EditorSelection(const GridModel& grid, Platform& platform, std::size_t 
   return {std::min(inText(platform.GetEditorSelectionStart()), end), end};
 }
 
-// The text as it will be once key has replaced the selection.
-std::string WithKey(std::string_view text, TextSpan selection, char key) {
-  std::string result(text);
-  result.replace(selection.start, selection.end - selection.start, 1, key);
-  return result;
-}
-
 }  // namespace
 
 void CellInput::KeyTyped(char& key) {
@@ -55,45 +31,16 @@ void CellInput::KeyTyped(char& key) {
   const int row = grid_.Row();
   if (col < 1 || row < 1 || key == '\b') return;
   const FieldDesc* desc = DataCellDesc(document_, col, row);
-  if (!desc) return;
+  const FieldCodec* codec = desc ? CodecOf(desc->Type) : nullptr;
+  if (!codec) return;
   const std::string_view text = grid_.Cell(col, row);
-  if (desc->Type != FieldType::Unsigned) {
-    TypedKeyPress(*desc, text, key);
-    return;
-  }
-  if (!IsDigit(key)) {
+  const KeyVerdict verdict =
+      codec->CheckKey(text, EditorSelection(grid_, platform_, text.size()), key, desc->Length);
+  if (verdict.action == KeyVerdict::Action::RefuseWithBeep) platform_.Beep();
+  if (verdict.action != KeyVerdict::Action::Take) {
     key = 0;
-    return;
-  }
-  const TextSpan selection = EditorSelection(grid_, platform_, text.size());
-  if (!text.empty() && text.front() == '0' && (selection.Empty() || selection.start > 0)) {
-    // The digit replaces the lone zero: the editor selects all of the shortened text and the
-    // digit goes in its place. The caret belongs after the digit even when it stood before the
-    // zero, or the next digit typed would go in front.
-    grid_.WriteEditedCell(std::string(text.substr(1)));
-    platform_.SetEditorCaret(1);
-  } else if (std::string candidate = WithKey(text, selection, key);
-             FitCellText(candidate, FieldType::Unsigned, desc->Length, false)) {
-    platform_.Beep();
-    key = 0;
-  }
-}
-
-void CellInput::TypedKeyPress(const FieldDesc& desc, std::string_view text, char& key) {
-  const FieldTypeInfo* type = FindFieldType(desc.Type);
-  if (!type) return;
-  const TextSpan selection = EditorSelection(grid_, platform_, text.size());
-  // A selection over the zero is replaced by the key anyway.
-  const bool replace = selection.Empty() && ReplacesLoneZero(*type, text, key);
-  if (!TypedPrefixAllowed(*type, replace ? std::string(1, key) : WithKey(text, selection, key),
-                          desc.Length)) {
-    platform_.Beep();
-    key = 0;
-    return;
-  }
-  if (replace) {
-    // As with unsigned cells: the key takes the zero's place and the caret goes after it.
-    grid_.WriteEditedCell(std::string());
+  } else if (verdict.textBefore) {
+    grid_.WriteEditedCell(*verdict.textBefore);
     platform_.SetEditorCaret(1);
   }
 }
@@ -108,25 +55,7 @@ void CellInput::TextEdited(int col, int row) {
   std::string text = grid_.CellText(col, row);
   bool refused = false;
 
-  if (desc->Type == FieldType::Unsigned) {
-    // A text can reach the editor without the key filter (its own menu's paste): keep only what
-    // typing could have given, so that the cell shows what the file gets.
-    const std::size_t before = text.size();
-    std::erase_if(text, [](char c) { return !IsDigit(c); });
-    refused = text.size() != before;
-    const std::size_t digit = text.find_first_not_of('0');
-    text = digit == std::string::npos ? std::string("0") : text.substr(digit);
-    // Digits that would overflow the field are cut from the end, as typing could not add them.
-    while (text.size() > 1 && !DigitsFitUnsigned(text, desc->Length)) {
-      text.pop_back();
-      refused = true;
-    }
-  } else if (const FieldTypeInfo* type = FindFieldType(desc->Type);
-             type && desc->Type != FieldType::Asciiz) {
-    refused = KeepTypedEdit(*type, text, desc->Length);
-  } else if (FitCellText(text, desc->Type, desc->Length, true)) {
-    refused = true;
-  }
+  if (const FieldCodec* codec = CodecOf(desc->Type)) refused = codec->KeepEdit(text, desc->Length);
   if (refused) platform_.Beep();
   // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
   // cancelled) leaves the cell alone.

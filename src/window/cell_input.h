@@ -23,9 +23,6 @@ class CellInput {
   void TextEdited(int col, int row);
 
  private:
-  // The key filter of every type but the unsigned one.
-  void TypedKeyPress(const FieldDesc& desc, std::string_view text, char& key);
-
   Document& document_;
   GridModel& grid_;
   Platform& platform_;

@@ -4,7 +4,7 @@
 
 #include "cell_rules.h"
 #include "column_conversion.h"
-#include "field_types.h"
+#include "field_codec.h"
 #include "size_text.h"
 
 namespace recedit {
@@ -24,20 +24,20 @@ void ColumnTypeDialog::ShowCurrentColumn() {
     return;
   }
   const FieldDesc desc = descs[static_cast<std::size_t>(field)];
-  const auto types = FieldTypes();
-  const auto it = std::find_if(types.begin(), types.end(),
-                               [&desc](const FieldTypeInfo& t) { return t.code == desc.Type; });
-  TypeItem = it == types.end() ? -1 : static_cast<int>(it - types.begin());
+  const auto codecs = Codecs();
+  const auto it = std::find_if(codecs.begin(), codecs.end(),
+                               [&desc](const FieldCodec* c) { return c->Type() == desc.Type; });
+  TypeItem = it == codecs.end() ? -1 : static_cast<int>(it - codecs.begin());
   SizeText = std::to_string(desc.Length);
   (void)SizeTextChanged();
 }
 
 FieldType ColumnTypeDialog::SelectedType() const {
-  const auto types = FieldTypes();
-  if (TypeItem < 0 || static_cast<std::size_t>(TypeItem) >= types.size()) {
+  const auto codecs = Codecs();
+  if (TypeItem < 0 || static_cast<std::size_t>(TypeItem) >= codecs.size()) {
     return kNoType;
   }
-  return types[static_cast<std::size_t>(TypeItem)].code;
+  return codecs[static_cast<std::size_t>(TypeItem)]->Type();
 }
 
 bool ColumnTypeDialog::SizeTextChanged() {
@@ -47,10 +47,10 @@ bool ColumnTypeDialog::SizeTextChanged() {
   // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
   if (max > 0 && SizeTextValue(SizeText) > max) SizeText = std::to_string(max);
   // A float holds 4 or 8 bytes and nothing in between.
-  const FieldTypeInfo* info = FindFieldType(type);
-  if (info && info->kind == FieldKind::Float) {
+  const FieldCodec* codec = CodecOf(type);
+  if (codec && codec->Kind() == FieldKind::Float) {
     const auto size = static_cast<std::uint16_t>(SizeTextValue(SizeText));
-    SizeText = std::to_string(AllowedLength(*info, size));
+    SizeText = std::to_string(codec->AllowedLength(size));
   }
   return SizeText.size() == 1;
 }

@@ -24,7 +24,7 @@ class ColumnTypeDialog {
   ColumnTypeDialog(Document& document, GridModel& grid, CommandRunner& runner, StatusBar& status)
       : document_(document), grid_(grid), runner_(runner), status_(status) {}
 
-  // Selected item: the index in FieldTypes() (0 "ASCIIZ string", 1 "Unsigned integer", then the
+  // Selected item: the index in Codecs() (0 "ASCIIZ string", 1 "Unsigned integer", then the
   // newer types), -1 none.
   int TypeItem = -1;
   std::string SizeText;

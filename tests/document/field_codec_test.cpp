@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exception.h"
 #include "field_desc.h"
+#include "field_desc_print.h"
 
 namespace recedit {
 namespace {
@@ -23,17 +25,17 @@ std::vector<std::uint8_t> Bytes(std::string_view hex) {
   return bytes;
 }
 
-const FieldTypeInfo& Type(FieldType code) { return *FindFieldType(code); }
+const FieldCodec& Type(FieldType code) { return *CodecOf(code); }
 
 std::string Decode(FieldType code, const std::vector<std::uint8_t>& bytes) {
   const auto length = static_cast<std::uint16_t>(bytes.size());
-  std::string scratch(DecodeRoom(Type(code), length), '\0');
-  return std::string(DecodeTypedField(Type(code), bytes.data(), length, scratch.data()));
+  std::string scratch(Type(code).DecodeRoom(length), '\0');
+  return std::string(Type(code).Decode(bytes.data(), length, scratch.data()));
 }
 
 std::vector<std::uint8_t> Encode(FieldType code, std::string_view text, std::uint16_t length) {
   std::vector<std::uint8_t> bytes(length, 0xAA);
-  EncodeTypedField(Type(code), text, length, bytes.data());
+  Type(code).Encode(text, length, bytes.data());
   return bytes;
 }
 
@@ -52,16 +54,16 @@ TEST(FieldTypes, NamesCodesAndDefaults) {
                        Row{FieldType::Hex, "Bytes (hex)", "", 65534}}) {
     EXPECT_EQ(TypeName(r.code), r.name);
     EXPECT_STREQ(DefaultCellText({4, r.code}), r.defaultText);
-    EXPECT_EQ(Type(r.code).maxLength, r.maxLength);
+    EXPECT_EQ(Type(r.code).MaxLength(), r.maxLength);
   }
-  EXPECT_EQ(FindFieldType(FieldType{1}), nullptr);
-  EXPECT_EQ(FindFieldType(FieldType{22}), nullptr);
-  EXPECT_EQ(FieldTypes()[0].code, FieldType::Asciiz);
-  EXPECT_EQ(FieldTypes()[1].code, FieldType::Unsigned);
-  EXPECT_TRUE(LengthAllowed(Type(FieldType::Float), 4));
-  EXPECT_FALSE(LengthAllowed(Type(FieldType::Float), 6));
-  EXPECT_FALSE(LengthAllowed(Type(FieldType::Signed), 0));
-  EXPECT_FALSE(LengthAllowed(Type(FieldType::Hex), 65535));
+  EXPECT_EQ(CodecOf(FieldType{1}), nullptr);
+  EXPECT_EQ(CodecOf(FieldType{22}), nullptr);
+  EXPECT_EQ(Codecs()[0]->Type(), FieldType::Asciiz);
+  EXPECT_EQ(Codecs()[1]->Type(), FieldType::Unsigned);
+  EXPECT_TRUE(Type(FieldType::Float).LengthAllowed(4));
+  EXPECT_FALSE(Type(FieldType::Float).LengthAllowed(6));
+  EXPECT_FALSE(Type(FieldType::Signed).LengthAllowed(0));
+  EXPECT_FALSE(Type(FieldType::Hex).LengthAllowed(65535));
 }
 
 // A field's bytes and its cell text, each giving the other.
@@ -187,7 +189,7 @@ class TypingPrefixTable : public ::testing::TestWithParam<PrefixCase> {};
 
 TEST_P(TypingPrefixTable, TakesWhatCanStillBecomeAValue) {
   const PrefixCase& c = GetParam();
-  EXPECT_EQ(TypedPrefixAllowed(Type(c.code), c.text, c.length), c.allowed) << c.text;
+  EXPECT_EQ(Type(c.code).PrefixAllowed(c.text, c.length), c.allowed) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +245,7 @@ class KeepEditTable : public ::testing::TestWithParam<KeepCase> {};
 TEST_P(KeepEditTable, Keeps) {
   const KeepCase& c = GetParam();
   std::string text = c.text;
-  EXPECT_EQ(KeepTypedEdit(Type(c.code), text, c.length), c.refused) << c.text;
+  EXPECT_EQ(Type(c.code).KeepEdit(text, c.length), c.refused) << c.text;
   EXPECT_EQ(text, c.kept);
 }
 
@@ -286,9 +288,41 @@ TEST(TypedTexts, PastedTextsAreReadAndFitted) {
                         Case{FieldType::Hex, 1, "0a0b", true, true, "0A"},
                         Case{FieldType::Hex, 2, "xyz", false, false, ""}}) {
     std::string text;
-    EXPECT_EQ(ReadTypedText(Type(c.code), text, c.pasted), c.read) << c.pasted;
-    EXPECT_EQ(FitTypedText(Type(c.code), text, c.length, true), c.cut) << c.pasted;
+    EXPECT_EQ(Type(c.code).ConvertFrom(text, c.pasted, Type(FieldType::Asciiz)), c.read)
+        << c.pasted;
+    EXPECT_EQ(Type(c.code).Fit(text, c.length, true), c.cut) << c.pasted;
     EXPECT_EQ(text, c.stored) << c.pasted;
+  }
+}
+
+// The key check of every type: what a key typed over a selection of the cell's text does.
+TEST(KeyCheck, EachTypeTakesRefusesOrReplacesTheLoneZero) {
+  using Action = KeyVerdict::Action;
+  struct Case {
+    FieldType code;
+    std::uint16_t length;
+    const char* text;
+    TextSpan selection;
+    char key;
+    Action action;
+    std::optional<std::string> textBefore;
+  };
+  for (const Case& c :
+       {Case{FieldType::Unsigned, 4, "12", {2, 2}, 'a', Action::Refuse, {}},
+        Case{FieldType::Unsigned, 4, "0", {1, 1}, '5', Action::Take, ""},
+        Case{FieldType::Unsigned, 1, "25", {2, 2}, '5', Action::Take, {}},
+        Case{FieldType::Unsigned, 1, "255", {3, 3}, '5', Action::RefuseWithBeep, {}},
+        Case{FieldType::Signed, 2, "0", {1, 1}, '-', Action::Take, ""},
+        Case{FieldType::Signed, 2, "-", {1, 1}, '-', Action::RefuseWithBeep, {}},
+        Case{FieldType::Float, 4, "0", {1, 1}, '.', Action::Take, {}},
+        Case{FieldType::Float, 4, "0", {1, 1}, 'x', Action::RefuseWithBeep, {}},
+        Case{FieldType::Hex, 1, "AB", {2, 2}, 'C', Action::RefuseWithBeep, {}},
+        Case{FieldType::Hex, 2, "AB", {2, 2}, 'g', Action::RefuseWithBeep, {}},
+        Case{FieldType::Asciiz, 3, "ab", {2, 2}, 'c', Action::RefuseWithBeep, {}},
+        Case{FieldType::Asciiz, 3, "a", {1, 1}, 'b', Action::Take, {}}}) {
+    const KeyVerdict verdict = Type(c.code).CheckKey(c.text, c.selection, c.key, c.length);
+    EXPECT_EQ(verdict.action, c.action) << c.code << " '" << c.text << "' " << c.key;
+    EXPECT_EQ(verdict.textBefore, c.textBefore) << c.code << " '" << c.text << "' " << c.key;
   }
 }
 

@@ -1,0 +1,96 @@
+#include "integer_codec.h"
+
+#include "codec_rows.h"
+
+namespace recedit {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view IntegerCodec::Decode(const std::uint8_t* source, std::uint16_t length,
+                                      char* scratch) const {
+  return FormatInteger(LoadInteger(source, length, IsSigned(), BigEndian()), scratch);
+}
+
+void IntegerCodec::Store(IntegerValue value, std::uint16_t length, std::uint8_t* dest) const {
+  StoreInteger(value, length, BigEndian(), dest);
+}
+
+void IntegerCodec::Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const {
+  const auto value = ParseInteger(text);
+  if (!value) Refuse(text, "integer");
+  Store(*value, length, dest);
+}
+
+bool IntegerCodec::IsValue(std::string_view text, std::uint16_t) const {
+  return ParseInteger(text).has_value();
+}
+
+bool IntegerCodec::PrefixAllowed(std::string_view text, std::uint16_t length) const {
+  return IsIntegerPrefix(text, length, IsSigned());
+}
+
+bool IntegerCodec::KeepEdit(std::string& text, std::uint16_t length) const {
+  const bool negative = IsSigned() && !text.empty() && text.front() == '-';
+  const std::size_t before = text.size();
+  std::erase_if(text, [](char c) { return !IsDigit(c); });
+  bool refused = text.size() + (negative ? 1 : 0) != before;
+  const std::size_t digit = text.find_first_not_of('0');
+  if (digit == std::string::npos) {
+    // A lone "-" or "-0" is on its way to a negative value.
+    text = text.empty() && negative ? "" : "0";
+  } else {
+    text.erase(0, digit);
+  }
+  if (negative) text.insert(0, 1, '-');
+  refused |= KeepTypedPrefix(text, length);
+  return refused;
+}
+
+bool IntegerCodec::Fit(std::string& text, std::uint16_t length, bool store) const {
+  const auto value = ParseInteger(text);
+  if (!value) Refuse(text, "integer");
+  const bool fits = IntegerFits(*value, length, IsSigned());
+  if (!fits && store) {
+    char buf[kIntegerTextRoom];
+    text = FormatInteger(CutInteger(*value, length, IsSigned()), buf);
+  }
+  return !fits;
+}
+
+std::optional<IntegerValue> IntegerCodec::IntegerOf(std::string_view text) const {
+  return ParseInteger(text);
+}
+
+bool IntegerCodec::ReplacesLoneZero(char key) const { return IsDigit(key) || key == '-'; }
+
+bool IntegerCodec::ReadValueText(std::string& text) const {
+  const auto value = ParseInteger(text);
+  if (!value) return false;
+  char buf[kIntegerTextRoom];
+  text = FormatInteger(*value, buf);
+  return true;
+}
+
+const FieldCodec& SignedCodec() {
+  static const IntegerCodec codec(
+      {FieldType::Signed, "Signed integer", FieldKind::Integer, true, false, 1, 8, "0", false});
+  return codec;
+}
+
+const FieldCodec& UnsignedBECodec() {
+  static const IntegerCodec codec({FieldType::UnsignedBE, "Unsigned integer (big-endian)",
+                                   FieldKind::Integer, false, true, 1, 8, "0", false});
+  return codec;
+}
+
+const FieldCodec& SignedBECodec() {
+  static const IntegerCodec codec({FieldType::SignedBE, "Signed integer (big-endian)",
+                                   FieldKind::Integer, true, true, 1, 8, "0", false});
+  return codec;
+}
+
+}  // namespace recedit

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "field_codec.h"
+
+namespace recedit {
+
+// Integers of 1 to 8 bytes, signed or not, in either byte order: decimal texts with an optional
+// "-" or "+".
+class IntegerCodec : public FieldCodec {
+ public:
+  using FieldCodec::FieldCodec;
+
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override;
+  void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const override;
+  [[nodiscard]] bool IsValue(std::string_view text, std::uint16_t length) const override;
+  [[nodiscard]] bool PrefixAllowed(std::string_view text, std::uint16_t length) const override;
+  // Digits only, without leading zeros ("0" for nothing); a signed field keeps its "-".
+  bool KeepEdit(std::string& text, std::uint16_t length) const override;
+  // Out of range: the value's low bytes.
+  [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
+  [[nodiscard]] std::optional<IntegerValue> IntegerOf(std::string_view text) const override;
+
+ protected:
+  void Store(IntegerValue value, std::uint16_t length, std::uint8_t* dest) const;
+  [[nodiscard]] bool ReplacesLoneZero(char key) const override;
+  [[nodiscard]] bool ReadValueText(std::string& text) const override;
+};
+
+}  // namespace recedit
