@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cell_row.h"
-#include "column_values.h"
+#include "converted_column.h"
 #include "row_sequence.h"
 #include "stored_records.h"
 
@@ -24,7 +24,7 @@ namespace recedit {
 // a conversion gave some.
 struct ColumnSource {
   int field = 0;
-  std::shared_ptr<const ColumnValues> values{};
+  std::shared_ptr<const ConvertedColumn> values{};
 };
 
 // Texts of a grid by (column, row), for any indices; unwritten cells read empty, and texts
@@ -91,7 +91,7 @@ class CellStore {
   [[nodiscard]] bool ShowsFileFieldsFrom(int col) const;
   [[nodiscard]] std::vector<ColumnSource>& ColumnMap() { Touch(); return columnMap_; }
   // The values column col shows for records in place of their field; null for none.
-  [[nodiscard]] std::shared_ptr<const ColumnValues> ValuesOf(int col) const {
+  [[nodiscard]] std::shared_ptr<const ConvertedColumn> ValuesOf(int col) const {
     return col > 0 && static_cast<std::size_t>(col) < columnMap_.size() ? columnMap_[col].values
                                                                          : nullptr;
   }

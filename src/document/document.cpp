@@ -680,7 +680,7 @@ void Change::OpenRecords(std::shared_ptr<const StoredRecords> records) {
   changed_ = true;
 }
 
-void Change::SetColumnValues(int col, int rows, std::shared_ptr<const ColumnValues> values) {
+void Change::SetColumnValues(int col, int rows, std::shared_ptr<const ConvertedColumn> values) {
   if (col < 1 || !values) return;
   KeepRowsPast(rows);
   KeepColumnMap();

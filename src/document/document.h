@@ -97,7 +97,7 @@ class Document {
   }
   // What column col shows for the file's records in place of their field (a conversion's
   // values); null for none.
-  [[nodiscard]] std::shared_ptr<const ColumnValues> ColumnValuesOf(int col) const {
+  [[nodiscard]] std::shared_ptr<const ConvertedColumn> ConvertedColumnOf(int col) const {
     return cells_.ValuesOf(col);
   }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
@@ -261,7 +261,7 @@ class Change {
   void MoveColumn(int from, int to);
   // The unwritten records of the file in data rows [1, rows) show values in column col where
   // values have them; rows of the file past the table keep what they show.
-  void SetColumnValues(int col, int rows, std::shared_ptr<const ColumnValues> values);
+  void SetColumnValues(int col, int rows, std::shared_ptr<const ConvertedColumn> values);
   void SetFields(std::vector<FieldDesc> fields);
   // The leading descriptors stay; new ones are 32-byte strings.
   void ResizeFields(std::size_t count);

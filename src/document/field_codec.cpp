@@ -98,4 +98,9 @@ const FieldCodec* CodecOf(FieldType type) {
   return code < kByCode.size() ? kByCode[code] : nullptr;
 }
 
+const FieldCodec& CodecOrString(FieldType type) {
+  const FieldCodec* codec = CodecOf(type);
+  return codec ? *codec : *CodecOf(FieldType::Asciiz);
+}
+
 }  // namespace recedit

@@ -120,6 +120,8 @@ class FieldCodec {
 
 // The codec of a type; null for a code no type has.
 [[nodiscard]] const FieldCodec* CodecOf(FieldType type);
+// The codec a record's field is read and written with: a code no type has is a string.
+[[nodiscard]] const FieldCodec& CodecOrString(FieldType type);
 // Every codec, in the order the type list shows them: the two original types first.
 [[nodiscard]] std::span<const FieldCodec* const> Codecs();
 

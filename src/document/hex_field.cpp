@@ -1,6 +1,7 @@
 #include "hex_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace recedit {
@@ -9,11 +10,19 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-unsigned DigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  return static_cast<unsigned>(c - 'A' + 10);
-}
+// Each byte's hex digit value, 16 for a byte that is none: a table, because random digits make
+// the branches of a comparison mispredict.
+constexpr auto kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(16);
+  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    values['a' + i] = values['A' + i] = static_cast<std::uint8_t>(10 + i);
+  }
+  return values;
+}();
+
+unsigned DigitValue(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -25,7 +34,7 @@ void FormatHex(const std::uint8_t* source, std::size_t length, char* dest) {
 }
 
 bool IsHexText(std::string_view text) {
-  return text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+  return std::all_of(text.begin(), text.end(), [](char c) { return DigitValue(c) < 16; });
 }
 
 void StoreHex(std::string_view text, std::uint16_t length, std::uint8_t* dest) {

@@ -46,7 +46,7 @@ class ColumnConversion {
       const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       const FieldDesc& target = Target(c);
       auto values = records ? std::make_shared<ConvertedColumn>(target, records->Count(),
-                                                                doc_.ColumnValuesOf(c))
+                                                                doc_.ConvertedColumnOf(c))
                             : nullptr;
       for (int r = 1; r < rows_; ++r) {
         Report(r);

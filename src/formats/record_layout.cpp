@@ -23,16 +23,6 @@ std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCoun
   return static_cast<std::uint16_t>(value);
 }
 
-namespace {
-
-// The codec of a type; an unknown type's bytes are a string's.
-const FieldCodec& CodecOrString(FieldType type) {
-  const FieldCodec* codec = CodecOf(type);
-  return codec ? *codec : *CodecOf(FieldType::Asciiz);
-}
-
-}  // namespace
-
 std::size_t DecodeScratchSize(FieldType type, std::uint16_t length) {
   return std::max(kDecodeScratch, CodecOrString(type).DecodeRoom(length));
 }

@@ -1,26 +1,24 @@
 #include "converted_column.h"
 
-#include "record_layout.h"
-
 namespace recedit {
 
-ConvertedColumn::ConvertedColumn(FieldDesc field, std::uint64_t records,
-                                 std::shared_ptr<const ColumnValues> under)
+ConvertedColumn::ConvertedColumn(const FieldDesc& field, std::uint64_t records,
+                                 std::shared_ptr<const ConvertedColumn> under)
     : under_(std::move(under)),
-      field_(std::move(field)),
+      codec_(CodecOrString(field.Type)),
+      length_(field.Length),
       records_(records),
-      room_(DecodeScratchSize(field_.Type, field_.Length)),
-      scratch_(room_, '\0') {}
+      scratch_(codec_.DecodeRoom(length_), '\0') {}
 
 void ConvertedColumn::Set(std::uint64_t record, std::string_view text) {
   if (set_.empty()) {
-    bytes_.resize(static_cast<std::size_t>(records_ * field_.Length));
+    bytes_.resize(static_cast<std::size_t>(records_ * length_));
     set_.resize(static_cast<std::size_t>(records_));
   }
-  std::uint8_t* field = bytes_.data() + record * field_.Length;
-  EncodeField(text, field_.Type, field_.Length, field);
+  std::uint8_t* field = bytes_.data() + record * length_;
+  codec_.Encode(text, length_, field);
   set_[record] = true;
-  if (DecodeStoredField(field, field_.Type, field_.Length, scratch_.data()) != text) {
+  if (codec_.DecodeStored(field, length_, scratch_.data()) != text) {
     texts_.insert_or_assign(record, std::string(text));
   } else {
     texts_.erase(record);
@@ -35,9 +33,8 @@ std::optional<std::string_view> ConvertedColumn::Text(std::uint64_t record,
   if (!texts_.empty()) {
     if (const auto kept = texts_.find(record); kept != texts_.end()) return kept->second;
   }
-  if (scratch.values.size() < room_) scratch.values.resize(room_);
-  return DecodeStoredField(bytes_.data() + record * field_.Length, field_.Type, field_.Length,
-                           scratch.values.data());
+  if (scratch.values.size() < scratch_.size()) scratch.values.resize(scratch_.size());
+  return codec_.DecodeStored(bytes_.data() + record * length_, length_, scratch.values.data());
 }
 
 std::size_t ConvertedColumn::Bytes() const {
