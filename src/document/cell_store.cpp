@@ -290,6 +290,23 @@ std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
   return ref.index();
 }
 
+int CellStore::SourceRun(int row, int count) const {
+  int run = 0;
+  RowRef next;
+  for (const RowPiece& piece : Pieces(row, count)) {
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
+      const RowRef ref = piece.At(k);
+      if (ref.kind() != RowRef::Kind::Source || (run > 0 && ref != next)) return run;
+      // A run of references in order goes whole.
+      const std::uint64_t whole = piece.list ? 1 : piece.count - k;
+      run += static_cast<int>(whole);
+      next = ref.Plus(whole);
+      k += whole - 1;
+    }
+  }
+  return run;
+}
+
 void CellStore::SetSource(std::shared_ptr<const StoredRecords> source) {
   source_ = std::move(source);
   failureSeen_ = false;

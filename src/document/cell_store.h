@@ -101,6 +101,9 @@ class CellStore {
                                                            RecordScratch& scratch) const;
   // This thread's room for RecordCell, shared with the rows it decodes.
   [[nodiscard]] RecordScratch& ThreadScratch() const;
+  // How many of the count rows from row on show the file's records one after another, unwritten,
+  // the first being row's; by pieces, not rows.
+  [[nodiscard]] int SourceRun(int row, int count) const;
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
 

@@ -100,6 +100,9 @@ class Document {
   [[nodiscard]] std::shared_ptr<const ConvertedColumn> ConvertedColumnOf(int col) const {
     return cells_.ValuesOf(col);
   }
+  // How many of the count rows from row on show the file's records one after another, unwritten
+  // (0 when row shows none): a run a save can copy whole.
+  [[nodiscard]] int FileRecordRun(int row, int count) const { return cells_.SourceRun(row, count); }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<FieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const FieldDesc* FieldOfColumn(int col) const;

@@ -12,7 +12,7 @@ namespace recedit {
 namespace {
 
 // Unchanged records are copied in runs of at most this many, each a single copy.
-constexpr std::uint64_t kRecordsPerCopy = 65536;
+constexpr int kRecordsPerCopy = 65536;
 constexpr int kRowsPerReport = 8192;
 
 // Writes the document's rows: runs of records shown as the file holds them are copied, the
@@ -28,10 +28,17 @@ class DocumentSave {
     const auto cols =
         std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), layout.fields.size());
     const bool copies = doc_.ShowsFileLayout();
+    int nextReport = kRowsPerReport;
     for (int r = 1; r <= rows; ++r) {
-      if (r % kRowsPerReport == 0) ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
+      // A copied run steps over many rows at once: the report is due once r passes the mark.
+      if (r >= nextReport) {
+        ReportProgress(progress_, static_cast<std::uint64_t>(r), rows);
+        nextReport = r + kRowsPerReport;
+      }
       if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
-        r += CopyRun(*record, r, rows) - 1;
+        const int run = doc_.FileRecordRun(r, std::min<int>(kRecordsPerCopy, rows - r + 1));
+        file_.CopyRecords(*doc_.Source(), *record, static_cast<std::uint64_t>(run));
+        r += run - 1;
         continue;
       }
       const CellRow& row = doc_.RowAt(r);
@@ -50,18 +57,6 @@ class DocumentSave {
   }
 
  private:
-  // Copies the file's records from record on, as many as rows from row on show in their order;
-  // returns how many.
-  int CopyRun(std::uint64_t record, int row, int rows) {
-    int run = 1;
-    while (static_cast<std::uint64_t>(run) < kRecordsPerCopy && row + run <= rows &&
-           doc_.FileRecordOf(row + run) == record + static_cast<std::uint64_t>(run)) {
-      ++run;
-    }
-    file_.CopyRecords(*doc_.Source(), record, static_cast<std::uint64_t>(run));
-    return run;
-  }
-
   const Document& doc_;
   RecordFileWriter& file_;
   const Progress& progress_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "block_file.h"
+#include "document.h"
 #include "exception.h"
 #include "file_records.h"
 #include "record_file.h"
@@ -165,6 +166,36 @@ TEST_F(RecordFileReaderWriterTest, CopiedRecordsAreTheFilesBytes) {
   EXPECT_EQ(writer.Records(), 4u);
   writer.Finish("tail");
   EXPECT_EQ(Read(Path("b.bin")), std::string("\4\0bbccxyaatail", 14));
+}
+
+// A save of an opened file's own records copies them in runs, reporting between the runs, so
+// that it can be cancelled halfway like any other save.
+TEST_F(RecordFileReaderWriterTest, ASaveThatCopiesRecordsReportsAsItGoesAndCanBeCancelled) {
+  constexpr int kRecords = 200000;
+  const std::vector<FieldDesc> fields = {{2, FieldType::Asciiz}};
+  std::ofstream(Path("a.bin")) << std::string(2 * kRecords, 'r');
+  RecordFileContent content = ReadRecordFile(Path("a.bin"), {}, fields, 0);
+  Document document;
+  {
+    Change open(document, {}, false);
+    open.SetSize(2, kRecords + 1);
+    open.SetFields(fields);
+    open.OpenRecords(std::move(content.records));
+    open.Commit({});
+  }
+  ASSERT_TRUE(document.ShowsFileLayout());
+  std::vector<std::uint64_t> reports;
+  WriteRecordFile(Path("b.bin"), {}, document, [&](std::uint64_t done, std::uint64_t) {
+    reports.push_back(done);
+    return true;
+  });
+  EXPECT_EQ(Read(Path("b.bin")), Read(Path("a.bin")));
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_LT(reports.front(), std::uint64_t{kRecords});
+  EXPECT_THROW(WriteRecordFile(Path("c.bin"), {}, document,
+                               [](std::uint64_t, std::uint64_t) { return false; }),
+               OperationCancelled);
+  EXPECT_FALSE(std::filesystem::exists(Path("c.bin")));
 }
 
 }  // namespace
