@@ -80,6 +80,8 @@ class FieldCodec {
   // bytes after the first zero, up to the last non-zero one); Decode for every other type.
   [[nodiscard]] virtual std::string_view DecodeStored(const std::uint8_t* source,
                                                       std::uint16_t length, char* scratch) const;
+  // True when a cell keeps bytes after its text (DecodeStored), which Encode writes back.
+  [[nodiscard]] virtual bool KeepsBytesAfterText() const { return false; }
   // Writes the field's length bytes for text. Throws EConvertError for a text the type does not
   // read.
   virtual void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const = 0;

@@ -21,6 +21,8 @@ class StringCodec final : public FieldCodec {
             zero ? static_cast<std::size_t>(zero - source) : length};
   }
 
+  [[nodiscard]] bool KeepsBytesAfterText() const override { return true; }
+
   [[nodiscard]] std::string_view DecodeStored(const std::uint8_t* source, std::uint16_t length,
                                               char* scratch) const override {
     const std::string_view text = Decode(source, length, scratch);

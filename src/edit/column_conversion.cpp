@@ -4,6 +4,7 @@
 #include <string>
 
 #include "converted_column.h"
+#include "field_codec.h"
 #include "table_shape.h"
 #include "type_conversion.h"
 
@@ -45,6 +46,7 @@ class ColumnConversion {
     for (int c = left_; c <= right_; ++c) {
       const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       const FieldDesc& target = Target(c);
+      const bool keepsBytes = CodecOrString(target.Type).KeepsBytesAfterText();
       auto values = records ? std::make_shared<ConvertedColumn>(target, records->Count(),
                                                                 doc_.ConvertedColumnOf(c))
                             : nullptr;
@@ -58,7 +60,7 @@ class ColumnConversion {
         // before anything has changed.
         const ConversionLoss loss = ConvertFieldText(scratch_, target, text, source);
         // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
-        const bool kept = target.Type == FieldType::Asciiz && scratch_ == text;
+        const bool kept = keepsBytes && scratch_ == text;
         if (record) {
           // The record keeps showing what its field holds where the text stays.
           if (!kept && scratch_ != stored) values->Set(*record, scratch_);

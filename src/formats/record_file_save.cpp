@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exception.h"
+#include "field_codec.h"
 #include "record_file.h"
 #include "record_file_writer.h"
 #include "record_layout.h"
@@ -48,9 +49,9 @@ class DocumentSave {
       for (std::size_t j = 0; j < cols; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
         const int c = static_cast<int>(j) + 1;
-        // Only a string field stores bytes after its text; the other types encode the text.
-        const std::string_view cell = f.type == FieldType::Asciiz ? row.Stored(c) : row.Get(c);
-        EncodeField(cell, f.type, f.length, out + f.offset);
+        const FieldCodec& codec = CodecOrString(f.type);
+        codec.Encode(codec.KeepsBytesAfterText() ? row.Stored(c) : row.Get(c), f.length,
+                     out + f.offset);
       }
     }
     ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
