@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "read_decode_floor.h"
 #include "block_file.h"
 #include "document_setup.h"
 #include "editor_window.h"
@@ -29,18 +30,14 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 1'000'000;
-const std::vector<FieldDesc> kFields = {{32, FieldType::Asciiz},
-                                        {32, FieldType::Asciiz},
-                                        {2, FieldType::Unsigned},
-                                        {4, FieldType::Unsigned},
-                                        {8, FieldType::Unsigned}};
+const std::vector<FieldDesc>& kFields = kMixedFields;
 // Same record size, random bytes in the numbers: floats of every kind, NaNs included.
 const std::vector<FieldDesc> kTypedFields = {{32, FieldType::Asciiz},
                                              {32, FieldType::Asciiz},
                                              {2, FieldType::Signed},
                                              {4, FieldType::UnsignedBE},
                                              {8, FieldType::Float}};
-constexpr std::uint64_t kRecordSize = 78;
+constexpr std::uint64_t kRecordSize = kMixedRecordSize;
 constexpr std::uint64_t kFileSize = kRecords * kRecordSize;
 
 const std::string& InputFile() {
@@ -75,30 +72,7 @@ struct Session {
 // The least an open can do: read the file in blocks and decode every field into one text.
 // Registered first, so that no memory freed by an open flatters it.
 void BM_ReadDecodeFloor(benchmark::State& state) {
-  const std::string& path = InputFile();
-  const auto layout = LayoutOf(kFields);
-  constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
-  for (auto _ : state) {
-    int handle = kNoHandle;
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
-    std::string text;
-    text.reserve(kFileSize);
-    char scratch[kDecodeScratch];
-    for (std::uint64_t left = kRecords; left > 0;) {
-      const std::uint64_t n = std::min(left, kBlockRecords);
-      (void)ReadBlock(path, block.get(), n * kRecordSize, &handle, false, 0);
-      for (std::uint64_t r = 0; r < n; ++r) {
-        const std::uint8_t* record = block.get() + r * kRecordSize;
-        for (const auto& f : layout.fields) {
-          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
-        }
-      }
-      left -= n;
-    }
-    (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+  ReadDecodeFloor(state, InputFile(), kRecords);
 }
 BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

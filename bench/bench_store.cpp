@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "read_decode_floor.h"
 #include "column_conversion.h"
 #include "cell_matcher.h"
 #include "document.h"
@@ -28,12 +29,8 @@
 namespace recedit::bench {
 namespace {
 
-const std::vector<FieldDesc> kFields = {{32, FieldType::Asciiz},
-                                        {32, FieldType::Asciiz},
-                                        {2, FieldType::Unsigned},
-                                        {4, FieldType::Unsigned},
-                                        {8, FieldType::Unsigned}};
-constexpr std::uint64_t kRecordSize = 78;
+const std::vector<FieldDesc>& kFields = kMixedFields;
+constexpr std::uint64_t kRecordSize = kMixedRecordSize;
 constexpr std::uint64_t kRecords = 10'000'000;
 constexpr std::uint64_t kSparseRecords = 512'000'000;
 constexpr std::uint16_t kSparseRecordSize = 80;
