@@ -80,7 +80,7 @@ void ColumnStatistics::AddNumber(std::string_view text) {
   if (n.rank == KeyRank::NoNumber) return;
   ++numbers_;
   if (order_.Float()) {
-    realSum_ += n.real;
+    realSum_.Add(n.real);
   } else {
     integerSum_ += SignedValue(n.integer);
   }
@@ -113,8 +113,8 @@ ColumnFigures ColumnStatistics::Figures() const {
     f.min = minText_;
     f.max = maxText_;
     if (order_.Float()) {
-      f.sum = RealText(realSum_);
-      f.mean = RealText(realSum_ / static_cast<double>(numbers_));
+      f.sum = RealText(realSum_.Value());
+      f.mean = RealText(realSum_.Mean(numbers_));
     } else {
       f.sum = IntegerText(integerSum_);
       f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "distinct_estimate.h"
+#include "exact_sum.h"
 #include "value_order.h"
 
 namespace recedit {
@@ -87,7 +88,7 @@ class ColumnStatistics {
   CellNumber min_{}, max_{};
   std::string minText_, maxText_;
   Int128 integerSum_ = 0;
-  double realSum_ = 0;
+  ExactSum realSum_;
   bool hasRange_ = false;
   double low_ = 0, high_ = 0;
   std::uint64_t shortest_ = 0, longest_ = 0;

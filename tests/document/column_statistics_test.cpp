@@ -6,13 +6,17 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "float_field.h"
 #include "integer_field.h"
+#include "temp_dir.h"
 
 namespace recedit {
 namespace {
@@ -135,6 +139,81 @@ TEST(ColumnStatistics, MinusZeroAndZeroAreOneExtreme) {
   EXPECT_EQ(f.min, "0");  // the first of the equal values
   EXPECT_EQ(f.sum, FloatText(0.0 + -0.0 + 0.5));
   EXPECT_EQ(f.mean, FloatText((0.0 + -0.0 + 0.5) / 3));
+}
+
+// Sums of floats are exact, rounded once: also where a plain sum of doubles cancels to nothing,
+// or overflows on the way to a result that fits.
+struct ExactSumCase {
+  std::vector<std::string> texts;
+  std::string sum;
+  std::string mean;
+};
+
+class FloatSums : public ::testing::TestWithParam<ExactSumCase> {};
+
+TEST_P(FloatSums, AreExactAndRoundedOnce) {
+  const ExactSumCase& c = GetParam();
+  const ColumnFigures f = FiguresOf({8, FieldType::Float}, c.texts);
+  EXPECT_EQ(f.sum, c.sum);
+  EXPECT_EQ(f.mean, c.mean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FloatSums,
+    ::testing::Values(ExactSumCase{{"1e16", "1", "-1e16"}, "1", "0.3333333333333333"},
+                      ExactSumCase{{"1e308", "1e308", "-1e308"}, "1e+308", "3.333333333333333e+307"},
+                      ExactSumCase{{"-1e308", "-1e308", "-1e308", "1e308"}, "-inf", "-5e+307"},
+                      ExactSumCase{{"1.7976931348623157e+308", "1e292"}, "inf", "8.98846567431158e+307"},
+                      ExactSumCase{{"0.1", "0.2", "-0.3"}, "2.7755575615628914e-17",
+                                   "9.25185853854297e-18"},
+                      ExactSumCase{{"5e-324", "5e-324", "-1e-300", "1e-300"}, "1e-323", "0"},
+                      ExactSumCase{{"1", "1e100", "1", "-1e100"}, "2", "0.5"},
+                      ExactSumCase{{"inf", "1e308", "1e308"}, "inf", "inf"},
+                      ExactSumCase{{"inf", "-inf", "1"}, "nan", "nan"},
+                      ExactSumCase{{"-0", "-0"}, "0", "0"}));
+
+// Python's math.fsum judges sums of random values whose large parts cancel.
+TEST(ColumnStatistics, FloatSumsMatchPythonsFsum) {
+  const recedit::testing::TempDir dir("fsum");
+  std::mt19937_64 random(38);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-300, 300);
+  std::vector<std::vector<double>> sums(40);
+  const std::string input = (dir.path / "values.txt").string();
+  std::ofstream out(input);
+  for (std::vector<double>& values : sums) {
+    const int count = 1 + static_cast<int>(random() % 200);
+    for (int i = 0; i < count; ++i) {
+      const double big = std::ldexp(unit(random), exponent(random) * 3);
+      values.push_back(big);
+      // Its opposite, a little off, somewhere later: what is left is far below the terms.
+      if (random() % 2 == 0) values.push_back(-big * (1 + std::ldexp(unit(random), -50)));
+      if (random() % 3 == 0) values.push_back(std::ldexp(unit(random), exponent(random) / 10));
+    }
+    std::shuffle(values.begin(), values.end(), random);
+    char hex[64];
+    for (const double v : values) {
+      std::snprintf(hex, sizeof hex, "%a ", v);
+      out << hex;
+    }
+    out << "\n";
+  }
+  out.close();
+  const std::string command =
+      "python3 -c 'import math,sys\nfor l in open(sys.argv[1]): "
+      "print(math.fsum(float.fromhex(v) for v in l.split()).hex())' " +
+      input;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  for (std::size_t round = 0; round < sums.size(); ++round) {
+    SCOPED_TRACE(round);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    std::vector<std::string> texts;
+    for (const double v : sums[round]) texts.push_back(FloatText(v));
+    EXPECT_EQ(FiguresOf({8, FieldType::Float}, texts).sum, FloatText(std::strtod(line, nullptr)));
+  }
+  EXPECT_EQ(::pclose(pipe), 0);
 }
 
 TEST(ColumnStatistics, StringsGiveLengthsAndTheMostFrequent) {
