@@ -166,13 +166,24 @@ bool CellStore::IsOwn(int row) const {
 
 CellRow CellStore::MakeOwn(int row) const { return Decoded(row, -1); }
 
+CellRow& CellStore::AddOwn(int row, CellRow content) {
+  std::size_t at = own_.size();
+  if (freeOwn_.empty()) {
+    own_.push_back(std::move(content));
+  } else {
+    at = freeOwn_.back();
+    freeOwn_.pop_back();
+    own_[at] = std::move(content);
+  }
+  rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, at));
+  return own_[at];
+}
+
 CellRow& CellStore::Row(int row) {
   const RowRef ref = rows_.At(static_cast<std::uint64_t>(row));
   Touch();
   if (ref.kind() == RowRef::Kind::Own) return own_[ref.index()];
-  own_.push_back(MakeOwn(row));
-  rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, own_.size() - 1));
-  return own_.back();
+  return AddOwn(row, MakeOwn(row));
 }
 
 void CellStore::Set(int col, int row, std::string_view stored) {
@@ -252,10 +263,43 @@ void CellStore::UnshareOwnRows(int first, int last) {
   std::vector<int> rows;
   ForEachOwnRow(first, last, [&](int row) { rows.push_back(row); });
   for (const int row : rows) {
-    own_.push_back(own_[rows_.At(static_cast<std::uint64_t>(row)).index()]);
-    rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, own_.size() - 1));
+    (void)AddOwn(row, own_[rows_.At(static_cast<std::uint64_t>(row)).index()]);
   }
   Touch();
+}
+
+void CellStore::MarkOwnRows(std::vector<bool>& used) const {
+  used.resize(std::max(used.size(), own_.size()));
+  rows_.ForEach(RowRef::Kind::Own, 0, rows_.Size(),
+                [&](std::uint64_t, RowRef ref) { used[ref.index()] = true; });
+}
+
+void CellStore::MarkOwnRows(const std::vector<RowPiece>& pieces, std::vector<bool>& used) {
+  for (const RowPiece& piece : pieces) {
+    if (!piece.list && piece.first.kind() != RowRef::Kind::Own) continue;
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
+      const RowRef ref = piece.At(k);
+      if (ref.kind() == RowRef::Kind::Own && ref.index() < used.size()) used[ref.index()] = true;
+    }
+  }
+}
+
+void CellStore::FreeOwnRowsExcept(const std::vector<bool>& used) {
+  std::vector<bool> free(own_.size());
+  for (const std::size_t at : freeOwn_) free[at] = true;
+  for (std::size_t at = 0; at < own_.size(); ++at) {
+    if (free[at] || (at < used.size() && used[at])) continue;
+    own_[at] = CellRow();
+    freeOwn_.push_back(at);
+  }
+}
+
+std::size_t CellStore::OwnRowBytes(const std::vector<bool>* which) const {
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < own_.size(); ++at) {
+    if (!which || (at < which->size() && (*which)[at])) bytes += own_[at].AllocatedBytes();
+  }
+  return bytes;
 }
 
 void CellStore::DropUnusedOwnRows() {
@@ -279,6 +323,7 @@ void CellStore::DropUnusedOwnRows() {
     }
   }
   own_ = std::move(kept);
+  freeOwn_.clear();
   rows_ = RowSequence();
   rows_.Splice(0, 0, std::move(pieces));
   Touch();
@@ -288,6 +333,20 @@ std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
   const RowRef ref = rows_.At(static_cast<std::uint64_t>(std::max(row, 0)));
   if (row < 0 || ref.kind() != RowRef::Kind::Source) return std::nullopt;
   return ref.index();
+}
+
+bool CellStore::ShowsSourceRows(int first, int last) const {
+  if (!source_ || first >= last) return false;
+  for (const RowPiece& piece : Pieces(first, last - first)) {
+    if (!piece.list) {
+      if (piece.first.kind() == RowRef::Kind::Source) return true;
+      continue;
+    }
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
+      if (piece.At(k).kind() == RowRef::Kind::Source) return true;
+    }
+  }
+  return false;
 }
 
 int CellStore::SourceRun(int row, int count) const {
@@ -305,6 +364,33 @@ int CellStore::SourceRun(int row, int count) const {
     }
   }
   return run;
+}
+
+void CellStore::RebaseSource(std::shared_ptr<const StoredRecords> saved, int rows) {
+  std::vector<RowPiece> pieces;
+  const auto append = [&](RowRef ref, std::uint64_t count) {
+    if (!pieces.empty() && !pieces.back().list && pieces.back().first.kind() == ref.kind() &&
+        pieces.back().first.Plus(pieces.back().count) == ref) {
+      pieces.back().count += count;
+    } else {
+      pieces.push_back({.first = ref, .count = count});
+    }
+  };
+  std::uint64_t row = 1;
+  for (const RowPiece& piece : Pieces(1, rows - 1)) {
+    const std::uint64_t runs = piece.list ? piece.count : 1;
+    for (std::uint64_t k = 0; k < runs; ++k) {
+      const RowRef ref = piece.At(k);
+      const std::uint64_t count = piece.list ? 1 : piece.count;
+      append(ref.kind() == RowRef::Kind::Source ? RowRef::Make(RowRef::Kind::Source, row - 1) : ref,
+             count);
+      row += count;
+    }
+  }
+  rows_.Splice(1, static_cast<std::uint64_t>(rows - 1), std::move(pieces));
+  source_ = std::move(saved);
+  failureSeen_ = false;
+  Touch();
 }
 
 void CellStore::SetSource(std::shared_ptr<const StoredRecords> source) {

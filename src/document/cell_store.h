@@ -75,11 +75,23 @@ class CellStore {
   // Frees the own rows no row refers to. Only when no undo step keeps pieces (their own rows
   // are renumbered).
   void DropUnusedOwnRows();
+  // Own rows by number (RowRef::index), for what keeps pieces elsewhere: marks in used the own
+  // rows the table refers to (used grows to hold every number) or pieces refer to, and frees the
+  // rows not marked, which nothing may refer to any more. Numbers of the rows kept stay.
+  void MarkOwnRows(std::vector<bool>& used) const;
+  static void MarkOwnRows(const std::vector<RowPiece>& pieces, std::vector<bool>& used);
+  void FreeOwnRowsExcept(const std::vector<bool>& used);
+  // The bytes own rows take, of those marked in which (all rows when null).
+  [[nodiscard]] std::size_t OwnRowBytes(const std::vector<bool>* which = nullptr) const;
 
   // The open file's records; the store's rows become rows [1, 1 + records), its other rows
   // dropped. Column c shows field c - 1.
   void SetSource(std::shared_ptr<const StoredRecords> source);
   [[nodiscard]] const StoredRecords* Source() const { return source_.get(); }
+  // The table's rows [1, rows) were saved as records [0, rows - 1) of saved, the file's records
+  // as bytes: the rows that showed records of the file show saved's in their place. Needs that
+  // no other row shows a record of the file.
+  void RebaseSource(std::shared_ptr<const StoredRecords> saved, int rows);
   // Called, from the thread that read, the first time a record of the source cannot be read.
   void SetReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
@@ -104,6 +116,8 @@ class CellStore {
   // How many of the count rows from row on show the file's records one after another, unwritten,
   // the first being row's; by pieces, not rows.
   [[nodiscard]] int SourceRun(int row, int count) const;
+  // Some row of [first, last) shows a record of the file; by pieces, not rows where it can.
+  [[nodiscard]] bool ShowsSourceRows(int first, int last) const;
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
 
@@ -123,10 +137,13 @@ class CellStore {
   // False when the record could not be read.
   bool DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const;
   [[nodiscard]] CellRow MakeOwn(int row) const;
+  // Makes row refer to content as a row of the store's own, in a freed place where there is one.
+  CellRow& AddOwn(int row, CellRow content);
   void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
   RowSequence rows_;
   std::deque<CellRow> own_;
+  std::vector<std::size_t> freeOwn_;  // places in own_ that no row refers to
   std::shared_ptr<const StoredRecords> source_;
   std::vector<ColumnSource> columnMap_;
   std::function<void()> onReadFailure_;

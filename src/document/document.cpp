@@ -18,6 +18,15 @@ const CellRow kEmptyRow;
 
 constexpr int kRowsPerReport = 65536;
 
+bool RefersToOwnRows(const std::vector<RowPiece>& pieces) {
+  for (const RowPiece& piece : pieces) {
+    for (std::uint64_t k = 0; k < (piece.list ? piece.count : 1); ++k) {
+      if (piece.At(k).kind() == RowRef::Kind::Own) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Document ----------------------------------------------------------------------------------
@@ -321,18 +330,51 @@ std::optional<GridRect> Document::Redo() {
   return touched;
 }
 
-void Document::Push(Step step) {
+void Document::Push(Step step, bool collect) {
+  // Rows only steps refer to change when steps go, or when a step keeps own rows.
+  bool changesHeld = !redo_.empty();
+  for (const Record& r : step.records) {
+    if (r.kind == Record::Kind::Pieces && RefersToOwnRows(r.pieces)) changesHeld = true;
+  }
   for (const Step& dropped : redo_) historyBytes_ -= dropped.bytes;
   redo_.clear();
   step.id = nextId_++;
   historyBytes_ += step.bytes;
   undo_.push_back(std::move(step));
-  // The oldest steps go first; a step larger than the whole limit goes too, once it is done.
-  while (historyBytes_ > historyLimit_ && !undo_.empty()) {
-    baseId_ = undo_.front().id;
-    historyBytes_ -= undo_.front().bytes;
-    undo_.pop_front();
+  if (collect && (changesHeld || HistoryBytes() > historyLimit_)) {
+    CollectRows();
   }
+  // The oldest steps go first; a step larger than the whole limit goes too, once it is done.
+  while (HistoryBytes() > historyLimit_ && !undo_.empty()) {
+    while (HistoryBytes() > historyLimit_ && !undo_.empty()) {
+      baseId_ = undo_.front().id;
+      historyBytes_ -= undo_.front().bytes;
+      undo_.pop_front();
+    }
+    if (collect) CollectRows();
+  }
+}
+
+void Document::CollectRows() {
+  std::vector<bool> table;
+  cells_.MarkOwnRows(table);
+  std::vector<bool> steps(table.size());
+  if (edited_ && edited_->originalPieces) CellStore::MarkOwnRows(*edited_->originalPieces, steps);
+  const auto mark = [&](const Step& step) {
+    for (const Record& r : step.records) {
+      if (r.kind == Record::Kind::Pieces) CellStore::MarkOwnRows(r.pieces, steps);
+    }
+  };
+  for (const Step& step : undo_) mark(step);
+  for (const Step& step : redo_) mark(step);
+  std::vector<bool> used(table.size());
+  std::vector<bool> onlySteps(table.size());
+  for (std::size_t at = 0; at < table.size(); ++at) {
+    used[at] = table[at] || steps[at];
+    onlySteps[at] = steps[at] && !table[at];
+  }
+  cells_.FreeOwnRowsExcept(used);
+  heldRowBytes_ = cells_.OwnRowBytes(&onlySteps);
 }
 
 void Document::MarkSaved(std::string fileName) {
@@ -341,12 +383,40 @@ void Document::MarkSaved(std::string fileName) {
   savedId_ = Position();
 }
 
+bool Document::ReadFromSaved(std::shared_ptr<const StoredRecords> saved) {
+  const StoredRecords* source = cells_.Source();
+  if (!source || !saved || !ShowsFileLayout() || edited_ || saved->Fields() != fields_ ||
+      saved->Count() != static_cast<std::uint64_t>(rowCount_ - 1) ||
+      cells_.ShowsSourceRows(rowCount_, cells_.RowExtent())) {
+    return false;
+  }
+  const auto keepsSource = [](const Step& step) {
+    for (const Record& r : step.records) {
+      if (r.kind == Record::Kind::ColumnMap) return true;  // its values follow the file's records
+      if (r.kind != Record::Kind::Pieces) continue;
+      for (const RowPiece& piece : r.pieces) {
+        for (std::uint64_t k = 0; k < (piece.list ? piece.count : 1); ++k) {
+          if (piece.At(k).kind() == RowRef::Kind::Source) return true;
+        }
+      }
+    }
+    return false;
+  };
+  if (std::any_of(undo_.begin(), undo_.end(), keepsSource) ||
+      std::any_of(redo_.begin(), redo_.end(), keepsSource)) {
+    return false;
+  }
+  cells_.RebaseSource(std::move(saved), rowCount_);
+  return true;
+}
+
 void Document::ClearHistory(bool saved) {
   edited_.reset();
   undo_.clear();
   redo_.clear();
   cells_.DropUnusedOwnRows();
   historyBytes_ = 0;
+  heldRowBytes_ = 0;
   baseId_ = nextId_++;
   if (saved) savedId_ = baseId_;
 }
@@ -809,7 +879,8 @@ void Change::Commit(GridRect touched) {
     doc_.Push({.name = std::move(name_),
                .touched = touched,
                .records = std::move(records_),
-               .bytes = bytes_});
+               .bytes = bytes_},
+              outermost_);
   }
   doc_.Notify();
 }

@@ -83,6 +83,8 @@ class Document {
   [[nodiscard]] bool HasTextsFromColumn(int col, int first, int last) const;
   // The records of the open file, read on demand; null when the table holds none of them.
   [[nodiscard]] const StoredRecords* Source() const { return cells_.Source(); }
+  // Some row of the table shows a record of the open file: writing the table reads the file.
+  [[nodiscard]] bool ShowsFileRecords() const { return cells_.ShowsSourceRows(1, rowCount_); }
   // The table's columns are the open file's fields, in their order, with their descriptors: a
   // row the document does not hold is then a record's bytes, which a save can copy as they are.
   [[nodiscard]] bool ShowsFileLayout() const;
@@ -133,12 +135,20 @@ class Document {
   // Steps back or forward; the cells the step touched, nullopt when there was nothing to do.
   std::optional<GridRect> Undo();
   std::optional<GridRect> Redo();
-  // Bytes the history holds; the limit can be lowered for tests.
-  [[nodiscard]] std::size_t HistoryBytes() const { return historyBytes_; }
+  // Bytes the history holds, the rows only its steps keep included (as of the last step done);
+  // the limit can be lowered for tests.
+  [[nodiscard]] std::size_t HistoryBytes() const { return historyBytes_ + heldRowBytes_; }
+  // Bytes the rows of the document's own take, in the table and in the history.
+  [[nodiscard]] std::size_t OwnRowBytes() const { return cells_.OwnRowBytes(); }
   void SetHistoryLimit(std::size_t bytes) { historyLimit_ = bytes; }
 
   // The content now is what the file holds: after a save, or an open.
   void MarkSaved(std::string fileName);
+  // The table was just saved as saved's records, copied as bytes where they were the open file's:
+  // the table reads saved from now on, when nothing else needs the file it read before (no
+  // step keeps its records, no row past the table shows one). False when it goes on reading
+  // that file.
+  bool ReadFromSaved(std::shared_ptr<const StoredRecords> saved);
   // Forgets every step; the content is unmodified only when saved is set.
   void ClearHistory(bool saved);
 
@@ -181,7 +191,11 @@ class Document {
   static void ReportPieces(const Record& record, bool forward, std::vector<RowChange>& changes);
 
   [[nodiscard]] std::uint64_t Position() const;
-  void Push(Step step);
+  // Records a step done. With collect (no other change is open), rows of the document's own that
+  // neither the table nor a step refers to any more are freed.
+  void Push(Step step, bool collect);
+  // Frees the own rows nothing refers to, and counts those only steps keep.
+  void CollectRows();
   void Notify();
   void HeaderWritten(int col, int row);
 
@@ -204,6 +218,7 @@ class Document {
   std::uint64_t baseId_ = 0;   // the position when the undo stack is empty
   std::uint64_t savedId_ = 0;  // the position that matches the file
   std::size_t historyBytes_ = 0;
+  std::size_t heldRowBytes_ = 0;  // own rows that only steps refer to
   std::size_t historyLimit_ = kHistoryByteLimit;
   Change* open_ = nullptr;
 

@@ -57,6 +57,11 @@ class StoredRecords {
   [[nodiscard]] virtual std::string Failure() const = 0;
   // How many reads failed so far.
   [[nodiscard]] virtual std::uint64_t FailedReads() const = 0;
+  // The records are still those first read: no program changed them since. Cheap enough for the
+  // start of every operation. Once false, every read fails, and Failure tells.
+  [[nodiscard]] virtual bool Unchanged() const = 0;
+  // The file the records are read from, for the user.
+  [[nodiscard]] virtual const std::string& FilePath() const = 0;
 };
 
 }  // namespace recedit

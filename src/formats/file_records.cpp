@@ -18,6 +18,12 @@ std::string ChangedOnDiskText(const std::string& path) {
   return "The file changed on disk, and some of its records could no longer be read:\r\n" + path;
 }
 
+std::string ChangedSinceOpenText(const std::string& path) {
+  return "The file " + path +
+         " was changed by another program since it was opened; its records can no longer be "
+         "trusted, so nothing was saved. Open it again to see what it holds now.";
+}
+
 FileRecords::FileRecords(std::shared_ptr<const RecordFileReader> file,
                          std::vector<FieldDesc> fields)
     : file_(std::move(file)),
@@ -41,8 +47,18 @@ void FileRecords::NoteFailure() const {
   if (failure_.empty()) failure_ = ChangedOnDiskText(file_->Path());
 }
 
+bool FileRecords::Unchanged() const {
+  if (changed_.load(std::memory_order_relaxed)) return false;
+  if (file_->Unchanged()) return true;
+  // Records read before and after the change would not belong together: none are read now.
+  changed_.store(true, std::memory_order_relaxed);
+  NoteFailure();
+  return false;
+}
+
 bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const {
   if (first > count_ || count > count_ - first) return false;
+  if (!Unchanged()) return false;
   if (file_->TryReadRecords(first, count, out)) return true;
   NoteFailure();
   return false;
@@ -50,11 +66,16 @@ bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* o
 
 const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scratch) const {
   if (index >= count_ || layout_.recordSize == 0) return nullptr;
+  if (changed_.load(std::memory_order_relaxed)) {
+    NoteFailure();
+    return nullptr;
+  }
   if (scratch.blockOwner != this || index < scratch.blockFirst ||
       index >= scratch.blockFirst + scratch.blockRecords) {
     const std::uint64_t per = std::max<std::uint64_t>(1, kScratchBlockBytes / layout_.recordSize);
     std::uint64_t first = index - index % per;
     std::uint64_t n = std::min(per, count_ - first);
+    if (!Unchanged()) return nullptr;
     scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
     scratch.blockRecords = 0;
     scratch.blockOwner = this;

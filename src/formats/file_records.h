@@ -33,6 +33,8 @@ class FileRecords final : public StoredRecords {
   [[nodiscard]] std::uint64_t FailedReads() const override {
     return failedReads_.load(std::memory_order_relaxed);
   }
+  [[nodiscard]] bool Unchanged() const override;
+  [[nodiscard]] const std::string& FilePath() const override { return file_->Path(); }
 
  private:
   void NoteFailure() const;
@@ -46,9 +48,12 @@ class FileRecords final : public StoredRecords {
   mutable std::mutex failureMutex_;
   mutable std::string failure_;
   mutable std::atomic<std::uint64_t> failedReads_{0};
+  mutable std::atomic<bool> changed_{false};
 };
 
 // The text shown when records of an open file can no longer be read.
 [[nodiscard]] std::string ChangedOnDiskText(const std::string& path);
+// The text of a save refused because the file its records come from changed since the open.
+[[nodiscard]] std::string ChangedSinceOpenText(const std::string& path);
 
 }  // namespace recedit

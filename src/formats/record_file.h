@@ -48,6 +48,16 @@ struct RecordFileContent {
                                                std::size_t recordCount,
                                                std::optional<std::uint64_t> layoutHeader = {});
 
+// Throws Exception with the text for the user when the table shows records of a file that
+// changed since it was opened: they are no longer what the table showed.
+void CheckRecordsUnchanged(const Document& document);
+
+// The records of the file a save of document just wrote to path under format, for the table to
+// read from (Document::ReadFromSaved); null when they cannot be read as the table's.
+[[nodiscard]] std::shared_ptr<const StoredRecords> ReadSavedRecords(const std::string& path,
+                                                                    const HeaderItems& format,
+                                                                    const Document& document);
+
 // Writes the document's table under format to path, replacing it atomically. Throws Exception
 // with the text for the user, or OperationCancelled when progress (records) asks to stop; the
 // file on disk is then as it was.

@@ -109,6 +109,25 @@ class RecordFileLoad {
 
 }  // namespace
 
+std::shared_ptr<const StoredRecords> ReadSavedRecords(const std::string& path,
+                                                      const HeaderItems& format,
+                                                      const Document& document) {
+  try {
+    const auto file = std::make_shared<RecordFileReader>(path);
+    if (format.HasFieldTable && !document.LeadingBytes().empty()) return nullptr;
+    file->ReadHeader(format, document.Fields(), static_cast<std::size_t>(document.RowCount() - 1),
+                     document.LeadingBytes().size());
+    const RecordHeader& header = file->Header();
+    if (!header.readable || !header.problems.empty() ||
+        (header.fields && *header.fields != document.Fields())) {
+      return nullptr;
+    }
+    return std::make_shared<FileRecords>(file, document.Fields());
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
 RecordFileContent ReadRecordFile(const std::string& path, const HeaderItems& format,
                                  const std::vector<FieldDesc>& fields, std::size_t recordCount,
                                  std::optional<std::uint64_t> layoutHeader) {

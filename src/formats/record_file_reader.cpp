@@ -41,6 +41,7 @@ RecordFileReader::RecordFileReader(std::string path) : name_(std::move(path)), h
     // Pipes and devices have no size to read records up to, and may never end.
     if (!S_ISREG(st.st_mode)) throw Exception("Bad file\r\n" + name_);
     size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    opened_ = IdentityOfDescriptor(handle_).value_or(FileIdentity{});
   } catch (...) {
     if (handle_ != kNoHandle) ::close(handle_);
     throw;
@@ -76,6 +77,8 @@ void RecordFileReader::ReadAt(std::uint64_t offset, std::size_t count, void* des
   // Cut short, maybe by another program since it was opened.
   if (got != count) throw Exception("Bad file\r\n" + name_);
 }
+
+bool RecordFileReader::Unchanged() const { return UnchangedSinceOpen(handle_, opened_); }
 
 std::uint64_t RecordFileReader::WholeRecords() const {
   if (!header_.readable) return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_identity.h"
 #include "record_format.h"
 #include "record_header.h"
 #include "record_source.h"
@@ -59,6 +60,9 @@ class RecordFileReader : public RecordSource {
   [[nodiscard]] bool TryReadRecords(std::uint64_t first, std::uint64_t count,
                                     std::uint8_t* dest) const;
 
+  // The file read is as it was when it was opened (UnchangedSinceOpen).
+  [[nodiscard]] bool Unchanged() const;
+
   // The descriptor and where a record starts in it, for a copy by the kernel.
   [[nodiscard]] int Descriptor() const { return handle_; }
   [[nodiscard]] std::uint64_t RecordOffset(std::uint64_t record) const {
@@ -73,6 +77,7 @@ class RecordFileReader : public RecordSource {
   int handle_;
   RecordHeader header_;
   std::uint64_t size_ = 0;
+  FileIdentity opened_;
   std::uint64_t next_ = 0;  // the record NextBlock reads from
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint64_t bufferRecords_ = 0;

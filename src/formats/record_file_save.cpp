@@ -5,6 +5,7 @@
 
 #include "exception.h"
 #include "field_codec.h"
+#include "file_records.h"
 #include "record_file.h"
 #include "record_file_writer.h"
 #include "record_layout.h"
@@ -65,8 +66,16 @@ class DocumentSave {
 
 }  // namespace
 
+void CheckRecordsUnchanged(const Document& document) {
+  const StoredRecords* source = document.Source();
+  if (source && document.ShowsFileRecords() && !source->Unchanged()) {
+    throw Exception(ChangedSinceOpenText(source->FilePath()));
+  }
+}
+
 void WriteRecordFile(const std::string& path, const HeaderItems& format, const Document& document,
                      const Progress& progress) {
+  CheckRecordsUnchanged(document);
   for (const std::string& refusal :
        {RecordCountRefusal(format, static_cast<std::uint64_t>(document.RowCount() - 1)),
         HeaderLengthRefusal(format, document.Fields().size())}) {

@@ -29,7 +29,13 @@ class QuietDocument {
 
 }  // namespace
 
+void CommandRunner::NoticeChangedFile() const {
+  // Once the file changed, its records read as unreadable: the operation meets them and tells.
+  if (const StoredRecords* source = document_.Source()) (void)source->Unchanged();
+}
+
 void CommandRunner::Run(const std::function<void()>& command) {
+  NoticeChangedFile();
   try {
     command();
   } catch (const CommandRefused& refusal) {
@@ -40,6 +46,7 @@ void CommandRunner::Run(const std::function<void()>& command) {
 bool CommandRunner::RunLong(const std::string& title, const std::string& text,
                             const std::function<void(const Progress&)>& work) {
   const QuietDocument quiet(document_);
+  NoticeChangedFile();
   try {
     platform_.RunWithProgress(title, text, work);
   } catch (const OperationCancelled&) {

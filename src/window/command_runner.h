@@ -25,6 +25,9 @@ class CommandRunner {
   [[nodiscard]] AskUser Asker();
 
  private:
+  // Checks the open file once, at the start of an operation, rather than at every record.
+  void NoticeChangedFile() const;
+
   Platform& platform_;
   Document& document_;
 };

@@ -133,6 +133,8 @@ bool FileCommands::SaveTo(const std::string& path) {
   if (grid_.EditorOpen()) grid_.HideEditor();
   bool saved = false;
   try {
+    // Refused before any question: no answer could make the file's records trustworthy again.
+    CheckRecordsUnchanged(document_);
     if (!ConfirmReplacingChangedFile(path)) return false;
     // Cancelled, the save leaves the file on disk and the window as they were.
     if (!runner_.RunLong("Saving", path, [&](const Progress& progress) {
@@ -149,6 +151,9 @@ bool FileCommands::SaveTo(const std::string& path) {
   status_.ShowMessage("Data is saved");
   platform_.SetTitle(TitleWith(path));
   document_.MarkSaved(path);
+  // The file just written holds the same bytes: reading it, the table no longer depends on the
+  // one it was read from.
+  (void)document_.ReadFromSaved(ReadSavedRecords(path, settings_.format, document_));
   fileIdentity_ = IdentityOf(path);
   if (OnFileDone) OnFileDone(path);
   return true;

@@ -1,5 +1,5 @@
-// The open file is cut short by another program: the grid shows its lost rows empty and the
-// window says so in an error box, once.
+// The open file is cut short by another program: the grid shows the rows it reads since empty and
+// the window says so in an error box, once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,7 +43,8 @@ TEST_F(FileChangedUiTest, RowsThatCanNoLongerBeReadShowEmptyAndAnErrorBoxSaysWhy
   EXPECT_EQ(box->text, expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   EXPECT_EQ(model().Row(), kRecords);
   EXPECT_EQ(model().CellText(1, kRecords), "");
-  EXPECT_EQ(model().CellText(1, 1), "record");
+  // No record of a file changed since the open is trusted, not even one it still holds.
+  EXPECT_EQ(model().CellText(1, kRecords / 2), "");
 
   // Further rows that cannot be read say nothing more.
   QTest::keyClick(&grid(), Qt::Key_PageUp);
