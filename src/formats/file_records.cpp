@@ -70,7 +70,7 @@ const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scra
     NoteFailure();
     return nullptr;
   }
-  if (scratch.blockOwner != this || index < scratch.blockFirst ||
+  if (scratch.blockOwner != Id() || index < scratch.blockFirst ||
       index >= scratch.blockFirst + scratch.blockRecords) {
     const std::uint64_t per = std::max<std::uint64_t>(1, kScratchBlockBytes / layout_.recordSize);
     std::uint64_t first = index - index % per;
@@ -78,7 +78,7 @@ const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scra
     if (!Unchanged()) return nullptr;
     scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
     scratch.blockRecords = 0;
-    scratch.blockOwner = this;
+    scratch.blockOwner = Id();
     // A file cut short may still hold this record, though not the whole block.
     if (!file_->TryReadRecords(first, n, scratch.block.data())) {
       first = index;
