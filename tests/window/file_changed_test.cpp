@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_store.h"
 #include "document_setup.h"
 #include "file_records.h"
 #include "record_bytes.h"
@@ -45,6 +46,8 @@ class FileChangedTest : public RecordFileTest {
   // A saved file of kRecords records, opened: its rows are the file's records, unread. The
   // file is larger than what one read brings in.
   void SetUp() override {
+    // Every read evicts the row read before it, as a file far larger than the cache does.
+    SetRowCacheRowsForTests(1);
     RecordFileTest::SetUp();
     SetLayout({{60, FieldType::Asciiz}, {4, FieldType::Unsigned}}, kRecords);
     for (int r = 1; r <= kRecords; ++r) SetRow(r, {"r" + std::to_string(r), std::to_string(r)});
@@ -52,6 +55,10 @@ class FileChangedTest : public RecordFileTest {
     Open(Path("data.bin"));
     ASSERT_EQ(platform.messages.size(), 0u);
     file = ReadFile(Path("data.bin"));
+  }
+  void TearDown() override {
+    RecordFileTest::TearDown();
+    SetRowCacheRowsForTests(16);
   }
   std::string file;
 };
