@@ -44,9 +44,8 @@ class OpenedRecords : public ::testing::Test {
   void Open(Document& document, const std::string& name, const std::vector<FieldDesc>& fields) {
     ASSERT_TRUE(Resize(document, fields.size(), 1));
     SetFieldDescs(document, fields);
-    RecordFileContent content =
-        ReadRecordFile(Path(name), HeaderItems{}, document.Fields(),
-                       static_cast<std::size_t>(document.RowCount() - 1));
+    RecordFileContent content = ReadRecordFile(Path(name), HeaderItems{}, document.Fields(),
+                                               static_cast<std::size_t>(document.RowCount() - 1));
     ASSERT_TRUE(content.loaded);
     ApplyRecordFile(document, content, Path(name));
   }
