@@ -111,11 +111,14 @@ TEST_F(OpenedRecords, EachOpenShowsItsOwnRecords) {
     Type(typed, fields, 100, [base](int, int r) { return std::to_string(base + r); });
     Write(std::to_string(base) + ".bin", typed);
   }
+  // The first is read, the second only opened, so that the third's records may take the
+  // first's place in memory.
   Document opened;
-  for (const int base : {1000, 2000, 3000}) {
-    Open(opened, std::to_string(base) + ".bin", fields);
-    EXPECT_EQ(opened.Cell(1, 1), std::to_string(base + 1));
-  }
+  Open(opened, "1000.bin", fields);
+  EXPECT_EQ(opened.Cell(1, 1), "1001");
+  Open(opened, "2000.bin", fields);
+  Open(opened, "3000.bin", fields);
+  EXPECT_EQ(opened.Cell(1, 1), "3001");
 }
 
 }  // namespace
