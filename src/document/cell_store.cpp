@@ -135,15 +135,21 @@ const CellRow& CellStore::Decoded(int row, int col) const {
     e->generation = generation;
     e->whole = e->header = e->unreadable = false;
     e->columns.assign(columnMap_.size(), false);
-    if constexpr (kCheckedRowLifetime) e->cells = CellRow();
-    e->cells.Clear();
     if (cache.roomGeneration != generation) {
       cache.room = DecodedRowRoom();
       cache.roomGeneration = generation;
     }
     // Room for every text the record can give, so that decoding one more column never moves
     // the texts already handed out.
-    e->cells.Reserve(static_cast<int>(columnMap_.size()), cache.room);
+    if constexpr (kCheckedRowLifetime) {
+      // The new room is taken before the old is freed, so that it cannot be the old one.
+      CellRow fresh;
+      fresh.Reserve(static_cast<int>(columnMap_.size()), cache.room);
+      e->cells = std::move(fresh);
+    } else {
+      e->cells.Clear();
+      e->cells.Reserve(static_cast<int>(columnMap_.size()), cache.room);
+    }
   }
   e->lastUse = ++cache.uses;
   const bool fromFile = ref.kind() == RowRef::Kind::Source && source_;

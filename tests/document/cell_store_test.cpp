@@ -134,6 +134,23 @@ TEST(CellStore, ARowReadAgainOutlivesTheNextRowRead) {
   EXPECT_EQ(first, "1.5");
 }
 
+// In the sanitizer build a row leaving the cache frees its texts: a view kept past the read of
+// another row fails where it is used.
+TEST(CellStore, AViewUsedAfterItsRowLeftTheCacheIsCaught) {
+#ifndef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "needs the AddressSanitizer build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SetRowCacheRowsForTests(1);
+  CellStore store;
+  store.SetSource(std::make_shared<FloatRecords>(std::vector<double>{1.5, 2.5}));
+  const std::string_view first = store.Get(1, 1);
+  ASSERT_EQ(store.Get(1, 2), "2.5");
+  EXPECT_DEATH((void)std::string(first), "use-after-poison");
+  SetRowCacheRowsForTests(16);
+#endif
+}
+
 TEST(CellStore, MovesRowsAndColumnsLikeAGridDrag) {
   CellStore store;
   for (int r = 0; r < 4; ++r)

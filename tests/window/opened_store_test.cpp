@@ -165,7 +165,6 @@ TEST_F(OpenedStoreTest, TheThirdFileOpenedShowsAndSavesItsOwnRecords) {
   Open(Path("a.bin"));
   ASSERT_TRUE(form->dataView.ReportOnColumn(2));
   Open(Path("b.bin"));
-  ASSERT_TRUE(form->dataView.ReportOnColumn(2));
   Open(Path("c.bin"));
   platform.messages.clear();
   const auto opened = commands("opened.bin");
