@@ -1,5 +1,7 @@
 #include "layout_commands.h"
 
+#include "abandonable.h"
+#include "c_header_arguments.h"
 #include "column_conversion.h"
 #include "exception.h"
 #include "layout_source.h"
@@ -21,7 +23,7 @@ std::optional<AppliedLayout> LayoutCommands::Read(const std::string& path, CHead
   try {
     if (IsCHeaderName(path) && options.structName.empty()) {
       // A header of several structs: the user picks one.
-      const std::vector<std::string> structs = CHeaderStructs(path, options.target);
+      const std::vector<std::string> structs = CHeaderStructs(path, options);
       if (structs.size() > 1) {
         const auto chosen = platform_.ChooseItem("Load layout", "Struct:", structs);
         if (!chosen) return std::nullopt;
@@ -39,8 +41,19 @@ void LayoutCommands::LoadChosen() {
   const auto answer =
       platform_.RunFileDialog(FileDialogKind::OpenLayout, applied ? applied->path : std::string());
   if (!answer) return;
-  // The same header again keeps its struct and target.
-  (void)Apply(*answer, applied && applied->path == *answer ? applied->options : CHeaderOptions{});
+  // The same header again keeps its struct and target; another starts from the last one's
+  // target and search.
+  CHeaderOptions options;
+  if (applied && IsCHeaderName(applied->path)) {
+    options = applied->options;
+    if (applied->path != *answer) options.structName.clear();
+  }
+  if (IsCHeaderName(*answer)) {
+    const std::optional<CHeaderOptions> chosen = AskOptions(*answer, options);
+    if (!chosen) return;
+    options = *chosen;
+  }
+  (void)Apply(*answer, options);
 }
 
 bool LayoutCommands::Apply(const std::string& path, const CHeaderOptions& options) {

@@ -19,6 +19,15 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+CHeaderOptions Options(const char* structName, const char* target = "x86_64-linux-gnu",
+                       bool bigEndian = false) {
+  CHeaderOptions options;
+  options.structName = structName;
+  options.target = target;
+  options.bigEndian = bigEndian;
+  return options;
+}
+
 struct HeaderCase {
   const char* name;
   const char* structName;
@@ -87,7 +96,7 @@ TEST_P(CompilerOracle, LaysOutEveryStructAsTheCompilerDoes) {
   testing::TempDir dir("c-header-oracle");
   const std::filesystem::path h = dir.path / "rec.h";
   WriteText(h, header.text);
-  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), {header.structName, target, false});
+  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), Options(header.structName, target));
   const std::filesystem::path check = dir.path / "check.c";
   WriteText(check, LayoutAssertions(layout, header.type));
   const std::string clang = "clang -target " + std::string(target) +
@@ -138,7 +147,7 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
              "struct item { char name[5]; _Bool ok; struct pos pos; float f; double d;\n"
              "  uint8_t raw[2]; int16_t v[2]; enum e kind; unsigned a : 3, b : 4;\n"
              "  union { int i; float g; } u; long double ld; };\n"),
-      {"item", "x86_64-linux-gnu", false});
+      Options("item"));
   const std::vector<FieldDesc> expected = {
       {5, FieldType::Asciiz, "name"},  {1, FieldType::Unsigned, "ok"},
       {2, FieldType::Signed, "pos.x"}, {2, FieldType::Signed, "pos.y"},
@@ -155,7 +164,7 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
 TEST_F(CHeaderLayout, ReadsNumbersBigEndianWhenAsked) {
   const RecordLayoutSpec layout =
       ReadCHeaderLayout(Header("struct s { unsigned u; int i; double d; char t[2]; };\n"),
-                        {"", "x86_64-linux-gnu", true});
+                        Options("", "x86_64-linux-gnu", true));
   const std::vector<FieldDesc> expected = {{4, FieldType::UnsignedBE, "u"},
                                            {4, FieldType::SignedBE, "i"},
                                            {8, FieldType::FloatBE, "d"},
@@ -168,8 +177,8 @@ TEST_F(CHeaderLayout, ListsTheStructsAndPicksOne) {
   const std::string h = Header(
       "struct a { int x; };\ntypedef struct { char c; } b;\n"
       "union u { int i; };\nstruct a;\n");
-  EXPECT_EQ(CHeaderStructs(h, "x86_64-linux-gnu"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields,
+  EXPECT_EQ(CHeaderStructs(h, {}), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadCHeaderLayout(h, Options("b")).fields,
             (std::vector<FieldDesc>{{1, FieldType::Signed, "c"}}));
 }
 
@@ -177,7 +186,7 @@ TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
   const std::string h = Header("struct s { char c; long l; double d; };\n");
   const auto sizeOn = [&](const char* target) {
     std::size_t size = 0;
-    for (const FieldDesc& f : ReadCHeaderLayout(h, {"", target}).fields) size += f.Length;
+    for (const FieldDesc& f : ReadCHeaderLayout(h, Options("", target)).fields) size += f.Length;
     return size;
   };
   EXPECT_EQ(sizeOn("x86_64-linux-gnu"), 24u);
@@ -189,7 +198,7 @@ TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
 TEST_F(CHeaderLayout, BadInputSaysWhereAndWhat) {
   EXPECT_EQ(Message("struct s {\n  int a;\n  nonsense b;\n};\n"),
             dir_.path.string() + "/items.h:3: unknown type name 'nonsense'");
-  EXPECT_EQ(Message("struct s { int a; };\n", {"t"}),
+  EXPECT_EQ(Message("struct s { int a; };\n", Options("t")),
             dir_.path.string() + "/items.h: there is no struct \"t\" in the header");
   EXPECT_EQ(
       Message("struct s {\n  int n;\n  char data[];\n};\n"),
@@ -198,11 +207,14 @@ TEST_F(CHeaderLayout, BadInputSaysWhereAndWhat) {
   EXPECT_EQ(Message("struct s { int a; };\nstruct t { int b; };\n"),
             dir_.path.string() +
                 "/items.h: the header defines several structs (s, t): choose one with --struct");
-  EXPECT_EQ(Message("int x;\n"), dir_.path.string() + "/items.h: the header defines no struct");
+  EXPECT_EQ(
+      Message("int x;\n"),
+      dir_.path.string() +
+          "/items.h: the header defines no struct of its own; name one it includes with --struct");
   EXPECT_EQ(Message("struct s {\n  char many[70000][1];\n};\n"),
             dir_.path.string() +
                 "/items.h:2: the struct needs more than 65535 columns, the most a table has");
-  EXPECT_EQ(Message("struct s { int a; };\n", {"", "nonsense-target"}),
+  EXPECT_EQ(Message("struct s { int a; };\n", Options("", "nonsense-target")),
             dir_.path.string() +
                 "/items.h: the header cannot be read as C for the target \"nonsense-target\"");
 }
