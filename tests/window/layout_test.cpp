@@ -195,6 +195,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
 
 TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
   WriteFile(Path("two.h"), "struct a { int x; };\nstruct b { short y; };\n");
+  platform.cHeaderOptionAnswers = {CHeaderOptionTexts{"x86_64-linux-gnu", false, "", ""}};
   platform.choiceAnswers = {1};
   LoadLayout(Path("two.h"));
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
@@ -218,7 +219,8 @@ TEST_F(LayoutTest, ACHeaderTakesTheOptionsOfTheDialog) {
   ASSERT_EQ(platform.cHeaderOptionsShown.size(), 2u);
   EXPECT_EQ(platform.cHeaderOptionsShown[1].includeDirs, Path("inc"));
   EXPECT_EQ(platform.progressTitles,
-            (std::vector<std::string>{"Loading layout: " + Path("rec.h"), "Converting: Layout"}));
+            (std::vector<std::string>{"Loading layout: " + Path("rec.h"),
+                                      "Loading layout: " + Path("rec.h"), "Converting: Layout"}));
   EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::SignedBE, "p.w"},
                                                              {6, FieldType::Hex, "_pad@2"},
                                                              {8, FieldType::SignedBE, "p.t"}}));
