@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "c_header_arguments.h"
+#include "exception.h"
 #include "field_list.h"
 #include "usage_error.h"
 
@@ -51,6 +53,14 @@ std::size_t ParseKey(const std::string& text) {
     throw UsageError("--key: '" + text + "' is no field number (1 for the first field)");
   }
   return field - 1;
+}
+
+bool TakeSearchOption(const std::vector<std::string>& args, std::size_t& i, CHeaderOptions& o) {
+  try {
+    return TakeCHeaderSearchOption(args, i, o);
+  } catch (const Exception& e) {
+    throw UsageError(e.what() + kTryHelp);
+  }
 }
 
 }  // namespace
@@ -137,6 +147,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--descending") {
       flag();
       o.descending = true;
+    } else if (TakeSearchOption(args, i, o.cHeader)) {
     } else if (name.size() > 1 && name[0] == '-') {
       throw UsageError("unknown option '" + name + "'" + kTryHelp);
     } else {
@@ -233,9 +244,14 @@ Options for all commands:
          R"(  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
                      place of --fields; names the fields
   --struct NAME      the struct of the C header, when it has several
-  --target TRIPLE    the C header's target (default x86_64-linux-gnu; also i386-linux-gnu,
-                     x86_64-windows-msvc, arm-linux-gnueabihf, aarch64-linux-gnu)
+  --target TRIPLE    the C header's target (default: the host's, )" +
+         HostTarget() + R"(; also
+                     i386-linux-gnu, x86_64-windows-msvc, arm-linux-gnueabihf, aarch64-linux-gnu)
   --big-endian       every number of the C header's struct is big-endian
+  -I DIR             a folder the C header's includes are searched in first (repeatable);
+                     then the system's include paths for the host's target, or the target's
+                     own installed folders (/usr/TRIPLE/include, /usr/include/TRIPLE)
+  -D NAME[=VALUE]    a macro defined before the C header is read (repeatable)
   --header           export: a first line of the field names; import: read and check one
   --settings FILE    the header items as the editor's settings file chooses them (default:
                      the editor's own settings file, when there is one)

@@ -13,6 +13,7 @@
 #include "block_file.h"
 #include "exception.h"
 #include "field_letters.h"
+#include "printable.h"
 
 namespace recedit {
 namespace {
@@ -20,9 +21,11 @@ namespace {
 // Larger files are no layout anyone wrote; reading them whole would only cost memory.
 constexpr std::size_t kMaxTextFile = std::size_t{64} << 20;
 
+// A name is one word of a line: anything but blanks, the comment sign and control bytes, so that
+// every member name a C compiler takes ($, letters beyond ASCII in UTF-8) is one.
 bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.' || c == '[' || c == ']' || c == '|' || c == '@';
+  const auto b = static_cast<unsigned char>(c);
+  return b > 0x20 && b != 0x7f && c != '#';
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -51,7 +54,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
   std::unordered_set<std::string_view> names;
   std::size_t lineNumber = 0;
   const auto fail = [&](const std::string& what) {
-    return Exception(name + ":" + std::to_string(lineNumber) + ": " + what);
+    return Exception(Printable(name) + ":" + std::to_string(lineNumber) + ": " + what);
   };
   bool headerAllowed = true;
   while (!text.empty()) {
@@ -86,8 +89,8 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
     if (words.size() == 2) {
       if (!IsLayoutName(words[0])) {
-        throw fail("bad name \"" + std::string(words[0]) +
-                   "\": names are made of letters, digits and _ . [ ] | @");
+        throw fail("bad name \"" + Printable(words[0]) +
+                   "\": a name is one word, without control characters");
       }
       if (!names.insert(words[0]).second) {
         throw fail("the name \"" + std::string(words[0]) + "\" is used twice");
@@ -99,7 +102,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     }
     layout.fields.push_back(std::move(*field));
   }
-  if (layout.fields.empty()) throw Exception(name + ": the layout has no fields");
+  if (layout.fields.empty()) throw Exception(Printable(name) + ": the layout has no fields");
   return layout;
 }
 
@@ -123,7 +126,8 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
 }
 
 std::string ReadTextFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a FIFO would wait for a writer before the check below could refuse it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw Exception(SystemErrorText(errno, &path));
   std::string text;
   int error = 0;
@@ -132,6 +136,11 @@ std::string ReadTextFile(const std::string& path) {
     error = errno;
   } else if (S_ISDIR(st.st_mode)) {
     error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    // A device never ends, and a FIFO or socket waits for another program.
+    throw Exception(Printable(path) +
+                    ": not a regular file (a device, FIFO or socket), so it is not read");
   } else {
     char block[65536];
     for (;;) {

@@ -20,8 +20,8 @@ struct RecordLayoutSpec {
   bool operator==(const RecordLayoutSpec&) const = default;
 };
 
-// True for a name a layout may give a field: letters, digits and _ . [ ] | @ (the last two for
-// the bitfields and padding a C header gives).
+// True for a name a layout may give a field: one word of bytes other than blanks, control bytes
+// and '#' (which starts a comment).
 [[nodiscard]] bool IsLayoutName(std::string_view name);
 
 // Reads the text of a layout file: "header N" first (optional), then one field a line, "name
@@ -31,7 +31,8 @@ struct RecordLayoutSpec {
 // field that no type letter stands for.
 [[nodiscard]] std::string LayoutText(const RecordLayoutSpec& layout);
 
-// Reads the text file at path (a layout, a C header). Throws Exception with the system's text.
+// Reads the regular file at path (a layout, a C header). Throws Exception with the system's text,
+// or for a device, FIFO or socket.
 [[nodiscard]] std::string ReadTextFile(const std::string& path);
 // Writes LayoutText(layout) to path, replacing it atomically. Throws Exception.
 void WriteLayoutFile(const std::string& path, const RecordLayoutSpec& layout);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "c_header_search.h"
 #include "exception.h"
 #include "field_desc.h"
 
@@ -42,28 +45,29 @@ struct ParsedHeader {
   UnitHandle unit;
 };
 
-// Parses the header as C for the target. The compiler's own headers (stdint.h, stddef.h, ...) are
-// found in its resource folder; the system's are left out, as they belong to the host.
-ParsedHeader Parse(const std::string& path, const std::string& target) {
+// Parses the header as C for the target, its includes found as CHeaderSearchArguments says.
+ParsedHeader Parse(const std::string& path, const CHeaderOptions& options) {
   const std::string text = ReadTextFile(path);
-  const char* args[] = {"-x",
-                        "c",
-                        "-std=gnu11",
-                        "-target",
-                        target.c_str(),
-                        "-ffreestanding",
-                        "-nostdlibinc",
-                        "-resource-dir",
-                        RECEDIT_CLANG_RESOURCE_DIR,
-                        "-fno-spell-checking"};
+  std::vector<std::string> words = {"-x",
+                                    "c",
+                                    "-std=gnu11",
+                                    "-target",
+                                    options.target,
+                                    "-resource-dir",
+                                    RECEDIT_CLANG_RESOURCE_DIR,
+                                    "-fno-spell-checking"};
+  for (std::string& w : CHeaderSearchArguments(options)) words.push_back(std::move(w));
+  std::vector<const char*> args;
+  for (const std::string& w : words) args.push_back(w.c_str());
   ParsedHeader parsed{IndexHandle(clang_createIndex(0, 0)), nullptr};
   CXUnsavedFile unsaved{path.c_str(), text.data(), static_cast<unsigned long>(text.size())};
   CXTranslationUnit unit = nullptr;
   const CXErrorCode code = clang_parseTranslationUnit2(
-      parsed.index.get(), path.c_str(), args, static_cast<int>(std::size(args)), &unsaved, 1,
+      parsed.index.get(), path.c_str(), args.data(), static_cast<int>(args.size()), &unsaved, 1,
       CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_Incomplete, &unit);
   if (code != CXError_Success || !unit) {
-    throw Exception(path + ": the header cannot be read as C for the target \"" + target + "\"");
+    throw Exception(path + ": the header cannot be read as C for the target \"" + options.target +
+                    "\"");
   }
   parsed.unit.reset(unit);
   const unsigned count = clang_getNumDiagnostics(unit);
@@ -77,8 +81,9 @@ ParsedHeader Parse(const std::string& path, const std::string& target) {
       clang_getPresumedLocation(clang_getDiagnosticLocation(d), &file, &line, &column);
       std::string where = Text(file);
       if (where.empty()) where = path;
-      const std::string what = Text(clang_getDiagnosticSpelling(d));
+      std::string what = Text(clang_getDiagnosticSpelling(d));
       clang_disposeDiagnostic(d);
+      if (what.ends_with("' file not found")) what += MissingHeaderHint(options);
       throw Exception(where + (line ? ":" + std::to_string(line) : "") + ": " + what);
     }
     clang_disposeDiagnostic(d);
@@ -92,12 +97,21 @@ struct StructDecl {
   CXCursor cursor;
 };
 
-// The structs the header itself defines, by their tag or the typedef that names them.
-std::vector<StructDecl> Structs(CXTranslationUnit unit) {
-  std::vector<StructDecl> found;
+struct FoundStructs {
+  bool included;  // also those of the headers it includes
+  std::vector<StructDecl> list;
+  std::unordered_set<std::string> names;
+};
+
+// The structs the header itself defines (with included: and those of the headers it includes), by
+// their tag or the typedef that names them.
+std::vector<StructDecl> Structs(CXTranslationUnit unit, bool included) {
+  FoundStructs found{included, {}, {}};
   const auto visit = [](CXCursor c, CXCursor, CXClientData data) {
-    auto& list = *static_cast<std::vector<StructDecl>*>(data);
-    if (!clang_Location_isFromMainFile(clang_getCursorLocation(c))) return CXChildVisit_Continue;
+    auto& structs = *static_cast<FoundStructs*>(data);
+    if (!structs.included && !clang_Location_isFromMainFile(clang_getCursorLocation(c))) {
+      return CXChildVisit_Continue;
+    }
     std::string name;
     CXType type = clang_getCursorType(c);
     const CXCursorKind kind = clang_getCursorKind(c);
@@ -112,13 +126,11 @@ std::vector<StructDecl> Structs(CXTranslationUnit unit) {
         name = Text(clang_getCursorSpelling(c));
       }
     }
-    const bool known =
-        std::any_of(list.begin(), list.end(), [&](const StructDecl& s) { return s.name == name; });
-    if (!name.empty() && !known) list.push_back({name, type, c});
+    if (!name.empty() && structs.names.insert(name).second) structs.list.push_back({name, type, c});
     return CXChildVisit_Continue;
   };
   clang_visitChildren(clang_getTranslationUnitCursor(unit), visit, &found);
-  return found;
+  return std::move(found.list);
 }
 
 bool IsIntegerKind(CXTypeKind kind, bool& isSigned) {
@@ -241,8 +253,8 @@ class StructWalker {
         const int width = clang_getFieldDeclBitWidth(f);
         if (width <= 0) continue;  // ":0" only aligns what follows
         const std::uint64_t unit = SizeOf(clang_getCanonicalType(fieldType), name, f);
-        bits_.push_back({offset * 8 + static_cast<std::uint64_t>(bits),
-                         static_cast<std::uint64_t>(width), unit, name});
+        AddBits({offset * 8 + static_cast<std::uint64_t>(bits), static_cast<std::uint64_t>(width),
+                 unit, name});
         continue;
       }
       Member(fieldType, offset + static_cast<std::uint64_t>(bits) / 8,
@@ -299,12 +311,51 @@ class StructWalker {
     const CXType elementCanonical = clang_getCanonicalType(element);
     if (IsByteTypedef(element)) return Add(offset, size, FieldType::Hex, name, where);
     if (IsCharKind(elementCanonical.kind)) return Add(offset, size, FieldType::Asciiz, name, where);
-    const std::uint64_t step = size / static_cast<std::uint64_t>(count);
-    for (long long i = 0; i < count; ++i) {
-      Member(element, offset + static_cast<std::uint64_t>(i) * step,
-             name + "[" + std::to_string(i) + "]", where);
-      if (columns_.size() > kMaxFieldCount) throw TooManyColumns(where);
+    const auto elements = static_cast<std::uint64_t>(count);
+    const std::uint64_t step = size / elements;
+    if (step == 0) return;  // elements of no bytes give no columns, however many
+    // Every element gives as many columns as the first: the count is known before the rest.
+    const std::uint64_t before = Pieces();
+    Member(element, offset, name + "[0]", where);
+    const std::uint64_t each = Pieces() - before;
+    if (each == 0) return;
+    if (SaturatingAdd(Pieces(), SaturatingMultiply(each, elements - 1)) > kMaxFieldCount) {
+      throw TooManyColumns(where);
     }
+    for (std::uint64_t i = 1; i < elements; ++i) {
+      Member(element, offset + i * step, name + "[" + std::to_string(i) + "]", where);
+    }
+  }
+
+  static std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+  }
+  static std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+  }
+
+  // The columns made so far, a storage unit of bitfields counting as one.
+  [[nodiscard]] std::uint64_t Pieces() const { return columns_.size() + bitUnits_; }
+
+  // The bytes of the storage units a bitfield lies in (more than one unit when it straddles).
+  static std::pair<std::uint64_t, std::uint64_t> UnitBytes(const Bits& b) {
+    const std::uint64_t first = b.start / 8;
+    const std::uint64_t last = (b.start + b.width + 7) / 8;
+    const std::uint64_t begin = b.unit ? b.start / (b.unit * 8) * b.unit : first;
+    const std::uint64_t end = begin + b.unit;
+    if (last > end) return {first, last};
+    return {begin, end};
+  }
+
+  void AddBits(Bits bits) {
+    const auto [begin, end] = UnitBytes(bits);
+    if (bits_.empty() || begin >= unitsEnd_) {
+      ++bitUnits_;
+      unitsEnd_ = end;
+    } else {
+      unitsEnd_ = std::max(unitsEnd_, end);
+    }
+    bits_.push_back(std::move(bits));
   }
 
   void Number(std::uint64_t offset, std::uint64_t size, bool isSigned, const std::string& name) {
@@ -368,14 +419,7 @@ class StructWalker {
   void AddBitfields(std::uint64_t recordSize) {
     std::vector<Group> groups;
     for (const Bits& b : bits_) {
-      const std::uint64_t first = b.start / 8;
-      const std::uint64_t last = (b.start + b.width + 7) / 8;
-      std::uint64_t begin = b.unit ? b.start / (b.unit * 8) * b.unit : first;
-      std::uint64_t end = begin + b.unit;
-      if (last > end) {
-        begin = first;
-        end = last;
-      }
+      const auto [begin, end] = UnitBytes(b);
       if (!groups.empty() && begin < groups.back().end) {
         Group& g = groups.back();
         g.end = std::max(g.end, end);
@@ -420,36 +464,94 @@ class StructWalker {
   bool bigEndian_;
   std::vector<Column> columns_;
   std::vector<Bits> bits_;
+  std::uint64_t bitUnits_ = 0;  // the storage units bits_ lie in, as AddBitfields groups them
+  std::uint64_t unitsEnd_ = 0;  // where the last of them ends
 };
 
-// The record types a struct's members (or their array elements) are of.
-std::vector<CXType> MemberRecords(CXType record) {
-  std::vector<CXType> types;
+// A record type by its declaration, the same for every spelling of the type.
+std::string RecordKey(CXType record) {
+  return Text(clang_getCursorUSR(clang_getTypeDeclaration(clang_getCanonicalType(record))));
+}
+
+// The record types a struct's members (or their array elements) are of, added to held.
+void AddMemberRecords(CXType record, std::unordered_set<std::string>& held) {
   clang_Type_visitFields(
       record,
       [](CXCursor c, CXClientData data) {
         CXType t = clang_getCanonicalType(clang_getCursorType(c));
         while (t.kind == CXType_ConstantArray)
           t = clang_getCanonicalType(clang_getArrayElementType(t));
-        if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
+        if (t.kind == CXType_Record) {
+          static_cast<std::unordered_set<std::string>*>(data)->insert(RecordKey(t));
+        }
         return CXVisit_Continue;
       },
-      &types);
-  return types;
+      &held);
+}
+
+// Records nested deeper than this are refused before anything lays them out: the compiler's own
+// layout and the walker below recurse once a level, and no real header comes near it.
+constexpr std::size_t kMaxNesting = 256;
+
+// True when records nest in record more than kMaxNesting deep. Walked with a stack of its own,
+// each record type once, since a hostile header chains thousands of them.
+bool NestsTooDeep(CXType record) {
+  struct Level {
+    std::vector<CXType> members;
+    std::size_t next = 0;
+  };
+  const auto members = [](CXType type) {
+    std::vector<CXType> found;
+    clang_Type_visitFields(
+        type,
+        [](CXCursor c, CXClientData data) {
+          CXType t = clang_getCanonicalType(clang_getCursorType(c));
+          while (t.kind == CXType_ConstantArray)
+            t = clang_getCanonicalType(clang_getArrayElementType(t));
+          if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
+          return CXVisit_Continue;
+        },
+        &found);
+    return found;
+  };
+  // How deep below itself each record type finished nests.
+  std::unordered_map<std::string, std::size_t> below;
+  std::vector<std::pair<std::string, Level>> stack;
+  std::vector<std::size_t> deepest;
+  stack.push_back({RecordKey(record), {members(record)}});
+  deepest.push_back(0);
+  while (!stack.empty()) {
+    if (stack.size() > kMaxNesting) return true;
+    Level& level = stack.back().second;
+    if (level.next == level.members.size()) {
+      const std::size_t depth = deepest.back();
+      below[stack.back().first] = depth;
+      stack.pop_back();
+      deepest.pop_back();
+      if (!deepest.empty()) deepest.back() = std::max(deepest.back(), depth + 1);
+      continue;
+    }
+    const CXType member = level.members[level.next++];
+    std::string key = RecordKey(member);
+    if (const auto done = below.find(key); done != below.end()) {
+      if (stack.size() + done->second >= kMaxNesting) return true;
+      deepest.back() = std::max(deepest.back(), done->second + 1);
+      continue;
+    }
+    stack.push_back({std::move(key), {members(member)}});
+    deepest.push_back(0);
+  }
+  return false;
 }
 
 // The struct to read without a name: the only one, or the only one that no other one holds.
 const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
   if (structs.size() == 1) return &structs.front();
+  std::unordered_set<std::string> held;
+  for (const StructDecl& s : structs) AddMemberRecords(clang_getCanonicalType(s.type), held);
   const StructDecl* found = nullptr;
   for (const StructDecl& s : structs) {
-    const CXType type = clang_getCanonicalType(s.type);
-    const bool held = std::any_of(structs.begin(), structs.end(), [&](const StructDecl& other) {
-      const std::vector<CXType> members = MemberRecords(clang_getCanonicalType(other.type));
-      return std::any_of(members.begin(), members.end(),
-                         [&](CXType m) { return clang_equalTypes(m, type) != 0; });
-    });
-    if (held) continue;
+    if (held.contains(RecordKey(s.type))) continue;
     if (found) return nullptr;
     found = &s;
   }
@@ -458,23 +560,34 @@ const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
 
 }  // namespace
 
-std::vector<std::string> CHeaderStructs(const std::string& path, const std::string& target) {
-  const ParsedHeader parsed = Parse(path, target);
+std::vector<std::string> CHeaderStructs(const std::string& path, const CHeaderOptions& options) {
+  const ParsedHeader parsed = Parse(path, options);
   std::vector<std::string> names;
-  for (const StructDecl& s : Structs(parsed.unit.get())) names.push_back(s.name);
+  // A header that only includes others offers their structs.
+  std::vector<StructDecl> structs = Structs(parsed.unit.get(), false);
+  if (structs.empty()) structs = Structs(parsed.unit.get(), true);
+  for (const StructDecl& s : structs) names.push_back(s.name);
   return names;
 }
 
 RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions& options) {
-  const ParsedHeader parsed = Parse(path, options.target);
-  const std::vector<StructDecl> structs = Structs(parsed.unit.get());
-  if (structs.empty()) throw Exception(path + ": the header defines no struct");
+  const ParsedHeader parsed = Parse(path, options);
+  // A struct named may come from an included header (struct utmp from <utmp.h>).
+  const std::vector<StructDecl> structs = Structs(parsed.unit.get(), !options.structName.empty());
+  if (structs.empty()) {
+    throw Exception(
+        path + ": the header defines no struct of its own; name one it includes with --struct");
+  }
   const StructDecl* chosen = nullptr;
   if (options.structName.empty()) {
     chosen = OnlyOutermost(structs);
     if (!chosen) {
+      constexpr std::size_t kNamed = 10;
       std::string list;
-      for (const StructDecl& s : structs) list += (list.empty() ? "" : ", ") + s.name;
+      for (std::size_t i = 0; i < std::min(structs.size(), kNamed); ++i) {
+        list += (list.empty() ? "" : ", ") + structs[i].name;
+      }
+      if (structs.size() > kNamed) list += ", ... " + std::to_string(structs.size()) + " in all";
       throw Exception(path + ": the header defines several structs (" + list +
                       "): choose one with --struct");
     }
@@ -487,6 +600,11 @@ RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions
     }
   }
   const CXType type = clang_getCanonicalType(chosen->type);
+  if (NestsTooDeep(type)) {
+    throw Exception(Where(chosen->cursor) + ": struct " + chosen->name +
+                    " holds structs or unions nested more than " + std::to_string(kMaxNesting) +
+                    " deep");
+  }
   const long long size = clang_Type_getSizeOf(type);
   if (size <= 0) {
     throw Exception(Where(chosen->cursor) + ": struct " + chosen->name + " holds no bytes");

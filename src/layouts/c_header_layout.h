@@ -7,17 +7,23 @@
 
 namespace recedit {
 
-// How a C header is read: which struct, for which target, with which byte order.
+// The target the system's own compiler builds for (its C headers are the system's).
+[[nodiscard]] const std::string& HostTarget();
+
+// How a C header is read: which struct, for which target, with which byte order, and how its
+// includes are found.
 struct CHeaderOptions {
   std::string structName;  // empty: the only struct of the header that no other one holds
-  std::string target = "x86_64-linux-gnu";
-  bool bigEndian = false;  // every number of the struct is read big-endian
+  std::string target = HostTarget();
+  bool bigEndian = false;                // every number of the struct is read big-endian
+  std::vector<std::string> includeDirs;  // -I: searched before the target's own folders
+  std::vector<std::string> defines;      // -D: NAME or NAME=VALUE
 };
 
 // The names of the structs the header defines, in the order it defines them (a struct only
 // named by a typedef goes by that name). Throws Exception "file:line: what" when it does not parse.
 [[nodiscard]] std::vector<std::string> CHeaderStructs(const std::string& path,
-                                                      const std::string& target);
+                                                      const CHeaderOptions& options);
 
 // The layout of a struct of the header as the compiler lays it out for the target: every byte in
 // a column (padding as hex columns "_pad@OFFSET"). Throws Exception "file:line: what" for a header

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "c_header_arguments.h"
+#include "exception.h"
+
 namespace recedit {
 
 namespace {
@@ -25,12 +28,19 @@ QString FromBytes(const std::string& bytes) {
 }
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-// Each entry: the file, the layout, the struct, the target, "be" or "".
+// Each entry: the file, the layout, the struct, the target, "be" or "", then the include folders
+// and the definitions (entries kept before these had five items).
 QStringList Entry(const std::string& file, const RememberedLayout& layout) {
-  return {FromBytes(file), FromBytes(layout.path), FromBytes(layout.options.structName),
+  return {FromBytes(file),
+          FromBytes(layout.path),
+          FromBytes(layout.options.structName),
           FromBytes(layout.options.target),
-          layout.options.bigEndian ? QStringLiteral("be") : QString()};
+          layout.options.bigEndian ? QStringLiteral("be") : QString(),
+          FromBytes(TextOfIncludeDirs(layout.options.includeDirs)),
+          FromBytes(TextOfDefines(layout.options.defines))};
 }
+
+bool IsEntry(const QStringList& e) { return e.size() == 5 || e.size() == 7; }
 
 }  // namespace
 
@@ -59,8 +69,20 @@ void StoreRecentFiles(const RecentFiles& recent) {
 std::optional<RememberedLayout> LayoutOfRecentFile(const std::string& file) {
   for (const QVariant& v : OpenAppSettings()->value(kRecentLayoutsKey).toList()) {
     const QStringList e = v.toStringList();
-    if (e.size() != 5 || ToBytes(e[0]) != file) continue;
-    return RememberedLayout{ToBytes(e[1]), {ToBytes(e[2]), ToBytes(e[3]), !e[4].isEmpty()}};
+    if (!IsEntry(e) || ToBytes(e[0]) != file) continue;
+    RememberedLayout layout{ToBytes(e[1]), {}};
+    layout.options.structName = ToBytes(e[2]);
+    layout.options.target = ToBytes(e[3]);
+    layout.options.bigEndian = !e[4].isEmpty();
+    if (e.size() == 7) {
+      layout.options.includeDirs = IncludeDirsOfText(ToBytes(e[5]));
+      try {
+        layout.options.defines = DefinesOfText(ToBytes(e[6]));
+      } catch (const Exception&) {
+        continue;  // edited by hand into something no header takes
+      }
+    }
+    return layout;
   }
   return std::nullopt;
 }
@@ -73,7 +95,7 @@ void RememberLayoutOfRecentFile(const std::string& file,
   if (layout) kept.push_back(Entry(file, *layout));
   for (const QVariant& v : OpenAppSettings()->value(kRecentLayoutsKey).toList()) {
     const QStringList e = v.toStringList();
-    if (e.size() != 5) continue;
+    if (!IsEntry(e)) continue;
     const std::string name = ToBytes(e[0]);
     if (name != file && std::find(recent.begin(), recent.end(), name) != recent.end()) {
       kept.push_back(e);

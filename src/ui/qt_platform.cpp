@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "c_header_options_dialog.h"
 #include "grid_view.h"
 #include "text_codec.h"
 
@@ -158,6 +159,14 @@ std::optional<std::size_t> QtPlatform::ChooseItem(const std::string& title,
   const auto index = list.indexOf(chosen);
   if (index < 0) return std::nullopt;
   return static_cast<std::size_t>(index);
+}
+
+std::optional<CHeaderOptionTexts> QtPlatform::AskCHeaderOptions(const std::string& path,
+                                                                const CHeaderOptionTexts& start) {
+  std::optional<CHeaderOptionTexts> answer;
+  OnGuiThread(
+      [&] { AsideOfProgress([&] { answer = RunCHeaderOptionsDialog(window_, path, start); }); });
+  return answer;
 }
 
 void QtPlatform::SetTitle(const std::string& title) {

@@ -43,6 +43,8 @@ class QtPlatform : public Platform {
   [[nodiscard]] std::optional<std::size_t> ChooseItem(
       const std::string& title, const std::string& label,
       const std::vector<std::string>& items) override;
+  [[nodiscard]] std::optional<CHeaderOptionTexts> AskCHeaderOptions(
+      const std::string& path, const CHeaderOptionTexts& start) override;
   void SetTitle(const std::string& title) override;
   void SetStatusText(int panel, const std::string& text) override;
   // 0 while no cell is edited in place.

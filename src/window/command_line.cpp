@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include "c_header_arguments.h"
+#include "exception.h"
+
 namespace recedit {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -29,6 +32,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (options && arg == "--big-endian") {
       result.cHeader.bigEndian = true;
       cHeaderOption = true;
+    } else if (options && (arg.starts_with("-I") || arg.starts_with("-D"))) {
+      try {
+        (void)TakeCHeaderSearchOption(args, i, result.cHeader);
+      } catch (const Exception& e) {
+        result.action = CommandLine::Action::Error;
+        result.error = e.what();
+        return result;
+      }
+      cHeaderOption = true;
     } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg.front() == '-') {
@@ -51,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (cHeaderOption && !result.layout && result.action == CommandLine::Action::Run) {
     result.action = CommandLine::Action::Error;
-    result.error = "--struct, --target and --big-endian belong to --layout";
+    result.error = "--struct, --target, --big-endian, -I and -D belong to --layout";
   }
   return result;
 }
@@ -69,8 +81,12 @@ std::string UsageText(const std::string& program) {
          "  --layout LAYOUT  apply a layout file, or a C header (a name ending in .h), before\n"
          "                 FILE opens: its names, types and lengths, and its header bytes\n"
          "  --struct NAME  the struct of the C header, when it has several\n"
-         "  --target TRIPLE  the C header's target (default x86_64-linux-gnu)\n"
+         "  --target TRIPLE  the C header's target (default: the host's, " +
+         HostTarget() +
+         ")\n"
          "  --big-endian   every number of the C header's struct is big-endian\n"
+         "  -I DIR         a folder the C header's includes are searched in first (repeatable)\n"
+         "  -D NAME[=VALUE]  a macro defined before the C header is read (repeatable)\n"
          "  --             end of options: the next argument is FILE even if it starts with '-'\n";
 }
 

@@ -14,8 +14,8 @@ struct CommandLine {
   Action action = Action::Run;
   std::vector<std::string> files;  // the arguments that are not options, in order
   std::string error;               // one line, for Action::Error
-  // --layout FILE, applied before the file opens; --struct, --target and --big-endian for a C
-  // header.
+  // --layout FILE, applied before the file opens; --struct, --target, --big-endian, -I and -D for
+  // a C header.
   std::optional<std::string> layout;
   CHeaderOptions cHeader;
 };

@@ -1,5 +1,7 @@
 #include "layout_commands.h"
 
+#include "abandonable.h"
+#include "c_header_arguments.h"
 #include "column_conversion.h"
 #include "exception.h"
 #include "layout_source.h"
@@ -18,20 +20,54 @@ std::uint64_t RecordBytes(const std::vector<FieldDesc>& fields) {
 }  // namespace
 
 std::optional<AppliedLayout> LayoutCommands::Read(const std::string& path, CHeaderOptions options) {
+  // Off the window's thread, which a header that takes long, or waits on a FIFO, would hold.
+  const auto loading = [&]<typename Result>(std::function<Result()> read) {
+    std::optional<Result> result;
+    platform_.RunWithProgress("Loading layout", path, [&](const Progress& progress) {
+      result.emplace(RunAbandonable<Result>(read, progress));
+    });
+    return std::move(*result);
+  };
   try {
     if (IsCHeaderName(path) && options.structName.empty()) {
       // A header of several structs: the user picks one.
-      const std::vector<std::string> structs = CHeaderStructs(path, options.target);
+      const std::vector<std::string> structs = loading(std::function<std::vector<std::string>()>(
+          [path, options] { return CHeaderStructs(path, options); }));
       if (structs.size() > 1) {
         const auto chosen = platform_.ChooseItem("Load layout", "Struct:", structs);
         if (!chosen) return std::nullopt;
         options.structName = structs[*chosen];
       }
     }
-    return AppliedLayout{path, options, LoadLayout(path, options)};
+    RecordLayoutSpec spec = loading(
+        std::function<RecordLayoutSpec()>([path, options] { return LoadLayout(path, options); }));
+    return AppliedLayout{path, options, std::move(spec)};
+  } catch (const OperationCancelled&) {
+    return std::nullopt;
   } catch (const Exception& e) {
     ShowNotice(platform_, e.what(), NoticeKind::Error);
     return std::nullopt;
+  }
+}
+
+std::optional<CHeaderOptions> LayoutCommands::AskOptions(const std::string& path,
+                                                         CHeaderOptions options) {
+  CHeaderOptionTexts texts{options.target, options.bigEndian,
+                           TextOfIncludeDirs(options.includeDirs), TextOfDefines(options.defines)};
+  for (;;) {
+    const auto answer = platform_.AskCHeaderOptions(path, texts);
+    if (!answer) return std::nullopt;
+    texts = *answer;
+    try {
+      options.defines = DefinesOfText(texts.defines);
+    } catch (const Exception& e) {
+      ShowNotice(platform_, e.what(), NoticeKind::Error);
+      continue;
+    }
+    options.target = texts.target.empty() ? HostTarget() : texts.target;
+    options.bigEndian = texts.bigEndian;
+    options.includeDirs = IncludeDirsOfText(texts.includeDirs);
+    return options;
   }
 }
 
@@ -39,8 +75,19 @@ void LayoutCommands::LoadChosen() {
   const auto answer =
       platform_.RunFileDialog(FileDialogKind::OpenLayout, applied ? applied->path : std::string());
   if (!answer) return;
-  // The same header again keeps its struct and target.
-  (void)Apply(*answer, applied && applied->path == *answer ? applied->options : CHeaderOptions{});
+  // The same header again keeps its struct and target; another starts from the last one's
+  // target and search.
+  CHeaderOptions options;
+  if (applied && IsCHeaderName(applied->path)) {
+    options = applied->options;
+    if (applied->path != *answer) options.structName.clear();
+  }
+  if (IsCHeaderName(*answer)) {
+    const std::optional<CHeaderOptions> chosen = AskOptions(*answer, options);
+    if (!chosen) return;
+    options = *chosen;
+  }
+  (void)Apply(*answer, options);
 }
 
 bool LayoutCommands::Apply(const std::string& path, const CHeaderOptions& options) {

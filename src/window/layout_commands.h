@@ -35,9 +35,13 @@ class LayoutCommands : private WindowCommand {
   // Reads the layout of path (a layout file or a C header) and gives it to the table, as Column ›
   // Type converts, with its questions. False when it was not applied (the user was told why).
   bool Apply(const std::string& path, const CHeaderOptions& options);
-  // Reads a layout, asking for the struct of a C header that has several; nullopt when the user
-  // cancelled or was told why it cannot be read.
+  // Reads a layout behind the progress dialog, asking for the struct of a C header that has
+  // several; nullopt when the user cancelled or was told why it cannot be read.
   [[nodiscard]] std::optional<AppliedLayout> Read(const std::string& path, CHeaderOptions options);
+  // The Load layout dialog's options for a C header, starting from options; nullopt when the
+  // user cancelled.
+  [[nodiscard]] std::optional<CHeaderOptions> AskOptions(const std::string& path,
+                                                         CHeaderOptions options);
   // Gives a layout read to the table.
   bool ApplyRead(AppliedLayout layout);
   // Names the file's own fields after the layout when they match it; otherwise says why not.

@@ -14,6 +14,15 @@ namespace recedit {
 // The open and save dialogs of record files, and of layouts (layout files and C headers).
 enum class FileDialogKind { Open, Save, OpenLayout, SaveLayout };
 
+// The options of a C header as the Load layout dialog shows them: include folders separated by
+// ':' and definitions (NAME or NAME=VALUE) by spaces.
+struct CHeaderOptionTexts {
+  std::string target;
+  bool bigEndian = false;
+  std::string includeDirs;
+  std::string defines;
+};
+
 // What a notice box tells: its icon, and the title a notice gets.
 enum class NoticeKind { Error, Warning, Information };
 
@@ -50,6 +59,11 @@ class Platform {
   [[nodiscard]] virtual std::optional<std::size_t> ChooseItem(
       const std::string& title, const std::string& label,
       const std::vector<std::string>& items) = 0;
+
+  // The Load layout dialog's options for the C header at path, starting from start; nullopt when
+  // the user cancels.
+  [[nodiscard]] virtual std::optional<CHeaderOptionTexts> AskCHeaderOptions(
+      const std::string& path, const CHeaderOptionTexts& start) = 0;
 
   virtual void SetTitle(const std::string& title) = 0;
   // Panel 0 carries messages, panel 1 the current cell's information.

@@ -1,6 +1,7 @@
 #include "layout_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -75,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"# items\nname s24\nprice u4\nweight u3x\n",
                   "items.layout:4: unknown type \"u3x\""},
         BadLayout{"a u4\na u2\n", "items.layout:2: the name \"a\" is used twice"},
-        BadLayout{"a-b u4\n",
-                  "items.layout:1: bad name \"a-b\": names are made of letters, digits and _ . [ ] "
-                  "| @"},
+        BadLayout{
+            "a\x01\x1b[2J u4\n",
+            "items.layout:1: bad name \"a\\x01\\x1B[2J\": a name is one word, without control "
+            "characters"},
         BadLayout{"a u4\nheader 16\n", "items.layout:2: \"header\" comes before the first field"},
         BadLayout{"header -1\na u4\n",
                   "items.layout:1: header -1: the header is a number of bytes from 0 to 16777216"},
@@ -87,6 +89,41 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"f f3\n", "items.layout:1: unknown type \"f3\""},
         BadLayout{"s0\n", "items.layout:1: unknown type \"s0\""},
         BadLayout{"# nothing\nheader 4\n", "items.layout: the layout has no fields"}));
+
+// Any name a C compiler gives a member is a name, so that a header's layout reads back.
+TEST(LayoutFile, NamesAreWordsOfAnyPrintableBytes) {
+  const RecordLayoutSpec layout =
+      ParseLayoutText("a$b u4\n\xc3\xa9t\xc3\xa9 s3\na-b|c[0] x1\n", "n");
+  ASSERT_EQ(layout.fields.size(), 3u);
+  EXPECT_EQ(layout.fields[0].Name, "a$b");
+  EXPECT_EQ(layout.fields[1].Name, "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(layout.fields[2].Name, "a-b|c[0]");
+  EXPECT_EQ(ParseLayoutText(LayoutText(layout), "n"), layout);
+}
+
+TEST(LayoutFile, ControlBytesOfTheFileNameShowAsHex) {
+  try {
+    (void)ParseLayoutText("a u3x\n", std::string("a\0b\n.layout", 11));
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "a\\x00b\\x0A.layout:1: unknown type \"u3x\"");
+  }
+}
+
+TEST(LayoutFile, OnlyRegularFilesAreRead) {
+  testing::TempDir dir("layout-file-kinds");
+  const std::string fifo = (dir.path / "fifo.layout").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    try {
+      (void)ReadTextFile(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.what(),
+                path + ": not a regular file (a device, FIFO or socket), so it is not read");
+    }
+  }
+}
 
 TEST(LayoutFile, WritesAndReadsAFile) {
   testing::TempDir dir("layout-file");

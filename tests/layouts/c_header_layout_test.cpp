@@ -1,6 +1,7 @@
 #include "c_header_layout.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,15 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+CHeaderOptions Options(const char* structName, const char* target = "x86_64-linux-gnu",
+                       bool bigEndian = false) {
+  CHeaderOptions options;
+  options.structName = structName;
+  options.target = target;
+  options.bigEndian = bigEndian;
+  return options;
+}
 
 struct HeaderCase {
   const char* name;
@@ -87,7 +97,7 @@ TEST_P(CompilerOracle, LaysOutEveryStructAsTheCompilerDoes) {
   testing::TempDir dir("c-header-oracle");
   const std::filesystem::path h = dir.path / "rec.h";
   WriteText(h, header.text);
-  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), {header.structName, target, false});
+  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), Options(header.structName, target));
   const std::filesystem::path check = dir.path / "check.c";
   WriteText(check, LayoutAssertions(layout, header.type));
   const std::string clang = "clang -target " + std::string(target) +
@@ -138,7 +148,7 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
              "struct item { char name[5]; _Bool ok; struct pos pos; float f; double d;\n"
              "  uint8_t raw[2]; int16_t v[2]; enum e kind; unsigned a : 3, b : 4;\n"
              "  union { int i; float g; } u; long double ld; };\n"),
-      {"item", "x86_64-linux-gnu", false});
+      Options("item"));
   const std::vector<FieldDesc> expected = {
       {5, FieldType::Asciiz, "name"},  {1, FieldType::Unsigned, "ok"},
       {2, FieldType::Signed, "pos.x"}, {2, FieldType::Signed, "pos.y"},
@@ -155,7 +165,7 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
 TEST_F(CHeaderLayout, ReadsNumbersBigEndianWhenAsked) {
   const RecordLayoutSpec layout =
       ReadCHeaderLayout(Header("struct s { unsigned u; int i; double d; char t[2]; };\n"),
-                        {"", "x86_64-linux-gnu", true});
+                        Options("", "x86_64-linux-gnu", true));
   const std::vector<FieldDesc> expected = {{4, FieldType::UnsignedBE, "u"},
                                            {4, FieldType::SignedBE, "i"},
                                            {8, FieldType::FloatBE, "d"},
@@ -168,8 +178,8 @@ TEST_F(CHeaderLayout, ListsTheStructsAndPicksOne) {
   const std::string h = Header(
       "struct a { int x; };\ntypedef struct { char c; } b;\n"
       "union u { int i; };\nstruct a;\n");
-  EXPECT_EQ(CHeaderStructs(h, "x86_64-linux-gnu"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(ReadCHeaderLayout(h, {"b"}).fields,
+  EXPECT_EQ(CHeaderStructs(h, {}), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(ReadCHeaderLayout(h, Options("b")).fields,
             (std::vector<FieldDesc>{{1, FieldType::Signed, "c"}}));
 }
 
@@ -177,7 +187,7 @@ TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
   const std::string h = Header("struct s { char c; long l; double d; };\n");
   const auto sizeOn = [&](const char* target) {
     std::size_t size = 0;
-    for (const FieldDesc& f : ReadCHeaderLayout(h, {"", target}).fields) size += f.Length;
+    for (const FieldDesc& f : ReadCHeaderLayout(h, Options("", target)).fields) size += f.Length;
     return size;
   };
   EXPECT_EQ(sizeOn("x86_64-linux-gnu"), 24u);
@@ -189,7 +199,7 @@ TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
 TEST_F(CHeaderLayout, BadInputSaysWhereAndWhat) {
   EXPECT_EQ(Message("struct s {\n  int a;\n  nonsense b;\n};\n"),
             dir_.path.string() + "/items.h:3: unknown type name 'nonsense'");
-  EXPECT_EQ(Message("struct s { int a; };\n", {"t"}),
+  EXPECT_EQ(Message("struct s { int a; };\n", Options("t")),
             dir_.path.string() + "/items.h: there is no struct \"t\" in the header");
   EXPECT_EQ(
       Message("struct s {\n  int n;\n  char data[];\n};\n"),
@@ -198,13 +208,146 @@ TEST_F(CHeaderLayout, BadInputSaysWhereAndWhat) {
   EXPECT_EQ(Message("struct s { int a; };\nstruct t { int b; };\n"),
             dir_.path.string() +
                 "/items.h: the header defines several structs (s, t): choose one with --struct");
-  EXPECT_EQ(Message("int x;\n"), dir_.path.string() + "/items.h: the header defines no struct");
+  EXPECT_EQ(
+      Message("int x;\n"),
+      dir_.path.string() +
+          "/items.h: the header defines no struct of its own; name one it includes with --struct");
   EXPECT_EQ(Message("struct s {\n  char many[70000][1];\n};\n"),
             dir_.path.string() +
                 "/items.h:2: the struct needs more than 65535 columns, the most a table has");
-  EXPECT_EQ(Message("struct s { int a; };\n", {"", "nonsense-target"}),
+  EXPECT_EQ(Message("struct s { int a; };\n", Options("", "nonsense-target")),
             dir_.path.string() +
                 "/items.h: the header cannot be read as C for the target \"nonsense-target\"");
+}
+
+// A header with the system's time_t and struct timeval, laid out as gcc lays it out for the
+// target: on the host, and for i386 where its C headers are installed.
+struct SystemTypesCase {
+  const char* name;
+  const char* target;
+  const char* gccFlags;
+  std::vector<std::string> defines;
+};
+
+class SystemTypes : public ::testing::TestWithParam<SystemTypesCase> {};
+
+TEST_P(SystemTypes, LayOutAsGccDoes) {
+  const SystemTypesCase& c = GetParam();
+  testing::TempDir dir("c-header-system-types");
+  const std::filesystem::path h = dir.path / "rec.h";
+  WriteText(h,
+            "#include <time.h>\n#include <sys/time.h>\n#include <sys/types.h>\n"
+            "struct rec { char c; time_t t; struct timeval tv; pid_t pid; off_t off; };\n");
+  std::string defines;
+  for (const std::string& d : c.defines) defines += " -D" + d;
+  WriteText(dir.path / "probe.c", "#include <time.h>\n");
+  const std::string probe = std::string("gcc ") + c.gccFlags + " -fsyntax-only " +
+                            Quoted((dir.path / "probe.c").string()) + " 2>/dev/null";
+  if (std::system(probe.c_str()) != 0) {
+    GTEST_SKIP() << "the C headers of " << c.target
+                 << " are not installed here (Debian: libc6-dev-i386)";
+  }
+  CHeaderOptions options = Options("rec", c.target);
+  options.defines = c.defines;
+  const RecordLayoutSpec layout = ReadCHeaderLayout(h.string(), options);
+  WriteText(dir.path / "check.c", LayoutAssertions(layout, "struct rec"));
+  const std::string gcc = std::string("gcc ") + c.gccFlags + defines +
+                          " -std=gnu11 -fsyntax-only " + Quoted((dir.path / "check.c").string());
+  EXPECT_EQ(std::system(gcc.c_str()), 0) << LayoutAssertions(layout, "struct rec");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SystemTypes,
+                         ::testing::Values(SystemTypesCase{"host", "x86_64-linux-gnu", "", {}},
+                                           SystemTypesCase{"i386", "i386-linux-gnu", "-m32", {}},
+                                           SystemTypesCase{
+                                               "i386_time64",
+                                               "i386-linux-gnu",
+                                               "-m32",
+                                               {"_TIME_BITS=64", "_FILE_OFFSET_BITS=64"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Headers made to crash, hang or exhaust the reader: each ends at once with a clear message or
+// a layout.
+struct HostileCase {
+  const char* name;
+  std::string (*text)();
+  const char* expected;  // a part of the error, or of the layout text when it reads
+};
+
+std::string NestedChain() {
+  std::string text = "struct s0 { int a; };\n";
+  for (int i = 1; i < 10000; ++i) {
+    text += "struct s" + std::to_string(i) + " { struct s" + std::to_string(i - 1) + " x; };\n";
+  }
+  return text;
+}
+
+// 20,000 structs, each held by one other as in a binary heap: only t0 holds them all.
+std::string ManyStructs() {
+  constexpr int kCount = 20000;
+  std::string text;
+  for (int i = kCount - 1; i >= 0; --i) {
+    text += "struct t" + std::to_string(i) + " { int v;";
+    for (int child : {2 * i + 1, 2 * i + 2}) {
+      if (child < kCount) {
+        text += " struct t" + std::to_string(child) + (child % 2 ? " l;" : " r;");
+      }
+    }
+    text += " };\n";
+  }
+  return text;
+}
+
+const HostileCase kHostile[] = {
+    {"TenThousandNestedStructs", NestedChain, "nested more than 256 deep"},
+    {"ZeroSizeElementsGiveNoColumns",
+     [] {
+       return std::string(
+           "struct e {};\nstruct s { struct e z[2147483647][2147483647]; int x; };\n");
+     },
+     "x i4\n"},
+    {"MillionsOfBitfieldElements",
+     [] {
+       return std::string("struct b { unsigned a:1; };\nstruct s { struct b z[12000000]; };\n");
+     },
+     "the struct needs more than 65535 columns"},
+    {"ManyColumnsOfManyElements",
+     [] { return std::string("struct p { int a, b, c; };\nstruct s { struct p z[30000]; };\n"); },
+     "the struct needs more than 65535 columns"},
+    {"TheOutermostOfTwentyThousand", ManyStructs, "\nl.r.v "},
+};
+
+class HostileHeader : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileHeader, EndsWithAMessageOrALayout) {
+  testing::TempDir dir("c-header-hostile");
+  const std::filesystem::path h = dir.path / "hostile.h";
+  WriteText(h, GetParam().text());
+  std::string result;
+  try {
+    result = LayoutText(ReadCHeaderLayout(h.string(), Options("")));
+  } catch (const Exception& e) {
+    result = e.what();
+  }
+  EXPECT_NE(result.find(GetParam().expected), std::string::npos) << result.substr(0, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileHeader, ::testing::ValuesIn(kHostile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CHeaderFiles, OnlyRegularFilesAreRead) {
+  testing::TempDir dir("c-header-files");
+  const std::string fifo = (dir.path / "fifo.h").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    try {
+      (void)ReadCHeaderLayout(path, Options(""));
+      ADD_FAILURE() << path << " was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.what(),
+                path + ": not a regular file (a device, FIFO or socket), so it is not read");
+    }
+  }
 }
 
 }  // namespace

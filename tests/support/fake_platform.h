@@ -47,6 +47,10 @@ class FakePlatform : public Platform {
   std::deque<std::optional<std::size_t>> choiceAnswers;
   std::vector<std::string> choicesShown;
 
+  // The C header options dialog: the answers (nullopt cancels), and the starts it was shown with.
+  std::deque<std::optional<CHeaderOptionTexts>> cHeaderOptionAnswers;
+  std::vector<CHeaderOptionTexts> cHeaderOptionsShown;
+
   std::string title = "Binary record editor";
   std::string status[2];
 
@@ -104,6 +108,17 @@ class FakePlatform : public Platform {
     }
     const auto a = choiceAnswers.front();
     choiceAnswers.pop_front();
+    return a;
+  }
+  std::optional<CHeaderOptionTexts> AskCHeaderOptions(const std::string&,
+                                                      const CHeaderOptionTexts& start) override {
+    cHeaderOptionsShown.push_back(start);
+    if (cHeaderOptionAnswers.empty()) {
+      ++unansweredQuestions;
+      return std::nullopt;
+    }
+    const auto a = cHeaderOptionAnswers.front();
+    cHeaderOptionAnswers.pop_front();
     return a;
   }
   void SetTitle(const std::string& t) override { title = t; }

@@ -49,17 +49,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineLayoutTest, TakesTheLayoutAndItsCHeaderOptions) {
-  const CommandLine line = ParseCommandLine(
-      {"--layout", "items.h", "--struct=item", "--target", "i386-linux-gnu", "--big-endian", "d"});
+  const CommandLine line =
+      ParseCommandLine({"--layout", "items.h", "--struct=item", "--target", "i386-linux-gnu",
+                        "--big-endian", "-I", "inc", "-Ione", "-D", "A=1", "-DB", "d"});
   EXPECT_EQ(line.action, Action::Run);
   EXPECT_EQ(line.layout, "items.h");
   EXPECT_EQ(line.cHeader.structName, "item");
   EXPECT_EQ(line.cHeader.target, "i386-linux-gnu");
   EXPECT_TRUE(line.cHeader.bigEndian);
+  EXPECT_EQ(line.cHeader.includeDirs, (std::vector<std::string>{"inc", "one"}));
+  EXPECT_EQ(line.cHeader.defines, (std::vector<std::string>{"A=1", "B"}));
   EXPECT_EQ(line.files, std::vector<std::string>{"d"});
   EXPECT_EQ(ParseCommandLine({"--layout"}).error, "option '--layout' needs a value");
   EXPECT_EQ(ParseCommandLine({"--struct", "s", "d"}).error,
-            "--struct, --target and --big-endian belong to --layout");
+            "--struct, --target, --big-endian, -I and -D belong to --layout");
+  EXPECT_EQ(ParseCommandLine({"--layout", "a.h", "-D", "1x"}).error,
+            "-D 1x: give a macro name, then =VALUE if it has one");
+  EXPECT_EQ(ParseCommandLine({"--layout", "a.h", "-I"}).error, "option '-I' needs a value");
 }
 
 TEST(CommandLineErrorTest, NamesTheOptionOnOneLine) {

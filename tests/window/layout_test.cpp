@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,9 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   const std::string build = "gcc -std=c11 -o '" + Path("w") + "' '" + Path("w.c") + "' && '" +
                             Path("w") + "' '" + Path("rec.bin") + "'";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), {"rec"}));
+  CHeaderOptions options;
+  options.structName = "rec";
+  ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), options));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
   for (const FieldDesc& f : form->document.Fields()) names.push_back(f.Name);
@@ -192,10 +195,52 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
 
 TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
   WriteFile(Path("two.h"), "struct a { int x; };\nstruct b { short y; };\n");
+  platform.cHeaderOptionAnswers = {CHeaderOptionTexts{"x86_64-linux-gnu", false, "", ""}};
   platform.choiceAnswers = {1};
   LoadLayout(Path("two.h"));
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
   EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Signed, "y"}}));
+}
+
+// The options dialog's include folders and definitions reach the header; a bad definition is
+// said and the dialog comes back; the header is read behind the progress dialog.
+TEST_F(LayoutTest, ACHeaderTakesTheOptionsOfTheDialog) {
+  std::filesystem::create_directory(Path("inc"));
+  WriteFile(Path("inc/part.h"), "#include <time.h>\nstruct part { WIDTH_T w; time_t t; };\n");
+  WriteFile(Path("rec.h"), "#include \"part.h\"\nstruct rec { struct part p; };\n");
+  SetLayout({{16, FieldType::Hex}}, 1);
+  platform.cHeaderOptionAnswers = {
+      CHeaderOptionTexts{"", false, Path("inc"), "1x"},
+      CHeaderOptionTexts{"x86_64-linux-gnu", true, Path("nowhere") + ":" + Path("inc"),
+                         "WIDTH_T=short UNUSED"}};
+  LoadLayout(Path("rec.h"));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"-D 1x: give a macro name, then =VALUE if it has one"});
+  ASSERT_EQ(platform.cHeaderOptionsShown.size(), 2u);
+  EXPECT_EQ(platform.cHeaderOptionsShown[1].includeDirs, Path("inc"));
+  EXPECT_EQ(platform.progressTitles,
+            (std::vector<std::string>{"Loading layout: " + Path("rec.h"),
+                                      "Loading layout: " + Path("rec.h"), "Converting: Layout"}));
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::SignedBE, "p.w"},
+                                                             {6, FieldType::Hex, "_pad@2"},
+                                                             {8, FieldType::SignedBE, "p.t"}}));
+  // The same header again starts from what was chosen.
+  platform.fileDialogAnswers = {Path("rec.h")};
+  platform.cHeaderOptionAnswers = {std::nullopt};
+  form->layouts.LoadChosen();
+  EXPECT_EQ(platform.cHeaderOptionsShown.back().defines, "WIDTH_T=short UNUSED");
+  EXPECT_EQ(platform.cHeaderOptionsShown.back().includeDirs, Path("nowhere") + ":" + Path("inc"));
+  EXPECT_TRUE(platform.cHeaderOptionsShown.back().bigEndian);
+}
+
+TEST_F(LayoutTest, LoadingACHeaderCanBeCancelled) {
+  WriteFile(Path("rec.h"), "struct rec { short w; };\n");
+  SetLayout({{2, FieldType::Hex}}, 1);
+  platform.cHeaderOptionAnswers = {CHeaderOptionTexts{"x86_64-linux-gnu", false, "", ""}};
+  platform.cancelAtReport = 1;
+  LoadLayout(Path("rec.h"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
 }
 
 TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {

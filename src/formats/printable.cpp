@@ -1,6 +1,6 @@
 #include "printable.h"
 
-namespace recedit::cli {
+namespace recedit {
 
 std::string Printable(std::string_view text) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -19,4 +19,4 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-}  // namespace recedit::cli
+}  // namespace recedit
