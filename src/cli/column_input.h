@@ -15,12 +15,13 @@ namespace recedit::cli {
 struct ColumnInput {
   std::unique_ptr<RecordFileReader> reader;
   std::vector<FieldDesc> fields;  // the layout the records were read with
-  std::size_t field = 0;           // from 0
+  std::size_t field = 0;          // from 0
 };
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the
 // --column. Throws UsageError for a column the layout has not, DataError for a file whose
-// records cannot be read, or (with wholeRecords) that ends in a partial record.
+// records cannot be read, or (with wholeRecords) that ends in a partial record that a write
+// would lose (see RequireWholeRecords).
 [[nodiscard]] ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format,
                                           CliIo& io, bool wholeRecords);
 
