@@ -186,6 +186,8 @@ TEST_F(LayoutCompareUiTest, TheEditorAndTheCliFindTheSameTwoCellsAndTakingThemWr
   EXPECT_EQ(EditorDiff(), cli);
 
   // Each difference in turn, its other value taken with the keys, then saved.
+  window->activateWindow();  // the warning box had the keys
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   for (int i = 0; i < 2; ++i) {
     QTest::keyClick(window.get(), Qt::Key_F7);
     QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
