@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "block_file.h"
@@ -90,8 +91,11 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string leading =
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
   InterruptCleanup cleanup;
-  RecordFileWriter writer(*options.output, format, fields, leading);
-  cleanup.Arm(writer.TemporaryPath());
+  std::optional<RecordFileWriter> writer;
+  cleanup.Add([&] {
+    writer.emplace(*options.output, format, fields, leading);
+    return writer->TemporaryPath();
+  });
   const RowEncoder encoder(fields, fields.size());
 
   std::uint64_t problems = 0;
@@ -112,7 +116,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                  std::to_string(fields.size()) + " fields");
       continue;
     }
-    std::uint8_t* record = problems == 0 ? writer.NextRecord() : nullptr;
+    std::uint8_t* record = problems == 0 ? writer->NextRecord() : nullptr;
     for (std::size_t j = 0; j < fields.size(); ++j) {
       const std::string problem = CheckCell(row.cells[j], fields[j], work, text);
       if (!problem.empty()) {
@@ -128,7 +132,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
            << " was not written\n";
     return kExitDataError;
   }
-  writer.Finish();
+  writer->Finish();
   return kExitOk;
 }
 

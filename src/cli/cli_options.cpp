@@ -222,7 +222,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return R"(Usage:
-  recedit-cli info FILE                     the header items, the fields and the record count
+  recedit-cli info FILE                     the header items, the fields and the record count;
+                                            without a layout or a field table, the header
+                                            items that fit the file and the records they give
   recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
   recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
                                             to a record file

@@ -1,17 +1,27 @@
+#include <optional>
+
 #include "cli_commands.h"
 #include "column_input.h"
+#include "interrupt_cleanup.h"
 #include "record_sort.h"
 
 namespace recedit::cli {
 
 int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, true);
+  const RecordFileReader& reader = *input.reader;
   const std::string& path = *options.output;
-  RecordFileWriter out(path, format, input.fields);
+  // The bytes around the records are written back in their places, as a save does.
+  InterruptCleanup cleanup;
+  std::optional<RecordFileWriter> out;
+  cleanup.Add([&] {
+    out.emplace(path, format, input.fields, reader.Header().leading);
+    return out->TemporaryPath();
+  });
   SortRecordStream(*input.reader, input.field,
-                   options.descending ? SortDirection::Descending : SortDirection::Ascending, out,
-                   path);
-  out.Finish();
+                   options.descending ? SortDirection::Descending : SortDirection::Ascending, *out,
+                   path, kSortMemoryBytes, &cleanup);
+  out->Finish(reader.ReadPartialRecord());
   return kExitOk;
 }
 
