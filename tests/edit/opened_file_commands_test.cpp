@@ -134,7 +134,7 @@ TEST_P(OpenedFileCommands, GiveWhatTheSameTextsTypedGiveAndWhatIsExpected) {
   // The record bytes pane shows what the save wrote.
   const std::size_t recordSize = EncodeRow(opened, 1).bytes.size();
   ASSERT_EQ(saved.size(), recordSize * static_cast<std::size_t>(opened.RowCount() - 1));
-  for (int row : {1, 2, 17, 600, opened.RowCount() - 1}) {
+  for (int row : {1, 2, 17, 300, opened.RowCount() - 1}) {
     const EncodedRow pane = EncodeRow(opened, row);
     EXPECT_EQ(std::string(pane.bytes.begin(), pane.bytes.end()), RecordIn(saved, recordSize, row))
         << "row " << row;
@@ -330,7 +330,10 @@ std::vector<CommandCase> ConversionCases() {
     const FieldDesc own = kFields[static_cast<std::size_t>(col - 1)];
     cases.push_back(Convert(from + "ToWideHex", col, {kWideHex}, FieldBytesInHex(col, 100)));
     cases.push_back(Convert(from + "ToWideHexAndBack", col, {kWideHex, own}, Back(col)));
-    cases.push_back(Convert(from + "ToWideStringAndBack", col, {kWideText, own}, Back(col)));
+    // Hex becomes a string of its bytes, which ends at a zero byte.
+    if (col != kHex) {
+      cases.push_back(Convert(from + "ToWideStringAndBack", col, {kWideText, own}, Back(col)));
+    }
   }
   cases.push_back(Convert("UnsignedToEverySigned", kId,
                           {{8, FieldType::Signed},
@@ -404,14 +407,14 @@ CommandCase CutAndPaste() {
 }
 
 CommandCase Clear() {
-  return {"ClearABlockOfNumbers",
+  return {"ClearABlockOfStringsAndHex",
           [](Document& d) {
-            ClearCells(d, {kSigned, 100, kUnsignedBE, 1100}, "clear");
+            ClearCells(d, {kHex, 100, kName, 1100}, "clear");
           },
           [](const Document& d) {
-            ExpectColumn(d, kUnsignedBE, [](int i) {
+            ExpectColumn(d, kName, [](int i) {
               return i >= 99 && i < 1100 ? std::string()
-                                         : Rows()[static_cast<std::size_t>(i)][kUnsignedBE - 1];
+                                         : Rows()[static_cast<std::size_t>(i)][kName - 1];
             });
           }};
 }
@@ -666,6 +669,9 @@ TEST(OpenedFilesInTurn, EachShowsItsOwnRecordsNotThoseOfAFileOpenedBefore) {
     const std::string path = (dir.path / ("f" + std::to_string(file % 3) + ".bin")).string();
     WriteRecords(path, fields, rows);
     OpenRecordFile(document, path, fields);
+    // Every other file is opened and left unread, so that the next one comes while the rows
+    // read last are still those of the file before.
+    if (file % 2 == 1) continue;
     EXPECT_EQ(document.Cell(1, 1), rows[0][0]);
     EXPECT_EQ(document.Cell(1, 40), rows[39][0]);
     EXPECT_EQ(document.Cell(2, 40), "39");

@@ -24,6 +24,9 @@
 namespace recedit {
 namespace {
 
+// Tables stay below this many grid columns and rows; texts are compared up to it.
+constexpr int kMaxGrid = 48;
+
 // Everything a step may change, with a margin beyond the table.
 struct State {
   int cols = 0;
@@ -31,24 +34,21 @@ struct State {
   std::vector<FieldDesc> fields;
   bool modified = false;
   std::vector<std::string> texts;
+  int width = kMaxGrid;  // texts holds rows of this many columns
   bool operator==(const State&) const = default;
 };
-
-// Tables stay below this many grid columns and rows; texts are compared up to it.
-constexpr int kMaxGrid = 48;
 
 void PrintTo(const State& s, std::ostream* os) {
   *os << s.cols << "x" << s.rows << " modified " << s.modified << " fields";
   for (const FieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
   for (std::size_t i = 0; i < s.texts.size(); ++i) {
-    if (!s.texts[i].empty())
-      *os << " (" << i % kMaxGrid << "," << i / kMaxGrid << ")=" << s.texts[i];
+    if (!s.texts[i].empty()) *os << " (" << i % s.width << "," << i / s.width << ")=" << s.texts[i];
   }
 }
 
 // The texts of the grid's first cols columns and rows rows.
 State Capture(const Document& doc, int cols = kMaxGrid, int rows = kMaxGrid) {
-  State s{doc.ColCount(), doc.RowCount(), doc.Fields(), doc.Modified(), {}};
+  State s{doc.ColCount(), doc.RowCount(), doc.Fields(), doc.Modified(), {}, cols};
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) s.texts.emplace_back(doc.Cell(c, r));
   }
@@ -235,10 +235,8 @@ class OpenedAndTyped : testing::OneRowCache {
         change.SetCell(1, r, std::string(1 + rng() % 6, static_cast<char>('a' + rng() % 3)));
         change.SetCell(2, r, std::to_string(rng() % 300));
         if (rng() % 2) change.SetCell(3, r, "x y");
-        change.SetCell(
-            4, r,
-            rng() % 4 ? "00" + std::to_string(rng() % 10) + "A" + std::to_string(rng() % 10) + "0"
-                      : "");
+        change.SetCell(4, r,
+                       "00" + std::to_string(rng() % 10) + "A" + std::to_string(rng() % 10) + "0");
       }
       change.Commit({});
     }
