@@ -100,6 +100,9 @@ TEST_P(OpenedDocumentChanges, GiveTheSameCellsAndUndoBringsTheFileBack) {
   for (Document* document : {&typed, &opened}) {
     Change change(*document, "change");
     GetParam().apply(change);
+    // Rows that moved show their new numbers, as every command that moves rows leaves them.
+    change.RenumberRowsFrom(1);
+    change.NumberHeaders();
     change.Commit({});
   }
   EXPECT_TRUE(SameCells(AllCells(opened), AllCells(typed)));

@@ -682,5 +682,40 @@ TEST(OpenedFilesInTurn, EachShowsItsOwnRecordsNotThoseOfAFileOpenedBefore) {
   }
 }
 
+// --- A column of short records widened to wide hex: its texts outgrow what the record gave.
+
+TEST(OpenedShortRecords, WidenedToWideHexKeepTheirOtherTextsAndSaveAsTyped) {
+  const OneRowCache oneRow;
+  const TempDir dir("recedit-opened");
+  const std::vector<FieldDesc> fields = {{1, FieldType::Unsigned}, {3, FieldType::Asciiz}};
+  TableRows rows;
+  for (int r = 0; r < kRecords; ++r)
+    rows.push_back({std::to_string(r % 256), "t" + std::to_string(r % 97)});
+  Document typed;
+  Document opened;
+  MakeTable(typed, TableSource::Typed, fields, rows, "");
+  MakeTable(opened, TableSource::Opened, fields, rows, (dir.path / "short.bin").string());
+  for (Document* document : {&typed, &opened}) {
+    ASSERT_FALSE(ConvertColumns(*document, 1, 1, FieldType::Hex, 100, AnswerYes).has_value());
+  }
+  int wrong = 0;
+  for (int r = 1; r <= kRecords; ++r) {
+    // The other column's text is taken first, then the wide one decoded beside it.
+    const std::string_view other = opened.Cell(2, r);
+    const std::string_view wide = opened.Cell(1, r);
+    wrong += other != rows[static_cast<std::size_t>(r - 1)][1];
+    wrong += wide.size() != 200 || wide != typed.Cell(1, r);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(SameCells(AllCells(opened), AllCells(typed)));
+  WriteRecordFile((dir.path / "opened.bin").string(), HeaderItems{}, opened);
+  WriteRecordFile((dir.path / "typed.bin").string(), HeaderItems{}, typed);
+  EXPECT_EQ(ReadFile((dir.path / "opened.bin").string()),
+            ReadFile((dir.path / "typed.bin").string()));
+  const EncodedRow pane = EncodeRow(opened, 500);
+  EXPECT_EQ(std::string(pane.bytes.begin(), pane.bytes.end()),
+            ReadFile((dir.path / "typed.bin").string()).substr(499 * 103, 103));
+}
+
 }  // namespace
 }  // namespace recedit::testing

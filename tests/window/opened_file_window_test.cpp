@@ -176,7 +176,9 @@ TEST_P(OpenedFileWindow, InsertingDeletingAndMovingRowsThenSaving) {
 }
 
 TEST_P(OpenedFileWindow, FindingAndReplacingWithARegularExpressionThenSaving) {
-  SearchRequest request{.text = "^b( b)?$", .options = {.regularExpression = true}};
+  SearchRequest request;
+  request.text = "^b( b)?$";
+  request.options.regularExpression = true;
   request.columns = ColumnScope{kWord, kWord};
   form->search.ReplaceAllMatches(request, "c\\1");
   platform.messages.clear();
