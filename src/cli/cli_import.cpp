@@ -13,6 +13,7 @@
 #include "interrupt_cleanup.h"
 #include "record_file_writer.h"
 #include "record_layout.h"
+#include "row_encoding.h"
 #include "same_file.h"
 #include "table_text.h"
 
@@ -91,7 +92,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   InterruptCleanup cleanup;
   RecordFileWriter writer(*options.output, format, fields, leading);
   cleanup.Arm(writer.TemporaryPath());
-  const RecordLayout& layout = writer.Layout();
+  const RowEncoder encoder(fields, fields.size());
 
   std::uint64_t problems = 0;
   const auto report = [&](std::uint64_t line, std::size_t field, const std::string& message) {
@@ -118,10 +119,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
         report(row.line, j + 1, problem);
         record = nullptr;
       }
-      if (record) {
-        const RecordLayout::Field& f = layout.fields[j];
-        EncodeField(text, f.type, f.length, record + f.offset);
-      }
+      if (record) encoder.EncodeStored(j, text, record);
     }
   }
   if (problems > 0) {

@@ -35,18 +35,4 @@ ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format
   return input;
 }
 
-std::string_view FieldKeyText(const std::uint8_t* record, const RecordLayout::Field& field,
-                              char* scratch) {
-  if (field.type == FieldType::Hex) {
-    return {reinterpret_cast<const char*>(record + field.offset), field.length};
-  }
-  return DecodeField(record + field.offset, field.type, field.length, scratch);
-}
-
-ValueOrder FieldKeyOrder(const RecordLayout::Field& field) {
-  if (field.type == FieldType::Hex) return ValueOrder(nullptr);
-  const FieldDesc desc{field.length, field.type};
-  return ValueOrder(&desc);
-}
-
 }  // namespace recedit::cli

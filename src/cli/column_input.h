@@ -15,7 +15,7 @@ namespace recedit::cli {
 struct ColumnInput {
   std::unique_ptr<RecordFileReader> reader;
   std::vector<FieldDesc> fields;  // the layout the records were read with
-  std::size_t field = 0;           // from 0
+  std::size_t field = 0;          // from 0
 };
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the
@@ -23,12 +23,5 @@ struct ColumnInput {
 // records cannot be read, or (with wholeRecords) that ends in a partial record.
 [[nodiscard]] ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format,
                                           CliIo& io, bool wholeRecords);
-
-// The text of a field that orders as the editor's cell text does, and its order: the cell text,
-// except for hex, whose bytes themselves order the same as its digits. scratch has
-// kDecodeScratch bytes; the view lives in record or scratch.
-[[nodiscard]] std::string_view FieldKeyText(const std::uint8_t* record,
-                                            const RecordLayout::Field& field, char* scratch);
-[[nodiscard]] ValueOrder FieldKeyOrder(const RecordLayout::Field& field);
 
 }  // namespace recedit::cli

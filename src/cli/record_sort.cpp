@@ -13,6 +13,7 @@
 
 #include "column_input.h"
 #include "exception.h"
+#include "record_layout.h"
 #include "record_order.h"
 
 namespace recedit::cli {
@@ -70,7 +71,8 @@ class Sorter {
          const std::string& outPath, std::size_t memoryBytes)
       : reader_(reader),
         field_(reader.Header().layout.fields[field]),
-        order_(FieldKeyOrder(field_)),
+        desc_{field_.length, field_.type},
+        order_(&desc_),
         direction_(direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(std::max<std::size_t>(1, memoryBytes / (recordSize_ + kSortBytesPerRecord))),
@@ -105,9 +107,10 @@ class Sorter {
   std::vector<std::uint32_t> SortChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t n = chunk.size() / recordSize_;
     RecordOrder order(n, 1, direction_);
-    char scratch[kDecodeScratch];
+    std::vector<char> scratch(DecodeScratchSize(field_.type, field_.length));
     order.AddKey(order_, [&](std::size_t i) {
-      return FieldKeyText(chunk.data() + i * recordSize_, field_, scratch);
+      return DecodeField(chunk.data() + i * recordSize_ + field_.offset, field_.type, field_.length,
+                         scratch.data());
     });
     return order.Sort();
   }
@@ -128,7 +131,7 @@ class Sorter {
     std::vector<std::uint8_t> buffer;
     std::size_t at = 0;
     std::size_t end = 0;
-    char scratch[kDecodeScratch];
+    std::vector<char> scratch;
   };
 
   // Reads the run's next block; false at its end.
@@ -155,11 +158,13 @@ class Sorter {
       runs[i].file = runs_.File(i);
       std::rewind(runs[i].file);
       runs[i].buffer.resize(perRun);
+      runs[i].scratch.resize(DecodeScratchSize(field_.type, field_.length));
       if (Refill(runs[i], i)) live.push_back(i);
     }
     const auto key = [&](std::size_t i) {
       RunReader& run = runs[i];
-      return FieldKeyText(run.buffer.data() + run.at, field_, run.scratch);
+      return DecodeField(run.buffer.data() + run.at + field_.offset, field_.type, field_.length,
+                         run.scratch.data());
     };
     // The heap's top is the run whose record comes next; equal keys go by run, as the runs hold
     // the records in their order.
@@ -178,6 +183,7 @@ class Sorter {
 
   RecordFileReader& reader_;
   RecordLayout::Field field_;
+  FieldDesc desc_;
   ValueOrder order_;
   SortDirection direction_;
   std::size_t recordSize_;

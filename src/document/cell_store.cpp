@@ -13,6 +13,13 @@ const CellRow kEmptyRow;
 constexpr std::size_t kDecodeRoom = 32;
 std::atomic<std::uint64_t> nextStoreId{1};
 constexpr std::size_t kDefaultCacheRows = 16;
+// A row leaving the cache frees its texts in the sanitizer build, so that a view used past its
+// row's life is caught there; elsewhere its buffer is kept for the next row.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kCheckedRowLifetime = true;
+#else
+constexpr bool kCheckedRowLifetime = false;
+#endif
 std::atomic<std::size_t> cacheRows{kDefaultCacheRows};
 
 }  // namespace
@@ -23,6 +30,7 @@ struct CellStore::Cache {
   struct Entry {
     int row = -1;
     std::uint64_t generation = 0;
+    std::uint64_t lastUse = 0;  // the row read longest ago goes first
     bool whole = false;         // every column decoded
     bool header = false;        // the header cell decoded
     std::vector<bool> columns;  // which data columns are decoded
@@ -30,7 +38,10 @@ struct CellStore::Cache {
     CellRow cells;
   };
   std::vector<Entry> entries = std::vector<Entry>(cacheRows.load(std::memory_order_relaxed));
-  std::size_t next = 0;
+  std::uint64_t uses = 0;
+  // The room a row takes for every text its columns can give, as of roomGeneration.
+  std::uint64_t roomGeneration = 0;
+  std::size_t room = 0;
   RecordScratch scratch;
 };
 
@@ -40,8 +51,6 @@ void SetRowCacheRowsForTests(std::size_t rows) {
 
 CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
 CellStore::~CellStore() = default;
-
-RecordScratch& CellStore::ThreadScratch() const { return ThreadCache().scratch; }
 
 CellStore::Cache& CellStore::ThreadCache() const {
   thread_local std::uint64_t lastStore = 0;
@@ -115,24 +124,28 @@ const CellRow& CellStore::Decoded(int row, int col) const {
   Cache& cache = ThreadCache();
   const std::uint64_t generation = generation_.load(std::memory_order_relaxed);
   Cache::Entry* e = nullptr;
+  Cache::Entry* oldest = &cache.entries[0];
   for (Cache::Entry& candidate : cache.entries) {
     if (candidate.row == row && candidate.generation == generation) e = &candidate;
+    if (candidate.lastUse < oldest->lastUse) oldest = &candidate;
   }
   if (!e) {
-    e = &cache.entries[cache.next];
-    cache.next = (cache.next + 1) % cache.entries.size();
+    e = oldest;
     e->row = row;
     e->generation = generation;
     e->whole = e->header = e->unreadable = false;
     e->columns.assign(columnMap_.size(), false);
+    if constexpr (kCheckedRowLifetime) e->cells = CellRow();
     e->cells.Clear();
+    if (cache.roomGeneration != generation) {
+      cache.room = DecodedRowRoom();
+      cache.roomGeneration = generation;
+    }
     // Room for every text the record can give, so that decoding one more column never moves
     // the texts already handed out.
-    const std::size_t fields = source_ ? static_cast<std::size_t>(source_->FieldCount()) : 0;
-    const std::uint64_t room = source_ ? 2 * source_->RecordSize() : 0;
-    e->cells.Reserve(static_cast<int>(columnMap_.size()),
-                     static_cast<std::size_t>(room) + (fields + 1) * (kDecodeRoom + 16));
+    e->cells.Reserve(static_cast<int>(columnMap_.size()), cache.room);
   }
+  e->lastUse = ++cache.uses;
   const bool fromFile = ref.kind() == RowRef::Kind::Source && source_;
   if (col < 0 && !e->whole) {
     if (!e->header) DecodeHeader(row, e->cells);
@@ -152,6 +165,19 @@ const CellRow& CellStore::Decoded(int row, int col) const {
     e->columns[col] = true;
   }
   return e->cells;
+}
+
+std::size_t CellStore::DecodedRowRoom() const {
+  std::size_t room = kDecodeRoom;  // the header's number
+  for (std::size_t c = 1; c < columnMap_.size(); ++c) {
+    const ColumnSource& shown = columnMap_[c];
+    if (shown.values) room += shown.values->TextRoom();
+    if (source_ && shown.field >= 1 && shown.field <= source_->FieldCount()) {
+      const FieldDesc& field = source_->Fields()[static_cast<std::size_t>(shown.field - 1)];
+      room += CodecOrString(field.Type).TextRoom(field.Length);
+    }
+  }
+  return room;
 }
 
 const CellRow& CellStore::Row(int row) const { return Decoded(row, -1); }

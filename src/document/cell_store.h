@@ -41,8 +41,9 @@ class CellStore {
   CellStore& operator=(const CellStore&) = delete;
   ~CellStore();
 
-  // The cell's text, and every byte it stores (CellRow). Valid until the store changes or 15
-  // other rows have been read on this thread.
+  // The cell's text, and every byte it stores (CellRow). Valid until the store changes or
+  // another row is read on this thread (the sanitizer build frees it then, so that a use past
+  // that is caught); a caller that keeps texts across rows copies them.
   [[nodiscard]] std::string_view Get(int col, int row) const;
   [[nodiscard]] std::string_view Stored(int col, int row) const;
   // Replaces what the cell stores, whole.
@@ -98,12 +99,6 @@ class CellStore {
     return col > 0 && static_cast<std::size_t>(col) < columnMap_.size() ? columnMap_[col].values
                                                                         : nullptr;
   }
-  // What column col stores for the file's record (needs a source); nullopt when the record
-  // could not be read. The view lives in scratch until it reads again.
-  [[nodiscard]] std::optional<std::string_view> RecordCell(int col, std::uint64_t record,
-                                                           RecordScratch& scratch) const;
-  // This thread's room for RecordCell, shared with the rows it decodes.
-  [[nodiscard]] RecordScratch& ThreadScratch() const;
   // How many of the count rows from row on show the file's records one after another, unwritten,
   // the first being row's; by pieces, not rows.
   [[nodiscard]] int SourceRun(int row, int count) const;
@@ -120,9 +115,15 @@ class CellStore {
  private:
   struct Cache;
   [[nodiscard]] Cache& ThreadCache() const;
+  // What column col stores for the file's record (needs a source); nullopt when the record
+  // could not be read. The view lives in scratch until it reads again.
+  [[nodiscard]] std::optional<std::string_view> RecordCell(int col, std::uint64_t record,
+                                                           RecordScratch& scratch) const;
   // The row as read on this thread, decoded at least in column col (every column for -1).
   [[nodiscard]] const CellRow& Decoded(int row, int col) const;
   void DecodeHeader(int row, CellRow& out) const;
+  // The most bytes the texts of one row read from the source can take.
+  [[nodiscard]] std::size_t DecodedRowRoom() const;
   // False when the record could not be read.
   bool DecodeColumn(RowRef ref, int col, CellRow& out, RecordScratch& scratch) const;
   [[nodiscard]] CellRow MakeOwn(int row) const;

@@ -1,5 +1,7 @@
 #include "converted_column.h"
 
+#include <algorithm>
+
 namespace recedit {
 
 ConvertedColumn::ConvertedColumn(const FieldDesc& field, std::uint64_t records,
@@ -20,6 +22,7 @@ void ConvertedColumn::Set(std::uint64_t record, std::string_view text) {
   set_[record] = true;
   if (codec_.DecodeStored(field, length_, scratch_.data()) != text) {
     texts_.insert_or_assign(record, std::string(text));
+    longestText_ = std::max(longestText_, text.size());
   } else {
     texts_.erase(record);
   }
@@ -35,6 +38,10 @@ std::optional<std::string_view> ConvertedColumn::Text(std::uint64_t record,
   }
   if (scratch.values.size() < scratch_.size()) scratch.values.resize(scratch_.size());
   return codec_.DecodeStored(bytes_.data() + record * length_, length_, scratch.values.data());
+}
+
+std::size_t ConvertedColumn::TextRoom() const {
+  return std::max({codec_.TextRoom(length_), longestText_, under_ ? under_->TextRoom() : 0});
 }
 
 std::size_t ConvertedColumn::Bytes() const {

@@ -31,6 +31,8 @@ class ConvertedColumn {
   // The text record shows, decoded into scratch; nullopt for a record left as the file holds it.
   [[nodiscard]] std::optional<std::string_view> Text(std::uint64_t record,
                                                      RecordScratch& scratch) const;
+  // The most bytes Text can give.
+  [[nodiscard]] std::size_t TextRoom() const;
   // The memory the values take.
   [[nodiscard]] std::size_t Bytes() const;
 
@@ -42,6 +44,7 @@ class ConvertedColumn {
   std::vector<std::uint8_t> bytes_;
   std::vector<bool> set_;
   std::unordered_map<std::uint64_t, std::string> texts_;
+  std::size_t longestText_ = 0;  // of texts_ as they came
   std::string scratch_;
 };
 

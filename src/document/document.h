@@ -90,11 +90,6 @@ class Document {
   [[nodiscard]] std::optional<std::uint64_t> FileRecordOf(int row) const {
     return cells_.SourceRecord(row);
   }
-  // What column col stores for record of the open file, as an unwritten row showing it would;
-  // empty when the record could not be read. Valid until this thread reads a record again.
-  [[nodiscard]] std::string_view StoredRecordCell(int col, std::uint64_t record) const {
-    return cells_.RecordCell(col, record, cells_.ThreadScratch()).value_or(std::string_view());
-  }
   // What column col shows for the file's records in place of their field (a conversion's
   // values); null for none.
   [[nodiscard]] std::shared_ptr<const ConvertedColumn> ConvertedColumnOf(int col) const {
@@ -149,7 +144,17 @@ class Document {
   // moves are turned back.
   struct Record {
     enum class Kind {
-      Rows, HeaderCells, Shape, Fields, Rotate, MoveRow, MoveColumn, Pieces, ColumnMap, OuterBytes };
+      Rows,
+      HeaderCells,
+      Shape,
+      Fields,
+      Rotate,
+      MoveRow,
+      MoveColumn,
+      Pieces,
+      ColumnMap,
+      OuterBytes
+    };
     Kind kind = Kind::Rows;
     int first = 0;   // first row; the move's origin
     int second = 0;  // the rotation's middle; the move's target

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,10 @@ class FieldCodec {
 
   // Room in chars that Decode needs in its scratch.
   [[nodiscard]] virtual std::size_t DecodeRoom(std::uint16_t length) const;
+  // The most bytes DecodeStored can give for a field of this length.
+  [[nodiscard]] std::size_t TextRoom(std::uint16_t length) const {
+    return std::max<std::size_t>(DecodeRoom(length), length);
+  }
   // The cell text of the field's length bytes; a view of source or of scratch.
   [[nodiscard]] virtual std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
                                                 char* scratch) const = 0;

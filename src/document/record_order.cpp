@@ -70,7 +70,7 @@ void RecordOrder::AddKey(const ValueOrder& order,
     key.texts.resize(records_);
     for (std::size_t i = 0; i < records_; ++i) {
       if (i % kRecordsPerReport == 0) Report(i == 0 ? 0 : kRecordsPerReport);
-      key.texts[i] = text(i);
+      key.texts[i] = texts_.Keep(text(i));
     }
   } else {
     key.numbers.resize(records_);
@@ -84,7 +84,7 @@ void RecordOrder::AddKey(const ValueOrder& order,
       key.ranks[i] = n.rank;
       if (n.rank != KeyRank::NoNumber) continue;
       if (key.texts.empty()) key.texts.resize(records_);
-      key.texts[i] = cell;
+      key.texts[i] = texts_.Keep(cell);
     }
   }
   Report(records_ % kRecordsPerReport);
@@ -132,6 +132,7 @@ std::vector<std::uint32_t> RecordOrder::Sort() {
     });
   }
   keys_.clear();
+  texts_.Clear();
   ReportProgress(progress_, total_, total_);
   return sorted;
 }

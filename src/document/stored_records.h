@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,7 @@ namespace recedit {
 // Room a reader of stored records keeps for itself: the block of records read last and the
 // texts decoded from one. One per thread that reads.
 struct RecordScratch {
-  const void* blockOwner = nullptr;  // the records the block was read from
+  std::uint64_t blockOwner = 0;  // the id of the records the block was read from (never 0)
   std::vector<std::uint8_t> block;
   std::uint64_t blockFirst = 0;
   std::uint64_t blockRecords = 0;
@@ -25,7 +26,13 @@ struct RecordScratch {
 // safe from several threads at once, each with its own scratch.
 class StoredRecords {
  public:
+  StoredRecords();
+  StoredRecords(const StoredRecords&) = delete;
+  StoredRecords& operator=(const StoredRecords&) = delete;
   virtual ~StoredRecords() = default;
+  // Given to no other records in this process, so that a scratch knows whose block it holds
+  // (an address may be reused by records made later).
+  [[nodiscard]] std::uint64_t Id() const { return id_; }
   [[nodiscard]] virtual std::uint64_t Count() const = 0;
   // The fields the records were read with; a record decodes into a text per field.
   [[nodiscard]] virtual const std::vector<FieldDesc>& Fields() const = 0;
@@ -49,6 +56,15 @@ class StoredRecords {
     }
     return true;
   }
+  // Where record first lies in an open file that the kernel can copy from, the records after it
+  // following; nullopt when the records lie in no such file.
+  struct FilePlace {
+    int descriptor;
+    std::uint64_t offset;
+  };
+  [[nodiscard]] virtual std::optional<FilePlace> PlaceInFile(std::uint64_t /*first*/) const {
+    return std::nullopt;
+  }
   // Copies count records from first, as the file holds them, to out. False when they could no
   // longer be read.
   virtual bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const = 0;
@@ -57,6 +73,9 @@ class StoredRecords {
   [[nodiscard]] virtual std::string Failure() const = 0;
   // How many reads failed so far.
   [[nodiscard]] virtual std::uint64_t FailedReads() const = 0;
+
+ private:
+  const std::uint64_t id_;
 };
 
 }  // namespace recedit

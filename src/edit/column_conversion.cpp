@@ -53,8 +53,7 @@ class ColumnConversion {
       for (int r = 1; r < rows_; ++r) {
         Report(r);
         const auto record = values ? doc_.FileRecordOf(r) : std::nullopt;
-        const std::string_view stored =
-            record ? doc_.StoredRecordCell(c, *record) : doc_.StoredCell(c, r);
+        const std::string_view stored = doc_.StoredCell(c, r);
         const std::string_view text = CellTextOf(stored);
         // Runs even when no more questions are due: a text whose conversion throws must throw
         // before anything has changed.

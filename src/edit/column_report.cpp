@@ -1,5 +1,7 @@
 #include "column_report.h"
 
+#include "read_failure_guard.h"
+
 namespace recedit {
 
 namespace {
@@ -9,6 +11,7 @@ constexpr int kRowsPerReport = 65536;
 }  // namespace
 
 ColumnReport ReportColumn(const Document& document, int column, const Progress& progress) {
+  const ReadFailureGuard failures(document);
   const int rows = document.RowCount();
   ColumnStatistics statistics(document.FieldOfColumn(column));
   const bool numeric = statistics.Order().Numeric();
@@ -17,6 +20,7 @@ ColumnReport ReportColumn(const Document& document, int column, const Progress& 
     if (r % kRowsPerReport == 0) ReportProgress(progress, static_cast<std::uint64_t>(r), total);
     statistics.Add(document.RowAt(r).Get(column));
   }
+  failures.Check();
   ColumnReport report{.column = column, .figures = statistics.Figures(), .histogram = {}};
   if (numeric && report.figures.hasRange) {
     NumberHistogram histogram(statistics.Order(), report.figures.low, report.figures.high,

@@ -18,7 +18,8 @@ struct ColumnReport {
 };
 
 // Reads the column's cells twice (the figures, then the histogram). Reports progress in cells;
-// a cancel throws OperationCancelled. Changes nothing.
+// a cancel throws OperationCancelled, a record of the open file that could not be read
+// CommandRefused (ReadFailureGuard). Changes nothing.
 [[nodiscard]] ColumnReport ReportColumn(const Document& document, int column,
                                         const Progress& progress = {});
 

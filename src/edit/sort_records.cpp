@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "read_failure_guard.h"
+
 namespace recedit {
 
 bool SortRecords(Document& document, const std::vector<int>& keyColumns, SortDirection direction,
@@ -10,6 +12,7 @@ bool SortRecords(Document& document, const std::vector<int>& keyColumns, SortDir
   const int records = document.RowCount() - 1;
   if (records < 2 || keyColumns.empty()) return false;
   const auto count = static_cast<std::size_t>(records);
+  const ReadFailureGuard failures(document);
   std::vector<std::uint32_t> order;
   {
     RecordOrder sorter(count, keyColumns.size(), direction, progress);
@@ -18,6 +21,7 @@ bool SortRecords(Document& document, const std::vector<int>& keyColumns, SortDir
         return document.RowAt(static_cast<int>(i) + 1).Get(col);
       });
     }
+    failures.Check();
     order = sorter.Sort();
   }
   bool moved = false;

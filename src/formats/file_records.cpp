@@ -50,14 +50,14 @@ bool FileRecords::Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* o
 
 const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scratch) const {
   if (index >= count_ || layout_.recordSize == 0) return nullptr;
-  if (scratch.blockOwner != this || index < scratch.blockFirst ||
+  if (scratch.blockOwner != Id() || index < scratch.blockFirst ||
       index >= scratch.blockFirst + scratch.blockRecords) {
     const std::uint64_t per = std::max<std::uint64_t>(1, kScratchBlockBytes / layout_.recordSize);
     std::uint64_t first = index - index % per;
     std::uint64_t n = std::min(per, count_ - first);
     scratch.block.resize(static_cast<std::size_t>(n * layout_.recordSize));
     scratch.blockRecords = 0;
-    scratch.blockOwner = this;
+    scratch.blockOwner = Id();
     // A file cut short may still hold this record, though not the whole block.
     if (!file_->TryReadRecords(first, n, scratch.block.data())) {
       first = index;

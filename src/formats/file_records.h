@@ -27,8 +27,9 @@ class FileRecords final : public StoredRecords {
                                        RecordScratch& scratch) const override;
   bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override;
   [[nodiscard]] std::uint64_t RecordSize() const override { return layout_.recordSize; }
-  // The file the records are read from, for a copy by the kernel.
-  [[nodiscard]] const RecordFileReader& File() const { return *file_; }
+  [[nodiscard]] std::optional<FilePlace> PlaceInFile(std::uint64_t first) const override {
+    return FilePlace{file_->Descriptor(), file_->RecordOffset(first)};
+  }
   [[nodiscard]] std::string Failure() const override;
   [[nodiscard]] std::uint64_t FailedReads() const override {
     return failedReads_.load(std::memory_order_relaxed);

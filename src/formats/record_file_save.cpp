@@ -8,6 +8,7 @@
 #include "record_file.h"
 #include "record_file_writer.h"
 #include "record_layout.h"
+#include "row_encoding.h"
 
 namespace recedit {
 namespace {
@@ -21,13 +22,10 @@ constexpr int kRowsPerReport = 8192;
 class DocumentSave {
  public:
   DocumentSave(const Document& document, RecordFileWriter& file, const Progress& progress)
-      : doc_(document), file_(file), progress_(progress) {}
+      : doc_(document), encoder_(document), file_(file), progress_(progress) {}
 
   void WriteRecords() {
-    const RecordLayout& layout = file_.Layout();
     const int rows = doc_.RowCount() - 1;
-    const auto cols =
-        std::min<std::size_t>(static_cast<std::size_t>(doc_.ColCount() - 1), layout.fields.size());
     const bool copies = doc_.ShowsFileLayout();
     int nextReport = kRowsPerReport;
     for (int r = 1; r <= rows; ++r) {
@@ -42,23 +40,14 @@ class DocumentSave {
         r += run - 1;
         continue;
       }
-      const CellRow& row = doc_.RowAt(r);
-      std::uint8_t* out = file_.NextRecord();
-      // A row of fewer columns than fields leaves the rest of its record zero.
-      if (cols < layout.fields.size()) std::memset(out, 0, layout.recordSize);
-      for (std::size_t j = 0; j < cols; ++j) {
-        const RecordLayout::Field& f = layout.fields[j];
-        const int c = static_cast<int>(j) + 1;
-        const FieldCodec& codec = CodecOrString(f.type);
-        codec.Encode(codec.KeepsBytesAfterText() ? row.Stored(c) : row.Get(c), f.length,
-                     out + f.offset);
-      }
+      encoder_.Encode(doc_.RowAt(r), file_.NextRecord());
     }
     ReportProgress(progress_, static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(rows));
   }
 
  private:
   const Document& doc_;
+  const RowEncoder encoder_;
   RecordFileWriter& file_;
   const Progress& progress_;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "exception.h"
-#include "file_records.h"
 #include "record_header.h"
 #include "record_source.h"
 
@@ -106,10 +105,9 @@ std::uint8_t* RecordFileWriter::NextRecord() {
 void RecordFileWriter::CopyRecords(const StoredRecords& source, std::uint64_t first,
                                    std::uint64_t count) {
   const std::uint64_t size = layout_.recordSize;
-  if (const auto* file = dynamic_cast<const FileRecords*>(&source)) {
+  if (const auto place = source.PlaceInFile(first)) {
     Flush();
-    const std::uint64_t copied =
-        file_.CopyFrom(file->File().Descriptor(), file->File().RecordOffset(first), count * size);
+    const std::uint64_t copied = file_.CopyFrom(place->descriptor, place->offset, count * size);
     // A record copied in part is written again whole, the ordinary way.
     if (copied % size != 0) file_.DropLast(copied % size);
     const std::uint64_t whole = copied / size;

@@ -1,24 +1,58 @@
 #include "row_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "exception.h"
 
 namespace recedit {
 
+RowEncoder::RowEncoder(const std::vector<FieldDesc>& fields, std::size_t columns)
+    : layout_(LayoutOf(fields)), columns_(std::min(columns, fields.size())) {
+  codecs_.reserve(layout_.fields.size());
+  for (const RecordLayout::Field& f : layout_.fields) codecs_.push_back(&CodecOrString(f.type));
+}
+
+RowEncoder::RowEncoder(const Document& document)
+    : RowEncoder(document.Fields(),
+                 static_cast<std::size_t>(std::max(document.ColCount() - 1, 0))) {}
+
+void RowEncoder::Encode(const CellRow& row, std::uint8_t* record) const {
+  // A row of fewer columns than fields leaves the rest of its record zero.
+  if (columns_ < layout_.fields.size()) std::memset(record, 0, layout_.recordSize);
+  for (std::size_t j = 0; j < columns_; ++j) EncodeField(row, j, record);
+}
+
+void RowEncoder::EncodeField(const CellRow& row, std::size_t j, std::uint8_t* record) const {
+  const RecordLayout::Field& f = layout_.fields[j];
+  if (j >= columns_) {
+    std::memset(record + f.offset, 0, f.length);
+    return;
+  }
+  const FieldCodec& codec = *codecs_[j];
+  const int col = static_cast<int>(j) + 1;
+  codec.Encode(codec.KeepsBytesAfterText() ? row.Stored(col) : row.Get(col), f.length,
+               record + f.offset);
+}
+
+void RowEncoder::EncodeStored(std::size_t j, std::string_view stored, std::uint8_t* record) const {
+  const RecordLayout::Field& f = layout_.fields[j];
+  const FieldCodec& codec = *codecs_[j];
+  codec.Encode(codec.KeepsBytesAfterText() ? stored : CellTextOf(stored), f.length,
+               record + f.offset);
+}
+
 EncodedRow EncodeRow(const Document& document, int row) {
-  const RecordLayout layout = LayoutOf(document.Fields());
+  const RowEncoder encoder(document);
+  const RecordLayout& layout = encoder.Layout();
   EncodedRow encoded{std::vector<std::uint8_t>(static_cast<std::size_t>(layout.recordSize)),
                      layout.fields, std::vector<bool>(layout.fields.size())};
   const CellRow& cells = document.RowAt(row);
-  const std::size_t cols = std::min<std::size_t>(static_cast<std::size_t>(document.ColCount() - 1),
-                                                 layout.fields.size());
-  for (std::size_t j = 0; j < cols; ++j) {
-    const RecordLayout::Field& f = layout.fields[j];
+  for (std::size_t j = 0; j < layout.fields.size(); ++j) {
     try {
-      EncodeField(cells.Get(static_cast<int>(j) + 1), f.type, f.length,
-                  encoded.bytes.data() + f.offset);
+      encoder.EncodeField(cells, j, encoded.bytes.data());
     } catch (const EConvertError&) {
+      const RecordLayout::Field& f = layout.fields[j];
       std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
       encoded.refused[j] = true;
     }

@@ -1,12 +1,40 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "document.h"
+#include "field_codec.h"
 #include "record_layout.h"
 
 namespace recedit {
+
+// Turns a table's rows into records exactly as a save writes them: field j from data column
+// j + 1, with every byte its cell stores where its codec keeps bytes after the text (a string
+// read with bytes after its zero); a field no column holds is zeros. The save, the record bytes
+// pane, the comparison and the command-line tool all encode with it. Codecs are looked up once.
+class RowEncoder {
+ public:
+  // columns: the table's data columns.
+  RowEncoder(const std::vector<FieldDesc>& fields, std::size_t columns);
+  explicit RowEncoder(const Document& document);
+
+  [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
+  // row's whole record into record (Layout().recordSize bytes). Throws EConvertError for a text
+  // its field does not read.
+  void Encode(const CellRow& row, std::uint8_t* record) const;
+  // Field j of row into its place in record. Throws EConvertError.
+  void EncodeField(const CellRow& row, std::size_t j, std::uint8_t* record) const;
+  // Field j from what its cell stores, into its place in record. Throws EConvertError.
+  void EncodeStored(std::size_t j, std::string_view stored, std::uint8_t* record) const;
+
+ private:
+  RecordLayout layout_;
+  std::vector<const FieldCodec*> codecs_;
+  std::size_t columns_;  // fields [0, columns_) have a column
+};
 
 // The bytes a save writes for one data row, field by field, with where each field lies.
 struct EncodedRow {
@@ -16,7 +44,7 @@ struct EncodedRow {
   std::vector<bool> refused;
 };
 
-// Encodes row as the record file writer does. Any row index; rows beyond the table read empty.
+// Encodes row as a save does. Any row index; rows beyond the table read empty.
 [[nodiscard]] EncodedRow EncodeRow(const Document& document, int row);
 
 // The field (from 0) that holds byte offset of a record of these fields; -1 for none.

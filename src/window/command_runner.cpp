@@ -1,5 +1,8 @@
 #include "command_runner.h"
 
+#include <atomic>
+#include <exception>
+
 #include "exception.h"
 #include "notice.h"
 
@@ -8,16 +11,24 @@ namespace recedit {
 namespace {
 
 // The work may run on another thread: the document's listener must not hear of changes half
-// made. It hears once, when the work is over.
+// made. It hears once, when the work is over. A record the work could not read is told of then
+// too, unless the work stopped with an error, which tells of it.
 class QuietDocument {
  public:
   explicit QuietDocument(Document& document)
-      : document_(document), listener_(std::move(document.OnChanged)) {
+      : document_(document),
+        listener_(std::move(document.OnChanged)),
+        readFailure_(std::move(document.OnReadFailure)) {
     document_.OnChanged = nullptr;
+    document_.OnReadFailure = [this] { readFailed_ = true; };
   }
   QuietDocument(const QuietDocument&) = delete;
   QuietDocument& operator=(const QuietDocument&) = delete;
   ~QuietDocument() {
+    document_.OnReadFailure = std::move(readFailure_);
+    if (readFailed_ && std::uncaught_exceptions() == 0 && document_.OnReadFailure) {
+      document_.OnReadFailure();
+    }
     document_.OnChanged = std::move(listener_);
     if (document_.OnChanged) document_.OnChanged();
   }
@@ -25,6 +36,8 @@ class QuietDocument {
  private:
   Document& document_;
   std::function<void()> listener_;
+  std::function<void()> readFailure_;
+  std::atomic<bool> readFailed_{false};
 };
 
 }  // namespace

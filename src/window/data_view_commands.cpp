@@ -29,11 +29,11 @@ std::optional<ColumnReport> DataViewCommands::ReportOnColumn(int col) {
   if (col < 1 || col >= document_.ColCount()) return std::nullopt;
   if (grid_.EditorOpen()) grid_.HideEditor();
   std::optional<ColumnReport> report;
-  if (!runner_.RunLong("Computing", "Computing the statistics", [&](const Progress& progress) {
-        report = ReportColumn(document_, col, progress);
-      })) {
-    return std::nullopt;
-  }
+  runner_.Run([&] {
+    (void)runner_.RunLong("Computing", "Computing the statistics", [&](const Progress& progress) {
+      report = ReportColumn(document_, col, progress);
+    });
+  });
   return report;
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "field_codec.h"
 #include "row_buffer.h"
 
 namespace recedit {
@@ -87,6 +89,49 @@ TEST(CellStore, BytesAfterAZeroAreKeptButNotShown) {
   EXPECT_EQ(store.Stored(3, 4), "AB");
   EXPECT_EQ(copy.Get(3), "AB");
   EXPECT_EQ(copy.Stored(3), field);
+}
+
+// Records of one 8-byte float field held in memory, as a file's records are read.
+class FloatRecords final : public StoredRecords {
+ public:
+  explicit FloatRecords(std::vector<double> values) : values_(std::move(values)) {}
+  [[nodiscard]] std::uint64_t Count() const override { return values_.size(); }
+  [[nodiscard]] const std::vector<FieldDesc>& Fields() const override { return fields_; }
+  [[nodiscard]] const std::uint8_t* Record(std::uint64_t index,
+                                           RecordScratch& scratch) const override {
+    scratch.block.resize(8);
+    std::memcpy(scratch.block.data(), &values_[index], 8);
+    return scratch.block.data();
+  }
+  [[nodiscard]] std::string_view Field(const std::uint8_t* record, int,
+                                       RecordScratch& scratch) const override {
+    scratch.numbers.resize(64);
+    return CodecOrString(FieldType::Float).Decode(record, 8, scratch.numbers.data());
+  }
+  bool Copy(std::uint64_t first, std::uint64_t count, std::uint8_t* out) const override {
+    std::memcpy(out, &values_[first], count * 8);
+    return true;
+  }
+  [[nodiscard]] std::uint64_t RecordSize() const override { return 8; }
+  [[nodiscard]] std::string Failure() const override { return {}; }
+  [[nodiscard]] std::uint64_t FailedReads() const override { return 0; }
+
+ private:
+  std::vector<double> values_;
+  std::vector<FieldDesc> fields_{{8, FieldType::Float}};
+};
+
+// A row read again is the last to leave the cache: a view of it survives the read of one more
+// row after the cache filled.
+TEST(CellStore, ARowReadAgainOutlivesTheNextRowRead) {
+  std::vector<double> values;
+  for (int r = 0; r < 40; ++r) values.push_back(r + 1.5);
+  CellStore store;
+  store.SetSource(std::make_shared<FloatRecords>(values));
+  for (int r = 1; r <= 16; ++r) ASSERT_EQ(store.Get(1, r), std::to_string(r) + ".5");
+  const std::string_view first = store.Get(1, 1);
+  ASSERT_EQ(store.Get(1, 17), "17.5");
+  EXPECT_EQ(first, "1.5");
 }
 
 TEST(CellStore, MovesRowsAndColumnsLikeAGridDrag) {

@@ -28,7 +28,8 @@ void Fill(Document& document, const std::vector<FieldDesc>& fields,
   change.Commit({});
 }
 
-// The pane's bytes of every record are the bytes a save writes for it.
+// The pane's bytes of every record are the bytes a save writes for it, a string's bytes after
+// its zero included.
 TEST(EncodeRow, IsWhatASaveWrites) {
   Document document;
   const std::vector<FieldDesc> fields = {{6, FieldType::Asciiz},
@@ -39,7 +40,8 @@ TEST(EncodeRow, IsWhatASaveWrites) {
   Fill(document, fields,
        {{"ab", "513", "-2", "-0", "A1B"},
         {"\xe9t\xe9", "0", "7", "nan", ""},
-        {"", "65535", "0", "1e+300", "FFFFFF"}});
+        {"", "65535", "0", "1e+300", "FFFFFF"},
+        {std::string("ab\0cd", 5), "1", "1", "1", "00"}});
   testing::TempDir dir("recedit-row-encoding");
   const std::string path = (dir.path / "rows.bin").string();
   HeaderItems format;
@@ -47,8 +49,9 @@ TEST(EncodeRow, IsWhatASaveWrites) {
   WriteRecordFile(path, format, document);
   std::ifstream in(path, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t header = EncodeRecordHeader(format, fields, 3).size();
-  for (int r = 1; r <= 3; ++r) {
+  const std::size_t header = EncodeRecordHeader(format, fields, 4).size();
+  ASSERT_EQ(file.substr(header + 3 * 23, 6), std::string("ab\0cd\0", 6));
+  for (int r = 1; r <= 4; ++r) {
     const EncodedRow encoded = EncodeRow(document, r);
     ASSERT_EQ(encoded.bytes.size(), 23u);
     const std::string saved = file.substr(header + (r - 1) * 23, 23);
