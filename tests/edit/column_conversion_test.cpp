@@ -1,6 +1,8 @@
 // A change of a column's type on a table whose rows are an opened file's records: the records
 // stay the file's (their new values are bytes of the new field), what each cell shows and what a
 // save writes are what they would be for the same texts typed, and undo gives the file back.
+#include "column_conversion.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "column_conversion.h"
 #include "document.h"
 #include "open_file.h"
 #include "record_file.h"
@@ -23,7 +24,8 @@ const auto kYes = [](const std::string&, QuestionButtons) { return Answer::Yes; 
 class ColumnConversionTest : public ::testing::Test {
  protected:
   // Writes records (field texts per record) under fields, without a header, and opens them.
-  void Open(const std::vector<FieldDesc>& fields, const std::vector<std::vector<std::string>>& texts,
+  void Open(const std::vector<FieldDesc>& fields,
+            const std::vector<std::vector<std::string>>& texts,
             const std::string& rawRecords = {}) {
     Document typed;
     {
@@ -91,7 +93,13 @@ TEST_F(ColumnConversionTest, TheRecordsStayTheFilesAndSaveTheirNewValues) {
   EXPECT_FALSE(doc.ShowsFileLayout());
   // The step holds the new values as bytes, not rows.
   EXPECT_LT(doc.HistoryBytes() - before, std::size_t{4096});
-  EXPECT_EQ(Saved(), std::string("\x02\x01" "ab\0\0" "\x07\x00" "c\0\0\0" "\xff\xff" "\0\0\0\0", 18));
+  EXPECT_EQ(Saved(), std::string("\x02\x01"
+                                 "ab\0\0"
+                                 "\x07\x00"
+                                 "c\0\0\0"
+                                 "\xff\xff"
+                                 "\0\0\0\0",
+                                 18));
 
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(Column(1), (std::vector<std::string>{"258", "7", "65535"}));
@@ -125,9 +133,13 @@ TEST_F(ColumnConversionTest, AStringThatKeepsItsTextKeepsTheBytesAfterItsZero) {
                    12));
   ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Asciiz, 4, kYes));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"ab", "xyz"}));
-  EXPECT_EQ(Saved(), std::string("ab\0Q" "xyz\0", 8));
+  EXPECT_EQ(Saved(), std::string("ab\0Q"
+                                 "xyz\0",
+                                 8));
   ASSERT_FALSE(ConvertColumns(doc, 1, 1, FieldType::Asciiz, 6, kYes));
-  EXPECT_EQ(Saved(), std::string("ab\0QRS" "xyz\0T\0", 12));
+  EXPECT_EQ(Saved(), std::string("ab\0QRS"
+                                 "xyz\0T\0",
+                                 12));
 }
 
 }  // namespace

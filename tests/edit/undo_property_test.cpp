@@ -1,7 +1,7 @@
 // Random sequences of every command on a small table, then undo all of them and redo all of
 // them: the table must come back exactly, texts beyond its edges included. And the same commands
-// on a table whose rows are an opened file's records must give what they give on a table that
-// holds the same texts as its own.
+// on a table whose rows are an opened file's records, many more than the row cache holds, must
+// give what they give on a table that holds the same texts as its own.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,7 +14,7 @@
 #include "document.h"
 #include "exception.h"
 #include "field_desc_print.h"
-#include "open_file.h"
+#include "opened_table.h"
 #include "record_file.h"
 #include "row_column_commands.h"
 #include "sort_records.h"
@@ -24,6 +24,9 @@
 namespace recedit {
 namespace {
 
+// Tables stay below this many grid columns and rows; texts are compared up to it.
+constexpr int kMaxGrid = 48;
+
 // Everything a step may change, with a margin beyond the table.
 struct State {
   int cols = 0;
@@ -31,36 +34,36 @@ struct State {
   std::vector<FieldDesc> fields;
   bool modified = false;
   std::vector<std::string> texts;
+  int width = kMaxGrid;  // texts holds rows of this many columns
   bool operator==(const State&) const = default;
 };
-
-// Tables stay below this many grid columns and rows; texts are compared up to it.
-constexpr int kMaxGrid = 48;
 
 void PrintTo(const State& s, std::ostream* os) {
   *os << s.cols << "x" << s.rows << " modified " << s.modified << " fields";
   for (const FieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
   for (std::size_t i = 0; i < s.texts.size(); ++i) {
-    if (!s.texts[i].empty()) *os << " (" << i % kMaxGrid << "," << i / kMaxGrid << ")=" << s.texts[i];
+    if (!s.texts[i].empty()) *os << " (" << i % s.width << "," << i / s.width << ")=" << s.texts[i];
   }
 }
 
-State Capture(const Document& doc) {
-  State s{doc.ColCount(), doc.RowCount(), doc.Fields(), doc.Modified(), {}};
-  for (int r = 0; r < kMaxGrid; ++r) {
-    for (int c = 0; c < kMaxGrid; ++c) s.texts.emplace_back(doc.Cell(c, r));
+// The texts of the grid's first cols columns and rows rows.
+State Capture(const Document& doc, int cols = kMaxGrid, int rows = kMaxGrid) {
+  State s{doc.ColCount(), doc.RowCount(), doc.Fields(), doc.Modified(), {}, cols};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) s.texts.emplace_back(doc.Cell(c, r));
   }
   return s;
 }
 
 class RandomCommands {
  public:
-  explicit RandomCommands(unsigned seed) : rng_(seed) {}
+  // Tables grow to below maxRows grid rows.
+  explicit RandomCommands(unsigned seed, int maxRows = kMaxGrid) : rng_(seed), maxRows_(maxRows) {}
 
   // One random command, as the window runs it: a refusal or an error box changes nothing.
   // Returns the command's kind.
   int Run(Document& doc) {
-    const int kind = Pick(0, 12);
+    const int kind = Pick(0, 13);
     try {
       RunOne(doc, kind);
     } catch (const Exception&) {
@@ -81,8 +84,8 @@ class RandomCommands {
         break;
       }
       case 2: {
-        const std::string text = Text() + "\t" + Text() + "\r\n" + Text() + "\t" + Text() + "\t" +
-                                 Text();
+        const std::string text =
+            Text() + "\t" + Text() + "\r\n" + Text() + "\t" + Text() + "\t" + Text();
         std::vector<Answer> answers = {Answer::Yes, Answer::Yes, Answer::Yes};
         answers[0] = Pick(0, 2) == 0 ? Answer::No : Answer::Yes;
         std::size_t asked = 0;
@@ -97,7 +100,7 @@ class RandomCommands {
         ClearCells(doc, Rect(cols, rows), Pick(0, 1) ? "clear" : "cut");
         break;
       case 4:
-        if (rows < kMaxGrid - 8) (void)InsertRows(doc, Pick(1, rows - 1), Pick(1, 2));
+        if (rows < maxRows_ - 8) (void)InsertRows(doc, Pick(1, rows - 1), Pick(1, 2));
         break;
       case 5:
         (void)DeleteRows(doc, Pick(1, rows - 1), Pick(1, 2));
@@ -116,22 +119,28 @@ class RandomCommands {
         break;
       case 10: {
         const int col = Pick(1, cols - 1);
-        // Numbers take up to 8 bytes; strings and hex up to 12 here.
+        // Numbers take up to 8 bytes; strings and hex up to 12 here, or a wide hex field.
         const FieldType types[] = {FieldType::Unsigned, FieldType::Asciiz, FieldType::Hex,
-                                   FieldType::SignedBE};
-        const FieldType type = types[Pick(0, 3)];
+                                   FieldType::SignedBE, FieldType::Hex};
+        const int pick = Pick(0, 4);
+        const FieldType type = types[pick];
         const bool number = type == FieldType::Unsigned || type == FieldType::SignedBE;
+        const int length = pick == 4 ? 100 : number ? Pick(1, 8) : Pick(1, 12);
         (void)ConvertColumns(doc, col, std::min(col + Pick(0, 1), cols - 1), type,
-                             static_cast<std::uint16_t>(number ? Pick(1, 8) : Pick(1, 12)),
+                             static_cast<std::uint16_t>(length),
                              [](const std::string&, QuestionButtons) { return Answer::Yes; });
         break;
       }
       case 11:
         SetTableSize(doc, static_cast<std::size_t>(Pick(1, 12)),
-                     static_cast<std::size_t>(Pick(1, 12)));
+                     static_cast<std::size_t>(Pick(1, Pick(0, 1) ? 12 : maxRows_ - 9)));
         break;
       case 12:
         (void)SortRecords(doc, {Pick(1, cols - 1)},
+                          Pick(0, 1) ? SortDirection::Ascending : SortDirection::Descending);
+        break;
+      case 13:  // by two keys, which may be of any types
+        (void)SortRecords(doc, {Pick(1, cols - 1), Pick(1, cols - 1)},
                           Pick(0, 1) ? SortDirection::Ascending : SortDirection::Descending);
         break;
     }
@@ -149,6 +158,7 @@ class RandomCommands {
   }
 
   std::mt19937 rng_;
+  int maxRows_;
 };
 
 TEST(UndoProperty, UndoingEverythingGivesTheStartAndRedoingEverythingTheEnd) {
@@ -171,8 +181,8 @@ TEST(UndoProperty, UndoingEverythingGivesTheStartAndRedoingEverythingTheEnd) {
       const int kind = commands.Run(doc);
       // A command that changed nothing records nothing; a drag of a row or column is a step
       // whatever it moved.
-      if (!RandomCommands::IsMove(kind) && Capture(doc).texts == was.texts && doc.ColCount() == was.cols &&
-          doc.RowCount() == was.rows && doc.Fields() == was.fields) {
+      if (!RandomCommands::IsMove(kind) && Capture(doc).texts == was.texts &&
+          doc.ColCount() == was.cols && doc.RowCount() == was.rows && doc.Fields() == was.fields) {
         EXPECT_EQ(doc.CanUndo(), could);
         EXPECT_EQ(doc.UndoName(), before);
       }
@@ -203,16 +213,19 @@ TEST(UndoProperty, UndoingToTheLastSavePointLeavesNothingModified) {
 }
 
 // A table of the same texts twice: read from a file (its rows are the file's records, decoded
-// when read), and written cell by cell (every row the document's own).
-class OpenedAndTyped {
+// when read, the row cache holding one of them), and written cell by cell (every row the
+// document's own).
+class OpenedAndTyped : testing::OneRowCache {
  public:
   explicit OpenedAndTyped(unsigned seed) {
-    const std::vector<FieldDesc> fields = {
-        {8, FieldType::Asciiz}, {2, FieldType::Unsigned}, {5, FieldType::Asciiz}};
+    const std::vector<FieldDesc> fields = {{8, FieldType::Asciiz},
+                                           {2, FieldType::Unsigned},
+                                           {5, FieldType::Asciiz},
+                                           {3, FieldType::Hex}};
     std::mt19937 rng(seed);
     for (Document* doc : {&typed, &opened}) {
       Change change(*doc, {}, false);
-      change.SetSize(4, kRecords + 1);
+      change.SetSize(5, kRecords + 1);
       change.SetFields(fields);
       change.Commit({});
     }
@@ -222,16 +235,24 @@ class OpenedAndTyped {
         change.SetCell(1, r, std::string(1 + rng() % 6, static_cast<char>('a' + rng() % 3)));
         change.SetCell(2, r, std::to_string(rng() % 300));
         if (rng() % 2) change.SetCell(3, r, "x y");
+        change.SetCell(4, r,
+                       "00" + std::to_string(rng() % 10) + "A" + std::to_string(rng() % 10) + "0");
       }
       change.Commit({});
     }
     const std::string path = (dir_.path / "t.bin").string();
     WriteRecordFile(path, HeaderItems{}, typed);
-    RecordFileContent content = ReadRecordFile(path, HeaderItems{}, fields, kRecords);
-    ApplyRecordFile(opened, content, path);
+    testing::OpenRecordFile(opened, path, fields);
     typed.ClearHistory(true);
   }
-  static constexpr int kRecords = 14;
+  // More records than the row cache holds, and than the capture's margin.
+  static constexpr int kRecords = 240;
+  static constexpr int kMaxRows = kRecords + 40;
+  // Every text the table may hold: commands grow it to below kMaxRows rows, and keep the texts
+  // a smaller size leaves beyond its edges.
+  static State Capture(const Document& doc) {
+    return recedit::Capture(doc, std::min(kMaxGrid, std::max(doc.ColCount(), 8) + 3), kMaxRows + 3);
+  }
   Document typed;
   Document opened;
 
@@ -240,19 +261,20 @@ class OpenedAndTyped {
 };
 
 TEST(UndoProperty, CommandsOnAnOpenedFileGiveWhatTheyGiveOnTheSameTextsTyped) {
-  for (unsigned seed = 1; seed <= 150; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     OpenedAndTyped tables(seed);
+    const auto Capture = OpenedAndTyped::Capture;
     ASSERT_NE(tables.opened.Source(), nullptr);
     ASSERT_EQ(Capture(tables.opened), Capture(tables.typed));
-    RandomCommands onOpened(seed);
-    RandomCommands onTyped(seed);
+    RandomCommands onOpened(seed, OpenedAndTyped::kMaxRows);
+    RandomCommands onTyped(seed, OpenedAndTyped::kMaxRows);
     int steps = 0;
     for (int i = 0; i < 25; ++i) {
       const int kind = onOpened.Run(tables.opened);
       (void)onTyped.Run(tables.typed);
-      ASSERT_EQ(Capture(tables.opened), Capture(tables.typed)) << "after command " << i
-                                                               << " of kind " << kind;
+      ASSERT_EQ(Capture(tables.opened), Capture(tables.typed))
+          << "after command " << i << " of kind " << kind;
     }
     while (tables.opened.Undo()) {
       ASSERT_TRUE(tables.typed.Undo());
