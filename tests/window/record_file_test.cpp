@@ -377,7 +377,8 @@ TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + Path("t.bin")});
-  EXPECT_EQ(DataRows(), records);
+  // A count item sizes the table first, the cut record's row included.
+  EXPECT_EQ(DataRows(), records + (format.HasRecordCount ? 1 : 0));
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
   EXPECT_EQ(Row(records), std::vector<std::string>{std::to_string(records)});
   EXPECT_EQ(platform.status[0], "Data is loaded");
