@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -28,6 +29,19 @@ class Application : public QApplication {
   }
 };
 
+QtMessageHandler qtMessages = nullptr;
+
+// Qt ends the program when it finds no display to draw on, with its own advice to reinstall:
+// the user is told instead what the program needs and what works without it.
+void NoDisplayMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) return qtMessages(type, context, text);
+  std::fputs(
+      "recedit: no display to show the window on: recedit needs a graphical desktop (DISPLAY or "
+      "WAYLAND_DISPLAY).\nrecedit-cli works without one: see 'recedit-cli --help'.\n",
+      stderr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +65,9 @@ int main(int argc, char** argv) {
 
   // Qt sees the program name only: every other argument was read above, as bytes.
   int qtArgc = argc > 0 ? 1 : 0;
+  qtMessages = qInstallMessageHandler(NoDisplayMessage);
   Application app(qtArgc, argv);
+  qInstallMessageHandler(qtMessages);
   QGuiApplication::setDesktopFileName(QStringLiteral("recedit"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/recedit.png")));
   std::unique_ptr<recedit::TForm1> window;

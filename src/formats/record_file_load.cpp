@@ -71,11 +71,14 @@ class RecordFileLoad {
 
     content_.loaded = true;
     content_.records = std::make_shared<FileRecords>(file, LayoutFields());
+    if (file->PartialBytes() != 0) {
+      // What reading the partial record would say; the read ends there, before the count is
+      // checked.
+      if (!layoutHeader_)
+        throw Exception("Bad file\r\n" + path + "\r\n" + PartialRecordText(*file));
+      KeepLeftover(*file);
+    }
     if (format_.HasRecordCount && wholeRecords != header.recordCount) Record("bad Records Count");
-    if (file->PartialBytes() == 0) return;
-    if (layoutHeader_) return KeepLeftover(*file);
-    // What reading the partial record would say.
-    throw Exception("Bad file\r\n" + path + "\r\n" + PartialRecordText(*file));
   }
 
   // The descriptors the records are decoded with: the file's own table, or the table's.

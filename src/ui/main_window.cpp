@@ -278,7 +278,7 @@ void TForm1::CreateRecordBytesPane() {
   dock->setObjectName(QStringLiteral("RecordBytesPane"));
   dock->setAllowedAreas(Qt::BottomDockWidgetArea);
   dock->setFeatures(QDockWidget::DockWidgetClosable);
-  recordBytesView_ = new RecordBytesView(core_->document, core_->grid, dock);
+  recordBytesView_ = new RecordBytesView(core_->document, core_->grid, core_->status, dock);
   recordBytesView_->setObjectName(QStringLiteral("RecordBytesView"));
   dock->setWidget(recordBytesView_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);

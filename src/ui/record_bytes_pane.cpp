@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "error_box.h"
 
@@ -17,8 +18,9 @@ const QColor kRefusedShade(0xf4, 0xb4, 0xb4);
 
 }  // namespace
 
-RecordBytesView::RecordBytesView(const Document& document, GridModel& grid, QWidget* parent)
-    : QWidget(parent), document_(document), grid_(grid) {
+RecordBytesView::RecordBytesView(const Document& document, GridModel& grid, const StatusBar& status,
+                                 QWidget* parent)
+    : QWidget(parent), document_(document), grid_(grid), status_(status) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
@@ -53,9 +55,14 @@ std::ptrdiff_t RecordBytesView::OffsetAt(QPoint point) const {
   return offset < static_cast<std::ptrdiff_t>(shown_.bytes.size()) ? offset : -1;
 }
 
+void RecordBytesView::ReadShownRow() {
+  shownRow_ = std::clamp(status_.ShownCell().row, 1, std::max(grid_.RowCount() - 1, 1));
+  shown_ = EncodeRow(document_, shownRow_);
+}
+
 void RecordBytesView::paintEvent(QPaintEvent*) {
-  shown_ = EncodeRow(document_, grid_.Row());
-  const int currentField = grid_.Col() - 1;
+  ReadShownRow();
+  const int currentField = status_.ShownCell().col - 1;
   const std::size_t size = shown_.bytes.size();
   const std::size_t lines = (size + kBytesPerLine - 1) / kBytesPerLine;
   setMinimumHeight(static_cast<int>(std::min<std::size_t>(lines, 64)) * LineHeight() + 4);
@@ -101,12 +108,12 @@ void RecordBytesView::paintEvent(QPaintEvent*) {
 }
 
 void RecordBytesView::mousePressEvent(QMouseEvent* event) {
-  shown_ = EncodeRow(document_, grid_.Row());
+  ReadShownRow();
   const std::ptrdiff_t offset = OffsetAt(event->position().toPoint());
   if (offset < 0) return;
   const int field = FieldAtOffset(shown_.fields, static_cast<std::size_t>(offset));
   if (field < 0 || field + 1 >= document_.ColCount()) return;
-  RunGuarded(this, [&] { grid_.MakeCurrent({field + 1, grid_.Row()}); });
+  RunGuarded(this, [&] { grid_.MakeCurrent({field + 1, shownRow_}); });
   update();
 }
 

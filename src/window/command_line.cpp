@@ -65,6 +65,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     result.action = CommandLine::Action::Error;
     result.error = "--struct, --target, --big-endian, -I and -D belong to --layout";
   }
+  // The window holds one file: a second name is a mistake, not a file to drop silently.
+  if (result.files.size() > 1 && result.action == CommandLine::Action::Run) {
+    result.action = CommandLine::Action::Error;
+    result.error = "one FILE at most, but '" + result.files[1] + "' is a second";
+  }
   return result;
 }
 

@@ -62,7 +62,12 @@ void EditorWindow::OpenStartupFile() {
   if (startupFileDone_) return;
   startupFileDone_ = true;
   std::optional<AppliedLayout> layout;
-  if (layouts.startup) layout = layouts.Read(layouts.startup->path, layouts.startup->options);
+  if (layouts.startup) {
+    layout = layouts.Read(layouts.startup->path, layouts.startup->options);
+    // Read without the layout it was named with, the file would show garbage: the user was
+    // told why the layout failed, and nothing opens.
+    if (!layout) return;
+  }
   if (args_.empty() || args_.front().empty()) {
     if (layout) (void)layouts.ApplyRead(std::move(*layout));
     return;

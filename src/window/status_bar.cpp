@@ -9,6 +9,7 @@ namespace recedit {
 void StatusBar::ShowMessage(const std::string& text) { platform_.SetStatusText(0, text); }
 
 void StatusBar::ShowCellInfo(int field, int record) {
+  shown_ = {field + 1, record + 1};
   std::string text = std::to_string(static_cast<std::uint16_t>(field)) + ":" +
                      std::to_string(static_cast<std::uint16_t>(record));
   const auto& fields = document_.Fields();

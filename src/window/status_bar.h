@@ -24,11 +24,15 @@ class StatusBar {
   void ShowCurrentCell() { ShowCellInfo(grid_.Col() - 1, grid_.Row() - 1); }
   // The grid made cell (col, row) the current one; a header cell counts as the first data cell.
   void ShowSelectedCell(int col, int row);
+  // The data cell that panel 1 names: the current cell as the user was told of it, which a
+  // selection (leaving the grid's current cell at its far corner) does not move.
+  [[nodiscard]] GridCell ShownCell() const { return shown_; }
 
  private:
   Platform& platform_;
   const Document& document_;
   const GridModel& grid_;
+  GridCell shown_{1, 1};
 };
 
 }  // namespace recedit

@@ -40,6 +40,15 @@ set +e
 status=$?
 set -e
 [ "$status" -eq 2 ] || fail "an unknown option exited $status, not 2"
+"${headless[@]}" "$usr/bin/recedit" a.bin b.bin > /dev/null 2>&1
+status=$?
+[ "$status" -eq 2 ] || fail "two files exited $status, not 2"
+# Without a display the editor says what it needs and what works instead, and fails plainly.
+err=$("${headless[@]}" "$usr/bin/recedit" 2>&1 > /dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "recedit without a display exited $status, not 1: $err"
+grep -q 'needs a graphical desktop' <<< "$err" || fail "recedit without a display said: $err"
+grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a display said: $err"
 
 if [ -e "$usr/bin/recedit-cli" ]; then
   "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"

@@ -3,10 +3,14 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 
 #include "app_settings.h"
+#include "cell_store.h"
+#include "go_to_dialog.h"
+#include "record_bytes.h"
 #include "record_bytes_pane.h"
 #include "statistics_chart.h"
 #include "statistics_window.h"
@@ -153,6 +157,122 @@ TEST_F(DataViewWindow, TheBytesPaneShowsTheRecordAndAClickPicksAField) {
   QTest::keyClick(window.get(), Qt::Key_F9);
   EXPECT_TRUE(Pane()->isHidden());
 }
+
+// The bytes pane shows the record of the cell the status bar names, whatever moved it: a file
+// opened from disk (far more records than the row cache holds) and the same texts typed.
+enum class PaneTable { Opened, Typed };
+
+class BytesPaneFollowsTest : public WindowTest, public ::testing::WithParamInterface<PaneTable> {
+ protected:
+  static constexpr std::uint32_t kSecondFileKeys = 50000;
+
+  void SetUp() override {
+    SetRowCacheRowsForTests(1);
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    SetRowCacheRowsForTests(16);
+  }
+
+  // Record key: the key, then a tag from it.
+  static std::string RecordBytes(std::uint32_t key) {
+    return FileBytes()
+        .U(key, 4)
+        .Text(std::string(1, static_cast<char>('a' + key % 26)))
+        .Zeros(3)
+        .data;
+  }
+  static std::string FileOf(int records, std::uint32_t firstKey) {
+    std::string bytes;
+    for (int i = 0; i < records; ++i)
+      bytes += RecordBytes(firstKey + static_cast<std::uint32_t>(i));
+    return bytes;
+  }
+
+  // The status bar names record, and the pane paints the bytes of key's record.
+  void ExpectPaneShows(int record, std::uint32_t key) {
+    const QString status = window->statusPanel(1)->text();
+    EXPECT_EQ(status.section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 1),
+              QString::number(record))
+        << status.toStdString();
+    RecordBytesView* view = window->recordBytesView();
+    (void)view->grab();
+    const std::vector<std::uint8_t>& shown = view->Shown().bytes;
+    EXPECT_EQ(std::string(shown.begin(), shown.end()), RecordBytes(key)) << "record " << record;
+  }
+
+  void GoToRecord(int record) {
+    ModalAnswerer answerer([record](QWidget* w) {
+      auto* dialog = qobject_cast<GoToDialog*>(w);
+      if (!dialog) {
+        w->close();
+        return;
+      }
+      dialog->Edit1->setText(QString::number(record));
+      QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+    });
+    window->GoTo1Click();
+  }
+};
+
+TEST_P(BytesPaneFollowsTest, ThePaneShowsTheRecordTheStatusBarNames) {
+  const bool opened = GetParam() == PaneTable::Opened;
+  const int records = opened ? 3000 : 40;
+  const int last = records - 1;
+  SetFieldDescs(core().document, {{4, FieldType::Unsigned}, {4, FieldType::Asciiz}});
+  if (opened) {
+    WriteFile((dir / "keys.bin").string(), FileOf(records, 0));
+    ASSERT_TRUE(core().files.Open((dir / "keys.bin").string()));
+  } else {
+    ASSERT_TRUE(Resize(core().document, 2, static_cast<std::size_t>(records)));
+    FillCells(core().document, 2, records, [](int c, int r) {
+      const auto key = static_cast<std::uint32_t>(r - 1);
+      return c == 1 ? std::to_string(key) : std::string(1, static_cast<char>('a' + key % 26));
+    });
+    MarkSaved(core().document);
+  }
+  Show();
+  window->RecordBytes1Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->recordBytesView()->isVisible(); }));
+
+  model().SetRow(5);
+  ExpectPaneShows(4, 4);
+  // A column's header: the status names the first record, the grid's current cell is the last.
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(1, 0));
+  ASSERT_EQ(model().Selection(), (GridRect{1, 0, 1, records}));
+  ExpectPaneShows(0, 0);
+  // From the first row, the column's header steps to the last.
+  model().SetRow(1);
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(1, 0));
+  ExpectPaneShows(last, static_cast<std::uint32_t>(last));
+  // The table's corner.
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(0, 0));
+  ExpectPaneShows(0, 0);
+
+  model().MakeCurrent({1, 3});
+  window->findChild<QAction*>(QStringLiteral("SortDescending1"))->trigger();
+  ASSERT_EQ(model().CellText(1, 1), std::to_string(last));
+  ExpectPaneShows(2, static_cast<std::uint32_t>(last - 2));
+  // Undo selects the records it put back, the current cell at their far corner.
+  core().history.Undo();
+  ASSERT_EQ(model().CellText(1, 1), "0");
+  ExpectPaneShows(last, static_cast<std::uint32_t>(last));
+
+  GoToRecord(last - 7);
+  ExpectPaneShows(last - 7, static_cast<std::uint32_t>(last - 7));
+
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(1, 0));
+  WriteFile((dir / "second.bin").string(), FileOf(100, kSecondFileKeys));
+  ASSERT_TRUE(core().files.Open((dir / "second.bin").string()));
+  ExpectPaneShows(0, kSecondFileKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, BytesPaneFollowsTest,
+                         ::testing::Values(PaneTable::Opened, PaneTable::Typed),
+                         [](const auto& info) {
+                           return std::string(info.param == PaneTable::Opened ? "Opened" : "Typed");
+                         });
 
 TEST_F(DataViewWindow, TheBytesPaneIsKeptShownForTheNextRun) {
   window->RecordBytes1Click();

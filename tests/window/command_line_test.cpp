@@ -44,8 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"UnknownShort", {"-x"}, Action::Error, {}, 2},
         CommandLineCase{"UnknownAfterHelp", {"--help", "--bogus"}, Action::Error, {}, 2},
         CommandLineCase{"HelpWithAValueIsUnknown", {"--help=1"}, Action::Error, {}, 2},
+        CommandLineCase{"DoubleDashEndsOptions", {"--", "-x"}, Action::Run, {"-x"}, 0},
+        CommandLineCase{"TwoFiles", {"a.bin", "b.bin"}, Action::Error, {"a.bin", "b.bin"}, 2},
         CommandLineCase{
-            "DoubleDashEndsOptions", {"--", "--help", "-x"}, Action::Run, {"--help", "-x"}, 0}),
+            "TwoFilesAfterDoubleDash", {"--", "--help", "-x"}, Action::Error, {"--help", "-x"}, 2},
+        CommandLineCase{
+            "HelpWithTwoFiles", {"a.bin", "b.bin", "-h"}, Action::Help, {"a.bin", "b.bin"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineLayoutTest, TakesTheLayoutAndItsCHeaderOptions) {
@@ -72,6 +76,8 @@ TEST(CommandLineErrorTest, NamesTheOptionOnOneLine) {
   const CommandLine line = ParseCommandLine({"file", "--frobnicate"});
   EXPECT_NE(line.error.find("'--frobnicate'"), std::string::npos);
   EXPECT_EQ(line.error.find('\n'), std::string::npos);
+  EXPECT_EQ(ParseCommandLine({"a.bin", "b.bin"}).error,
+            "one FILE at most, but 'b.bin' is a second");
 }
 
 TEST(UsageTextTest, NamesTheFileArgumentAndEveryOption) {

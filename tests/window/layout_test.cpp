@@ -256,5 +256,24 @@ TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
   EXPECT_EQ(form->document.LeadingBytes(), "HH");
 }
 
+// A command-line layout that cannot be read opens nothing: read without it, the file would show
+// as garbage.
+TEST_F(LayoutTest, ACommandLineLayoutThatCannotBeReadLeavesTheFileUnopened) {
+  WriteFile(Path("bad.layout"), "v u2\nw u9\n");
+  WriteFile(Path("items.bin"), FileBytes().U(300, 2).U(7, 2).U(9, 1).data);
+  Start({Path("items.bin")});
+  const std::vector<FieldDesc> fields = form->document.Fields();
+  form->layouts.startup = AppliedLayout{Path("bad.layout"), {}, {}};
+  form->OpenStartupFile();
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u9\""});
+  EXPECT_EQ(form->document.FileName(), "");
+  EXPECT_EQ(form->document.Fields(), fields);
+  EXPECT_EQ(DataRows(), 5);
+  EXPECT_EQ(Row(1), std::vector<std::string>(5, ""));
+  EXPECT_FALSE(form->layouts.applied);
+  EXPECT_EQ(platform.title, "Binary record editor");
+}
+
 }  // namespace
 }  // namespace recedit::testing

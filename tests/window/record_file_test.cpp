@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "block_file.h"
+#include "cell_store.h"
 #include "record_file_support.h"
 #include "record_layout.h"
 
@@ -342,22 +343,63 @@ TEST_F(RecordFileTest, CurrentColumnsOfNoBytesAreRefusedAtOnce) {
   EXPECT_EQ(platform.status[0], "");
 }
 
-TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
-  SetLayout({{2, FieldType::Unsigned}}, 3);
+// A partial record ends the read with one box: the whole records before it are loaded, and no
+// complaint about the record count follows, although the count names the cut record too.
+struct PartialRecordCase {
+  int format;  // FormatNumber's bits
+  int wholeRecords;
+};
+
+class PartialRecordTest : public RecordFileTest,
+                          public ::testing::WithParamInterface<PartialRecordCase> {
+ protected:
+  void SetUp() override {
+    SetRowCacheRowsForTests(1);
+    RecordFileTest::SetUp();
+  }
+  void TearDown() override {
+    RecordFileTest::TearDown();
+    SetRowCacheRowsForTests(16);
+  }
+};
+
+TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
+  const auto [formatNumber, records] = GetParam();
+  const HeaderItems format = FormatNumber(formatNumber);
+  const std::vector<FieldDesc> fields = {{2, FieldType::Unsigned}};
+  form->settings.format = format;
+  SetLayout(fields, 3);
   SetRow(3, {"7"});
-  WriteFile(Path("t.bin"), FileBytes().U16(1).U16(2).Text("x").data);
+  // The count item, where there is one, names the cut record too.
+  FileBytes bytes = Header(format, fields, static_cast<std::uint64_t>(records) + 1);
+  for (int r = 1; r <= records; ++r) bytes.U16(static_cast<std::uint64_t>(r));
+  WriteFile(Path("t.bin"), bytes.Text("x").data);
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::string>{"Bad file\r\n" + Path("t.bin") +
-                                     "\r\nRecords of 1 field take 2 bytes, but the file is 5 bytes "
-                                     "long: 0 bytes of header, 2 whole records and 1 byte more."});
-  EXPECT_EQ(DataRows(), 2);
+  const std::vector<std::string> messages = MessageTexts();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].starts_with("Bad file
+" + Path("t.bin") +
+                                      "
+Records of 1 field take 2 bytes, but the file is "))
+      << messages[0];
+  EXPECT_NE(messages[0].find(std::to_string(records) + " whole record"), std::string::npos)
+      << messages[0];
+  // A count item sizes the table first, the cut record's row included.
+  EXPECT_EQ(DataRows(), records + (format.HasRecordCount ? 1 : 0));
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
-  EXPECT_EQ(Row(2), std::vector<std::string>{"2"});
+  EXPECT_EQ(Row(records), std::vector<std::string>{std::to_string(records)});
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_FALSE(form->document.Modified());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, PartialRecordTest,
+                         ::testing::Values(PartialRecordCase{0, 2}, PartialRecordCase{8 | 16, 2},
+                                           PartialRecordCase{31, 3000}),
+                         [](const auto& info) {
+                           return FormatName({info.param.format, info.index}) + "_" +
+                                  std::to_string(info.param.wholeRecords);
+                         });
 
 TEST_F(RecordFileTest, GrownRowsAreNumberedAndShrunkTablesShowThemAgain) {
   SetLayout({{1, FieldType::Unsigned}}, 1);
