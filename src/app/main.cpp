@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   // Qt sees the program name only: every other argument was read above, as bytes.
   int qtArgc = argc > 0 ? 1 : 0;
   Application app(qtArgc, argv);
-  QGuiApplication::setDesktopFileName(QStringLiteral("recedit"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.recedit.recedit"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/recedit.png")));
   std::unique_ptr<recedit::TForm1> window;
   try {
