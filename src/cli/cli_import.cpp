@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "record_layout.h"
 #include "same_file.h"
 #include "table_text.h"
+#include "text_encoding.h"
 
 namespace recedit::cli {
 namespace {
@@ -54,8 +56,9 @@ std::size_t MaxRecordText(const std::vector<FieldDesc>& fields) {
   return bytes;
 }
 
-// Reports each title of the table's first line that does not name its field as export --header
-// does.
+// Reports a title line of another count of cells than the layout's fields, and, when the layout
+// names its fields, each title that does not name its field as export --header does. The
+// titles of a layout without names are the spreadsheet's own.
 template <typename Report>
 void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, const Report& report) {
   for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
@@ -65,6 +68,9 @@ void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, cons
                " titles, but the layout has " + std::to_string(fields.size()) + " fields");
     return;
   }
+  const bool named =
+      std::any_of(fields.begin(), fields.end(), [](const FieldDesc& f) { return !f.Name.empty(); });
+  if (!named) return;
   for (std::size_t j = 0; j < fields.size(); ++j) {
     const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
     if (row.cells[j] != expected) {
@@ -100,8 +106,9 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     }
   };
   TableRow row;
-  std::string work;
-  std::string_view text;
+  std::string work, decoded;
+  std::string_view text, cell;
+  if (options.encoding == TextEncoding::Utf8) table.SkipByteOrderMark();
   if (options.headerLine && table.Next(row)) CheckTitles(row, fields, report);
   while (table.Next(row)) {
     for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
@@ -113,7 +120,8 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     }
     std::uint8_t* record = problems == 0 ? writer.NextRecord() : nullptr;
     for (std::size_t j = 0; j < fields.size(); ++j) {
-      const std::string problem = CheckCell(row.cells[j], fields[j], work, text);
+      std::string problem = DecodeCellText(row.cells[j], options.encoding, decoded, cell);
+      if (problem.empty()) problem = CheckCell(cell, fields[j], work, text);
       if (!problem.empty()) {
         report(row.line, j + 1, problem);
         record = nullptr;

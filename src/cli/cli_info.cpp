@@ -7,7 +7,7 @@
 namespace recedit::cli {
 
 int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
-  const auto reader = OpenRecordInput(options, format);
+  const auto reader = OpenRecordInput(options, format, io.inFd);
   const RecordHeader& h = reader->Header();
   std::ostream& out = io.out;
   out << "file: " << options.input << '\n';
@@ -48,7 +48,9 @@ int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out << "records by size: " << reader->WholeRecords() << '\n';
   }
   const std::vector<std::string> problems = RecordProblems(*reader);
-  for (const std::string& p : problems) out << "warning: " << p << '\n';
+  for (const std::string& p : problems) {
+    io.err << "recedit-cli: warning: " << options.input << ": " << p << '\n';
+  }
   return problems.empty() ? kExitOk : kExitDataError;
 }
 

@@ -15,7 +15,7 @@ namespace recedit::cli {
 struct ColumnInput {
   std::unique_ptr<RecordFileReader> reader;
   std::vector<FieldDesc> fields;  // the layout the records were read with
-  std::size_t field = 0;           // from 0
+  std::size_t field = 0;          // from 0
 };
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the

@@ -75,6 +75,87 @@ TEST_F(ProcessTest, ImportProblemsGoToStandardErrorWithTheTablesName) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
 }
 
+// '-' reads the records from a pipe as from the file, for each command that reads records.
+struct StandardInputCase {
+  const char* name;
+  const char* fromFile;  // $CLI's arguments with the file f.bin
+  const char* fromPipe;  // the same with '-', fed f.bin through a pipe
+};
+
+class StandardInputTest : public ProcessTest,
+                          public ::testing::WithParamInterface<StandardInputCase> {};
+
+TEST_P(StandardInputTest, GivesWhatTheFileGives) {
+  WriteFile(Path("f.bin"), FileBytes().U(3, 2).U(1, 2).U(2, 2).data);
+  WriteFile(Path("g.bin"), FileBytes().U(3, 2).U(9, 2).data);
+  const ProcessResult file = Shell(std::string("\"$CLI\" ") + GetParam().fromFile);
+  const std::string fileErr = Err();
+  const ProcessResult pipe = Shell(std::string("cat f.bin | \"$CLI\" ") + GetParam().fromPipe);
+  EXPECT_EQ(pipe.code, file.code) << Err();
+  EXPECT_EQ(pipe.out, file.out);
+  EXPECT_EQ(Err(), fileErr);
+  EXPECT_FALSE(file.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardInputTest,
+    ::testing::Values(
+        StandardInputCase{"Export", "export f.bin --fields u2", "export - --fields u2"},
+        StandardInputCase{"Stats", "stats f.bin --fields u2 --column 1",
+                          "stats - --fields u2 --column 1"},
+        StandardInputCase{"Info", "info f.bin --fields u2 | tail -n +2",
+                          "info - --fields u2 | tail -n +2"},
+        StandardInputCase{"DiffFirst", "diff f.bin g.bin --fields u2", "diff - g.bin --fields u2"},
+        StandardInputCase{"DiffSecond", "diff g.bin f.bin --fields u2", "diff g.bin - --fields u2"},
+        StandardInputCase{"SortToStandardOutput",
+                          "sort f.bin --fields u2 --column 1 -o s.bin && cat s.bin",
+                          "sort - --fields u2 --column 1 -o -"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProcessTest, SortToStandardOutputWritesTheRecordCountAndLeavesNoFile) {
+  WriteFile(Path("f.bin"), FileBytes().U16(3).U(3, 2).U(1, 2).U(2, 2).data);
+  std::filesystem::create_directory(Path("tmp"));
+  const ProcessResult r = Shell(
+      "TMPDIR=tmp \"$CLI\" sort f.bin --fields u2 --record-count --column 1 --descending -o -");
+  EXPECT_EQ(r.code, 0) << Err();
+  EXPECT_EQ(r.out, FileBytes().U16(3).U(3, 2).U(2, 2).U(1, 2).data);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
+}
+
+TEST_F(ProcessTest, TwoDashesEndTheOptions) {
+  WriteFile(Path("-x.bin"), FileBytes().U(7, 1).data);
+  EXPECT_EQ(Shell("\"$CLI\" export --fields u1 -- -x.bin").out, "7\n");
+  EXPECT_EQ(Shell("\"$CLI\" export --fields u1 -x.bin").code, 2);
+  EXPECT_EQ(Err(), "recedit-cli: unknown option '-x.bin'; try 'recedit-cli --help'\n");
+}
+
+TEST_F(ProcessTest, VersionIsDashVAndTheHeadersVersionIsFileVersion) {
+  EXPECT_EQ(Shell("\"$CLI\" -V").out, "recedit-cli " RECEDIT_VERSION "\n");
+  WriteFile(Path("f.bin"), FileBytes().U(2, 1).U(3, 1).U(7, 1).data);
+  const char* expected = "version: 2.3\n";
+  EXPECT_NE(Shell("\"$CLI\" info f.bin --fields u1 --file-version 2.3").out.find(expected),
+            std::string::npos);
+  EXPECT_EQ(Err(), "");
+  // The old name after a command still works, with a warning.
+  const ProcessResult old = Shell("\"$CLI\" info f.bin --fields u1 --version 2.3");
+  EXPECT_EQ(old.code, 0);
+  EXPECT_NE(old.out.find(expected), std::string::npos);
+  EXPECT_EQ(Err(),
+            "recedit-cli: warning: --version MAJOR.MINOR is deprecated: use --file-version\n");
+}
+
+TEST_F(ProcessTest, CommandHelpIsThatCommandsAndSucceeds) {
+  const ProcessResult r = Shell("\"$CLI\" sort --help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("Usage: recedit-cli sort FILE", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--descending"), std::string::npos);
+  EXPECT_EQ(r.out.find("--key"), std::string::npos);
+  const std::string global = Shell("\"$CLI\" --help").out;
+  for (const char* command : {"info", "export", "import", "diff", "stats", "sort", "layout"}) {
+    EXPECT_NE(global.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+}
+
 // Hex fields take two characters a byte, more than any number's text.
 class HexExportTest : public ProcessTest, public ::testing::WithParamInterface<int> {};
 
