@@ -27,12 +27,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for files of fixed-length binary records")
-# CPack takes the extended description from this; each line of it is indented by one space.
+# The extended description, after the summary's line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "editor for files of fixed-length binary records
- recedit shows a file of fixed-length binary records as a table, one row per
- record and one column per field, and saves every byte back unchanged. Layouts
- come from the file's field table, layout files or C headers. It compares,
- sorts and counts records; recedit-cli does the same without a display and
- converts records to and from TSV and CSV tables.")
+    "recedit shows a file of fixed-length binary records as a table, one row per
+record and one column per field, and saves every byte back unchanged. Layouts
+come from the file's field table, layout files or C headers. It compares,
+sorts and counts records; recedit-cli does the same without a display and
+converts records to and from TSV and CSV tables.")
 include(CPack)

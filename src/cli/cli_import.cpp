@@ -14,6 +14,7 @@
 #include "interrupt_cleanup.h"
 #include "record_file_writer.h"
 #include "record_layout.h"
+#include "record_output.h"
 #include "same_file.h"
 #include "table_text.h"
 #include "text_encoding.h"
@@ -88,14 +89,17 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string& name = options.input;
   const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
   TableInput input(name, io.inFd);
-  if (struct stat st{}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
+  if (struct stat st{}; *options.output != "-" && ::fstat(input.Fd(), &st) == 0) {
+    RefuseOutputOverInput(st, *options.output);
+  }
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
   // A table holds no header bytes: the layout's header is written as zeros.
   const std::string leading =
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
+  RecordOutput output(*options.output, io.outFd);
   InterruptCleanup cleanup;
-  RecordFileWriter writer(*options.output, format, fields, leading);
+  RecordFileWriter writer(output.Path(), format, fields, leading);
   cleanup.Arm(writer.TemporaryPath());
   const RecordLayout& layout = writer.Layout();
 
@@ -139,6 +143,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     return kExitDataError;
   }
   writer.Finish();
+  output.Deliver();
   return kExitOk;
 }
 

@@ -21,8 +21,8 @@ constexpr OptionSpec kOptions[] = {
      "the end of the options: what follows is a file even when it starts with '-'"},
 
     {"--output", "-o", "OUT", OptionGroup::Command, kExport | kImport | kSort,
-     "the file to write, replaced only once it is complete; for export and sort, '-' is "
-     "standard output"},
+     "the file to write, replaced only once it is complete; '-' is standard output "
+     "(a record file then goes there once it is complete)"},
     {"--csv", "", "", OptionGroup::Command, kExport | kImport,
      "CSV instead of TSV (also chosen by a name ending in .csv)"},
     {"--encoding", "", "latin1|utf-8", OptionGroup::Command, kExport | kImport | kDiff | kStats,
@@ -76,7 +76,8 @@ constexpr CommandSpec kCommands[] = {
      "recedit-cli export items.bin --layout items.layout --header -o items.csv"},
     {Command::Import, "import", "TABLE", "a TSV or CSV table to a record file",
      "Writes the records of TABLE (TSV, or CSV with --csv or a name ending in .csv; '-' reads "
-     "standard input) to the record file OUT, with the layout of --fields or --layout. "
+     "standard input) to the record file OUT ('-': standard output), with the layout of "
+     "--fields or --layout. "
      "Problems are reported as TABLE:LINE:FIELD, counting from 1, and then nothing is written.",
      "recedit-cli import items.csv --header --fields s24,u4 --field-table -o items.bin"},
     {Command::Diff, "diff", "A B", "the records of two files compared field by field",

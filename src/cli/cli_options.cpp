@@ -120,7 +120,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       options = false;
       continue;
     }
-    if (name == "--version" && !attached && (positional.empty() || i + 1 >= args.size())) {
+    // --version before a command, or last, asks for the program's; after one it is the old name
+    // of --file-version.
+    const bool askVersion =
+        args[i] == "-V" || (!attached && (positional.empty() || i + 1 >= args.size()));
+    if (name == "--version" && askVersion) {
       o.command = Command::Version;
       return o;
     }
@@ -174,7 +178,6 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--file-version") {
       SetVersion(items(), value());
     } else if (name == "--version") {
-      // The header item's old name, from before --version printed the version.
       o.warnings.push_back("--version MAJOR.MINOR is deprecated: use --file-version");
       given.back() = FindOption("--file-version");
       SetVersion(items(), value());
@@ -239,8 +242,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("info: -o and --csv belong to export and import" + kTryHelp);
   }
   if (o.command == Command::Import) {
-    if (!o.output) throw UsageError("import: the record file to write is missing: give -o FILE");
-    if (*o.output == "-") throw UsageError("import: -o needs a file name, not standard output");
+    if (!o.output) {
+      throw UsageError(
+          "import: the record file to write is missing: give -o FILE, or -o - for standard "
+          "output");
+    }
     if (!o.fields && !o.layout) {
       throw UsageError(
           "import: the layout to write is missing: give --fields, e.g. --fields s32,u4, or "

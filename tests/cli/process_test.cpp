@@ -112,15 +112,35 @@ INSTANTIATE_TEST_SUITE_P(
                           "sort - --fields u2 --column 1 -o -"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProcessTest, SortToStandardOutputWritesTheRecordCountAndLeavesNoFile) {
+// A record file's count goes into its header last: -o - writes the whole file, then leaves
+// nothing behind in $TMPDIR.
+struct RecordOutputCase {
+  const char* name;
+  const char* command;  // $CLI's arguments without -o
+  std::string bytes;
+};
+
+class RecordOutputTest : public ProcessTest,
+                         public ::testing::WithParamInterface<RecordOutputCase> {};
+
+TEST_P(RecordOutputTest, GoesToStandardOutputWhole) {
   WriteFile(Path("f.bin"), FileBytes().U16(3).U(3, 2).U(1, 2).U(2, 2).data);
+  WriteFile(Path("t.tsv"), "3\n1\n2\n");
   std::filesystem::create_directory(Path("tmp"));
-  const ProcessResult r = Shell(
-      "TMPDIR=tmp \"$CLI\" sort f.bin --fields u2 --record-count --column 1 --descending -o -");
+  const ProcessResult r =
+      Shell(std::string("TMPDIR=tmp \"$CLI\" ") + GetParam().command + " --record-count -o -");
   EXPECT_EQ(r.code, 0) << Err();
-  EXPECT_EQ(r.out, FileBytes().U16(3).U(3, 2).U(2, 2).U(1, 2).data);
+  EXPECT_EQ(r.out, GetParam().bytes);
   EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RecordOutputTest,
+    ::testing::Values(RecordOutputCase{"Sort", "sort f.bin --fields u2 --column 1 --descending",
+                                       FileBytes().U16(3).U(3, 2).U(2, 2).U(1, 2).data},
+                      RecordOutputCase{"Import", "import t.tsv --fields u2",
+                                       FileBytes().U16(3).U(3, 2).U(1, 2).U(2, 2).data}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessTest, TwoDashesEndTheOptions) {
   WriteFile(Path("-x.bin"), FileBytes().U(7, 1).data);
@@ -131,6 +151,7 @@ TEST_F(ProcessTest, TwoDashesEndTheOptions) {
 
 TEST_F(ProcessTest, VersionIsDashVAndTheHeadersVersionIsFileVersion) {
   EXPECT_EQ(Shell("\"$CLI\" -V").out, "recedit-cli " RECEDIT_VERSION "\n");
+  EXPECT_EQ(Shell("\"$CLI\" info f.bin -V --fields u1").out, "recedit-cli " RECEDIT_VERSION "\n");
   WriteFile(Path("f.bin"), FileBytes().U(2, 1).U(3, 1).U(7, 1).data);
   const char* expected = "version: 2.3\n";
   EXPECT_NE(Shell("\"$CLI\" info f.bin --fields u1 --file-version 2.3").out.find(expected),

@@ -33,7 +33,7 @@ for lib in libc6 libqt6widgets6 libre2; do
 done
 
 # lintian exits non-zero on errors; its warnings are reported.
-lintian --info --no-tag-display-limit "$deb" > "$work/lintian" 2>&1 \
+lintian --tag-display-limit 0 "$deb" > "$work/lintian" 2>&1 \
   || fail "lintian: $(cat "$work/lintian")"
 grep -E '^[WE]: ' "$work/lintian" || true
 
