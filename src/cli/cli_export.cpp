@@ -97,7 +97,7 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const auto reader = OpenRecordInput(options, format, io.inFd);
   const std::string& name = options.input;
   RequireReadableRecords(*reader, name);
-  RequireWholeRecords(*reader, name);
+  RequireWholeRecords(*reader, options, format);
   // What the editor reports but reads past.
   for (const std::string& p : RecordProblems(*reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
@@ -120,12 +120,15 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     reader->Rewind();
   }
   InterruptCleanup cleanup;
-  TextOutput out(toStdout ? nullptr : &path, io.outFd);
-  cleanup.Arm(out.TemporaryPath());
-  if (const auto bad = WriteTable(*reader, syntax, options.encoding, titles, &out)) {
+  std::optional<TextOutput> out;
+  cleanup.Add([&] {
+    out.emplace(toStdout ? nullptr : &path, io.outFd);
+    return out->TemporaryPath();
+  });
+  if (const auto bad = WriteTable(*reader, syntax, options.encoding, titles, &*out)) {
     throw refuse(*bad);
   }
-  out.Finish();
+  out->Finish();
   return kExitOk;
 }
 

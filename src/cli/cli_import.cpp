@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "block_file.h"
@@ -99,9 +100,12 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
   RecordOutput output(*options.output, io.outFd);
   InterruptCleanup cleanup;
-  RecordFileWriter writer(output.Path(), format, fields, leading);
-  cleanup.Arm(writer.TemporaryPath());
-  const RecordLayout& layout = writer.Layout();
+  std::optional<RecordFileWriter> writer;
+  cleanup.Add([&] {
+    writer.emplace(output.Path(), format, fields, leading);
+    return writer->TemporaryPath();
+  });
+  const RecordLayout& layout = writer->Layout();
 
   std::uint64_t problems = 0;
   const auto report = [&](std::uint64_t line, std::size_t field, const std::string& message) {
@@ -122,7 +126,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                  std::to_string(fields.size()) + " fields");
       continue;
     }
-    std::uint8_t* record = problems == 0 ? writer.NextRecord() : nullptr;
+    std::uint8_t* record = problems == 0 ? writer->NextRecord() : nullptr;
     for (std::size_t j = 0; j < fields.size(); ++j) {
       std::string problem = DecodeCellText(row.cells[j], options.encoding, decoded, cell);
       if (problem.empty()) problem = CheckCell(cell, fields[j], work, text);
@@ -142,7 +146,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
            << " was not written\n";
     return kExitDataError;
   }
-  writer.Finish();
+  writer->Finish();
   output.Deliver();
   return kExitOk;
 }

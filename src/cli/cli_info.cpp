@@ -2,11 +2,63 @@
 
 #include "cli_commands.h"
 #include "field_list.h"
+#include "header_fit.h"
 #include "record_input.h"
 
 namespace recedit::cli {
+namespace {
+
+// The options that choose these header items.
+std::string ItemOptions(const HeaderItems& items) {
+  std::string text;
+  const auto add = [&](const std::string& option) { text += (text.empty() ? "" : " ") + option; };
+  if (!items.ID.empty()) add("--id " + items.ID);
+  if (items.VersionMajor != 0) {
+    add("--file-version " + std::to_string(items.VersionMajor) + "." +
+        std::to_string(items.VersionMinor));
+  }
+  if (items.HasHeaderLength) add("--header-length");
+  if (items.HasFieldTable) add("--field-table");
+  if (items.HasRecordCount) add("--record-count");
+  return text;
+}
+
+// "1 record", "2 records".
+std::string Counted(std::uint64_t count, const char* thing) {
+  return std::to_string(count) + ' ' + thing + (count == 1 ? "" : "s");
+}
+
+// Without a layout there is no record to read: what the file itself says is reported instead.
+int ReportHeaderFits(const CliOptions& options, const HeaderItems& format, CliIo& io) {
+  const std::vector<HeaderFit> fits = FitHeaderItems(options.input, format);
+  std::ostream& out = io.out;
+  out << "file: " << options.input << '\n';
+  out << "header items that fit: " << (fits.empty() ? "none" : std::to_string(fits.size())) << '\n';
+  for (const HeaderFit& fit : fits) {
+    out << ItemOptions(fit.items) << ": " << Counted(fit.headerBytes, "header byte") << ", ";
+    if (fit.recordSize == 0) {
+      out << "records of a length they do not give\n";
+      continue;
+    }
+    out << Counted(fit.records, "record") << " of " << Counted(fit.recordSize, "byte");
+    if (fit.fields) out << " (" << FieldListText(*fit.fields) << ")";
+    out << '\n';
+  }
+  if (fits.empty()) {
+    io.err << "recedit-cli: " << options.input
+           << ": no header items fit it: give the layout with --fields or --layout\n";
+    return kExitDataError;
+  }
+  return kExitOk;
+}
+
+}  // namespace
 
 int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
+  // Standard input is read as records only: its header items are not guessed.
+  if (!options.fields && !format.HasFieldTable && options.input != "-") {
+    return ReportHeaderFits(options, format, io);
+  }
   const auto reader = OpenRecordInput(options, format, io.inFd);
   const RecordHeader& h = reader->Header();
   std::ostream& out = io.out;

@@ -65,7 +65,9 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr CommandSpec kCommands[] = {
     {Command::Info, "info", "FILE", "the header items, the fields and the record count",
-     "Prints the header items of FILE, its fields (named by --layout) and its record count. "
+     "Prints the header items of FILE, its fields (named by --layout) and its record count; "
+     "without a layout or a field table, the header items that fit the file and the records "
+     "they give. "
      "FILE '-' reads standard input. What is wrong with the file is a warning on standard "
      "error, and the exit code is then 1.",
      "recedit-cli info items.bin --layout items.h"},

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <new>
 
+#include "block_file.h"
 #include "cli_commands.h"
 #include "cli_help.h"
 #include "exception.h"
@@ -36,7 +38,9 @@ HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir) {
   return ReadSettingsFile(LocateSettings(appDir).read);
 }
 
-int RunCli(const std::vector<std::string>& args, CliIo& io) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, CliIo& io) {
   try {
     CliOptions options = ParseCommandLine(args);
     for (const std::string& w : options.warnings) io.err << "recedit-cli: warning: " << w << '\n';
@@ -84,6 +88,19 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
     io.err << "recedit-cli: " << e.what() << '\n';
   }
   return kExitDataError;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliIo& io) {
+  const int code = RunCommand(args, io);
+  // What was printed is only done once it reached standard output.
+  errno = 0;
+  io.out.flush();
+  if (io.out) return code;
+  static const std::string kName = "standard output";
+  io.err << "recedit-cli: " << OneLine(SystemErrorText(errno != 0 ? errno : EIO, &kName)) << '\n';
+  return code == kExitOk ? kExitDataError : code;
 }
 
 }  // namespace recedit::cli

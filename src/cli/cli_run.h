@@ -20,8 +20,9 @@ struct CliIo {
   std::string version;
 };
 
-// Runs the command line (the arguments after the program's name) and returns the exit code.
-// Never throws.
+// Runs the command line (the arguments after the program's name) and returns the exit code; out
+// is flushed, and a failure to write it is reported on err and makes a success exit 1. Never
+// throws.
 [[nodiscard]] int RunCli(const std::vector<std::string>& args, CliIo& io);
 
 }  // namespace recedit::cli

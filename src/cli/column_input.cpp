@@ -16,7 +16,7 @@ ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format
   const RecordHeader& h = input.reader->Header();
   const std::string& name = options.input;
   RequireReadableRecords(*input.reader, name);
-  if (wholeRecords) RequireWholeRecords(*input.reader, name);
+  if (wholeRecords) RequireWholeRecords(*input.reader, options, format);
   for (const std::string& p : RecordProblems(*input.reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';
   }

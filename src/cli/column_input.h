@@ -20,7 +20,8 @@ struct ColumnInput {
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the
 // --column. Throws UsageError for a column the layout has not, DataError for a file whose
-// records cannot be read, or (with wholeRecords) that ends in a partial record.
+// records cannot be read, or (with wholeRecords) that ends in a partial record that a write
+// would lose (see RequireWholeRecords).
 [[nodiscard]] ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format,
                                           CliIo& io, bool wholeRecords);
 

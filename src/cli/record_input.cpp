@@ -47,9 +47,11 @@ void RequireReadableRecords(const RecordFileReader& reader, const std::string& n
   throw DataError(name + ": " + text + " (the editor would not read its records)");
 }
 
-void RequireWholeRecords(const RecordFileReader& reader, const std::string& name) {
-  if (reader.PartialBytes() == 0) return;
-  throw DataError(name + ": the file ends in a partial record (" +
+void RequireWholeRecords(const RecordFileReader& reader, const CliOptions& options,
+                         const HeaderItems& format) {
+  // The editor keeps them only where the layout's header bytes apply: without a field table.
+  if (reader.PartialBytes() == 0 || (options.layout && !format.HasFieldTable)) return;
+  throw DataError(options.input + ": the file ends in a partial record (" +
                   std::to_string(reader.PartialBytes()) + " bytes after record " +
                   std::to_string(reader.WholeRecords()) + "); nothing was written");
 }

@@ -18,8 +18,10 @@ namespace recedit::cli {
 // Throws DataError naming the file's header problems when its records cannot be read.
 void RequireReadableRecords(const RecordFileReader& reader, const std::string& name);
 
-// Throws DataError when the file ends in a partial record, which a write would lose.
-void RequireWholeRecords(const RecordFileReader& reader, const std::string& name);
+// Throws DataError when the file ends in a partial record, which a write would lose, unless a
+// layout of --layout reads the file: then, as in the editor, those bytes are kept.
+void RequireWholeRecords(const RecordFileReader& reader, const CliOptions& options,
+                         const HeaderItems& format);
 
 // The editor's complaints about the file, each a line, with what it counts where it helps.
 [[nodiscard]] std::vector<std::string> RecordProblems(const RecordFileReader& reader);

@@ -30,7 +30,8 @@ constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 // Temporary files of sorted runs beside the output, removed when done.
 class RunFiles {
  public:
-  explicit RunFiles(std::string outPath) : base_(std::move(outPath)) {}
+  RunFiles(std::string outPath, InterruptCleanup* cleanup)
+      : base_(std::move(outPath)), cleanup_(cleanup) {}
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() {
@@ -42,7 +43,16 @@ class RunFiles {
 
   std::FILE* Create() {
     std::string path = base_ + ".sort-XXXXXX";
-    const int fd = ::mkstemp(path.data());
+    int fd = -1;
+    const auto make = [&] {
+      fd = ::mkstemp(path.data());
+      return fd < 0 ? std::string() : path;
+    };
+    if (cleanup_) {
+      cleanup_->Add(make);
+    } else {
+      (void)make();
+    }
     if (fd < 0) FileFailure(path, "create");
     std::FILE* file = ::fdopen(fd, "w+b");
     if (!file) {
@@ -60,6 +70,7 @@ class RunFiles {
 
  private:
   std::string base_;
+  InterruptCleanup* cleanup_;
   std::vector<std::FILE*> files_;
   std::vector<std::string> paths_;
 };
@@ -67,7 +78,7 @@ class RunFiles {
 class Sorter {
  public:
   Sorter(RecordFileReader& reader, std::size_t field, SortDirection direction,
-         const std::string& outPath, std::size_t memoryBytes)
+         const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
       : reader_(reader),
         field_(reader.Header().layout.fields[field]),
         order_(FieldKeyOrder(field_)),
@@ -75,7 +86,7 @@ class Sorter {
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(std::max<std::size_t>(1, memoryBytes / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
-        runs_(outPath) {}
+        runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
     std::vector<std::uint8_t> chunk;
@@ -189,8 +200,9 @@ class Sorter {
 }  // namespace
 
 void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
-                      RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes) {
-  Sorter(reader, field, direction, outPath, memoryBytes).Run(out);
+                      RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes,
+                      InterruptCleanup* cleanup) {
+  Sorter(reader, field, direction, outPath, memoryBytes, cleanup).Run(out);
 }
 
 }  // namespace recedit::cli

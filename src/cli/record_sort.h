@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "interrupt_cleanup.h"
 #include "record_file_reader.h"
 #include "record_file_writer.h"
 #include "value_order.h"
@@ -14,9 +15,10 @@ inline constexpr std::size_t kSortMemoryBytes = std::size_t{256} << 20;
 
 // Writes the reader's records to out sorted by field (from 0) in the editor's order, equal keys
 // in their order. Records beyond memoryBytes are sorted in runs kept in temporary files beside
-// outPath, merged and removed afterwards (also on failure).
+// outPath, merged and removed afterwards (also on failure, and by cleanup on a signal).
 void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
                       RecordFileWriter& out, const std::string& outPath,
-                      std::size_t memoryBytes = kSortMemoryBytes);
+                      std::size_t memoryBytes = kSortMemoryBytes,
+                      InterruptCleanup* cleanup = nullptr);
 
 }  // namespace recedit::cli

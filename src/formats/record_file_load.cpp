@@ -75,7 +75,7 @@ class RecordFileLoad {
     if (file->PartialBytes() == 0) return;
     if (layoutHeader_) return KeepLeftover(*file);
     // What reading the partial record would say.
-    throw Exception("Bad file\r\n" + path);
+    throw Exception("Bad file\r\n" + path + "\r\n" + PartialRecordText(*file));
   }
 
   // The descriptors the records are decoded with: the file's own table, or the table's.

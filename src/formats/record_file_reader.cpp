@@ -30,7 +30,24 @@ std::size_t PreadAll(int handle, void* dest, std::size_t count, std::uint64_t of
   return done;
 }
 
+// "1 byte", "2 bytes".
+std::string Counted(std::uint64_t count, const char* thing) {
+  return std::to_string(count) + ' ' + thing + (count == 1 ? "" : "s");
+}
+
 }  // namespace
+
+std::string PartialRecordText(const RecordFileReader& file) {
+  const RecordHeader& h = file.Header();
+  const std::string fields = Counted(h.layout.fields.size(), "field");
+  const std::string record = Counted(h.layout.recordSize, "byte");
+  return (h.fields ? "The field table says " + fields + " of " + record
+                   : "Records of " + fields + " take " + record) +
+         ", but the file is " + Counted(file.FileSize(), "byte") +
+         " long: " + Counted(h.bytes, "byte") + " of header, " +
+         Counted(file.WholeRecords(), "whole record") + " and " +
+         Counted(file.PartialBytes(), "byte") + " more.";
+}
 
 RecordFileReader::RecordFileReader(std::string path) : name_(std::move(path)), handle_(kNoHandle) {
   try {
@@ -81,7 +98,12 @@ void RecordFileReader::ReadHeader(const HeaderItems& format, const std::vector<F
                                   std::size_t recordCount, std::uint64_t leadingBytes) {
   std::uint64_t at = 0;
   ReadRecordHeader(
-      [&](void* buffer, std::size_t n) {
+      [&](void* buffer, std::size_t n, const std::string& item) {
+        if (n > size_ - std::min(at, size_)) {
+          throw Exception("Bad file\r\n" + name_ + "\r\n" + item + " bytes " +
+                          std::to_string(at + 1) + " to " + std::to_string(at + n) +
+                          ", but the file is " + Counted(size_, "byte") + " long.");
+        }
         ReadAt(at, n, buffer);
         at += n;
       },

@@ -36,8 +36,9 @@ class RecordFileReader : public RecordSource {
   ~RecordFileReader() override;
 
   // Reads the header under format; fields, recordCount and leadingBytes (the layout's own header)
-  // stand in for what the file lacks (see ReadRecordHeader). Throws Exception when the file ends
-  // inside its header; Header() then keeps what was found before (its problems included).
+  // stand in for what the file lacks (see ReadRecordHeader). Throws Exception "Bad file" when the
+  // file ends inside its header, naming the item it ends in and the file's size; Header() then
+  // keeps what was found before (its problems included).
   void ReadHeader(const HeaderItems& format, const std::vector<FieldDesc>& fields,
                   std::size_t recordCount, std::uint64_t leadingBytes);
 
@@ -84,5 +85,9 @@ class RecordFileReader : public RecordSource {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint64_t bufferRecords_ = 0;
 };
+
+// Why the file's records do not fill it: what its layout says a record takes and what the file
+// holds instead (needs a readable header), a sentence for the line after "Bad file".
+[[nodiscard]] std::string PartialRecordText(const RecordFileReader& file);
 
 }  // namespace recedit

@@ -4,25 +4,25 @@
 
 namespace recedit {
 
-void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
+void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::string&)>& read,
                       const HeaderItems& format, const std::vector<FieldDesc>& fields,
                       std::size_t recordCount, RecordHeader& h, std::uint64_t leadingBytes) {
   h = RecordHeader{};
-  const auto readU16 = [&] {
+  const auto readU16 = [&](const char* item) {
     std::uint8_t bytes[2];
-    read(bytes, 2);
+    read(bytes, 2, item);
     h.bytes += 2;
     return LoadU16(bytes);
   };
   if (!format.ID.empty()) {
     h.id.assign(format.ID.size(), '\0');
-    read(h.id.data(), h.id.size());
+    read(h.id.data(), h.id.size(), "The ID item takes");
     h.bytes += h.id.size();
     if (h.id != format.ID) h.problems.emplace_back("bad ID");
   }
   if (format.VersionMajor != 0) {
     std::uint8_t version[2];
-    read(version, 2);
+    read(version, 2, "The version item takes");
     h.bytes += 2;
     h.versionMajor = version[0];
     h.versionMinor = version[1];
@@ -32,13 +32,13 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   }
   std::size_t expected = 0;
   if (format.HasHeaderLength) {
-    h.headerLength = readU16();
+    h.headerLength = readU16("The header length item takes");
     expected = 2;
   }
   std::vector<FieldDesc> fileFields;
   std::size_t fieldCount = fields.size();
   if (format.HasFieldTable) {
-    fieldCount = readU16();
+    fieldCount = readU16("The fields count item takes");
     expected += 2;
     h.entries.emplace();
     if (fieldCount == 0) {
@@ -46,7 +46,8 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
       return;
     }
     std::vector<std::uint8_t> raw(4 * fieldCount);
-    read(raw.data(), raw.size());
+    read(raw.data(), raw.size(),
+         "The field table says " + std::to_string(fieldCount) + " fields, which take");
     h.bytes += raw.size();
     expected += raw.size();
     fileFields.resize(fieldCount);
@@ -57,7 +58,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   }
   std::size_t records = recordCount;
   if (format.HasRecordCount) {
-    h.countItem = readU16();
+    h.countItem = readU16("The records count item takes");
     records = *h.countItem;
     expected += 2;
     if (records == 0) {
@@ -97,7 +98,7 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
   }
   if (!format.HasFieldTable && leadingBytes > 0) {
     h.leading.assign(leadingBytes, '\0');
-    read(h.leading.data(), h.leading.size());
+    read(h.leading.data(), h.leading.size(), "The layout's header takes");
     h.bytes += leadingBytes;
   }
   h.layout = std::move(layout);

@@ -18,9 +18,9 @@ struct RecordHeader {
   std::string id;                            // the ID item's bytes, when the format has one
   std::optional<std::uint8_t> versionMajor;  // the version item, when the format has one
   std::uint8_t versionMinor = 0;
-  std::optional<std::uint16_t> headerLength;       // the header-length item
+  std::optional<std::uint16_t> headerLength;      // the header-length item
   std::optional<std::vector<FieldDesc>> entries;  // the field table as read, unchecked
-  std::optional<std::uint16_t> countItem;          // the record-count item
+  std::optional<std::uint16_t> countItem;         // the record-count item
   // Known once the counts were read: the table is then reshaped to them.
   bool sized = false;
   std::size_t fieldCount = 0;
@@ -37,11 +37,13 @@ struct RecordHeader {
   std::vector<std::string> problems;
 };
 
-// Reads the header items format chooses through read (which fills a buffer of n bytes or throws)
-// into header and checks them. fields and recordCount stand in where the file has no field table
-// or count, and so does leadingBytes: the bytes of a readable file's own header, read into
-// header.leading. When read throws, header keeps what was found before (its problems included).
-void ReadRecordHeader(const std::function<void(void*, std::size_t)>& read,
+// Reads the header items format chooses through read into header and checks them. read fills a
+// buffer of n bytes or throws; item names what the bytes hold, as the start of a sentence whose
+// verb takes the bytes ("The ID item takes"), for a message about a file too short for them. fields
+// and recordCount stand in where the file has no field table or count, and so does leadingBytes:
+// the bytes of a readable file's own header, read into header.leading. When read throws, header
+// keeps what was found before (its problems included).
+void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::string& item)>& read,
                       const HeaderItems& format, const std::vector<FieldDesc>& fields,
                       std::size_t recordCount, RecordHeader& header,
                       std::uint64_t leadingBytes = 0);

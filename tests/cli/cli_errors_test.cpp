@@ -221,6 +221,18 @@ TEST_F(CliTest, ExportOfAPartialRecordWritesNothing) {
   EXPECT_EQ(toStdout.out, "");
 }
 
+// What the header items say against what the file holds, on the one line of the error.
+TEST_F(CliTest, AFileTooShortForItsHeaderItemsNamesTheItemAndTheFilesSize) {
+  WriteFile(Path("f.bin"), FileBytes().U16(7).Field(300, FieldType::Asciiz).data);
+  for (const char* command : {"info", "export"}) {
+    const CliResult r = Run({command, Path("f.bin"), "--field-table"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "recedit-cli: Bad file: " + Path("f.bin") +
+                         ": The field table says 7 fields, which take bytes 3 to 30, but the file "
+                         "is 6 bytes long.\n");
+  }
+}
+
 TEST_F(CliTest, ExportOfATabInTsvNamesTheCellAndWritesNothing) {
   std::string bytes;
   for (int i = 0; i < 100000; ++i) bytes += "ok\0\0"s;
@@ -330,6 +342,57 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"BadHeaderLength", 4, FileBytes().U16(9).U(1, 2).data, "bad Header Length"},
         InfoCase{"BadFieldType", 8, FileBytes().U16(1).Field(2, 7).U(1, 2).data, "bad Field Type"},
         InfoCase{"NoFields", 8, FileBytes().U16(0).data, "bad Fields Count"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a layout, info reports what the file itself says: the header items that read it with
+// whole records, and the records they give.
+struct InfoFitCase {
+  const char* name;
+  std::string settingsId;  // the ID of the editor's settings file, when there is one
+  std::string bytes;
+  std::string fits;  // the lines after the file's
+  int code;
+};
+
+class InfoFitTest : public CliTest, public ::testing::WithParamInterface<InfoFitCase> {};
+
+TEST_P(InfoFitTest, ListsTheHeaderItemsThatFit) {
+  const InfoFitCase& c = GetParam();
+  if (!c.settingsId.empty()) {
+    WriteFile(Path("Varnok.cfg"), "Varnok  "s + '\0' + "\x01\x00"s + c.settingsId +
+                                      std::string(33 - c.settingsId.size(), '\0') +
+                                      std::string(5, '\0'));
+  }
+  WriteFile(Path("f.bin"), c.bytes);
+  const CliResult r = Run({"info", Path("f.bin")});
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_EQ(r.out, "file: " + Path("f.bin") + "\n" + c.fits);
+  EXPECT_EQ(r.err.empty(), c.code == 0) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, InfoFitTest,
+    ::testing::Values(
+        InfoFitCase{"FieldTableAndRecordCount", "",
+                    (Header({.ID = "", .HasFieldTable = true, .HasRecordCount = true},
+                            {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 2)
+                         .Text("abc"s + '\0')
+                         .U(5, 2)
+                         .Text("de\0\0"s)
+                         .U(6, 2))
+                        .data,
+                    "header items that fit: 3\n"
+                    "--field-table --record-count: 12 header bytes, 2 records of 6 bytes "
+                    "(s4,u2)\n"
+                    "--record-count: 2 header bytes, 2 records of 11 bytes\n"
+                    "--header-length: 2 header bytes, records of a length they do not give\n",
+                    0},
+        InfoFitCase{"TheSettingsId", "AB", FileBytes().Text("AB").U16(1).U(7, 1).data,
+                    "header items that fit: 2\n"
+                    "--id AB --record-count: 4 header bytes, 1 record of 1 byte\n"
+                    "--id AB: 2 header bytes, records of a length they do not give\n",
+                    0},
+        InfoFitCase{"Nothing", "", "hello world", "header items that fit: none\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, TheEditorsSettingsFileChoosesTheItemsUnlessOthersAreGiven) {

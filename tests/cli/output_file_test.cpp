@@ -114,15 +114,18 @@ bool AppearsIn(const std::filesystem::path& dir, const std::string& prefix, pid_
   return false;
 }
 
+enum class Tool { Import, Export, Sort };
+
 class InterruptTest : public CliTest,
-                      public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+                      public ::testing::WithParamInterface<std::tuple<Tool, int>> {};
 
 TEST_P(InterruptTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
-  const auto [import, signal] = GetParam();
+  const auto [tool, signal] = GetParam();
   std::string input;
   std::vector<std::string> args;
+  std::string waitFor;
   int writer = -1;
-  if (import) {
+  if (tool == Tool::Import) {
     // A table from a pipe that stays open and empty: the tool waits for its next line.
     input = "pipe";
     ASSERT_EQ(::mkfifo(Path(input).c_str(), 0600), 0);
@@ -130,17 +133,26 @@ TEST_P(InterruptTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, "1\n", 2), 2);
     args = {"import", input, "-o", "out.bin", "--fields", "u1"};
+    waitFor = "out.bin.";
   } else {
-    // So many empty records (4 TB) that no machine exports them before the signal arrives; the
-    // file is sparse and takes no room.
+    // So many empty records (4 TB) that no machine exports or sorts them before the signal
+    // arrives; the file is sparse and takes no room.
     input = "big.bin";
     WriteFile(Path(input), "");
     std::filesystem::resize_file(Path(input), std::uint64_t{65534} << 26);
-    args = {"export", input, "-o", "out.tsv", "--fields", "s65534"};
+    if (tool == Tool::Export) {
+      args = {"export", input, "-o", "out.tsv", "--fields", "s65534"};
+      waitFor = "out.tsv.";
+    } else {
+      // The signal comes once the first run of sorted records is being written beside the
+      // output's own temporary file.
+      args = {"sort", input, "-o", "out.bin", "--fields", "s65534", "--column", "1"};
+      waitFor = "out.bin.sort-";
+    }
   }
   const pid_t pid = StartTool(dir, args);
   ASSERT_GT(pid, 0);
-  const bool started = AppearsIn(dir, import ? "out.bin." : "out.tsv.", pid);
+  const bool started = AppearsIn(dir, waitFor, pid);
   ASSERT_EQ(::kill(pid, signal), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -150,10 +162,15 @@ TEST_P(InterruptTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
   EXPECT_EQ(OtherFiles(dir, {input}), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(ImportAndExport, InterruptTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(SIGINT, SIGTERM)),
+INSTANTIATE_TEST_SUITE_P(ImportExportAndSort, InterruptTest,
+                         ::testing::Combine(::testing::Values(Tool::Import, Tool::Export,
+                                                              Tool::Sort),
+                                            ::testing::Values(SIGINT, SIGTERM)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) ? "Import" : "Export") +
+                           const Tool tool = std::get<0>(info.param);
+                           return std::string(tool == Tool::Import   ? "Import"
+                                              : tool == Tool::Export ? "Export"
+                                                                     : "Sort") +
                                   (std::get<1>(info.param) == SIGINT ? "Sigint" : "Sigterm");
                          });
 

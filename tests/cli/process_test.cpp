@@ -177,6 +177,41 @@ TEST_F(ProcessTest, CommandHelpIsThatCommandsAndSucceeds) {
   }
 }
 
+struct FullOutputCase {
+  const char* name;
+  const char* command;  // after "$CLI", in a folder with f.h and f.bin and g.bin of two u2 records
+  int code;
+};
+
+class FullOutputTest : public ProcessTest, public ::testing::WithParamInterface<FullOutputCase> {};
+
+// Standard output on a full disk: what was printed is lost, which the exit code must say.
+TEST_P(FullOutputTest, ReportsTheFailedWrite) {
+  const FullOutputCase& c = GetParam();
+  WriteFile(Path("f.bin"), FileBytes().U16(1).U16(2).data);
+  WriteFile(Path("g.bin"), FileBytes().U16(1).U16(3).data);
+  WriteFile(Path("f.h"), "struct s { int a; };\n");
+  const ProcessResult r = Shell("\"$CLI\" " + std::string(c.command) + " > /dev/full");
+  EXPECT_EQ(r.code, c.code);
+  EXPECT_EQ(Err(), "recedit-cli: No space left on device: 'standard output'\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCommand, FullOutputTest,
+    ::testing::Values(
+        FullOutputCase{"Help", "--help", 1}, FullOutputCase{"Version", "--version", 1},
+        FullOutputCase{"Info", "info f.bin --fields u2", 1},
+        FullOutputCase{"InfoOfTheFileAlone", "info f.bin", 1},
+        FullOutputCase{"Stats", "stats f.bin --fields u2 --column 1", 1},
+        FullOutputCase{"Layout", "layout f.h", 1},
+        FullOutputCase{"Export", "export f.bin --fields u2", 1},
+        FullOutputCase{"SortToStandardOutput", "sort f.bin --fields u2 --column 1 -o -", 1},
+        FullOutputCase{"ImportToStandardOutput",
+                       "export f.bin --fields u2 | \"$CLI\" import - --fields u2 -o -", 1},
+        // 1 would say that the files differ.
+        FullOutputCase{"Diff", "diff f.bin g.bin --fields u2", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Hex fields take two characters a byte, more than any number's text.
 class HexExportTest : public ProcessTest, public ::testing::WithParamInterface<int> {};
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -15,6 +17,7 @@ namespace recedit {
 namespace {
 
 using testing::CliTest;
+using testing::ReadFile;
 using testing::WriteFile;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -155,6 +158,83 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"keys.bin", "keys.tsv", "runs.bin"}));
+}
+
+// numpy writes an .npy of structured records, whose own header a layout's header covers.
+class NpySortTest : public StatsSortTest {
+ protected:
+  static constexpr int kRecords = 20000;
+
+  // Runs a Python program with numpy in the test's folder; its exit code.
+  int Python(const std::string& program) {
+    WriteFile(Path("program.py"), "import numpy as np\n" + program);
+    const std::string command =
+        "cd '" + dir.string() + "' && /usr/bin/python3 program.py > python.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void SetUp() override {
+    // Many ties, so that the order of equal keys shows.
+    ASSERT_EQ(Python("a = np.zeros(" + std::to_string(kRecords) +
+                     ", dtype=[('key', '<i4'), ('tag', '<i8'), ('name', 'S6')])\n"
+                     "a['key'] = (np.arange(len(a)) * 7919) % 1000 - 500\n"
+                     "a['tag'] = np.arange(len(a))\n"
+                     "a['name'] = [b'n%d' % i for i in range(len(a))]\n"
+                     "np.save('data.npy', a)\n"
+                     "with open('data.npy', 'rb') as f:\n"
+                     "    np.lib.format.read_magic(f)\n"
+                     "    np.lib.format.read_array_header_1_0(f)\n"
+                     "    open('data.layout', 'w').write('header %d\\nkey i4\\ntag i8\\n"
+                     "name s6\\n' % f.tell())\n"),
+              0)
+        << ReadFile(Path("python.txt"));
+    header = std::stoul(ReadFile(Path("data.layout")).substr(7));
+  }
+
+  std::size_t header = 0;
+};
+
+TEST_F(NpySortTest, SortKeepsTheHeaderAndTheBytesAfterTheRecordsAndNumpyLoadsIt) {
+  for (const std::string trailing : {"", "\x01tail"}) {
+    WriteFile(Path("in.npy"), ReadFile(Path("data.npy")) + trailing);
+    const testing::CliResult r = Run({"sort", Path("in.npy"), "-o", Path("sorted.npy"), "--layout",
+                                      Path("data.layout"), "--column", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.empty(), trailing.empty()) << r.err;
+    const std::string in = ReadFile(Path("in.npy"));
+    const std::string out = ReadFile(Path("sorted.npy"));
+    ASSERT_EQ(out.size(), in.size());
+    EXPECT_EQ(out.substr(0, header), in.substr(0, header));
+    EXPECT_EQ(out.substr(out.size() - trailing.size()), trailing);
+    EXPECT_EQ(Python("a = np.load('data.npy')\n"
+                     "s = np.load('sorted.npy')\n"
+                     "assert (s == a[np.argsort(a['key'], kind='stable')]).all()\n"),
+              0)
+        << ReadFile(Path("python.txt"));
+  }
+}
+
+// A layout reads a file as the editor does: the bytes after the last whole record are reported
+// and left out.
+TEST_F(NpySortTest, ExportWithALayoutTakesTheWholeRecordsBeforeAPartialOne) {
+  WriteFile(Path("in.npy"), ReadFile(Path("data.npy")) + "\x01tail");
+  const testing::CliResult whole =
+      Run({"export", Path("data.npy"), "--layout", Path("data.layout")});
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  const testing::CliResult r = Run({"export", Path("in.npy"), "--layout", Path("data.layout")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, whole.out);
+  EXPECT_EQ(Lines(r.out).size(), std::size_t{kRecords});
+  EXPECT_EQ(r.err, "recedit-cli: warning: " + Path("in.npy") +
+                       ": partial record: 5 bytes after the last whole record (records have 18 "
+                       "bytes)\n");
+  // Fields alone say nothing of bytes to keep: a write would lose them.
+  const testing::CliResult fields =
+      Run({"sort", Path("in.npy"), "-o", Path("out.npy"), "--fields", "i4,i8,s6", "--column", "1"});
+  EXPECT_EQ(fields.code, 1);
+  EXPECT_NE(fields.err.find("partial record"), std::string::npos) << fields.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.npy")));
 }
 
 struct UsageCase {

@@ -76,13 +76,39 @@ std::string HugeFieldTable(std::size_t trailing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFileTest,
     ::testing::Values(
-        HostileCase{"OneByteWithoutHeader", {}, "\x01", "Bad file\r\n%s", {}, true, 1, 0},
-        HostileCase{"OneByteWithId", {.ID = "ABCD"}, "\x01", "Bad file\r\n%s", {}, false, 1, 3},
-        HostileCase{"EmptyWithEveryItem", kAll, "", "Bad file\r\n%s", {}, false, 1, 3},
+        HostileCase{
+            "OneByteWithoutHeader",
+            {},
+            "\x01",
+            "Bad file\r\n%s\r\nRecords of 1 field take 2 bytes, but the file is 1 byte long: "
+            "0 bytes of header, 0 whole records and 1 byte more.",
+            {},
+            true,
+            1,
+            0},
+        HostileCase{
+            "OneByteWithId",
+            {.ID = "ABCD"},
+            "\x01",
+            "Bad file\r\n%s\r\nThe ID item takes bytes 1 to 4, but the file is 1 byte long.",
+            {},
+            false,
+            1,
+            3},
+        HostileCase{
+            "EmptyWithEveryItem",
+            kAll,
+            "",
+            "Bad file\r\n%s\r\nThe ID item takes bytes 1 to 2, but the file is 0 bytes long.",
+            {},
+            false,
+            1,
+            3},
         HostileCase{"FieldTableLongerThanTheFile",
                     {.ID = "", .HasFieldTable = true},
                     FileBytes().U16(65535).Zeros(10).data,
-                    "Bad file\r\n%s",
+                    "Bad file\r\n%s\r\nThe field table says 65535 fields, which take bytes 3 to "
+                    "262142, but the file is 12 bytes long.",
                     {},
                     false,
                     1,
@@ -90,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"HugeRecordAndAFewBytes",
                     {.ID = "", .HasFieldTable = true},
                     HugeFieldTable(100),
-                    "Bad file\r\n%s",
+                    "Bad file\r\n%s\r\nThe field table says 65535 fields of 4294770690 bytes, but "
+                    "the file is 262242 bytes long: 262142 bytes of header, 0 whole records and "
+                    "100 bytes more.",
                     {},
                     true,
                     65535,
