@@ -1,7 +1,6 @@
 #include "cell_store.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <utility>
 
@@ -13,13 +12,14 @@ const CellRow kEmptyRow;
 // The most bytes a number's text can take (a header number, a decoded number field).
 constexpr std::size_t kDecodeRoom = 32;
 std::atomic<std::uint64_t> nextStoreId{1};
+constexpr std::size_t kDefaultCacheRows = 16;
+std::atomic<std::size_t> cacheRows{kDefaultCacheRows};
 
 }  // namespace
 
 // The rows read last on one thread, each decoded as far as it was read, and that thread's room
 // for reading records.
 struct CellStore::Cache {
-  static constexpr std::size_t kRows = 16;
   struct Entry {
     int row = -1;
     std::uint64_t generation = 0;
@@ -29,10 +29,14 @@ struct CellStore::Cache {
     bool unreadable = false;
     CellRow cells;
   };
-  std::array<Entry, kRows> entries;
+  std::vector<Entry> entries = std::vector<Entry>(cacheRows.load(std::memory_order_relaxed));
   std::size_t next = 0;
   RecordScratch scratch;
 };
+
+void SetRowCacheRowsForTests(std::size_t rows) {
+  cacheRows.store(std::max<std::size_t>(rows, 1), std::memory_order_relaxed);
+}
 
 CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
 CellStore::~CellStore() = default;
@@ -82,7 +86,7 @@ void CellStore::DecodeHeader(int row, CellRow& out) const {
 }
 
 std::optional<std::string_view> CellStore::RecordCell(int col, std::uint64_t record,
-                                                     RecordScratch& scratch) const {
+                                                      RecordScratch& scratch) const {
   if (col < 1 || static_cast<std::size_t>(col) >= columnMap_.size()) return std::string_view();
   const ColumnSource& shown = columnMap_[static_cast<std::size_t>(col)];
   if (shown.values) {
@@ -116,7 +120,7 @@ const CellRow& CellStore::Decoded(int row, int col) const {
   }
   if (!e) {
     e = &cache.entries[cache.next];
-    cache.next = (cache.next + 1) % Cache::kRows;
+    cache.next = (cache.next + 1) % cache.entries.size();
     e->row = row;
     e->generation = generation;
     e->whole = e->header = e->unreadable = false;
@@ -190,10 +194,10 @@ void CellStore::Set(int col, int row, std::string_view stored) {
 
 void CellStore::RotateRows(int first, int middle, int last) {
   if (first < 0 || first >= middle || middle >= last) return;
-  std::vector<RowPiece> turned = rows_.Slice(static_cast<std::uint64_t>(middle),
-                                             static_cast<std::uint64_t>(last - middle));
-  std::vector<RowPiece> front = rows_.Slice(static_cast<std::uint64_t>(first),
-                                            static_cast<std::uint64_t>(middle - first));
+  std::vector<RowPiece> turned =
+      rows_.Slice(static_cast<std::uint64_t>(middle), static_cast<std::uint64_t>(last - middle));
+  std::vector<RowPiece> front =
+      rows_.Slice(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(middle - first));
   turned.insert(turned.end(), front.begin(), front.end());
   rows_.Splice(static_cast<std::uint64_t>(first), static_cast<std::uint64_t>(last - first),
                std::move(turned));

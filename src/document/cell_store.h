@@ -89,11 +89,14 @@ class CellStore {
   [[nodiscard]] bool ShowsFieldAsStored(int col) const;
   // Some column from col on shows something of the file's records.
   [[nodiscard]] bool ShowsFileFieldsFrom(int col) const;
-  [[nodiscard]] std::vector<ColumnSource>& ColumnMap() { Touch(); return columnMap_; }
+  [[nodiscard]] std::vector<ColumnSource>& ColumnMap() {
+    Touch();
+    return columnMap_;
+  }
   // The values column col shows for records in place of their field; null for none.
   [[nodiscard]] std::shared_ptr<const ConvertedColumn> ValuesOf(int col) const {
     return col > 0 && static_cast<std::size_t>(col) < columnMap_.size() ? columnMap_[col].values
-                                                                         : nullptr;
+                                                                        : nullptr;
   }
   // What column col stores for the file's record (needs a source); nullopt when the record
   // could not be read. The view lives in scratch until it reads again.
@@ -137,5 +140,9 @@ class CellStore {
   mutable std::mutex cachesMutex_;
   mutable std::vector<std::pair<std::thread::id, std::unique_ptr<Cache>>> caches_;
 };
+
+// How many decoded rows each thread keeps per store (16 unless a test sets it). Tests set it
+// low so that every read evicts the rows before it; caches made afterwards use it.
+void SetRowCacheRowsForTests(std::size_t rows);
 
 }  // namespace recedit
