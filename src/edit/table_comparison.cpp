@@ -30,8 +30,9 @@ std::vector<std::string> RecordTexts(RecordFileReader& file, std::uint64_t recor
 
 }  // namespace
 
-TableComparison::TableComparison(std::string path, RecordMatching matching)
-    : path_(std::move(path)), matching_(matching) {}
+TableComparison::TableComparison(std::string path, RecordMatching matching,
+                                 std::uint64_t layoutHeader)
+    : path_(std::move(path)), matching_(matching), layoutHeader_(layoutHeader) {}
 
 void TableComparison::Check(const RecordFileReader& other, const RecordLayout& layout) const {
   const RecordHeader& header = other.Header();
@@ -51,7 +52,7 @@ void TableComparison::Check(const RecordFileReader& other, const RecordLayout& l
 void TableComparison::Run(const Document& document, const HeaderItems& format,
                           const Progress& progress) {
   DocumentRecords records(document);
-  RecordFileReader other(path_, format, document.Fields());
+  RecordFileReader other(path_, format, document.Fields(), layoutHeader_);
   const RecordLayout& layout = records.Layout();
   Check(other, layout);
 

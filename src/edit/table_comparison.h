@@ -24,14 +24,16 @@ namespace recedit {
 // records that the table lacks.
 class TableComparison {
  public:
-  // keyColumn in matching counts data columns from 0, as fields do.
-  TableComparison(std::string path, RecordMatching matching);
+  // keyColumn in matching counts data columns from 0, as fields do. layoutHeader: the bytes a
+  // layout puts before the first record of a file without a field table, as an open reads it.
+  TableComparison(std::string path, RecordMatching matching, std::uint64_t layoutHeader = 0);
 
   // Compares the document with the file anew; the file is read with its own header items under
-  // format, the document's descriptors standing in for a missing field table. Throws Exception
-  // with the message for the user (a file that cannot be read, layouts that differ, no such key
-  // column), EConvertError for a cell its field cannot hold, OperationCancelled when progress
-  // asks to stop; the comparison is then as it was.
+  // format, the document's descriptors standing in for a missing field table, as recedit-cli diff
+  // reads it: its layout header skipped, and bytes after its last whole record left out. Throws
+  // Exception with the message for the user (a file that cannot be read, layouts that differ, no
+  // such key column), EConvertError for a cell its field cannot hold, OperationCancelled when
+  // progress asks to stop; the comparison is then as it was.
   void Run(const Document& document, const HeaderItems& format, const Progress& progress = {});
 
   // Notes what a step did to the rows (see Document::OnRowsChanged), the table holding rows data
@@ -109,6 +111,7 @@ class TableComparison {
 
   std::string path_;
   RecordMatching matching_;
+  std::uint64_t layoutHeader_;
   std::uint64_t otherRecords_ = 0;
   int rows_ = 0;  // data rows when last run or updated
   // The other file's record of each data row (row - 1), and of rows beyond the table that an

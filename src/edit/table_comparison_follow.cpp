@@ -153,7 +153,7 @@ void TableComparison::Update(const Document& document, const HeaderItems& format
 
   // Compare the rows written with their records.
   DocumentRecords records(document);
-  RecordFileReader other(path_, format, document.Fields());
+  RecordFileReader other(path_, format, document.Fields(), layoutHeader_);
   const RecordLayout& layout = records.Layout();
   Check(other, layout);
   RecordPairComparer comparer(layout);

@@ -38,7 +38,7 @@ void ComparisonCommands::CompareWithChosenFile(const RecordMatching& matching) {
 bool ComparisonCommands::CompareWithFile(const std::string& path, const RecordMatching& matching) {
   // What is typed takes part in the comparison.
   if (grid_.EditorOpen()) grid_.HideEditor();
-  TableComparison fresh(path, matching);
+  TableComparison fresh(path, matching, layouts_.applied ? layouts_.applied->spec.headerBytes : 0);
   const Raised busy(comparing_);
   bool done = false;
   try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format_settings.h"
+#include "layout_commands.h"
 #include "search_request.h"
 #include "table_comparison.h"
 #include "window_command.h"
@@ -16,8 +17,10 @@ namespace recedit {
 // StopComparing.
 class ComparisonCommands : private WindowCommand {
  public:
-  ComparisonCommands(const CommandContext& context, const FormatSettings& settings)
-      : WindowCommand(context), settings_(settings) {}
+  // The other file is read with the layout applied to the files that open (see LayoutCommands).
+  ComparisonCommands(const CommandContext& context, const FormatSettings& settings,
+                     const LayoutCommands& layouts)
+      : WindowCommand(context), settings_(settings), layouts_(layouts) {}
 
   std::optional<TableComparison> comparison;
 
@@ -45,6 +48,7 @@ class ComparisonCommands : private WindowCommand {
   void UpdateComparison(const std::function<void()>& update);
 
   const FormatSettings& settings_;
+  const LayoutCommands& layouts_;
   // The comparison runs, or the grid repaints after one: changes are not compared again.
   bool comparing_ = false;
 };

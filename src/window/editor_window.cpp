@@ -20,7 +20,7 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
       search(context),
       layouts(context),
       files(context, settings, layouts),
-      compare(context, settings),
+      compare(context, settings, layouts),
       dataView(context),
       menus(document, grid, clipboard),
       exePath_(std::move(exePath)),

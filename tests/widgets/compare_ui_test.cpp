@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QHelpEvent>
@@ -8,7 +10,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolTip>
+#include <sstream>
 
+#include "cli_run.h"
 #include "compare_dialog.h"
 #include "record_bytes.h"
 #include "window_fixture.h"
@@ -110,6 +114,87 @@ TEST_F(CompareUiTest, TheEditMenuEnablesItsItemsOnlyWhileComparing) {
   emit edit->aboutToShow();
   EXPECT_TRUE(Action("NextDifference1")->isEnabled());
   EXPECT_TRUE(Action("StopComparing1")->isEnabled());
+}
+
+// Two files of a layout with a header of its own and bytes after the last record, the editor
+// against recedit-cli diff. Each file's header and leftover bytes differ, and two cells.
+class LayoutCompareUiTest : public WindowTest {
+ protected:
+  static constexpr int kRecords = 12000;
+  const std::vector<FieldDesc> fields = {{4, FieldType::Unsigned}, {8, FieldType::Asciiz}};
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < kRecords; ++i) rows.push_back({std::to_string(i), "n" + std::to_string(i)});
+    records = EncodedRecords(fields, rows);
+    rows[17][1] = "other";
+    rows[9000][0] = "4000000000";
+    otherRecords = EncodedRecords(fields, rows);
+    WriteFile(Path("items.layout"), "header 16\nid u4\nname s8\n");
+    WriteFile(Path("items.bin"), "SHOP header 0001" + records + "end");
+    WriteFile(Path("other.bin"), "OTHER header 002" + otherRecords + "tail!");
+    Show();
+  }
+  [[nodiscard]] std::string Path(const char* name) const { return (dir / name).string(); }
+
+  // recedit-cli diff's lines for the two files.
+  std::string CliDiff(const std::string& a, const std::string& b) {
+    std::ostringstream out, err;
+    const std::string output = Path("diff.txt");
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    cli::CliIo io{out, err, 0, fd, dir.string() + "/", "0"};
+    cliCode = cli::RunCli({"diff", a, b, "--layout", Path("items.layout")}, io);
+    ::close(fd);
+    return ReadFile(output);
+  }
+  // The editor's differences as diff writes them, the table's cells on the left.
+  std::string EditorDiff() {
+    const TableComparison& c = *core().compare.comparison;
+    std::string lines;
+    const int rows = model().RowCount() - 1;
+    for (const GridCell& g : c.ChangedIn({1, 1, model().ColCount() - 1, rows})) {
+      const std::string r = std::to_string(g.row);
+      lines += "changed\t" + r + "\t" + r + "\t" + std::to_string(g.col) + "\t" +
+               model().CellText(g.col, g.row) + "\t" + *c.OtherText(g.col, g.row) + "\n";
+    }
+    for (int r = 1; r <= rows; ++r) {
+      if (c.OnlyHere(r)) lines += "only-a\t" + std::to_string(r) + "\n";
+    }
+    for (std::size_t i = 0; i < c.OnlyThere().size(); ++i) lines += "only-b\n";
+    return lines;
+  }
+  QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
+
+  std::string records, otherRecords;
+  int cliCode = -1;
+};
+
+TEST_F(LayoutCompareUiTest, TheEditorAndTheCliFindTheSameTwoCellsAndTakingThemWritesNoHeader) {
+  {
+    ModalAnswerer answerer;  // the warning of the bytes after the last record
+    ASSERT_TRUE(core().files.OpenWithLayout(Path("items.bin"), Path("items.layout"), {}));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+  }
+  ASSERT_EQ(model().RowCount() - 1, kRecords);
+  ASSERT_TRUE(core().compare.CompareWithFile(Path("other.bin"), {}));
+  EXPECT_EQ(window->statusPanel(0)->text(),
+            QStringLiteral("2 records differ, 0 only here, 0 only there"));
+  const std::string cli = CliDiff(Path("items.bin"), Path("other.bin"));
+  EXPECT_EQ(cliCode, 1);
+  EXPECT_EQ(cli, "changed\t18\t18\t2\tn17\tother\nchanged\t9001\t9001\t1\t9000\t4000000000\n");
+  EXPECT_EQ(EditorDiff(), cli);
+
+  // Each difference in turn, its other value taken with the keys, then saved.
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(window.get(), Qt::Key_F7);
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("The files hold the same records."));
+  Action("Save1")->trigger();
+  EXPECT_EQ(ReadFile(Path("items.bin")), "SHOP header 0001" + otherRecords + "end");
+  EXPECT_EQ(CliDiff(Path("items.bin"), Path("other.bin")), "");
+  EXPECT_EQ(cliCode, 0);
 }
 
 }  // namespace

@@ -348,7 +348,10 @@ TEST_F(RecordFileTest, PartialRecordAtTheEndLoadsTheWholeOnesBeforeIt) {
   WriteFile(Path("t.bin"), FileBytes().U16(1).U16(2).Text("x").data);
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + Path("t.bin")});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Bad file\r\n" + Path("t.bin") +
+                                     "\r\nRecords of 1 field take 2 bytes, but the file is 5 bytes "
+                                     "long: 0 bytes of header, 2 whole records and 1 byte more."});
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
   EXPECT_EQ(Row(2), std::vector<std::string>{"2"});
@@ -440,7 +443,10 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   platform.fileDialogAnswers = {path};
   form.files.OpenChosen();
   ASSERT_EQ(platform.messages.size(), 1u);
-  EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + path);
+  EXPECT_EQ(platform.messages[0].text,
+            "Bad file\r\n" + path +
+                "\r\nRecords of 5 fields take 160 bytes, but the file is 1281 bytes long: 0 "
+                "bytes of header, 8 whole records and 1 byte more.");
   EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
   EXPECT_EQ(form.grid.Cell(1, 8), std::string(32, 'h'));
 }
