@@ -1,6 +1,7 @@
-# `make run [FILE=…]`, `make test`, `make bench`, `make install [PREFIX=…] [DESTDIR=…]`,
-# `make fuzz [FUZZ_SECONDS=…] [FUZZ_TARGETS=…]`, `make tsan`: each installs what is missing,
-# configures and builds first.
+# `make run [FILE=…]`, `make test`, `make bench`, `make fuzz [FUZZ_SECONDS=…] [FUZZ_TARGETS=…]`,
+# `make tsan`: each installs what is missing, configures and builds first.
+# `make install [PREFIX=…] [DESTDIR=…]` and `make deb` install no packages: they build with what
+# is there, or fail naming the packages that are missing.
 BUILD ?= build
 # The Qt-free tests and the fuzz corpus replays under AddressSanitizer and UBSan.
 SANITIZE_BUILD ?= build-sanitize
@@ -14,15 +15,22 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build sanitize-build run test tsan bench fuzz install clean
+.PHONY: deps check-deps configure build build-as-is sanitize-build run test tsan bench fuzz install deb clean
 
 deps:
 	@bash scripts/install-deps
+
+check-deps:
+	@bash scripts/install-deps --check
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > /dev/null
 
 build: configure
+	@cmake --build $(BUILD)
+
+build-as-is: check-deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD)
 
 run: build
@@ -49,8 +57,12 @@ bench: configure
 	@cmake --build $(BUILD) --target benches
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
-install: build
+install: build-as-is
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The package lands in $(BUILD): recedit_VERSION_ARCH.deb.
+deb: build-as-is
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

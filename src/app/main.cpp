@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(NoDisplayMessage);
   Application app(qtArgc, argv);
   qInstallMessageHandler(qtMessages);
-  QGuiApplication::setDesktopFileName(QStringLiteral("recedit"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.recedit.recedit"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/recedit.png")));
   std::unique_ptr<recedit::TForm1> window;
   try {

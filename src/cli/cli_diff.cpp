@@ -5,6 +5,7 @@
 #include "record_compare.h"
 #include "record_input.h"
 #include "table_text.h"
+#include "text_encoding.h"
 #include "text_output.h"
 #include "usage_error.h"
 
@@ -17,7 +18,9 @@ constexpr std::size_t kTextBlock = 1u << 20;
 // Writes the differences as lines of TAB-separated cells, records and fields from 1.
 class DifferenceLines {
  public:
-  explicit DifferenceLines(TextOutput& out) : out_(out) { text_.reserve(kTextBlock); }
+  DifferenceLines(TextOutput& out, TextEncoding encoding) : out_(out), encoding_(encoding) {
+    text_.reserve(kTextBlock);
+  }
 
   void Add(const RecordDifference& d, const std::string& nameA, const std::string& nameB) {
     ++count_;
@@ -49,22 +52,24 @@ class DifferenceLines {
  private:
   void AppendText(std::string_view cell, const std::string& name, std::uint64_t record,
                   std::size_t field) {
-    if (AppendTsvCell(text_, cell)) return;
+    if (AppendTsvCell(text_, EncodeCellText(cell, encoding_, encoded_))) return;
     Flush();
     throw DataError(name + ": record " + std::to_string(record + 1) + ", field " +
                     std::to_string(field + 1) + " holds a tab, CR or LF, which TSV cannot carry");
   }
 
   TextOutput& out_;
+  TextEncoding encoding_;
   std::string text_;
+  std::string encoded_;
   std::uint64_t count_ = 0;
 };
 
 int CompareFiles(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   CliOptions otherOptions = options;
   otherOptions.input = options.other;
-  const auto readerA = OpenRecordInput(options, format);
-  const auto readerB = OpenRecordInput(otherOptions, format);
+  const auto readerA = OpenRecordInput(options, format, io.inFd);
+  const auto readerB = OpenRecordInput(otherOptions, format, io.inFd);
   // A partial record at the end is left out, as the editor reads past it.
   const auto check = [&](const RecordFileReader& reader, const std::string& name) {
     RequireReadableRecords(reader, name);
@@ -83,7 +88,7 @@ int CompareFiles(const CliOptions& options, const HeaderItems& format, CliIo& io
                      " fields, there is no field " + std::to_string(*options.key + 1));
   }
   TextOutput out(nullptr, io.outFd);
-  DifferenceLines lines(out);
+  DifferenceLines lines(out, options.encoding);
   CompareRecords(*readerA, *readerB, layout, {options.key},
                  [&](const RecordDifference& d) { lines.Add(d, options.input, options.other); });
   lines.Flush();

@@ -11,6 +11,7 @@
 #include "record_layout.h"
 #include "same_file.h"
 #include "table_text.h"
+#include "text_encoding.h"
 #include "text_output.h"
 
 namespace recedit::cli {
@@ -27,13 +28,15 @@ struct CellPlace {
 // Writes the records as a table to out, or only looks at them without out. Returns the first
 // cell that TSV cannot carry (nothing is written from it on).
 std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax,
-                                    const std::string& titles, TextOutput* out) {
+                                    TextEncoding encoding, const std::string& titles,
+                                    TextOutput* out) {
   const RecordLayout& layout = reader.Header().layout;
   const std::size_t fieldCount = layout.fields.size();
   std::string text = titles;
   text.reserve(kTextBlock + 2 * layout.recordSize + 32 * fieldCount);
   // A hex field needs two characters per byte.
   const auto scratch = std::make_unique_for_overwrite<char[]>(DecodeScratchSize(layout));
+  std::string encoded;
   std::uint64_t record = 0;
   for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
@@ -41,7 +44,8 @@ std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax
       ++record;
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
-        const std::string_view cell = DecodeField(r + f.offset, f.type, f.length, scratch.get());
+        const std::string_view cell = EncodeCellText(
+            DecodeField(r + f.offset, f.type, f.length, scratch.get()), encoding, encoded);
         if (j > 0) AppendCellSeparator(text, syntax);
         if (f.type == FieldType::Unsigned) {
           text.append(cell);
@@ -86,10 +90,11 @@ std::string TitleLine(const CliOptions& options, std::size_t fieldCount, TableSy
 int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string path = options.output.value_or("-");
   const bool toStdout = path == "-";
-  if (struct stat st{}; !toStdout && ::stat(options.input.c_str(), &st) == 0) {
+  if (struct stat st{};
+      !toStdout && options.input != "-" && ::stat(options.input.c_str(), &st) == 0) {
     RefuseOutputOverInput(st, path);
   }
-  const auto reader = OpenRecordInput(options, format);
+  const auto reader = OpenRecordInput(options, format, io.inFd);
   const std::string& name = options.input;
   RequireReadableRecords(*reader, name);
   RequireWholeRecords(*reader, options, format);
@@ -109,7 +114,9 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string titles = TitleLine(options, reader->Header().layout.fields.size(), syntax);
   // Standard output cannot be taken back: the records are looked at before any is written.
   if (toStdout && syntax == TableSyntax::Tsv) {
-    if (const auto bad = WriteTable(*reader, syntax, {}, nullptr)) throw refuse(*bad);
+    if (const auto bad = WriteTable(*reader, syntax, options.encoding, {}, nullptr)) {
+      throw refuse(*bad);
+    }
     reader->Rewind();
   }
   InterruptCleanup cleanup;
@@ -118,7 +125,9 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out.emplace(toStdout ? nullptr : &path, io.outFd);
     return out->TemporaryPath();
   });
-  if (const auto bad = WriteTable(*reader, syntax, titles, &*out)) throw refuse(*bad);
+  if (const auto bad = WriteTable(*reader, syntax, options.encoding, titles, &*out)) {
+    throw refuse(*bad);
+  }
   out->Finish();
   return kExitOk;
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "record_file_writer.h"
 #include "record_layout.h"
 #include "row_encoding.h"
+#include "record_output.h"
 #include "same_file.h"
 #include "table_text.h"
+#include "text_encoding.h"
 
 namespace recedit::cli {
 namespace {
@@ -56,8 +59,9 @@ std::size_t MaxRecordText(const std::vector<FieldDesc>& fields) {
   return bytes;
 }
 
-// Reports each title of the table's first line that does not name its field as export --header
-// does.
+// Reports a title line of another count of cells than the layout's fields, and, when the layout
+// names its fields, each title that does not name its field as export --header does. The
+// titles of a layout without names are the spreadsheet's own.
 template <typename Report>
 void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, const Report& report) {
   for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
@@ -67,6 +71,9 @@ void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, cons
                " titles, but the layout has " + std::to_string(fields.size()) + " fields");
     return;
   }
+  const bool named =
+      std::any_of(fields.begin(), fields.end(), [](const FieldDesc& f) { return !f.Name.empty(); });
+  if (!named) return;
   for (std::size_t j = 0; j < fields.size(); ++j) {
     const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
     if (row.cells[j] != expected) {
@@ -84,16 +91,19 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::string& name = options.input;
   const bool csv = options.csv || (name != "-" && name.ends_with(".csv"));
   TableInput input(name, io.inFd);
-  if (struct stat st{}; ::fstat(input.Fd(), &st) == 0) RefuseOutputOverInput(st, *options.output);
+  if (struct stat st{}; *options.output != "-" && ::fstat(input.Fd(), &st) == 0) {
+    RefuseOutputOverInput(st, *options.output);
+  }
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
   // A table holds no header bytes: the layout's header is written as zeros.
   const std::string leading =
       format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
+  RecordOutput output(*options.output, io.outFd);
   InterruptCleanup cleanup;
   std::optional<RecordFileWriter> writer;
   cleanup.Add([&] {
-    writer.emplace(*options.output, format, fields, leading);
+    writer.emplace(output.Path(), format, fields, leading);
     return writer->TemporaryPath();
   });
   const RowEncoder encoder(fields, fields.size());
@@ -105,8 +115,9 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     }
   };
   TableRow row;
-  std::string work;
-  std::string_view text;
+  std::string work, decoded;
+  std::string_view text, cell;
+  if (options.encoding == TextEncoding::Utf8) table.SkipByteOrderMark();
   if (options.headerLine && table.Next(row)) CheckTitles(row, fields, report);
   while (table.Next(row)) {
     for (const TableTextProblem& p : row.problems) report(row.line, p.field, p.message);
@@ -118,7 +129,8 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     }
     std::uint8_t* record = problems == 0 ? writer->NextRecord() : nullptr;
     for (std::size_t j = 0; j < fields.size(); ++j) {
-      const std::string problem = CheckCell(row.cells[j], fields[j], work, text);
+      std::string problem = DecodeCellText(row.cells[j], options.encoding, decoded, cell);
+      if (problem.empty()) problem = CheckCell(cell, fields[j], work, text);
       if (!problem.empty()) {
         report(row.line, j + 1, problem);
         record = nullptr;
@@ -133,6 +145,7 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     return kExitDataError;
   }
   writer->Finish();
+  output.Deliver();
   return kExitOk;
 }
 

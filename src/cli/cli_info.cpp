@@ -14,7 +14,7 @@ std::string ItemOptions(const HeaderItems& items) {
   const auto add = [&](const std::string& option) { text += (text.empty() ? "" : " ") + option; };
   if (!items.ID.empty()) add("--id " + items.ID);
   if (items.VersionMajor != 0) {
-    add("--version " + std::to_string(items.VersionMajor) + "." +
+    add("--file-version " + std::to_string(items.VersionMajor) + "." +
         std::to_string(items.VersionMinor));
   }
   if (items.HasHeaderLength) add("--header-length");
@@ -55,8 +55,11 @@ int ReportHeaderFits(const CliOptions& options, const HeaderItems& format, CliIo
 }  // namespace
 
 int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
-  if (!options.fields && !format.HasFieldTable) return ReportHeaderFits(options, format, io);
-  const auto reader = OpenRecordInput(options, format);
+  // Standard input is read as records only: its header items are not guessed.
+  if (!options.fields && !format.HasFieldTable && options.input != "-") {
+    return ReportHeaderFits(options, format, io);
+  }
+  const auto reader = OpenRecordInput(options, format, io.inFd);
   const RecordHeader& h = reader->Header();
   std::ostream& out = io.out;
   out << "file: " << options.input << '\n';
@@ -97,7 +100,9 @@ int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out << "records by size: " << reader->WholeRecords() << '\n';
   }
   const std::vector<std::string> problems = RecordProblems(*reader);
-  for (const std::string& p : problems) out << "warning: " << p << '\n';
+  for (const std::string& p : problems) {
+    io.err << "recedit-cli: warning: " << options.input << ": " << p << '\n';
+  }
   return problems.empty() ? kExitOk : kExitDataError;
 }
 

@@ -5,6 +5,7 @@
 
 #include "c_header_arguments.h"
 #include "exception.h"
+#include "cli_option_table.h"
 #include "field_list.h"
 #include "usage_error.h"
 
@@ -19,7 +20,7 @@ unsigned ParseByte(std::string_view text, unsigned min, const std::string& what)
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < min ||
       value > 255) {
-    throw UsageError("--version: '" + what +
+    throw UsageError("--file-version: '" + what +
                      "' is not MAJOR.MINOR (MAJOR 1 to 255, MINOR 0 to 255)");
   }
   return value;
@@ -35,15 +36,13 @@ void SetVersion(HeaderItems& format, const std::string& text) {
 }
 
 Command CommandNamed(const std::string& name) {
-  if (name == "info") return Command::Info;
-  if (name == "export") return Command::Export;
-  if (name == "import") return Command::Import;
-  if (name == "diff") return Command::Diff;
-  if (name == "stats") return Command::Stats;
-  if (name == "sort") return Command::Sort;
-  if (name == "layout") return Command::Layout;
-  throw UsageError("unknown command '" + name +
-                   "' (info, export, import, diff, stats, sort or layout)" + kTryHelp);
+  if (const CommandSpec* c = FindCommand(name)) return c->command;
+  std::string names;
+  for (const CommandSpec& c : CommandTable()) {
+    names += (names.empty() ? "" : &c == &CommandTable().back() ? " or " : ", ");
+    names += c.name;
+  }
+  throw UsageError("unknown command '" + name + "' (" + names + ")" + kTryHelp);
 }
 
 std::size_t ParseKey(const std::string& text) {
@@ -55,12 +54,52 @@ std::size_t ParseKey(const std::string& text) {
   return field - 1;
 }
 
-bool TakeSearchOption(const std::vector<std::string>& args, std::size_t& i, CHeaderOptions& o) {
-  try {
-    return TakeCHeaderSearchOption(args, i, o);
-  } catch (const Exception& e) {
-    throw UsageError(e.what() + kTryHelp);
+// The option an argument names: "--fields=u1" names --fields. nullptr for a file name.
+const OptionSpec* OptionOf(const std::string& arg, std::optional<std::string>* attached) {
+  if (arg.size() < 2 || arg[0] != '-') return nullptr;
+  std::string name = arg;
+  if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+    if (attached) *attached = name.substr(eq + 1);
+    name.resize(eq);
+  } else if ((name.starts_with("-I") || name.starts_with("-D")) && name.size() > 2) {
+    // As the compiler takes them: "-Iinclude", "-DNAME=1".
+    if (attached) *attached = name.substr(2);
+    name.resize(2);
   }
+  const OptionSpec* spec = FindOption(name);
+  if (!spec) throw UsageError("unknown option '" + name + "'" + kTryHelp);
+  return spec;
+}
+
+// For --help anywhere among the options: the command it asks about, if the line names one.
+std::optional<Command> HelpRequest(const std::vector<std::string>& args, bool& asked) {
+  std::optional<Command> command;
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      asked = true;
+    } else if (a.size() < 2 || a[0] != '-') {
+      if (!command && FindCommand(a)) command = FindCommand(a)->command;
+    } else if (const OptionSpec* o = FindOption(a); o && !o->value.empty()) {
+      ++i;  // its value
+    }
+  }
+  return command;
+}
+
+// "export and import", "the layout command".
+std::string CommandNames(CommandSet commands) {
+  std::vector<std::string_view> names;
+  for (const CommandSpec& c : CommandTable()) {
+    if (commands & CommandBit(c.command)) names.push_back(c.name);
+  }
+  if (names.size() == 1) return "the " + std::string(names[0]) + " command";
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
 }
 
 }  // namespace
@@ -68,42 +107,55 @@ bool TakeSearchOption(const std::vector<std::string>& args, std::size_t& i, CHea
 CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions o;
   if (args.empty()) throw UsageError("no command given" + kTryHelp);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") return o;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    o.command = Command::Version;
-    return o;
-  }
+  bool help = false;
+  o.helpFor = HelpRequest(args, help);
+  if (help) return o;
 
   std::vector<std::string> positional;
+  std::vector<const OptionSpec*> given;
+  bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
     std::optional<std::string> attached;
-    if (name.starts_with("--")) {
-      if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-        attached = name.substr(eq + 1);
-        name.resize(eq);
-      }
+    const OptionSpec* spec = options ? OptionOf(args[i], &attached) : nullptr;
+    if (!spec) {
+      positional.push_back(args[i]);
+      continue;
     }
+    const std::string name(spec->name);
+    if (name == "--") {
+      options = false;
+      continue;
+    }
+    // --version before a command, or last, asks for the program's; after one it is the old name
+    // of --file-version.
+    const bool askVersion =
+        args[i] == "-V" || (!attached && (positional.empty() || i + 1 >= args.size()));
+    if (name == "--version" && askVersion) {
+      o.command = Command::Version;
+      return o;
+    }
+    given.push_back(spec);
     const auto value = [&]() -> std::string {
       if (attached) return *attached;
       if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value" + kTryHelp);
       return args[++i];
     };
-    const auto flag = [&] {
-      if (attached) throw UsageError("option '" + name + "' takes no value" + kTryHelp);
-    };
+    if (spec->value.empty() && attached && name != "--version") {
+      throw UsageError("option '" + name + "' takes no value" + kTryHelp);
+    }
     const auto items = [&]() -> HeaderItems& {
       if (!o.items) o.items.emplace();
       return *o.items;
     };
 
-    if (name == "-o" || name == "--output") {
+    if (name == "--output") {
       o.output = value();
     } else if (name == "--csv") {
-      flag();
       o.csv = true;
+    } else if (name == "--encoding") {
+      if (const std::string e = value(); !ParseTextEncoding(e, o.encoding)) {
+        throw UsageError("--encoding: '" + e + "' is neither latin1 nor utf-8");
+      }
     } else if (name == "--fields") {
       o.fields = ParseFieldList(value());
     } else if (name == "--key") {
@@ -115,10 +167,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (name == "--target") {
       o.cHeader.target = value();
     } else if (name == "--big-endian") {
-      flag();
       o.cHeader.bigEndian = true;
     } else if (name == "--header") {
-      flag();
       o.headerLine = true;
     } else if (name == "--c") {
       o.cStruct = value();
@@ -131,27 +181,34 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
                          " characters");
       }
       items().ID = id;
+    } else if (name == "--file-version") {
+      SetVersion(items(), value());
     } else if (name == "--version") {
+      o.warnings.push_back("--version MAJOR.MINOR is deprecated: use --file-version");
+      given.back() = FindOption("--file-version");
       SetVersion(items(), value());
     } else if (name == "--header-length") {
-      flag();
       items().HasHeaderLength = true;
     } else if (name == "--field-table") {
-      flag();
       items().HasFieldTable = true;
     } else if (name == "--record-count") {
-      flag();
       items().HasRecordCount = true;
     } else if (name == "--column") {
       o.column = value();
     } else if (name == "--descending") {
-      flag();
       o.descending = true;
-    } else if (TakeSearchOption(args, i, o.cHeader)) {
-    } else if (name.size() > 1 && name[0] == '-') {
-      throw UsageError("unknown option '" + name + "'" + kTryHelp);
-    } else {
-      positional.push_back(name);
+    } else if (name == "-I") {
+      const std::string dir = value();
+      if (dir.empty()) throw UsageError("-I needs a folder" + kTryHelp);
+      o.cHeader.includeDirs.push_back(dir);
+    } else if (name == "-D") {
+      const std::string define = value();
+      try {
+        CheckDefine(define);
+      } catch (const Exception& e) {
+        throw UsageError(e.what() + kTryHelp);
+      }
+      o.cHeader.defines.push_back(define);
     }
   }
 
@@ -170,6 +227,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   o.input = positional[1];
   if (o.command == Command::Diff) {
     o.other = positional[2];
+    if (o.input == "-" && o.other == "-") {
+      throw UsageError("diff: only one of A and B can be '-' (standard input)");
+    }
     if (o.output || o.csv) throw UsageError("diff: -o and --csv belong to export and import");
   } else if (o.key) {
     throw UsageError(command + ": --key belongs to diff" + kTryHelp);
@@ -187,7 +247,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.settings && o.items) {
     throw UsageError(
-        "--settings cannot be mixed with --id, --version, --header-length, "
+        "--settings cannot be mixed with --id, --file-version, --header-length, "
         "--field-table or --record-count");
   }
   if (o.command == Command::Layout && (o.output || o.csv)) {
@@ -200,8 +260,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("info: -o and --csv belong to export and import" + kTryHelp);
   }
   if (o.command == Command::Import) {
-    if (!o.output) throw UsageError("import: the record file to write is missing: give -o FILE");
-    if (*o.output == "-") throw UsageError("import: -o needs a file name, not standard output");
+    if (!o.output) {
+      throw UsageError(
+          "import: the record file to write is missing: give -o FILE, or -o - for standard "
+          "output");
+    }
     if (!o.fields && !o.layout) {
       throw UsageError(
           "import: the layout to write is missing: give --fields, e.g. --fields s32,u4, or "
@@ -214,62 +277,18 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.descending && o.command != Command::Sort) {
     throw UsageError("--descending belongs to sort" + kTryHelp);
   }
-  if (o.command == Command::Sort && (!o.output || *o.output == "-")) {
-    throw UsageError("sort: the record file to write is missing: give -o FILE");
+  if (o.command == Command::Sort && !o.output) {
+    throw UsageError(
+        "sort: the record file to write is missing: give -o FILE, or -o - for "
+        "standard output");
+  }
+  for (const OptionSpec* spec : given) {
+    if (spec->commands != 0 && (spec->commands & CommandBit(o.command)) == 0) {
+      throw UsageError(std::string(spec->name) + " belongs to " + CommandNames(spec->commands) +
+                       kTryHelp);
+    }
   }
   return o;
-}
-
-std::string HelpText() {
-  return R"(Usage:
-  recedit-cli info FILE                     the header items, the fields and the record count;
-                                            without a layout or a field table, the header
-                                            items that fit the file and the records they give
-  recedit-cli export FILE [-o OUT] [--csv]  the records as a table, to OUT or standard output
-  recedit-cli import TABLE -o FILE [--csv]  a table (TSV or CSV; '-' reads standard input)
-                                            to a record file
-  recedit-cli diff A B [--key N]            the records of A and B compared field by field,
-                                            by position or by the texts of field N (from 1)
-  recedit-cli stats FILE --column N         the figures of field N (from 1): records, empty,
-                                            distinct, min, max, sum, mean, the most frequent
-  recedit-cli sort FILE -o OUT --column N [--descending]
-                                            the records sorted by field N to OUT
-  recedit-cli layout FILE [--c NAME]        the layout file of a C header (FILE.h), or with
-                                            --c a C header with a packed struct NAME
-  recedit-cli --help | --version
-
-Options for all commands:
-  --fields LIST      the layout, e.g. s32,u2,f8be: one item a field, a letter and its length
-                     in bytes N ("be" after N: big-endian), needed when the file has no field
-                     table, and by import:
-)" + FieldKindsHelp("                       ") +
-         R"(  --layout FILE      the layout from a layout file or a C header (a name ending in .h), in
-                     place of --fields; names the fields
-  --struct NAME      the struct of the C header, when it has several
-  --target TRIPLE    the C header's target (default: the host's, )" +
-         HostTarget() + R"(; also
-                     i386-linux-gnu, x86_64-windows-msvc, arm-linux-gnueabihf, aarch64-linux-gnu)
-  --big-endian       every number of the C header's struct is big-endian
-  -I DIR             a folder the C header's includes are searched in first (repeatable);
-                     then the system's include paths for the host's target, or the target's
-                     own installed folders (/usr/TRIPLE/include, /usr/include/TRIPLE)
-  -D NAME[=VALUE]    a macro defined before the C header is read (repeatable)
-  --header           export: a first line of the field names; import: read and check one
-  --settings FILE    the header items as the editor's settings file chooses them (default:
-                     the editor's own settings file, when there is one)
-  --id TEXT, --version MAJOR.MINOR, --header-length, --field-table, --record-count
-                     the header items one by one, instead of --settings
-
-Tables have one line per record and one cell per field, and a title line with --header. CSV is
-chosen by --csv or a name ending in .csv; otherwise TSV. Problems are reported as
-TABLE:LINE:FIELD, counting from 1.
-
-diff writes one TAB-separated line per difference: changed A_RECORD B_RECORD FIELD A_TEXT
-B_TEXT, only-a A_RECORD, only-b B_RECORD (records and fields from 1).
-
-Exit codes: 0 success, 1 a problem with the data or a file, 2 a usage error. diff: 0 the
-files hold the same records, 1 they differ, 2 a usage error or a file that cannot be read.
-)";
 }
 
 }  // namespace recedit::cli

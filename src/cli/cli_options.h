@@ -5,21 +5,23 @@
 #include <vector>
 
 #include "c_header_layout.h"
+#include "cli_option_table.h"
 #include "field_desc.h"
 #include "record_format.h"
+#include "text_encoding.h"
 
 namespace recedit::cli {
-
-enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout };
 
 // A command line, checked for its form (not yet against any file).
 struct CliOptions {
   Command command = Command::Help;
+  std::optional<Command> helpFor;     // COMMAND --help
   std::string input;                  // FILE (info, export) or TABLE (import; "-": standard input)
   std::string other;                  // diff: the second file
   std::optional<std::size_t> key;     // diff --key: the field records are matched on, from 0
   std::optional<std::string> output;  // -o
   bool csv = false;
+  TextEncoding encoding = TextEncoding::Utf8;  // --encoding: how cell texts travel
   std::optional<std::vector<FieldDesc>> fields;
   std::optional<std::string> layout;    // --layout FILE: a layout file or a C header
   CHeaderOptions cHeader;               // --struct, --target, --big-endian
@@ -31,12 +33,10 @@ struct CliOptions {
   std::optional<HeaderItems> items;
   std::optional<std::string> column;  // --column N (stats, sort), N from 1
   bool descending = false;            // --descending (sort)
+  std::vector<std::string> warnings;  // what the command line does that is deprecated
 };
 
 // Reads the arguments after the program's name. Throws UsageError with a one-line message.
 [[nodiscard]] CliOptions ParseCommandLine(const std::vector<std::string>& args);
-
-// The text of --help.
-[[nodiscard]] std::string HelpText();
 
 }  // namespace recedit::cli

@@ -7,6 +7,7 @@
 
 #include "block_file.h"
 #include "cli_commands.h"
+#include "cli_help.h"
 #include "exception.h"
 #include "layout_source.h"
 #include "settings_file.h"
@@ -42,9 +43,10 @@ namespace {
 int RunCommand(const std::vector<std::string>& args, CliIo& io) {
   try {
     CliOptions options = ParseCommandLine(args);
+    for (const std::string& w : options.warnings) io.err << "recedit-cli: warning: " << w << '\n';
     switch (options.command) {
       case Command::Help:
-        io.out << HelpText();
+        io.out << (options.helpFor ? CommandHelpText(*options.helpFor) : HelpText());
         return kExitOk;
       case Command::Version:
         io.out << "recedit-cli " << io.version << '\n';

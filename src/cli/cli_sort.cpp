@@ -3,6 +3,7 @@
 #include "cli_commands.h"
 #include "column_input.h"
 #include "interrupt_cleanup.h"
+#include "record_output.h"
 #include "record_sort.h"
 
 namespace recedit::cli {
@@ -10,7 +11,8 @@ namespace recedit::cli {
 int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, true);
   const RecordFileReader& reader = *input.reader;
-  const std::string& path = *options.output;
+  RecordOutput output(*options.output, io.outFd);
+  const std::string& path = output.Path();
   // The bytes around the records are written back in their places, as a save does.
   InterruptCleanup cleanup;
   std::optional<RecordFileWriter> out;
@@ -22,6 +24,7 @@ int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                    options.descending ? SortDirection::Descending : SortDirection::Ascending, *out,
                    path, kSortMemoryBytes, &cleanup);
   out->Finish(reader.ReadPartialRecord());
+  output.Deliver();
   return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include "cli_commands.h"
 #include "column_input.h"
 #include "column_statistics.h"
+#include "text_encoding.h"
 
 namespace recedit::cli {
 
@@ -29,8 +30,10 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out << "sum: " << figures.sum << '\n';
     out << "mean: " << figures.mean << '\n';
   }
+  std::string encoded;
   for (const FrequentValue& value : figures.top) {
-    out << "top: " << value.count << ' ' << value.text << '\n';
+    out << "top: " << value.count << ' ' << EncodeCellText(value.text, options.encoding, encoded)
+        << '\n';
   }
   return kExitOk;
 }

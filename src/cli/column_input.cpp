@@ -12,7 +12,7 @@ namespace recedit::cli {
 ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format, CliIo& io,
                             bool wholeRecords) {
   ColumnInput input;
-  input.reader = OpenRecordInput(options, format);
+  input.reader = OpenRecordInput(options, format, io.inFd);
   const RecordHeader& h = input.reader->Header();
   const std::string& name = options.input;
   RequireReadableRecords(*input.reader, name);

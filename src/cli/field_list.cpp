@@ -25,18 +25,33 @@ std::string Lengths(const FieldLetter& k) {
          std::to_string(type.MaxLength());
 }
 
-std::string KindsHelp() {
+// "sN uN iN uNbe iNbe fN fNbe xN".
+std::string LetterList() {
   std::string text;
-  for (const FieldLetter& k : FieldLetters()) {
-    if (!text.empty()) text += ", ";
-    text += Letters(k) + " (" + k.meaning + " of N bytes, N " + Lengths(k) + ")";
-  }
+  for (const FieldLetter& k : FieldLetters()) text += (text.empty() ? "" : " ") + Letters(k);
   return text;
+}
+
+// What is wrong with an item whose letter is known: "uN takes lengths 1–8", or nothing.
+std::string LengthHint(std::string_view item) {
+  if (item.empty()) return {};
+  const bool bigEndian = item.ends_with("be");
+  for (const FieldLetter& k : FieldLetters()) {
+    if (k.letter != item[0] || k.bigEndian != bigEndian) continue;
+    const FieldCodec& type = TypeOf(k);
+    const std::string lengths = type.Kind() == recedit::FieldKind::Float
+                                    ? "4 or 8"
+                                    : std::to_string(std::max<std::uint16_t>(1, type.MinLength())) +
+                                          "\u2013" + std::to_string(type.MaxLength());
+    return "; " + Letters(k) + " takes lengths " + lengths;
+  }
+  return {};
 }
 
 FieldDesc ParseField(std::string_view item) {
   if (const auto field = ParseFieldLetters(item)) return *field;
-  throw UsageError("--fields: '" + std::string(item) + "' is not a field; use " + KindsHelp());
+  throw UsageError("--fields: '" + std::string(item) + "' is not a field" + LengthHint(item) +
+                   " (types: " + LetterList() + "; N the length in bytes)");
 }
 
 }  // namespace

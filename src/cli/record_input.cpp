@@ -4,25 +4,32 @@
 
 #include "cli_commands.h"
 #include "field_list.h"
+#include "standard_input.h"
 #include "usage_error.h"
 
 namespace recedit::cli {
 
 std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
-                                                  const HeaderItems& format) {
+                                                  const HeaderItems& format, int stdinFd) {
   const std::string& name = options.input;
   if (!format.HasFieldTable && !options.fields) {
     throw UsageError(name +
                      ": these header items have no field table: give the layout with --fields, "
                      "e.g. --fields s32,u4, or --layout FILE");
   }
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    throw DataError("'" + name + "' is not a regular file: records are read up to its size, " +
-                    "which a pipe or device does not have");
+  const std::vector<FieldDesc> fields = options.fields.value_or(std::vector<FieldDesc>{});
+  std::unique_ptr<RecordFileReader> reader;
+  if (name == "-") {
+    reader = std::make_unique<RecordFileReader>(RegularFileOf(stdinFd), "standard input", format,
+                                                fields, options.headerBytes);
+  } else {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      throw DataError("'" + name + "' is not a regular file: records are read up to its size, " +
+                      "which a pipe or device does not have; give it as '-' (standard input)");
+    }
+    reader = std::make_unique<RecordFileReader>(name, format, fields, options.headerBytes);
   }
-  auto reader = std::make_unique<RecordFileReader>(
-      name, format, options.fields.value_or(std::vector<FieldDesc>{}), options.headerBytes);
   const RecordHeader& h = reader->Header();
   if (h.entries && options.fields && !SameShapes(*h.entries, *options.fields)) {
     throw DataError(name + ": the file's field table says " + FieldListText(*h.entries) + ", but " +

@@ -7,11 +7,13 @@
 
 namespace recedit::cli {
 
-// Opens the record file of info or export under format: the file's field table or --fields
+// Opens the record file of info or export under format (options.input; "-": standard input,
+// stdinFd, copied to a temporary file unless it is a file): the file's field table or --fields
 // gives the layout, and a --fields that differs from the field table is refused. Throws
 // UsageError without a layout, DataError or Exception when the file cannot be read.
 [[nodiscard]] std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
-                                                                const HeaderItems& format);
+                                                                const HeaderItems& format,
+                                                                int stdinFd);
 
 // Throws DataError naming the file's header problems when its records cannot be read.
 void RequireReadableRecords(const RecordFileReader& reader, const std::string& name);

@@ -52,22 +52,42 @@ std::string PartialRecordText(const RecordFileReader& file) {
 RecordFileReader::RecordFileReader(std::string path) : name_(std::move(path)), handle_(kNoHandle) {
   try {
     (void)ReadBlock(name_, nullptr, 0, &handle_, false, 0);
-    struct stat st {};
-    if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
-    if (S_ISDIR(st.st_mode)) throw Exception(SystemErrorText(EISDIR, &name_));
-    // Pipes and devices have no size to read records up to, and may never end.
-    if (!S_ISREG(st.st_mode)) throw Exception("Bad file\r\n" + name_);
-    size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    opened_ = IdentityOfDescriptor(handle_).value_or(FileIdentity{});
+    TakeSize();
   } catch (...) {
     if (handle_ != kNoHandle) ::close(handle_);
     throw;
   }
 }
 
+RecordFileReader::RecordFileReader(int descriptor, std::string name)
+    : name_(std::move(name)), handle_(descriptor) {
+  try {
+    TakeSize();
+  } catch (...) {
+    ::close(handle_);
+    throw;
+  }
+}
+
+void RecordFileReader::TakeSize() {
+  struct stat st {};
+  if (::fstat(handle_, &st) != 0) throw Exception(SystemErrorText(errno, &name_));
+  if (S_ISDIR(st.st_mode)) throw Exception(SystemErrorText(EISDIR, &name_));
+  // Pipes and devices have no size to read records up to, and may never end.
+  if (!S_ISREG(st.st_mode)) throw Exception("Bad file\r\n" + name_);
+  size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  opened_ = IdentityOfDescriptor(handle_).value_or(FileIdentity{});
+}
+
 RecordFileReader::RecordFileReader(std::string path, const HeaderItems& format,
                                    const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes)
     : RecordFileReader(std::move(path)) {
+  ReadHeader(format, fields, 0, leadingBytes);
+}
+
+RecordFileReader::RecordFileReader(int descriptor, std::string name, const HeaderItems& format,
+                                   const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes)
+    : RecordFileReader(descriptor, std::move(name)) {
   ReadHeader(format, fields, 0, leadingBytes);
 }
 

@@ -23,9 +23,14 @@ class RecordFileReader : public RecordSource {
   // Opens path, a regular file, for reading. Throws Exception with the text for the user when it
   // cannot be opened, is a directory or no regular file.
   explicit RecordFileReader(std::string path);
+  // Reads the open file descriptor, which it then owns, named name in messages (standard input
+  // copied to a temporary file).
+  RecordFileReader(int descriptor, std::string name);
   // Opens path and reads its header under format (see ReadHeader), with no record count of the
   // table's own.
   RecordFileReader(std::string path, const HeaderItems& format,
+                   const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes = 0);
+  RecordFileReader(int descriptor, std::string name, const HeaderItems& format,
                    const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes = 0);
   RecordFileReader(const RecordFileReader&) = delete;
   RecordFileReader& operator=(const RecordFileReader&) = delete;
@@ -71,6 +76,8 @@ class RecordFileReader : public RecordSource {
   }
 
  private:
+  // Takes the size of the open file; throws when it is no regular file.
+  void TakeSize();
   // Reads count bytes at offset; throws the system's text, or "Bad file" when the file ends first.
   void ReadAt(std::uint64_t offset, std::size_t count, void* dest) const;
 

@@ -49,6 +49,15 @@ TableTextReader::TableTextReader(int fd, std::string name, TableSyntax syntax,
                                  std::size_t maxRecordBytes)
     : fd_(fd), name_(std::move(name)), syntax_(syntax), maxRecord_(maxRecordBytes) {}
 
+void TableTextReader::SkipByteOrderMark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  while (end_ - start_ < kMark.size() && !eof_ && Fill()) {
+  }
+  if (buffer_ && std::string_view(buffer_.get() + start_, end_ - start_).starts_with(kMark)) {
+    start_ += kMark.size();
+  }
+}
+
 bool TableTextReader::Next(TableRow& row) {
   for (;;) {
     if (start_ == end_ && (eof_ || !Fill())) return false;

@@ -47,6 +47,9 @@ class TableTextReader {
  public:
   TableTextReader(int fd, std::string name, TableSyntax syntax, std::size_t maxRecordBytes);
 
+  // Passes over a UTF-8 byte-order mark at the start of the text, as spreadsheets write one
+  // first. Call before the first Next.
+  void SkipByteOrderMark();
   // The next record into row; false at the end of the text.
   [[nodiscard]] bool Next(TableRow& row);
 

@@ -76,23 +76,35 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText(const std::string& program) {
   return "Usage: " + program +
          " [OPTION]... [FILE]\n"
-         "Edit a file of fixed-length binary records.\n"
          "\n"
-         "FILE is opened at start-up; \".bin\" is added when its name has no extension.\n"
+         "Edit a file of fixed-length binary records as a table: one row per record, one column\n"
+         "per field. FILE is opened at start-up; \".bin\" is added when its name has no\n"
+         "extension.\n"
          "\n"
          "Options:\n"
-         "  -h, --help     show this help and exit\n"
-         "      --version  show the version and exit\n"
-         "  --layout LAYOUT  apply a layout file, or a C header (a name ending in .h), before\n"
-         "                 FILE opens: its names, types and lengths, and its header bytes\n"
-         "  --struct NAME  the struct of the C header, when it has several\n"
-         "  --target TRIPLE  the C header's target (default: the host's, " +
+         "  -h, --help        show this help and exit\n"
+         "  --version         show the version and exit\n"
+         "  --layout LAYOUT   apply a layout file, or a C header (a name ending in .h), before\n"
+         "                    FILE opens: its names, types and lengths, and its header bytes\n"
+         "  --struct NAME     the struct of the C header, when it has several\n"
+         "  --target TRIPLE   the C header's target (default: the host's, " +
          HostTarget() +
          ")\n"
-         "  --big-endian   every number of the C header's struct is big-endian\n"
-         "  -I DIR         a folder the C header's includes are searched in first (repeatable)\n"
-         "  -D NAME[=VALUE]  a macro defined before the C header is read (repeatable)\n"
-         "  --             end of options: the next argument is FILE even if it starts with '-'\n";
+         "  --big-endian      every number of the C header's struct is big-endian\n"
+         "  -I DIR            a folder the C header's includes are searched in first\n"
+         "                    (repeatable)\n"
+         "  -D NAME[=VALUE]   a macro defined before the C header is read (repeatable)\n"
+         "  --                end of options: the next argument is FILE even if it starts with\n"
+         "                    '-'\n"
+         "\n"
+         "Exit status:\n"
+         "  0                 the window was closed, or help or the version was shown\n"
+         "  1                 the program could not start\n"
+         "  2                 a usage error\n"
+         "\n"
+         "Example:\n"
+         "  " +
+         program + " --layout items.h --struct item items.bin\n";
 }
 
 int ExitStatusOf(CommandLine::Action action) {

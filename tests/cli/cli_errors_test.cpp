@@ -137,19 +137,59 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SettingsWithItems",
                   {"info", "FILE", "--settings", "x", "--record-count"},
                   "--settings cannot be mixed"},
-        UsageCase{"BadVersion", {"info", "FILE", "--version", "0.1"}, "is not MAJOR.MINOR"},
-        UsageCase{"VersionWithoutMinor", {"info", "FILE", "--version", "3"}, "is not MAJOR.MINOR"},
+        UsageCase{"BadVersion", {"info", "FILE", "--file-version", "0.1"}, "is not MAJOR.MINOR"},
+        UsageCase{
+            "VersionWithoutMinor", {"info", "FILE", "--file-version", "3"}, "is not MAJOR.MINOR"},
         UsageCase{"IdTooLong", {"info", "FILE", "--id", std::string(33, 'i')}, "--id"},
         UsageCase{"ImportWithoutOutput", {"import", "FILE", "--fields", "u1"}, "give -o FILE"},
         UsageCase{"ImportWithoutFields", {"import", "FILE", "-o", "x"}, "give --fields"},
         UsageCase{"NoLayout", {"export", "FILE"}, "give the layout with --fields"},
-        UsageCase{"FlagWithValue", {"info", "FILE", "--field-table=1"}, "takes no value"}),
+        UsageCase{"FlagWithValue", {"info", "FILE", "--field-table=1"}, "takes no value"},
+        UsageCase{"UnknownEncoding",
+                  {"export", "FILE", "--fields", "u1", "--encoding", "ebcdic"},
+                  "--encoding: 'ebcdic' is neither latin1 nor utf-8"},
+        UsageCase{
+            "EncodingOfARecordFile",
+            {"sort", "FILE", "--fields", "u1", "--column", "1", "-o", "x", "--encoding", "latin1"},
+            "--encoding belongs to export, import, diff and stats"},
+        UsageCase{"DiffOfTwoStandardInputs",
+                  {"diff", "-", "-", "--fields", "u1"},
+                  "only one of A and B can be '-'"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A field type that is not one names the types in a line and what the letter takes.
+struct TypeErrorCase {
+  const char* item;
+  const char* hint;  // nullptr: no letter known
+};
+
+class TypeErrorTest : public CliTest, public ::testing::WithParamInterface<TypeErrorCase> {};
+
+TEST_P(TypeErrorTest, IsOneShortLine) {
+  const CliResult r = Run({"info", "f.bin", "--fields", GetParam().item});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("'" + std::string(GetParam().item) + "' is not a field"), std::string::npos);
+  if (GetParam().hint) {
+    EXPECT_NE(r.err.find(GetParam().hint), std::string::npos) << r.err;
+  }
+  EXPECT_NE(r.err.find("sN uN iN uNbe iNbe fN fNbe xN"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.size(), 160u) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TypeErrorTest,
+                         ::testing::Values(TypeErrorCase{"u9", "uN takes lengths 1\u20138"},
+                                           TypeErrorCase{"f3", "fN takes lengths 4 or 8"},
+                                           TypeErrorCase{"i0be", "iNbe takes lengths 1\u20138"},
+                                           TypeErrorCase{"s0", "sN takes lengths 1\u201365534"},
+                                           TypeErrorCase{"q4", nullptr}));
 
 TEST_F(CliTest, HelpAndVersionPrintAndSucceed) {
   const CliResult help = Run({"--help"});
   EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("recedit-cli export FILE [-o OUT] [--csv]"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  export FILE "), std::string::npos);
+  const CliResult exportHelp = Run({"export", "--help"});
+  EXPECT_EQ(exportHelp.code, 0);
+  EXPECT_EQ(exportHelp.out.rfind("Usage: recedit-cli export FILE [OPTION]...\n", 0), 0u);
   const CliResult version = Run({"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "recedit-cli 9.9.9\n");
@@ -274,7 +314,8 @@ struct InfoCase {
 
 class InfoProblemTest : public CliTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(InfoProblemTest, IsAWarningLineAndExitOne) {
+// Warnings go to standard error, so that what info prints stays the file's facts.
+TEST_P(InfoProblemTest, IsAWarningOnStandardErrorAndExitOne) {
   const InfoCase& c = GetParam();
   WriteFile(Path("f.bin"), c.bytes);
   std::vector<std::string> args = {"info", Path("f.bin"), "--fields", "u2"};
@@ -283,7 +324,10 @@ TEST_P(InfoProblemTest, IsAWarningLineAndExitOne) {
   if (FormatNumber(c.formatNumber).HasFieldTable) args.erase(args.begin() + 2, args.begin() + 4);
   const CliResult r = Run(args);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find(std::string("\nwarning: ") + c.warning), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("recedit-cli: warning: " + Path("f.bin") + ": " + c.warning),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

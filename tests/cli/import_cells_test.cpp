@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Control bytes cannot reach the terminal through a message.
         CellCase{"EscapeSequenceInANumber", "u1", "\x1b]0;title\x07\n",
                  "'\\x1B]0;title\\x07' is not a valid integer value"},
-        CellCase{"C1ControlAndDelete", "x1", "\x9b\x7f\n",
+        CellCase{"C1ControlAndDelete", "x1", "\xc2\x9b\x7f\n",
                  "'\\x9B\\x7F' is not a valid hex value"}),
     [](const auto& info) { return std::string(info.param.name); });
 

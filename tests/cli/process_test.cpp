@@ -75,6 +75,108 @@ TEST_F(ProcessTest, ImportProblemsGoToStandardErrorWithTheTablesName) {
   EXPECT_FALSE(std::filesystem::exists(Path("out.bin")));
 }
 
+// '-' reads the records from a pipe as from the file, for each command that reads records.
+struct StandardInputCase {
+  const char* name;
+  const char* fromFile;  // $CLI's arguments with the file f.bin
+  const char* fromPipe;  // the same with '-', fed f.bin through a pipe
+};
+
+class StandardInputTest : public ProcessTest,
+                          public ::testing::WithParamInterface<StandardInputCase> {};
+
+TEST_P(StandardInputTest, GivesWhatTheFileGives) {
+  WriteFile(Path("f.bin"), FileBytes().U(3, 2).U(1, 2).U(2, 2).data);
+  WriteFile(Path("g.bin"), FileBytes().U(3, 2).U(9, 2).data);
+  const ProcessResult file = Shell(std::string("\"$CLI\" ") + GetParam().fromFile);
+  const std::string fileErr = Err();
+  const ProcessResult pipe = Shell(std::string("cat f.bin | \"$CLI\" ") + GetParam().fromPipe);
+  EXPECT_EQ(pipe.code, file.code) << Err();
+  EXPECT_EQ(pipe.out, file.out);
+  EXPECT_EQ(Err(), fileErr);
+  EXPECT_FALSE(file.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StandardInputTest,
+    ::testing::Values(
+        StandardInputCase{"Export", "export f.bin --fields u2", "export - --fields u2"},
+        StandardInputCase{"Stats", "stats f.bin --fields u2 --column 1",
+                          "stats - --fields u2 --column 1"},
+        StandardInputCase{"Info", "info f.bin --fields u2 | tail -n +2",
+                          "info - --fields u2 | tail -n +2"},
+        StandardInputCase{"DiffFirst", "diff f.bin g.bin --fields u2", "diff - g.bin --fields u2"},
+        StandardInputCase{"DiffSecond", "diff g.bin f.bin --fields u2", "diff g.bin - --fields u2"},
+        StandardInputCase{"SortToStandardOutput",
+                          "sort f.bin --fields u2 --column 1 -o s.bin && cat s.bin",
+                          "sort - --fields u2 --column 1 -o -"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record file's count goes into its header last: -o - writes the whole file, then leaves
+// nothing behind in $TMPDIR.
+struct RecordOutputCase {
+  const char* name;
+  const char* command;  // $CLI's arguments without -o
+  std::string bytes;
+};
+
+class RecordOutputTest : public ProcessTest,
+                         public ::testing::WithParamInterface<RecordOutputCase> {};
+
+TEST_P(RecordOutputTest, GoesToStandardOutputWhole) {
+  WriteFile(Path("f.bin"), FileBytes().U16(3).U(3, 2).U(1, 2).U(2, 2).data);
+  WriteFile(Path("t.tsv"), "3\n1\n2\n");
+  std::filesystem::create_directory(Path("tmp"));
+  const ProcessResult r =
+      Shell(std::string("TMPDIR=tmp \"$CLI\" ") + GetParam().command + " --record-count -o -");
+  EXPECT_EQ(r.code, 0) << Err();
+  EXPECT_EQ(r.out, GetParam().bytes);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RecordOutputTest,
+    ::testing::Values(RecordOutputCase{"Sort", "sort f.bin --fields u2 --column 1 --descending",
+                                       FileBytes().U16(3).U(3, 2).U(2, 2).U(1, 2).data},
+                      RecordOutputCase{"Import", "import t.tsv --fields u2",
+                                       FileBytes().U16(3).U(3, 2).U(1, 2).U(2, 2).data}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProcessTest, TwoDashesEndTheOptions) {
+  WriteFile(Path("-x.bin"), FileBytes().U(7, 1).data);
+  EXPECT_EQ(Shell("\"$CLI\" export --fields u1 -- -x.bin").out, "7\n");
+  EXPECT_EQ(Shell("\"$CLI\" export --fields u1 -x.bin").code, 2);
+  EXPECT_EQ(Err(), "recedit-cli: unknown option '-x.bin'; try 'recedit-cli --help'\n");
+}
+
+TEST_F(ProcessTest, VersionIsDashVAndTheHeadersVersionIsFileVersion) {
+  EXPECT_EQ(Shell("\"$CLI\" -V").out, "recedit-cli " RECEDIT_VERSION "\n");
+  EXPECT_EQ(Shell("\"$CLI\" info f.bin -V --fields u1").out, "recedit-cli " RECEDIT_VERSION "\n");
+  WriteFile(Path("f.bin"), FileBytes().U(2, 1).U(3, 1).U(7, 1).data);
+  const char* expected = "version: 2.3\n";
+  EXPECT_NE(Shell("\"$CLI\" info f.bin --fields u1 --file-version 2.3").out.find(expected),
+            std::string::npos);
+  EXPECT_EQ(Err(), "");
+  // The old name after a command still works, with a warning.
+  const ProcessResult old = Shell("\"$CLI\" info f.bin --fields u1 --version 2.3");
+  EXPECT_EQ(old.code, 0);
+  EXPECT_NE(old.out.find(expected), std::string::npos);
+  EXPECT_EQ(Err(),
+            "recedit-cli: warning: --version MAJOR.MINOR is deprecated: use --file-version\n");
+}
+
+TEST_F(ProcessTest, CommandHelpIsThatCommandsAndSucceeds) {
+  const ProcessResult r = Shell("\"$CLI\" sort --help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("Usage: recedit-cli sort FILE", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--descending"), std::string::npos);
+  EXPECT_EQ(r.out.find("--key"), std::string::npos);
+  const std::string global = Shell("\"$CLI\" --help").out;
+  for (const char* command : {"info", "export", "import", "diff", "stats", "sort", "layout"}) {
+    EXPECT_NE(global.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+}
+
 struct FullOutputCase {
   const char* name;
   const char* command;  // after "$CLI", in a folder with f.h and f.bin and g.bin of two u2 records
@@ -96,15 +198,18 @@ TEST_P(FullOutputTest, ReportsTheFailedWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachCommand, FullOutputTest,
-    ::testing::Values(FullOutputCase{"Help", "--help", 1},
-                      FullOutputCase{"Version", "--version", 1},
-                      FullOutputCase{"Info", "info f.bin --fields u2", 1},
-                      FullOutputCase{"InfoOfTheFileAlone", "info f.bin", 1},
-                      FullOutputCase{"Stats", "stats f.bin --fields u2 --column 1", 1},
-                      FullOutputCase{"Layout", "layout f.h", 1},
-                      FullOutputCase{"Export", "export f.bin --fields u2", 1},
-                      // 1 would say that the files differ.
-                      FullOutputCase{"Diff", "diff f.bin g.bin --fields u2", 2}),
+    ::testing::Values(
+        FullOutputCase{"Help", "--help", 1}, FullOutputCase{"Version", "--version", 1},
+        FullOutputCase{"Info", "info f.bin --fields u2", 1},
+        FullOutputCase{"InfoOfTheFileAlone", "info f.bin", 1},
+        FullOutputCase{"Stats", "stats f.bin --fields u2 --column 1", 1},
+        FullOutputCase{"Layout", "layout f.h", 1},
+        FullOutputCase{"Export", "export f.bin --fields u2", 1},
+        FullOutputCase{"SortToStandardOutput", "sort f.bin --fields u2 --column 1 -o -", 1},
+        FullOutputCase{"ImportToStandardOutput",
+                       "export f.bin --fields u2 | \"$CLI\" import - --fields u2 -o -", 1},
+        // 1 would say that the files differ.
+        FullOutputCase{"Diff", "diff f.bin g.bin --fields u2", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Hex fields take two characters a byte, more than any number's text.

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(EveryHeaderItemCombination, RoundTripTest,
 TEST_F(CliTest, TsvToStandardOutputIsTheClipboardTextWithLfLineEnds) {
   WriteFile(Path("f.bin"),
             FileBytes().Text("ab").Zeros(2).U(7, 2).Text("\xe9t\xff").Zeros(1).U(65535, 2).data);
-  const CliResult r = Run({"export", Path("f.bin"), "--fields", "s4,u2"});
+  // The clipboard's text holds the bytes, each a Latin-1 character.
+  const CliResult r = Run({"export", Path("f.bin"), "--fields", "s4,u2", "--encoding", "latin1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "ab\t7\n\xe9t\xff\t65535\n");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the already built tree into a temporary DESTDIR, then checks the installed files: they
-# exist, the menu entry and the software-centre data are valid, and the programs answer --version
-# without a display.
+# exist, the menu entry and the software-centre data are valid, bash-completion finds the
+# completion, and the programs answer --version without a display.
 # Usage: check_install.sh BUILD_DIR VERSION
 set -euo pipefail
 
@@ -14,9 +14,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 usr="$root/usr"
 
-for f in bin/recedit \
-         share/applications/recedit.desktop \
-         share/metainfo/recedit.metainfo.xml \
+for f in bin/recedit bin/recedit-cli \
+         share/applications/org.recedit.recedit.desktop \
+         share/metainfo/org.recedit.recedit.metainfo.xml \
+         share/man/man1/recedit.1.gz share/man/man1/recedit-cli.1.gz \
+         share/bash-completion/completions/recedit-cli \
          share/icons/hicolor/scalable/apps/recedit.svg \
          share/icons/hicolor/48x48/apps/recedit.png \
          share/icons/hicolor/256x256/apps/recedit.png; do
@@ -26,9 +28,22 @@ done
 file_size() { stat -c %s "$1"; }
 [ "$(file_size "$usr/share/icons/hicolor/48x48/apps/recedit.png")" -gt 0 ] || fail "empty 48 px icon"
 
-desktop-file-validate "$usr/share/applications/recedit.desktop"
-appstreamcli validate --no-net "$usr/share/metainfo/recedit.metainfo.xml" > /dev/null \
-  || fail "appstreamcli validate: $(appstreamcli validate --no-net "$usr/share/metainfo/recedit.metainfo.xml")"
+desktop-file-validate "$usr/share/applications/org.recedit.recedit.desktop"
+metainfo="$usr/share/metainfo/org.recedit.recedit.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" > /dev/null \
+  || fail "appstreamcli validate: $(appstreamcli validate --pedantic --no-net "$metainfo")"
+
+# man reads both pages without a complaint.
+for page in recedit recedit-cli; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 \
+             > /dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+
+# bash-completion loads the completion from the data directory on the first Tab.
+loaded=$(XDG_DATA_DIRS="$usr/share" bash --norc --noprofile -c \
+  'source /usr/share/bash-completion/bash_completion; _completion_loader recedit-cli; complete -p recedit-cli')
+[ "$loaded" = "complete -F _recedit_cli recedit-cli" ] || fail "bash-completion loaded '$loaded'"
 
 # No display of any kind: --help and --version must not need one.
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
@@ -50,7 +65,5 @@ status=$?
 grep -q 'needs a graphical desktop' <<< "$err" || fail "recedit without a display said: $err"
 grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a display said: $err"
 
-if [ -e "$usr/bin/recedit-cli" ]; then
-  "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
-fi
+"${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
 echo "installed and checked: $(cd "$usr" && find . -type f | sort | tr '\n' ' ')"

@@ -13,8 +13,8 @@ inline std::vector<std::string> ItemArgs(const HeaderItems& format) {
   std::vector<std::string> args;
   if (!format.ID.empty()) args.push_back("--id=" + format.ID);
   if (format.VersionMajor != 0) {
-    args.insert(args.end(), {"--version", std::to_string(format.VersionMajor) + "." +
-                                              std::to_string(format.VersionMinor)});
+    args.insert(args.end(), {"--file-version", std::to_string(format.VersionMajor) + "." +
+                                                   std::to_string(format.VersionMinor)});
   }
   if (format.HasHeaderLength) args.push_back("--header-length");
   if (format.HasFieldTable) args.push_back("--field-table");

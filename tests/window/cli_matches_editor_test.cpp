@@ -84,7 +84,11 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
   for (std::size_t p; (p = clipboard.find("\r\n")) != std::string::npos;)
     clipboard.replace(p, 2, "\n");
 
-  ASSERT_EQ(RunCli({"export", path, "-o", Path("out.tsv"), "--fields", kFieldList}, format), 0);
+  // The scripted clipboard holds the cells' bytes, each a Latin-1 character.
+  ASSERT_EQ(RunCli({"export", path, "-o", Path("out.tsv"), "--fields", kFieldList, "--encoding",
+                    "latin1"},
+                   format),
+            0);
   const std::string exported = ReadFile(Path("out.tsv"));
   EXPECT_EQ(exported, clipboard + "\n");
 }
@@ -102,9 +106,10 @@ TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
     table += '\n';
   }
   WriteFile(Path("table.tsv"), table);
-  ASSERT_EQ(
-      RunCli({"import", Path("table.tsv"), "-o", Path("cli.bin"), "--fields", kFieldList}, format),
-      0);
+  ASSERT_EQ(RunCli({"import", Path("table.tsv"), "-o", Path("cli.bin"), "--fields", kFieldList,
+                    "--encoding", "latin1"},
+                   format),
+            0);
 
   form->settings.format = format;
   SetLayout(kFields, 1);
