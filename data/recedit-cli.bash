@@ -23,7 +23,7 @@ _recedit_cli()
     _init_completion || return
 
     local commands="info export import diff stats sort layout"
-    local layout="--fields --layout --struct --target --big-endian"
+    local layout="--fields --layout --struct --target --big-endian -I -D"
     local header="--settings --id --file-version --header-length --field-table --record-count"
     local encoding="--encoding"
 
@@ -49,6 +49,10 @@ _recedit_cli()
             _filedir
             return
             ;;
+        -I)
+            _filedir -d
+            return
+            ;;
         --encoding)
             COMPREPLY=($(compgen -W "latin1 utf-8" -- "$cur"))
             return
@@ -58,7 +62,7 @@ _recedit_cli()
                 arm-linux-gnueabihf aarch64-linux-gnu" -- "$cur"))
             return
             ;;
-        --key | --column | --id | --file-version | --struct | --c)
+        --key | --column | --id | --file-version | --struct | --c | -D)
             return
             ;;
     esac
@@ -72,7 +76,7 @@ _recedit_cli()
             diff) options="--key $encoding $layout $header" ;;
             stats) options="--column $encoding $layout $header" ;;
             sort) options="--output --column --descending $layout $header" ;;
-            layout) options="--c --struct --target --big-endian" ;;
+            layout) options="--c --struct --target --big-endian -I -D" ;;
             *) options="--version" ;;
         esac
         COMPREPLY=($(compgen -W "--help $options" -- "$cur"))

@@ -111,7 +111,7 @@ TEST_F(CompletionTest, OffersEachCommandsOptionsAndNoOthers) {
     for (const cli::OptionSpec& o : cli::OptionTable()) {
       if (o.commands & cli::CommandBit(c.command)) expected.insert(std::string(o.name));
     }
-    EXPECT_EQ(Complete("recedit-cli " + std::string(c.name) + " data.bin --"), expected) << c.name;
+    EXPECT_EQ(Complete("recedit-cli " + std::string(c.name) + " data.bin -"), expected) << c.name;
   }
 }
 

@@ -115,9 +115,12 @@ class FloatRecords final : public StoredRecords {
   [[nodiscard]] std::uint64_t RecordSize() const override { return 8; }
   [[nodiscard]] std::string Failure() const override { return {}; }
   [[nodiscard]] std::uint64_t FailedReads() const override { return 0; }
+  [[nodiscard]] bool Unchanged() const override { return true; }
+  [[nodiscard]] const std::string& FilePath() const override { return path_; }
 
  private:
   std::vector<double> values_;
+  std::string path_ = "floats.bin";
   std::vector<FieldDesc> fields_{{8, FieldType::Float}};
 };
 

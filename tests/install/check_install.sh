@@ -55,12 +55,16 @@ set +e
 status=$?
 set -e
 [ "$status" -eq 2 ] || fail "an unknown option exited $status, not 2"
+set +e
 "${headless[@]}" "$usr/bin/recedit" a.bin b.bin > /dev/null 2>&1
 status=$?
+set -e
 [ "$status" -eq 2 ] || fail "two files exited $status, not 2"
 # Without a display the editor says what it needs and what works instead, and fails plainly.
+set +e
 err=$("${headless[@]}" "$usr/bin/recedit" 2>&1 > /dev/null)
 status=$?
+set -e
 [ "$status" -eq 1 ] || fail "recedit without a display exited $status, not 1: $err"
 grep -q 'needs a graphical desktop' <<< "$err" || fail "recedit without a display said: $err"
 grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a display said: $err"

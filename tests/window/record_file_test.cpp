@@ -378,12 +378,10 @@ TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   Open(Path("t.bin"));
   const std::vector<std::string> messages = MessageTexts();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].starts_with("Bad file
-" + Path("t.bin") +
-                                      "
-Records of 1 field take 2 bytes, but the file is "))
-      << messages[0];
-  EXPECT_NE(messages[0].find(std::to_string(records) + " whole record"), std::string::npos)
+  // The box names the file, then what its fields take beside what it holds.
+  EXPECT_TRUE(messages[0].starts_with("Bad file\r\n" + Path("t.bin") + "\r\n")) << messages[0];
+  EXPECT_NE(messages[0].find(" 1 field "), std::string::npos) << messages[0];
+  EXPECT_TRUE(messages[0].ends_with(std::to_string(records) + " whole records and 1 byte more."))
       << messages[0];
   // A count item sizes the table first, the cut record's row included.
   EXPECT_EQ(DataRows(), records + (format.HasRecordCount ? 1 : 0));
