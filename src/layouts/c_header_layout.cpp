@@ -473,20 +473,25 @@ std::string RecordKey(CXType record) {
   return Text(clang_getCursorUSR(clang_getTypeDeclaration(clang_getCanonicalType(record))));
 }
 
-// The record types a struct's members (or their array elements) are of, added to held.
-void AddMemberRecords(CXType record, std::unordered_set<std::string>& held) {
+// The record types a struct's members (or their array elements) are of, in member order.
+std::vector<CXType> MemberRecordTypes(CXType record) {
+  std::vector<CXType> found;
   clang_Type_visitFields(
       record,
       [](CXCursor c, CXClientData data) {
         CXType t = clang_getCanonicalType(clang_getCursorType(c));
         while (t.kind == CXType_ConstantArray)
           t = clang_getCanonicalType(clang_getArrayElementType(t));
-        if (t.kind == CXType_Record) {
-          static_cast<std::unordered_set<std::string>*>(data)->insert(RecordKey(t));
-        }
+        if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
         return CXVisit_Continue;
       },
-      &held);
+      &found);
+  return found;
+}
+
+// The record types a struct's members (or their array elements) are of, added to held.
+void AddMemberRecords(CXType record, std::unordered_set<std::string>& held) {
+  for (const CXType member : MemberRecordTypes(record)) held.insert(RecordKey(member));
 }
 
 // Records nested deeper than this are refused before anything lays them out: the compiler's own
@@ -500,25 +505,11 @@ bool NestsTooDeep(CXType record) {
     std::vector<CXType> members;
     std::size_t next = 0;
   };
-  const auto members = [](CXType type) {
-    std::vector<CXType> found;
-    clang_Type_visitFields(
-        type,
-        [](CXCursor c, CXClientData data) {
-          CXType t = clang_getCanonicalType(clang_getCursorType(c));
-          while (t.kind == CXType_ConstantArray)
-            t = clang_getCanonicalType(clang_getArrayElementType(t));
-          if (t.kind == CXType_Record) static_cast<std::vector<CXType>*>(data)->push_back(t);
-          return CXVisit_Continue;
-        },
-        &found);
-    return found;
-  };
   // How deep below itself each record type finished nests.
   std::unordered_map<std::string, std::size_t> below;
   std::vector<std::pair<std::string, Level>> stack;
   std::vector<std::size_t> deepest;
-  stack.push_back({RecordKey(record), {members(record)}});
+  stack.push_back({RecordKey(record), {MemberRecordTypes(record)}});
   deepest.push_back(0);
   while (!stack.empty()) {
     if (stack.size() > kMaxNesting) return true;
@@ -538,7 +529,7 @@ bool NestsTooDeep(CXType record) {
       deepest.back() = std::max(deepest.back(), done->second + 1);
       continue;
     }
-    stack.push_back({std::move(key), {members(member)}});
+    stack.push_back({std::move(key), {MemberRecordTypes(member)}});
     deepest.push_back(0);
   }
   return false;

@@ -11,6 +11,7 @@
 #include "cell_store.h"
 #include "document.h"
 #include "document_setup.h"
+#include "one_row_cache.h"
 #include "open_file.h"
 #include "record_bytes.h"
 #include "record_file.h"
@@ -26,19 +27,6 @@ enum class TableSource { Typed, Opened };
 inline std::string SourceName(TableSource source) {
   return source == TableSource::Typed ? "Typed" : "Opened";
 }
-
-// The row cache of every store made while this lives holds one row, so that each read of a row
-// evicts the row read before it, as reading thousands of records does with the real cache.
-// Derive from it first (or make it the first member), so that it is made before any document.
-class OneRowCache {
- public:
-  OneRowCache() { SetRowCacheRowsForTests(1); }
-  OneRowCache(const OneRowCache&) = delete;
-  OneRowCache& operator=(const OneRowCache&) = delete;
-  ~OneRowCache() { SetRowCacheRowsForTests(kDefaultRowCacheRows); }
-
-  static constexpr std::size_t kDefaultRowCacheRows = 16;
-};
 
 // Writes rows, each encoded as a save writes it, as a record file without a header at path.
 inline void WriteRecords(const std::string& path, const std::vector<FieldDesc>& fields,

@@ -15,6 +15,7 @@
 #include "statistics_chart.h"
 #include "statistics_window.h"
 #include "window_fixture.h"
+#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -162,18 +163,11 @@ TEST_F(DataViewWindow, TheBytesPaneShowsTheRecordAndAClickPicksAField) {
 // opened from disk (far more records than the row cache holds) and the same texts typed.
 enum class PaneTable { Opened, Typed };
 
-class BytesPaneFollowsTest : public WindowTest, public ::testing::WithParamInterface<PaneTable> {
+class BytesPaneFollowsTest : private OneRowCache,
+                             public WindowTest,
+                             public ::testing::WithParamInterface<PaneTable> {
  protected:
   static constexpr std::uint32_t kSecondFileKeys = 50000;
-
-  void SetUp() override {
-    SetRowCacheRowsForTests(1);
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    SetRowCacheRowsForTests(16);
-  }
 
   // Record key: the key, then a tag from it.
   static std::string RecordBytes(std::uint32_t key) {

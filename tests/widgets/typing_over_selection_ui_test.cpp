@@ -12,6 +12,7 @@
 #include "cell_store.h"
 #include "record_bytes.h"
 #include "window_fixture.h"
+#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -38,17 +39,10 @@ const FieldDesc kNeighbour{4, FieldType::Asciiz};
 const std::string kNeighbourBytes("ab\0\0", 4);
 
 class TypingOverSelectionUiTest
-    : public WindowTest,
+    : private OneRowCache,
+      public WindowTest,
       public ::testing::WithParamInterface<std::tuple<TypedOver, EditEnd, Table>> {
  protected:
-  void SetUp() override {
-    SetRowCacheRowsForTests(1);
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    SetRowCacheRowsForTests(16);
-  }
 
   // The file of records, the edited one with its field's bytes as given.
   static std::string FileOf(int records, const std::string& editedField,

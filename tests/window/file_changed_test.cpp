@@ -15,6 +15,7 @@
 #include "file_records.h"
 #include "record_bytes.h"
 #include "record_file_support.h"
+#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -41,13 +42,12 @@ std::uint32_t NumberIn(const std::string& bytes, int record) {
   return value;
 }
 
-class FileChangedTest : public RecordFileTest {
+// Every read evicts the row read before it, as a file far larger than the cache does.
+class FileChangedTest : private OneRowCache, public RecordFileTest {
  protected:
   // A saved file of kRecords records, opened: its rows are the file's records, unread. The
   // file is larger than what one read brings in.
   void SetUp() override {
-    // Every read evicts the row read before it, as a file far larger than the cache does.
-    SetRowCacheRowsForTests(1);
     RecordFileTest::SetUp();
     SetLayout({{60, FieldType::Asciiz}, {4, FieldType::Unsigned}}, kRecords);
     for (int r = 1; r <= kRecords; ++r) SetRow(r, {"r" + std::to_string(r), std::to_string(r)});
@@ -55,10 +55,6 @@ class FileChangedTest : public RecordFileTest {
     Open(Path("data.bin"));
     ASSERT_EQ(platform.messages.size(), 0u);
     file = ReadFile(Path("data.bin"));
-  }
-  void TearDown() override {
-    RecordFileTest::TearDown();
-    SetRowCacheRowsForTests(16);
   }
   std::string file;
 };

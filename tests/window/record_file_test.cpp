@@ -11,6 +11,7 @@
 #include "cell_store.h"
 #include "record_file_support.h"
 #include "record_layout.h"
+#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -350,18 +351,9 @@ struct PartialRecordCase {
   int wholeRecords;
 };
 
-class PartialRecordTest : public RecordFileTest,
-                          public ::testing::WithParamInterface<PartialRecordCase> {
- protected:
-  void SetUp() override {
-    SetRowCacheRowsForTests(1);
-    RecordFileTest::SetUp();
-  }
-  void TearDown() override {
-    RecordFileTest::TearDown();
-    SetRowCacheRowsForTests(16);
-  }
-};
+class PartialRecordTest : private OneRowCache,
+                          public RecordFileTest,
+                          public ::testing::WithParamInterface<PartialRecordCase> {};
 
 TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   const auto [formatNumber, records] = GetParam();
