@@ -12,11 +12,11 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, false);
   const RecordLayout::Field& f = input.reader->Header().layout.fields[input.field];
   ColumnStatistics statistics(&input.fields[input.field]);
-  const auto scratch = std::make_unique<char[]>(DecodeScratchSize(f.type, f.length));
+  const auto scratch = std::make_unique<char[]>(f.ScratchSize());
   const std::uint64_t recordSize = input.reader->Header().layout.recordSize;
   for (auto block = input.reader->NextBlock(); !block.empty(); block = input.reader->NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size(); r += recordSize) {
-      statistics.Add(DecodeField(r + f.offset, f.type, f.length, scratch.get()));
+      statistics.Add(f.Decode(r + f.offset, scratch.get()));
     }
   }
   const ColumnFigures figures = statistics.Figures();

@@ -118,10 +118,9 @@ class Sorter {
   std::vector<std::uint32_t> SortChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t n = chunk.size() / recordSize_;
     RecordOrder order(n, 1, direction_);
-    std::vector<char> scratch(DecodeScratchSize(field_.type, field_.length));
+    std::vector<char> scratch(field_.ScratchSize());
     order.AddKey(order_, [&](std::size_t i) {
-      return DecodeField(chunk.data() + i * recordSize_ + field_.offset, field_.type, field_.length,
-                         scratch.data());
+      return field_.Decode(chunk.data() + i * recordSize_ + field_.offset, scratch.data());
     });
     return order.Sort();
   }
@@ -169,13 +168,12 @@ class Sorter {
       runs[i].file = runs_.File(i);
       std::rewind(runs[i].file);
       runs[i].buffer.resize(perRun);
-      runs[i].scratch.resize(DecodeScratchSize(field_.type, field_.length));
+      runs[i].scratch.resize(field_.ScratchSize());
       if (Refill(runs[i], i)) live.push_back(i);
     }
     const auto key = [&](std::size_t i) {
       RunReader& run = runs[i];
-      return DecodeField(run.buffer.data() + run.at + field_.offset, field_.type, field_.length,
-                         run.scratch.data());
+      return field_.Decode(run.buffer.data() + run.at + field_.offset, run.scratch.data());
     };
     // The heap's top is the run whose record comes next; equal keys go by run, as the runs hold
     // the records in their order.

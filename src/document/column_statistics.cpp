@@ -37,7 +37,7 @@ Int128 SignedValue(const IntegerValue& value) {
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
   const FieldCodec* type = CodecOf(field->Type);
-  return !type || type->Kind() == FieldKind::String;
+  return !type || type->ZeroEndsText();
 }
 
 }  // namespace

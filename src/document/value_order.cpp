@@ -1,17 +1,12 @@
 #include "value_order.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
 #include "field_codec.h"
-#include "float_field.h"
 
 namespace recedit {
 
 namespace {
-
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
 template <typename T>
 int Sign(T a, T b) {
@@ -33,56 +28,19 @@ int CompareHex(std::string_view a, std::string_view b) {
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
   length_ = field->Length;
-  const FieldCodec* type = CodecOf(field->Type);
-  if (!type) return;
-  switch (type->Kind()) {
-    case FieldKind::Integer:
-      kind_ = Kind::Integer;
-      signed_ = type->IsSigned();
-      break;
-    case FieldKind::Float:
-      kind_ = Kind::Float;
-      break;
-    case FieldKind::Bytes:
-      kind_ = Kind::Hex;
-      break;
-    case FieldKind::String:
-      break;
-  }
+  codec_ = CodecOf(field->Type);
+  if (!codec_) return;
+  numeric_ = codec_->OrdersByNumber();
+  real_ = numeric_ && codec_->RealNumbers();
+  padded_ = codec_->TextsPadWithZeros();
 }
 
 CellNumber ValueOrder::NumberOf(std::string_view text) const {
-  CellNumber n;
-  if (kind_ == Kind::Integer) {
-    const auto value = ParseInteger(text);
-    if (!value) return n;
-    if (value->negative && value->magnitude != 0 && (!signed_ || value->magnitude > kSignBit)) {
-      return n;
-    }
-    if (!value->negative && signed_ && value->magnitude >= kSignBit) return n;
-    n.rank = KeyRank::Number;
-    n.integer = *value;
-    const std::uint64_t twos = value->negative ? 0 - value->magnitude : value->magnitude;
-    n.key = signed_ ? twos ^ kSignBit : twos;
-    return n;
-  }
-  const auto bits = ParseFloat(text, length_ == 4 ? 4 : 8);
-  if (!bits) return n;
-  n.real = length_ == 4
-               ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))
-               : std::bit_cast<double>(*bits);
-  if (std::isnan(n.real)) {
-    n.rank = KeyRank::NaN;
-    return n;
-  }
-  n.rank = KeyRank::Number;
-  const std::uint64_t u = std::bit_cast<std::uint64_t>(n.real == 0 ? 0.0 : n.real);
-  n.key = (u & kSignBit) ? ~u : u | kSignBit;
-  return n;
+  return codec_->NumberOf(text, length_);
 }
 
 int ValueOrder::CompareTexts(std::string_view a, std::string_view b) const {
-  if (kind_ == Kind::Hex) return CompareHex(a, b);
+  if (padded_) return CompareHex(a, b);
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 

@@ -14,7 +14,7 @@ namespace recedit {
 // Turns a table's rows into records exactly as a save writes them: field j from data column
 // j + 1, with every byte its cell stores where its codec keeps bytes after the text (a string
 // read with bytes after its zero); a field no column holds is zeros. The save, the record bytes
-// pane, the comparison and the command-line tool all encode with it. Codecs are looked up once.
+// pane, the comparison and the command-line tool all encode with it. Its layout holds the codecs.
 class RowEncoder {
  public:
   // columns: the table's data columns.
@@ -32,7 +32,6 @@ class RowEncoder {
 
  private:
   RecordLayout layout_;
-  std::vector<const FieldCodec*> codecs_;
   std::size_t columns_;  // fields [0, columns_) have a column
 };
 
