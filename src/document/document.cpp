@@ -20,7 +20,12 @@ Document::Document() {
   numbering.NumberHeaders();
 }
 
-Document::~Document() = default;
+Document::~Document() {
+  // An edit still open ends with the document, whose listeners may be gone already.
+  OnChanged = nullptr;
+  OnRowsChanged = nullptr;
+  OnReadFailure = nullptr;
+}
 
 const CellRow& Document::RowAt(int row) const {
   return row >= 0 ? content_.cells.Row(row) : kEmptyRow;
