@@ -78,6 +78,8 @@ std::string RunInChildProcess(const std::function<std::string()>& work, const st
     RunChild(work, fds[1]);
   }
   ::close(fds[1]);
+  // A child starts with pages of the caller's (an editor's tables): only what it adds counts.
+  const std::uint64_t inherited = ResidentBytes(pid);
   const auto start = std::chrono::steady_clock::now();
   std::string received;
   std::string stopped;
@@ -98,7 +100,7 @@ std::string RunInChildProcess(const std::function<std::string()>& work, const st
                 " s: does it include a device or a FIFO?";
       break;
     }
-    if (ResidentBytes(pid) > limits.memoryBytes) {
+    if (ResidentBytes(pid) > inherited + limits.memoryBytes) {
       stopped = "reading it was stopped at " + std::to_string(limits.memoryBytes >> 20) +
                 " MB of memory: does it include a device?";
       break;

@@ -10,7 +10,7 @@ namespace recedit {
 // How long, and with how much memory, work in a child process may run.
 struct ChildLimits {
   std::chrono::milliseconds time = std::chrono::seconds(60);
-  std::uint64_t memoryBytes = std::uint64_t{1} << 30;  // resident
+  std::uint64_t memoryBytes = std::uint64_t{1} << 30;  // resident, beyond what the caller had
 };
 
 // Runs work in a child process and returns what it returned: work that never ends, takes all

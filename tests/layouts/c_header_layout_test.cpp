@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -435,6 +437,7 @@ struct ChildCase {
   const char* name;
   std::string (*work)();
   const char* expected;  // the result, or a part of the error
+  ChildLimits limits = {std::chrono::seconds(60), 16 << 20};
 };
 
 const ChildCase kChildren[] = {
@@ -444,13 +447,19 @@ const ChildCase kChildren[] = {
      []() -> std::string {
        for (;;) ::pause();
      },
-     "top.h: reading it was stopped after 1 s"},
+     "top.h: reading it was stopped after 1 s",
+     {std::chrono::seconds(1), 16 << 20}},
     {"TakesAllMemory",
      []() -> std::string {
-       std::vector<std::string> kept;
-       for (;;) kept.emplace_back(std::size_t{1} << 20, 'x');
+       std::vector<std::unique_ptr<char[]>> kept;
+       for (;;) {
+         kept.emplace_back(new char[std::size_t{1} << 20]);
+         // Written through volatile, each page is the child's own and the loop cannot be elided.
+         volatile char* page = kept.back().get();
+         for (std::size_t at = 0; at < std::size_t{1} << 20; at += 4096) page[at] = 1;
+       }
      },
-     "top.h: reading it was stopped at 64 MB of memory"},
+     "top.h: reading it was stopped at 16 MB of memory"},
     {"Crashes", []() -> std::string { std::abort(); }, "top.h: reading it crashed (Aborted)"},
 };
 
@@ -459,7 +468,7 @@ class ChildProcess : public ::testing::TestWithParam<ChildCase> {};
 TEST_P(ChildProcess, EndsWithTheAnswerOrAMessage) {
   std::string result;
   try {
-    result = RunInChildProcess(GetParam().work, "top.h", {std::chrono::seconds(1), 64 << 20});
+    result = RunInChildProcess(GetParam().work, "top.h", GetParam().limits);
   } catch (const Exception& e) {
     result = e.what();
   }
@@ -468,6 +477,20 @@ TEST_P(ChildProcess, EndsWithTheAnswerOrAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChildProcess, ::testing::ValuesIn(kChildren),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The memory a caller already holds (an editor's tables) is not the child's: a child that adds
+// little answers, however much the caller holds.
+TEST(ChildProcessMemory, CountsOnlyWhatTheChildAdds) {
+  std::vector<char> held(std::size_t{256} << 20, 'x');
+  const std::string answer = RunInChildProcess(
+      [&] {
+        // Alive long enough to be measured, as a parse is.
+        ::poll(nullptr, 0, 200);
+        return std::string(1, held.back());
+      },
+      "top.h", {std::chrono::seconds(30), 64 << 20});
+  EXPECT_EQ(answer, "x");
+}
 
 }  // namespace
 }  // namespace recedit
