@@ -89,10 +89,20 @@ class CellStore {
   // dropped. Column c shows field c - 1.
   void SetSource(std::shared_ptr<const StoredRecords> source);
   [[nodiscard]] const StoredRecords* Source() const { return source_.get(); }
-  // The table's rows [1, rows) were saved as records [0, rows - 1) of saved, the file's records
-  // as bytes: the rows that showed records of the file show saved's in their place. Needs that
-  // no other row shows a record of the file.
-  void RebaseSource(std::shared_ptr<const StoredRecords> saved, int rows);
+  // Where the file's records went when the table's rows [1, rows) were saved as records
+  // [0, rows - 1) of another file, the file's records as bytes: savedAt[record] is its record
+  // there, or kNotSaved.
+  static constexpr std::uint64_t kNotSaved = UINT64_MAX;
+  [[nodiscard]] std::vector<std::uint64_t> SavedRecords(int rows) const;
+  // The pieces of rows from firstRow on, each record of the file replaced by its saved record;
+  // a record that was not saved becomes a row of the store's own, as its row showed it. Before
+  // RebaseSource.
+  [[nodiscard]] std::vector<RowPiece> RebasedPieces(const std::vector<RowPiece>& pieces,
+                                                    const std::vector<std::uint64_t>& savedAt,
+                                                    int firstRow);
+  // Every row shows saved's records in place of the file's, as RebasedPieces maps them.
+  void RebaseSource(std::shared_ptr<const StoredRecords> saved,
+                    const std::vector<std::uint64_t>& savedAt);
   // Called, from the thread that read, the first time a record of the source cannot be read.
   void SetReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
@@ -143,6 +153,8 @@ class CellStore {
   [[nodiscard]] CellRow MakeOwn(int row) const;
   // Makes row refer to content as a row of the store's own, in a freed place where there is one.
   CellRow& AddOwn(int row, CellRow content);
+  // Keeps content as a row of the store's own that no row shows yet.
+  [[nodiscard]] RowRef KeepOwn(CellRow content);
   void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
   RowSequence rows_;

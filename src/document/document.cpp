@@ -41,9 +41,7 @@ Document::Document() : fields_(5) {
 
 Document::~Document() = default;
 
-const CellRow& Document::RowAt(int row) const {
-  return row >= 0 ? cells_.Row(row) : kEmptyRow;
-}
+const CellRow& Document::RowAt(int row) const { return row >= 0 ? cells_.Row(row) : kEmptyRow; }
 
 bool Document::HasTextsFromColumn(int col, int first, int last) const {
   last = std::min(last, cells_.RowExtent());
@@ -281,11 +279,10 @@ void Document::Apply(Record& record, bool forward) {
 }
 
 std::size_t Document::RecordBytes(const Record& record) {
-  std::size_t bytes = 64 + record.fields.size() * sizeof(FieldDesc) +
-                      record.texts.size() * sizeof(std::string) +
-                      record.pieces.size() * sizeof(RowPiece) +
-                      record.order.size() * sizeof(std::uint32_t) +
-                      record.columnMap.size() * sizeof(ColumnSource);
+  std::size_t bytes =
+      64 + record.fields.size() * sizeof(FieldDesc) + record.texts.size() * sizeof(std::string) +
+      record.pieces.size() * sizeof(RowPiece) + record.order.size() * sizeof(std::uint32_t) +
+      record.columnMap.size() * sizeof(ColumnSource);
   for (const RowPiece& piece : record.pieces) {
     if (piece.list) bytes += piece.count * sizeof(RowRef);
   }
@@ -386,27 +383,35 @@ void Document::MarkSaved(std::string fileName) {
 bool Document::ReadFromSaved(std::shared_ptr<const StoredRecords> saved) {
   const StoredRecords* source = cells_.Source();
   if (!source || !saved || !ShowsFileLayout() || edited_ || saved->Fields() != fields_ ||
-      saved->Count() != static_cast<std::uint64_t>(rowCount_ - 1) ||
-      cells_.ShowsSourceRows(rowCount_, cells_.RowExtent())) {
+      saved->Count() != static_cast<std::uint64_t>(rowCount_ - 1)) {
     return false;
   }
-  const auto keepsSource = [](const Step& step) {
-    for (const Record& r : step.records) {
-      if (r.kind == Record::Kind::ColumnMap) return true;  // its values follow the file's records
-      if (r.kind != Record::Kind::Pieces) continue;
-      for (const RowPiece& piece : r.pieces) {
-        for (std::uint64_t k = 0; k < (piece.list ? piece.count : 1); ++k) {
-          if (piece.At(k).kind() == RowRef::Kind::Source) return true;
-        }
-      }
-    }
-    return false;
+  const auto convertedOnce = [](const Step& step) {
+    return std::any_of(step.records.begin(), step.records.end(),
+                       [](const Record& r) { return r.kind == Record::Kind::ColumnMap; });
   };
-  if (std::any_of(undo_.begin(), undo_.end(), keepsSource) ||
-      std::any_of(redo_.begin(), redo_.end(), keepsSource)) {
+  // A conversion's values follow the file's records by number: its step needs that file.
+  if (std::any_of(undo_.begin(), undo_.end(), convertedOnce) ||
+      std::any_of(redo_.begin(), redo_.end(), convertedOnce)) {
     return false;
   }
-  cells_.RebaseSource(std::move(saved), rowCount_);
+  const std::vector<std::uint64_t> savedAt = cells_.SavedRecords(rowCount_);
+  // The steps first: the records only they keep are read from the file read until now.
+  const auto rebase = [&](Step& step) {
+    historyBytes_ -= step.bytes;
+    step.bytes = 0;
+    for (Record& r : step.records) {
+      if (r.kind == Record::Kind::Pieces) {
+        r.pieces = cells_.RebasedPieces(r.pieces, savedAt, r.first);
+      }
+      step.bytes += RecordBytes(r);
+    }
+    historyBytes_ += step.bytes;
+  };
+  std::for_each(undo_.begin(), undo_.end(), rebase);
+  std::for_each(redo_.begin(), redo_.end(), rebase);
+  cells_.RebaseSource(std::move(saved), savedAt);
+  CollectRows();
   return true;
 }
 
@@ -647,7 +652,8 @@ void Change::EmptyRows(int first, int count) {
   if (count <= 0) return;
   KeepPieces(first, count);
   kept_.clear();
-  doc_.cells_.SplicePieces(first, count, {RowPiece{.first = {}, .count = static_cast<std::uint64_t>(count)}});
+  doc_.cells_.SplicePieces(first, count,
+                           {RowPiece{.first = {}, .count = static_cast<std::uint64_t>(count)}});
   changed_ = true;
 }
 

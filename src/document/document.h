@@ -140,9 +140,9 @@ class Document {
   // The content now is what the file holds: after a save, or an open.
   void MarkSaved(std::string fileName);
   // The table was just saved as saved's records, copied as bytes where they were the open file's:
-  // the table reads saved from now on, when nothing else needs the file it read before (no
-  // step keeps its records, no row past the table shows one). False when it goes on reading
-  // that file.
+  // the table reads saved from now on; the records only steps or rows past the table keep become
+  // rows of the document's own. False when it goes on reading the file it read before: the
+  // columns are not that file's fields, or a step keeps a conversion of its records.
   bool ReadFromSaved(std::shared_ptr<const StoredRecords> saved);
   // Forgets every step; the content is unmodified only when saved is set.
   void ClearHistory(bool saved);

@@ -67,7 +67,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     if (words.empty()) continue;
     if (words.size() > 2) {
       throw fail("a line holds a name and a type, but this one goes on with \"" +
-                 std::string(words[2]) + "\"");
+                 Printable(words[2]) + "\"");
     }
     if (words.size() == 2 && words[0] == "header" && !ParseFieldLetters(words[1])) {
       if (!headerAllowed) throw fail("\"header\" comes before the first field");
@@ -75,7 +75,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       const char* last = words[1].data() + words[1].size();
       const auto [ptr, ec] = std::from_chars(words[1].data(), last, bytes);
       if (ec != std::errc{} || ptr != last || bytes > kMaxLayoutHeaderBytes) {
-        throw fail("header " + std::string(words[1]) +
+        throw fail("header " + Printable(words[1]) +
                    ": the header is a number of bytes from 0 to " +
                    std::to_string(kMaxLayoutHeaderBytes));
       }
@@ -86,7 +86,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     headerAllowed = false;
     const std::string_view type = words.back();
     std::optional<FieldDesc> field = ParseFieldLetters(type);
-    if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
+    if (!field) throw fail("unknown type \"" + Printable(type) + "\"");
     if (words.size() == 2) {
       if (!IsLayoutName(words[0])) {
         throw fail("bad name \"" + Printable(words[0]) +
@@ -125,6 +125,10 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
   return text;
 }
 
+std::string NotRegularFileText(const std::string& path) {
+  return Printable(path) + ": not a regular file (a device, FIFO or socket), so it is not read";
+}
+
 std::string ReadTextFile(const std::string& path) {
   // Not blocking: opening a FIFO would wait for a writer before the check below could refuse it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -139,8 +143,7 @@ std::string ReadTextFile(const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     // A device never ends, and a FIFO or socket waits for another program.
-    throw Exception(Printable(path) +
-                    ": not a regular file (a device, FIFO or socket), so it is not read");
+    throw Exception(NotRegularFileText(path));
   } else {
     char block[65536];
     for (;;) {
