@@ -21,7 +21,7 @@ namespace recedit::cli {
 namespace {
 
 // What a record costs besides its bytes while a run is sorted: its key and its place, twice for
-// the radix sort's room.
+// the radix sort's room. An eighth of the memory is left to the blocks read and written.
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 
@@ -85,7 +85,8 @@ class Sorter {
         offset_(reader.Header().layout.fields[field].offset),
         key_(FieldDescOf(reader.Header().layout.fields[field]), direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
-        runRecords_(std::max<std::size_t>(1, memoryBytes / (recordSize_ + kSortBytesPerRecord))),
+        runRecords_(
+            std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
         runs_(outPath, cleanup) {}
 
@@ -117,6 +118,9 @@ class Sorter {
       }
     }
     flush(true);
+    // The merge reads the runs in the room the chunk had.
+    std::vector<std::uint8_t>().swap(chunk);
+    std::vector<KeyedIndex>().swap(sorted_);
     if (runs_.Count() != 0) Merge(out);
   }
 

@@ -145,8 +145,7 @@ ColumnFigures ColumnStatistics::Figures() const {
 NumberHistogram::NumberHistogram(const ValueOrder& order, double low, double high, std::size_t bins)
     : order_(order), low_(low), high_(high), bins_(std::max<std::size_t>(bins, 1)) {}
 
-void NumberHistogram::Add(std::string_view text) {
-  const CellNumber n = order_.NumberOf(text);
+void NumberHistogram::AddNumber(const CellNumber& n) {
   if (n.rank != KeyRank::Number) return;
   const double value = NumberValue(order_, n);
   const std::size_t last = bins_.size() - 1;

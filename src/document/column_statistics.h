@@ -91,7 +91,9 @@ class ColumnStatistics {
 class NumberHistogram {
  public:
   NumberHistogram(const ValueOrder& order, double low, double high, std::size_t bins);
-  void Add(std::string_view text);
+  void Add(std::string_view text) { AddNumber(order_.NumberOf(text)); }
+  // A number read otherwise than from its text (ValueOrder::NumberOfBytes).
+  void AddNumber(const CellNumber& n);
   [[nodiscard]] const std::vector<std::uint64_t>& Bins() const { return bins_; }
 
  private:

@@ -17,7 +17,7 @@ namespace recedit {
 
 // A gather of records in another order than the file's holds at most this many bytes of them at
 // once.
-inline constexpr std::uint64_t kGatherBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kGatherBytes = std::uint64_t{128} << 20;
 
 // Writes a record file a block at a time to a temporary file that replaces path on Finish.
 // Without Finish (an exception, a refusal), path stays as it was.
