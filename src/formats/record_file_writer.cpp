@@ -143,7 +143,12 @@ void RecordFileWriter::GatherRecords(const StoredRecords& source,
       inFileOrder[i] = {part[i], static_cast<std::uint32_t>(i)};
     }
     RadixSort(inFileOrder);
-    const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(part.size() * size);
+    // The room stays from batch to batch: fresh pages would each be cleared by the kernel.
+    if (gatherBytes_ < part.size() * size) {
+      gatherBytes_ = part.size() * size;
+      gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
+    }
+    std::uint8_t* const out = gather_.get();
     for (std::size_t i = 0; i < inFileOrder.size();) {
       // One read covers the records wanted within a block's reach of the first.
       const std::uint64_t first = inFileOrder[i].key;
@@ -153,11 +158,11 @@ void RecordFileWriter::GatherRecords(const StoredRecords& source,
       block.resize(static_cast<std::size_t>(count) * size);
       if (!source.Copy(first, count, block.data())) throw Exception(UnreadableRecordsText(source));
       for (; i < end; ++i) {
-        std::memcpy(out.get() + std::size_t{inFileOrder[i].index} * size,
+        std::memcpy(out + std::size_t{inFileOrder[i].index} * size,
                     block.data() + (inFileOrder[i].key - first) * size, size);
       }
     }
-    file_.Write(out.get(), part.size() * size);
+    file_.Write(out, part.size() * size);
     records_ += part.size();
   }
 }

@@ -61,6 +61,8 @@ class RecordFileWriter {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::uint64_t records_ = 0;
+  std::unique_ptr<std::uint8_t[]> gather_;  // GatherRecords' output, kept for its next call
+  std::size_t gatherBytes_ = 0;
 };
 
 // The text of a save refused because records of source could not be read.
