@@ -98,7 +98,8 @@ constexpr CommandSpec kCommands[] = {
     {Command::Stats, "stats", "FILE", "the figures of one field",
      "Prints the figures of field N, one 'key: value' a line: records, empty, distinct ('~' "
      "before an estimate), for numbers min, max, sum and mean, then 'top: COUNT VALUE' lines, "
-     "the most frequent first. FILE '-' reads standard input.",
+     "the most frequent first. Past 1,000,000 distinct values the counts are estimated: '~' "
+     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' reads standard input.",
      "recedit-cli stats items.bin --layout items.layout --column 2"},
     {Command::Sort, "sort", "FILE", "the records sorted by one field",
      "Writes the records of FILE sorted by field N to OUT, as the editor sorts: numbers by "

@@ -376,6 +376,17 @@ std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
   return ref.index();
 }
 
+void CellStore::SourceRecords(int row, int count, std::vector<std::uint64_t>& records) const {
+  records.clear();
+  for (const RowPiece& piece : Pieces(row, count)) {
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
+      const RowRef ref = piece.At(k);
+      if (ref.kind() != RowRef::Kind::Source) return;
+      records.push_back(ref.index());
+    }
+  }
+}
+
 bool CellStore::ShowsSourceRows(int first, int last) const {
   if (!source_ || first >= last) return false;
   for (const RowPiece& piece : Pieces(first, last - first)) {

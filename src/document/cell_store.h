@@ -128,6 +128,9 @@ class CellStore {
   [[nodiscard]] bool ShowsSourceRows(int first, int last) const;
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
+  // The records that rows from row on show, up to count of them and up to the first row that
+  // shows none, into records (replacing what it held); by pieces where they run in order.
+  void SourceRecords(int row, int count, std::vector<std::uint64_t>& records) const;
 
   // Header numbers show on rows [1, numberedRows] that are not the store's own.
   void SetNumberedRows(int rows) {

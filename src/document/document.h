@@ -100,6 +100,11 @@ class Document {
   // How many of the count rows from row on show the file's records one after another, unwritten
   // (0 when row shows none): a run a save can copy whole.
   [[nodiscard]] int FileRecordRun(int row, int count) const { return cells_.SourceRun(row, count); }
+  // The file records that rows from row on show, unwritten, up to count of them and up to the
+  // first row that shows none (records is replaced).
+  void FileRecordsOf(int row, int count, std::vector<std::uint64_t>& records) const {
+    cells_.SourceRecords(row, count, records);
+  }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<FieldDesc>& Fields() const { return fields_; }
   [[nodiscard]] const FieldDesc* FieldOfColumn(int col) const;

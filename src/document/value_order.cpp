@@ -35,6 +35,7 @@ ValueOrder::ValueOrder(const FieldDesc* field) {
   length_ = field->Length;
   const FieldCodec* type = CodecOf(field->Type);
   if (!type) return;
+  bigEndian_ = type->BigEndian();
   switch (type->Kind()) {
     case FieldKind::Integer:
       kind_ = Kind::Integer;
@@ -60,17 +61,27 @@ CellNumber ValueOrder::NumberOf(std::string_view text) const {
       return n;
     }
     if (!value->negative && signed_ && value->magnitude >= kSignBit) return n;
-    n.rank = KeyRank::Number;
-    n.integer = *value;
-    const std::uint64_t twos = value->negative ? 0 - value->magnitude : value->magnitude;
-    n.key = signed_ ? twos ^ kSignBit : twos;
-    return n;
+    return IntegerNumber(*value);
   }
   const auto bits = ParseFloat(text, length_ == 4 ? 4 : 8);
   if (!bits) return n;
+  return FloatNumber(*bits);
+}
+
+CellNumber ValueOrder::IntegerNumber(IntegerValue value) const {
+  CellNumber n;
+  n.rank = KeyRank::Number;
+  n.integer = value;
+  const std::uint64_t twos = value.negative ? 0 - value.magnitude : value.magnitude;
+  n.key = signed_ ? twos ^ kSignBit : twos;
+  return n;
+}
+
+CellNumber ValueOrder::FloatNumber(std::uint64_t bits) const {
+  CellNumber n;
   n.real = length_ == 4
-               ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))
-               : std::bit_cast<double>(*bits);
+               ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
+               : std::bit_cast<double>(bits);
   if (std::isnan(n.real)) {
     n.rank = KeyRank::NaN;
     return n;
@@ -79,6 +90,17 @@ CellNumber ValueOrder::NumberOf(std::string_view text) const {
   const std::uint64_t u = std::bit_cast<std::uint64_t>(n.real == 0 ? 0.0 : n.real);
   n.key = (u & kSignBit) ? ~u : u | kSignBit;
   return n;
+}
+
+bool ValueOrder::ReadsBytes() const {
+  return (kind_ == Kind::Integer && length_ >= 1 && length_ <= 8) ||
+         (kind_ == Kind::Float && (length_ == 4 || length_ == 8));
+}
+
+CellNumber ValueOrder::NumberOfBytes(const std::uint8_t* field) const {
+  if (kind_ == Kind::Integer)
+    return IntegerNumber(LoadInteger(field, length_, signed_, bigEndian_));
+  return FloatNumber(LoadInteger(field, length_, false, bigEndian_).magnitude);
 }
 
 int ValueOrder::CompareTexts(std::string_view a, std::string_view b) const {

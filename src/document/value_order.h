@@ -37,6 +37,10 @@ class ValueOrder {
   [[nodiscard]] bool Text() const { return kind_ == Kind::Text; }
   // Numeric fields only.
   [[nodiscard]] CellNumber NumberOf(std::string_view text) const;
+  // NumberOfBytes reads the field's bytes: integers of 1 to 8 bytes, floats of 4 or 8.
+  [[nodiscard]] bool ReadsBytes() const;
+  // NumberOf the field's text, read from its bytes without the text (needs ReadsBytes).
+  [[nodiscard]] CellNumber NumberOfBytes(const std::uint8_t* field) const;
   // Below zero, zero or above zero as a comes before, with or after b (ascending).
   [[nodiscard]] int Compare(std::string_view a, std::string_view b) const;
   // Texts compared by their bytes (hex padded), as texts that are no number are.
@@ -48,8 +52,11 @@ class ValueOrder {
 
  private:
   enum class Kind { Text, Hex, Integer, Float };
+  [[nodiscard]] CellNumber IntegerNumber(IntegerValue value) const;
+  [[nodiscard]] CellNumber FloatNumber(std::uint64_t bits) const;
   Kind kind_ = Kind::Text;
   bool signed_ = false;
+  bool bigEndian_ = false;
   std::uint16_t length_ = 0;
 };
 
