@@ -8,7 +8,7 @@ _recedit_cli_field_types()
         head=${cur%,*},
         item=${cur##*,}
     fi
-    local letters="s u i f x"
+    local letters="s u i f x p z a e"
     if [[ $item =~ ^[uif][0-9]+$ ]]; then
         COMPREPLY=("$head$item," "${head}${item}be,")
     elif [[ $item =~ ^[a-z]?$ ]]; then

@@ -134,8 +134,9 @@ std::string LayoutCommands::NameFieldsAfter(RecordFileContent& content,
     return {};
   }
   std::vector<FieldDesc>& own = *content.fields;
-  if (SameShapes(own, named)) {
-    for (std::size_t i = 0; i < own.size(); ++i) own[i].Name = named[i].Name;
+  if (SameStoredShapes(own, named)) {
+    // The layout gives what the table cannot hold: a decimal's scale and sign, a code page.
+    for (std::size_t i = 0; i < own.size(); ++i) own[i] = named[i];
     return {};
   }
   return "; its own field table (" + std::to_string(own.size()) + " fields of " +
