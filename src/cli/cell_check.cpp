@@ -79,7 +79,8 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
   if (field.Type == FieldType::Unsigned && DigitsFitUnsigned(cell, field.Length)) return {};
   const FieldCodec& type = *CodecOf(field.Type);
   if (type.Kind() == recedit::FieldKind::String) {
-    if (cell.find('\0') != std::string_view::npos) {
+    // Space-padded texts hold zero bytes (COBOL's LOW-VALUES) as any other.
+    if (type.KeepsBytesAfterText() && cell.find('\0') != std::string_view::npos) {
       return "a string cannot hold a zero byte (it would end the string)";
     }
     if (cell.size() <= field.Length) return {};
