@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cell_rules.h"
+#include "decimal_codec.h"
 #include "field_codec.h"
 #include "field_list.h"
 #include "printable.h"
@@ -32,6 +33,14 @@ std::string IntegerRange(const FieldCodec& type, std::uint16_t length, std::stri
   return cell.find('-') == std::string_view::npos ? "at most " + max : "0 to " + max;
 }
 
+std::string DecimalRange(const DecimalCodec& type, std::uint16_t length) {
+  const int scale = type.Scale();
+  return std::to_string(type.Digits(length)) + " digits" +
+         (scale > 0 ? ", " + std::to_string(scale) + " of them after the point" : "") +
+         (scale < 0 ? ", in steps of 1" + std::string(static_cast<std::size_t>(-scale), '0') : "") +
+         (type.IsSigned() ? "" : ", no sign");
+}
+
 std::string FloatRange(std::string_view given, std::uint16_t length) {
   std::string text(given);
   std::erase(text, ' ');
@@ -55,9 +64,10 @@ bool IsDecimalNumber(std::string_view cell) {
 }
 
 std::string NotAValue(std::string_view cell, recedit::FieldKind kind) {
-  const char* what = kind == recedit::FieldKind::Integer ? "integer"
-                     : kind == recedit::FieldKind::Float ? "floating point"
-                                                         : "hex";
+  const char* what = kind == recedit::FieldKind::Integer   ? "integer"
+                     : kind == recedit::FieldKind::Float   ? "floating point"
+                     : kind == recedit::FieldKind::Decimal ? "decimal"
+                                                           : "hex";
   return Quoted(cell) + " is not a valid " + what + " value";
 }
 
@@ -69,7 +79,8 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
   if (field.Type == FieldType::Unsigned && DigitsFitUnsigned(cell, field.Length)) return {};
   const FieldCodec& type = *CodecOf(field.Type);
   if (type.Kind() == recedit::FieldKind::String) {
-    if (cell.find('\0') != std::string_view::npos) {
+    // Space-padded texts hold zero bytes (COBOL's LOW-VALUES) as any other.
+    if (type.KeepsBytesAfterText() && cell.find('\0') != std::string_view::npos) {
       return "a string cannot hold a zero byte (it would end the string)";
     }
     if (cell.size() <= field.Length) return {};
@@ -91,6 +102,8 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
       return refused + IntegerRange(type, field.Length, cell) + ")";
     case recedit::FieldKind::Float:
       return refused + FloatRange(cell, field.Length) + ")";
+    case recedit::FieldKind::Decimal:
+      return refused + DecimalRange(*DecimalCodecOf(field.Type), field.Length) + ")";
     default:
       return std::to_string(work.size()) + " hex digits do not fit " + FieldText(field) +
              " (at most " + std::to_string(2u * field.Length) + ")";

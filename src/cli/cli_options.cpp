@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "c_header_arguments.h"
-#include "exception.h"
 #include "cli_option_table.h"
+#include "exception.h"
 #include "field_list.h"
 #include "usage_error.h"
 
@@ -162,6 +162,19 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.key = ParseKey(value());
     } else if (name == "--layout") {
       o.layout = value();
+    } else if (name == "--ebcdic") {
+      o.cHeader.copybookPage = CodePage::Ibm037;
+    } else if (name == "--codepage") {
+      const std::string page = value();
+      if (page == "037" || page == "37") {
+        o.cHeader.copybookPage = CodePage::Ibm037;
+      } else if (page == "1047") {
+        o.cHeader.copybookPage = CodePage::Ibm1047;
+      } else if (page == "500") {
+        o.cHeader.copybookPage = CodePage::Ibm500;
+      } else {
+        throw UsageError("--codepage: '" + page + "' is none of 037, 1047 and 500");
+      }
     } else if (name == "--struct") {
       o.cHeader.structName = value();
     } else if (name == "--target") {
@@ -172,6 +185,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.headerLine = true;
     } else if (name == "--c") {
       o.cStruct = value();
+    } else if (name == "--copybook") {
+      o.copybook = value();
     } else if (name == "--settings") {
       o.settings = value();
     } else if (name == "--id") {
@@ -242,6 +257,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.cStruct && o.command != Command::Layout) {
     throw UsageError("--c belongs to the layout command" + kTryHelp);
   }
+  if (o.copybook && o.command != Command::Layout) {
+    throw UsageError("--copybook belongs to the layout command" + kTryHelp);
+  }
+  if (o.copybook && o.cStruct) throw UsageError("--c and --copybook cannot be mixed" + kTryHelp);
   if (o.headerLine && o.command != Command::Export && o.command != Command::Import) {
     throw UsageError("--header belongs to export and import" + kTryHelp);
   }

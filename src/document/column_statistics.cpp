@@ -34,6 +34,26 @@ Int128 SignedValue(const IntegerValue& value) {
   return value.negative ? -Int128(value.magnitude) : Int128(value.magnitude);
 }
 
+// What a decimal's units are divided by to give its value.
+long double ScaleFactor(const ValueOrder& order) {
+  return std::pow(10.0L, static_cast<long double>(order.Scale()));
+}
+
+// A decimal sum at its field's scale, exactly, however many digits it has.
+std::string DecimalSumText(Int128 units, int scale) {
+  std::string text = IntegerText(units);
+  const std::size_t sign = units < 0 ? 1 : 0;
+  if (scale > 0) {
+    const auto s = static_cast<std::size_t>(scale);
+    const std::size_t digits = text.size() - sign;
+    if (digits <= s) text.insert(sign, s - digits + 1, '0');
+    text.insert(text.size() - s, 1, '.');
+  } else if (scale < 0 && units != 0) {
+    text.append(static_cast<std::size_t>(-scale), '0');
+  }
+  return text;
+}
+
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
   const FieldCodec* type = CodecOf(field->Type);
@@ -44,6 +64,9 @@ bool IsStringField(const FieldDesc* field) {
 
 double NumberValue(const ValueOrder& order, const CellNumber& number) {
   if (order.Float()) return number.real;
+  if (order.Decimal()) {
+    return static_cast<double>(static_cast<long double>(number.units) / ScaleFactor(order));
+  }
   const double magnitude = static_cast<double>(number.integer.magnitude);
   return number.integer.negative ? -magnitude : magnitude;
 }
@@ -88,6 +111,8 @@ void ColumnStatistics::AddNumber(const CellNumber& n, std::string_view value) {
   ++numbers_;
   if (order_.Float()) {
     realSum_.Add(n.real);
+  } else if (order_.Decimal()) {
+    integerSum_ += n.units;
   } else {
     integerSum_ += SignedValue(n.integer);
   }
@@ -122,6 +147,11 @@ ColumnFigures ColumnStatistics::Figures() const {
     if (order_.Float()) {
       f.sum = RealText(realSum_.Value());
       f.mean = RealText(realSum_.Mean(numbers_));
+    } else if (order_.Decimal()) {
+      f.sum = DecimalSumText(integerSum_, order_.Scale());
+      f.mean =
+          RealText(static_cast<double>(static_cast<long double>(integerSum_) /
+                                       static_cast<long double>(numbers_) / ScaleFactor(order_)));
     } else {
       f.sum = IntegerText(integerSum_);
       f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /

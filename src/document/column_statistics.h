@@ -79,7 +79,7 @@ class ColumnStatistics {
   std::uint64_t numbers_ = 0;
   CellNumber min_{}, max_{};
   std::string minText_, maxText_;
-  Int128 integerSum_ = 0;
+  Int128 integerSum_ = 0;  // integers, and decimals in units of their scale
   ExactSum realSum_;
   bool hasRange_ = false;
   double low_ = 0, high_ = 0;

@@ -13,7 +13,8 @@
 
 namespace recedit {
 
-enum class FieldKind { String, Integer, Float, Bytes };
+// Decimal: packed and zoned numbers with a scale, read and summed exactly.
+enum class FieldKind { String, Integer, Float, Bytes, Decimal };
 
 // What a type is, as its row of the table of types states it.
 struct FieldTypeRow {

@@ -47,6 +47,10 @@ ValueOrder::ValueOrder(const FieldDesc* field) {
     case FieldKind::Bytes:
       kind_ = Kind::Hex;
       break;
+    case FieldKind::Decimal:
+      kind_ = Kind::Decimal;
+      scale_ = ParamsOf(field->Type).scale;
+      break;
     case FieldKind::String:
       break;
   }
@@ -62,6 +66,22 @@ CellNumber ValueOrder::NumberOf(std::string_view text) const {
     }
     if (!value->negative && signed_ && value->magnitude >= kSignBit) return n;
     return IntegerNumber(*value);
+  }
+  if (kind_ == Kind::Decimal) {
+    // Digits beyond any field's are no value of one; so is a marked hex text.
+    const auto reading = ReadDecimal(text, scale_, 38);
+    if (!reading || reading->overflow) return n;
+    n.rank = KeyRank::Number;
+    const bool negative = reading->number.sign == DecimalSign::Negative;
+    n.units = negative ? -static_cast<SignedDecimalUnits>(reading->number.units)
+                       : static_cast<SignedDecimalUnits>(reading->number.units);
+    // Values beyond 64 bits of units order among themselves by their texts' value only as far
+    // as the key goes: fields of more than 18 digits rarely hold them.
+    constexpr SignedDecimalUnits kLow = -static_cast<SignedDecimalUnits>(kSignBit);
+    constexpr SignedDecimalUnits kHigh = static_cast<SignedDecimalUnits>(kSignBit) - 1;
+    const SignedDecimalUnits clamped = n.units < kLow ? kLow : (n.units > kHigh ? kHigh : n.units);
+    n.key = static_cast<std::uint64_t>(clamped) ^ kSignBit;
+    return n;
   }
   const auto bits = ParseFloat(text, length_ == 4 ? 4 : 8);
   if (!bits) return n;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decimal_number.h"
 #include "field_desc.h"
 #include "integer_field.h"
 
@@ -21,6 +22,8 @@ struct CellNumber {
   std::uint64_t key = 0;
   IntegerValue integer{};  // integer fields
   double real = 0;         // float fields
+  // Decimal fields: the value in units of the field's scale.
+  SignedDecimalUnits units = 0;
 };
 
 // The order of one field's cell texts, the same for sorting, statistics and the command line:
@@ -31,9 +34,14 @@ class ValueOrder {
   // A column without a descriptor orders its texts as strings.
   explicit ValueOrder(const FieldDesc* field);
 
-  [[nodiscard]] bool Numeric() const { return kind_ == Kind::Integer || kind_ == Kind::Float; }
+  [[nodiscard]] bool Numeric() const {
+    return kind_ == Kind::Integer || kind_ == Kind::Float || kind_ == Kind::Decimal;
+  }
   [[nodiscard]] bool Integer() const { return kind_ == Kind::Integer; }
   [[nodiscard]] bool Float() const { return kind_ == Kind::Float; }
+  [[nodiscard]] bool Decimal() const { return kind_ == Kind::Decimal; }
+  // Decimal fields: digits after the point.
+  [[nodiscard]] int Scale() const { return scale_; }
   [[nodiscard]] bool Text() const { return kind_ == Kind::Text; }
   // Numeric fields only.
   [[nodiscard]] CellNumber NumberOf(std::string_view text) const;
@@ -51,12 +59,13 @@ class ValueOrder {
                                 SortDirection direction) const;
 
  private:
-  enum class Kind { Text, Hex, Integer, Float };
+  enum class Kind { Text, Hex, Integer, Float, Decimal };
   [[nodiscard]] CellNumber IntegerNumber(IntegerValue value) const;
   [[nodiscard]] CellNumber FloatNumber(std::uint64_t bits) const;
   Kind kind_ = Kind::Text;
   bool signed_ = false;
   bool bigEndian_ = false;
+  int scale_ = 0;
   std::uint16_t length_ = 0;
 };
 

@@ -144,7 +144,7 @@ class KeyedRecords {
     normalized_.resize(key.length);
     // Equal texts of a string are equal bytes up to its end.
     const FieldCodec* type = CodecOf(key.type);
-    text_ = !type || type->Kind() == FieldKind::String;
+    text_ = !type || type->KeepsBytesAfterText();
   }
 
   void Add(const std::uint8_t* record) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "field_desc.h"
 #include "layout_file.h"
 
 namespace recedit {
@@ -18,6 +19,8 @@ struct CHeaderOptions {
   bool bigEndian = false;                // every number of the struct is read big-endian
   std::vector<std::string> includeDirs;  // -I: searched before the target's own folders
   std::vector<std::string> defines;      // -D: NAME or NAME=VALUE
+  // A copybook's text and zoned fields: ASCII (--codepage none), or EBCDIC in this page.
+  CodePage copybookPage = CodePage::Ascii;
 };
 
 // The names of the structs the header defines, in the order it defines them (a struct only

@@ -32,6 +32,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (options && arg == "--big-endian") {
       result.cHeader.bigEndian = true;
       cHeaderOption = true;
+    } else if (options && (arg == "--ebcdic" || arg.starts_with("--codepage="))) {
+      const std::string page = arg == "--ebcdic" ? "037" : arg.substr(11);
+      if (page == "037" || page == "37") {
+        result.cHeader.copybookPage = CodePage::Ibm037;
+      } else if (page == "1047") {
+        result.cHeader.copybookPage = CodePage::Ibm1047;
+      } else if (page == "500") {
+        result.cHeader.copybookPage = CodePage::Ibm500;
+      } else {
+        result.action = CommandLine::Action::Error;
+        result.error = "--codepage: '" + page + "' is none of 037, 1047 and 500";
+        return result;
+      }
+      cHeaderOption = true;
     } else if (options && (arg.starts_with("-I") || arg.starts_with("-D"))) {
       try {
         (void)TakeCHeaderSearchOption(args, i, result.cHeader);
@@ -84,13 +98,16 @@ std::string UsageText(const std::string& program) {
          "Options:\n"
          "  -h, --help        show this help and exit\n"
          "  --version         show the version and exit\n"
-         "  --layout LAYOUT   apply a layout file, or a C header (a name ending in .h), before\n"
+         "  --layout LAYOUT   apply a layout file, a C header (a name ending in .h) or a COBOL\n"
+         "                    copybook (.cpy, .cob, .cbl), before\n"
          "                    FILE opens: its names, types and lengths, and its header bytes\n"
          "  --struct NAME     the struct of the C header, when it has several\n"
          "  --target TRIPLE   the C header's target (default: the host's, " +
          HostTarget() +
          ")\n"
          "  --big-endian      every number of the C header's struct is big-endian\n"
+         "  --ebcdic          the copybook's text and zoned fields are EBCDIC (code page 037)\n"
+         "  --codepage=PAGE   the same in code page 037, 1047 or 500\n"
          "  -I DIR            a folder the C header's includes are searched in first\n"
          "                    (repeatable)\n"
          "  -D NAME[=VALUE]   a macro defined before the C header is read (repeatable)\n"
