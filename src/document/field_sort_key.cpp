@@ -16,22 +16,44 @@ constexpr std::uint64_t kLast = ~std::uint64_t{0};
 }  // namespace
 
 FieldSortKey::FieldSortKey(const FieldDesc& field, SortDirection direction)
-    : order_(&field), length_(field.Length), descending_(direction == SortDirection::Descending) {
-  const FieldCodec* codec = CodecOf(field.Type);
+    : order_(&field),
+      codec_(CodecOf(field.Type)),
+      length_(field.Length),
+      descending_(direction == SortDirection::Descending) {
   if (order_.Numeric()) {
-    kind_ = Kind::Number;
+    kind_ = order_.ReadsBytes() ? Kind::Number : Kind::DecodedNumber;
+  } else if (codec_ && codec_->Kind() == FieldKind::Bytes) {
+    kind_ = Kind::Bytes;
+  } else if (!codec_ || codec_->KeepsBytesAfterText()) {
+    kind_ = Kind::ZeroEnded;
   } else {
-    kind_ = codec && codec->Kind() == FieldKind::Bytes ? Kind::Bytes : Kind::ZeroEnded;
+    kind_ = Kind::DecodedText;
   }
-  keyOrdersAll_ = kind_ == Kind::Number || length_ <= 8;
+  // A decoded number can be no number: those come last, ordered by their texts.
+  keyOrdersAll_ = kind_ == Kind::Number ||
+                  (length_ <= 8 && kind_ != Kind::DecodedText && kind_ != Kind::DecodedNumber);
+}
+
+std::string_view FieldSortKey::Decoded(const std::uint8_t* field, std::string& scratch) const {
+  scratch.resize(codec_->TextRoom(length_));
+  return codec_->Decode(field, length_, scratch.data());
 }
 
 std::uint64_t FieldSortKey::Of(const std::uint8_t* field) const {
-  if (kind_ == Kind::Number) {
-    if (!order_.ReadsBytes()) return kLast;
-    const CellNumber n = order_.NumberOfBytes(field);
+  if (kind_ == Kind::Number || kind_ == Kind::DecodedNumber) {
+    if (kind_ == Kind::Number && !order_.ReadsBytes()) return kLast;
+    const CellNumber n = kind_ == Kind::Number ? order_.NumberOfBytes(field)
+                                               : order_.NumberOf(Decoded(field, scratchA_));
     if (n.rank != KeyRank::Number) return kLast;
     return descending_ ? ~n.key : n.key;
+  }
+  if (kind_ == Kind::DecodedText) {
+    const std::string_view text = Decoded(field, scratchA_);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      key = (key << 8) | (i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0u);
+    }
+    return descending_ ? ~key : key;
   }
   // The first 8 bytes, most significant first; a string's bytes after its end count as zeros.
   std::uint64_t key = 0;
@@ -47,7 +69,11 @@ std::uint64_t FieldSortKey::Of(const std::uint8_t* field) const {
 int FieldSortKey::CompareTies(const std::uint8_t* a, const std::uint8_t* b) const {
   if (keyOrdersAll_) return 0;
   int c = 0;
-  if (kind_ == Kind::Bytes) {
+  if (kind_ == Kind::DecodedText || kind_ == Kind::DecodedNumber) {
+    const std::string_view textA = Decoded(a, scratchA_);
+    if (kind_ == Kind::DecodedNumber && order_.NumberOf(textA).rank == KeyRank::Number) return 0;
+    c = order_.Compare(textA, Decoded(b, scratchB_));
+  } else if (kind_ == Kind::Bytes) {
     c = std::memcmp(a + 8, b + 8, length_ - 8u);
   } else {
     // Equal keys: both strings end within the first 8 bytes, or neither does.

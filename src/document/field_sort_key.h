@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "field_desc.h"
@@ -9,10 +11,13 @@
 
 namespace recedit {
 
+class FieldCodec;
+
 // The order of records by one field, read from the field's bytes as a compact 64-bit key: numbers
 // as order-preserving integers (NaN last in either direction), strings and hex by their first 8
 // bytes, with a tie-break on the rest. It orders as ValueOrder::SortCompare orders the texts the
-// bytes decode to.
+// bytes decode to: a type whose bytes do not order as its text (decimals, padded or EBCDIC text)
+// is keyed by its decoded text.
 class FieldSortKey {
  public:
   FieldSortKey(const FieldDesc& field, SortDirection direction);
@@ -24,8 +29,12 @@ class FieldSortKey {
   [[nodiscard]] bool KeyOrdersAll() const { return keyOrdersAll_; }
 
  private:
-  enum class Kind { Number, ZeroEnded, Bytes };
+  enum class Kind { Number, ZeroEnded, Bytes, DecodedNumber, DecodedText };
+  [[nodiscard]] std::string_view Decoded(const std::uint8_t* field, std::string& scratch) const;
   ValueOrder order_;
+  const FieldCodec* codec_;
+  mutable std::string scratchA_;
+  mutable std::string scratchB_;
   Kind kind_;
   std::uint16_t length_;
   bool descending_;

@@ -12,7 +12,7 @@ std::string Fixed(std::initializer_list<const char*> lines) {
   std::string text;
   int sequence = 0;
   for (const char* line : lines) {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%06d", sequence += 10);
     text += std::string(number) + (line[0] == '*' ? std::string(line) : " " + std::string(line));
     text += "\n";
