@@ -5,6 +5,7 @@
 
 #include "c_header_arguments.h"
 #include "cli_option_table.h"
+#include "code_page.h"
 #include "exception.h"
 #include "field_list.h"
 #include "usage_error.h"
@@ -166,15 +167,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.cHeader.copybookPage = CodePage::Ibm037;
     } else if (name == "--codepage") {
       const std::string page = value();
-      if (page == "037" || page == "37") {
-        o.cHeader.copybookPage = CodePage::Ibm037;
-      } else if (page == "1047") {
-        o.cHeader.copybookPage = CodePage::Ibm1047;
-      } else if (page == "500") {
-        o.cHeader.copybookPage = CodePage::Ibm500;
-      } else {
-        throw UsageError("--codepage: '" + page + "' is none of 037, 1047 and 500");
-      }
+      const std::optional<CodePage> named = CodePageNamed(page);
+      if (!named) throw UsageError(UnknownCodePageMessage(page));
+      o.cHeader.copybookPage = *named;
     } else if (name == "--struct") {
       o.cHeader.structName = value();
     } else if (name == "--target") {

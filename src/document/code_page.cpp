@@ -42,6 +42,17 @@ CodePageMap MapOf(const char* name) {
 
 }  // namespace
 
+std::optional<CodePage> CodePageNamed(std::string_view number) {
+  if (number == "037" || number == "37") return CodePage::Ibm037;
+  if (number == "1047") return CodePage::Ibm1047;
+  if (number == "500") return CodePage::Ibm500;
+  return std::nullopt;
+}
+
+std::string UnknownCodePageMessage(std::string_view number) {
+  return "--codepage: '" + std::string(number) + "' is none of 037, 1047 and 500";
+}
+
 const char* CodePageNumber(CodePage page) {
   switch (page) {
     case CodePage::Ibm037:

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "field_desc.h"
 
@@ -18,5 +21,9 @@ struct CodePageMap {
 [[nodiscard]] const CodePageMap& CodePageMapOf(CodePage page);
 // "037", "1047", "500"; "" for Ascii.
 [[nodiscard]] const char* CodePageNumber(CodePage page);
+// The EBCDIC page a user names ("037" or "37", "1047", "500"); nullopt for any other name.
+[[nodiscard]] std::optional<CodePage> CodePageNamed(std::string_view number);
+// The message for a name CodePageNamed refuses.
+[[nodiscard]] std::string UnknownCodePageMessage(std::string_view number);
 
 }  // namespace recedit

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "c_header_arguments.h"
+#include "code_page.h"
 #include "exception.h"
 
 namespace recedit {
@@ -13,7 +14,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const bool takesValue = name == "--layout" || name == "--struct" || name == "--target";
+    const bool takesValue =
+        name == "--layout" || name == "--struct" || name == "--target" || name == "--codepage";
     if (options && takesValue) {
       if (eq == std::string::npos && i + 1 >= args.size()) {
         result.action = CommandLine::Action::Error;
@@ -23,6 +25,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
       if (name == "--layout") {
         result.layout = value;
+      } else if (name == "--codepage") {
+        const std::optional<CodePage> named = CodePageNamed(value);
+        if (!named) {
+          result.action = CommandLine::Action::Error;
+          result.error = UnknownCodePageMessage(value);
+          return result;
+        }
+        result.cHeader.copybookPage = *named;
       } else if (name == "--struct") {
         result.cHeader.structName = value;
       } else {
@@ -32,19 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (options && arg == "--big-endian") {
       result.cHeader.bigEndian = true;
       cHeaderOption = true;
-    } else if (options && (arg == "--ebcdic" || arg.starts_with("--codepage="))) {
-      const std::string page = arg == "--ebcdic" ? "037" : arg.substr(11);
-      if (page == "037" || page == "37") {
-        result.cHeader.copybookPage = CodePage::Ibm037;
-      } else if (page == "1047") {
-        result.cHeader.copybookPage = CodePage::Ibm1047;
-      } else if (page == "500") {
-        result.cHeader.copybookPage = CodePage::Ibm500;
-      } else {
-        result.action = CommandLine::Action::Error;
-        result.error = "--codepage: '" + page + "' is none of 037, 1047 and 500";
-        return result;
-      }
+    } else if (options && arg == "--ebcdic") {
+      result.cHeader.copybookPage = CodePage::Ibm037;
       cHeaderOption = true;
     } else if (options && (arg.starts_with("-I") || arg.starts_with("-D"))) {
       try {
@@ -107,7 +106,7 @@ std::string UsageText(const std::string& program) {
          ")\n"
          "  --big-endian      every number of the C header's struct is big-endian\n"
          "  --ebcdic          the copybook's text and zoned fields are EBCDIC (code page 037)\n"
-         "  --codepage=PAGE   the same in code page 037, 1047 or 500\n"
+         "  --codepage PAGE   the same in code page 037, 1047 or 500\n"
          "  -I DIR            a folder the C header's includes are searched in first\n"
          "                    (repeatable)\n"
          "  -D NAME[=VALUE]   a macro defined before the C header is read (repeatable)\n"

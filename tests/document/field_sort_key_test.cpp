@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"S20", {20, FieldType::Asciiz}}, TypeCase{"Hex3", {3, FieldType::Hex}},
         TypeCase{"Hex12", {12, FieldType::Hex}}, TypeCase{"Packed4", {4, PackedType(2, true)}},
         TypeCase{"Zoned6", {6, ZonedType(1, true, SignPlace::TrailingZone, CodePage::Ibm037)}},
-        TypeCase{"Spaced9", {9, FieldType::SpacedText}}, TypeCase{"Ebcdic9", {9, FieldType::Ebcdic}}),
+        TypeCase{"Spaced9", {9, FieldType::SpacedText}},
+        TypeCase{"Ebcdic9", {9, FieldType::Ebcdic}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
