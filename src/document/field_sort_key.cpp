@@ -13,6 +13,19 @@ namespace {
 // reaches this one in either direction.
 constexpr std::uint64_t kLast = ~std::uint64_t{0};
 
+// The first 8 bytes, most significant first; bytes past size, or past a zero when zeroEnds,
+// count as zeros.
+std::uint64_t PrefixKey(const std::uint8_t* bytes, std::size_t size, bool zeroEnds) {
+  std::uint64_t key = 0;
+  bool ended = false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const std::uint8_t byte = i < size && !ended ? bytes[i] : 0;
+    ended = ended || (zeroEnds && byte == 0);
+    key = (key << 8) | byte;
+  }
+  return key;
+}
+
 }  // namespace
 
 FieldSortKey::FieldSortKey(const FieldDesc& field, SortDirection direction)
@@ -41,27 +54,17 @@ std::string_view FieldSortKey::Decoded(const std::uint8_t* field, std::string& s
 
 std::uint64_t FieldSortKey::Of(const std::uint8_t* field) const {
   if (kind_ == Kind::Number || kind_ == Kind::DecodedNumber) {
-    if (kind_ == Kind::Number && !order_.ReadsBytes()) return kLast;
     const CellNumber n = kind_ == Kind::Number ? order_.NumberOfBytes(field)
                                                : order_.NumberOf(Decoded(field, scratchA_));
     if (n.rank != KeyRank::Number) return kLast;
     return descending_ ? ~n.key : n.key;
   }
+  std::uint64_t key = 0;
   if (kind_ == Kind::DecodedText) {
     const std::string_view text = Decoded(field, scratchA_);
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      key = (key << 8) | (i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0u);
-    }
-    return descending_ ? ~key : key;
-  }
-  // The first 8 bytes, most significant first; a string's bytes after its end count as zeros.
-  std::uint64_t key = 0;
-  bool ended = false;
-  for (std::uint16_t i = 0; i < 8; ++i) {
-    const std::uint8_t byte = i < length_ && !ended ? field[i] : 0;
-    ended = ended || (kind_ == Kind::ZeroEnded && byte == 0);
-    key = (key << 8) | byte;
+    key = PrefixKey(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false);
+  } else {
+    key = PrefixKey(field, length_, kind_ == Kind::ZeroEnded);
   }
   return descending_ ? ~key : key;
 }

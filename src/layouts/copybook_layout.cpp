@@ -263,10 +263,9 @@ class CopybookReader {
         if (std::from_chars(n.data(), n.data() + n.size(), count).ec != std::errc{} || count == 0) {
           Fail(line, "OCCURS needs a count of times");
         }
-        if (at(k) == "TO")
-          Fail(line, "OCCURS ... TO is not supported (records of one length only)");
+        // OCCURS n TO m always comes with DEPENDING ON: named by the clause people know.
         if (at(k) == "TIMES") ++k;
-        if (at(k) == "DEPENDING") {
+        if (at(k) == "TO" || at(k) == "DEPENDING") {
           Fail(line, "OCCURS DEPENDING ON is not supported (records of one length only)");
         }
         item->occurs = count;

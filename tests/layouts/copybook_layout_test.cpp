@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OccursDependingOn",
                     "01 R.\n 05 N PIC 9.\n 05 T PIC X OCCURS 5 TIMES\n   DEPENDING ON N.\n",
                     "pay.cpy:3: OCCURS DEPENDING ON is not supported (records of one length only)"},
+        RefusedCase{"OccursFromTo",
+                    "01 R.\n 05 N PIC 9.\n 05 T PIC X OCCURS 1 TO 5 TIMES DEPENDING ON N.\n",
+                    "pay.cpy:3: OCCURS DEPENDING ON is not supported (records of one length only)"},
         RefusedCase{"RecordContains",
                     "FD F RECORD CONTAINS 12 CHARACTERS.\n01 R.\n 05 A PIC X(10).\n",
                     "pay.cpy:1: RECORD CONTAINS 12 CHARACTERS, but the record's items add up to 10 "
