@@ -28,6 +28,7 @@ struct CliOptions {
   std::uint64_t headerBytes = 0;        // the layout's own header, once it is loaded
   bool headerLine = false;              // --header: the table's first line names the fields
   std::optional<std::string> cStruct;   // --c NAME (layout)
+  std::optional<std::string> copybook;  // --copybook NAME (layout)
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
   std::optional<HeaderItems> items;

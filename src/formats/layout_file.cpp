@@ -60,7 +60,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     if (words.empty()) continue;
     if (words.size() > 2) {
       throw fail("a line holds a name and a type, but this one goes on with \"" +
-                 std::string(words[2]) + "\"");
+                 Printable(words[2]) + "\"");
     }
     if (words.size() == 2 && words[0] == "header" && !ParseFieldLetters(words[1])) {
       if (!headerAllowed) throw fail("\"header\" comes before the first field");
@@ -68,7 +68,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       const char* last = words[1].data() + words[1].size();
       const auto [ptr, ec] = std::from_chars(words[1].data(), last, bytes);
       if (ec != std::errc{} || ptr != last || bytes > kMaxLayoutHeaderBytes) {
-        throw fail("header " + std::string(words[1]) +
+        throw fail("header " + Printable(words[1]) +
                    ": the header is a number of bytes from 0 to " +
                    std::to_string(kMaxLayoutHeaderBytes));
       }
@@ -79,7 +79,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     headerAllowed = false;
     const std::string_view type = words.back();
     std::optional<FieldDesc> field = ParseFieldLetters(type);
-    if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
+    if (!field) throw fail("unknown type \"" + Printable(type) + "\"");
     if (words.size() == 2) {
       if (!IsLayoutName(words[0])) {
         throw fail("bad name \"" + Printable(words[0]) +
