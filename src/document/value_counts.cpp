@@ -4,6 +4,8 @@
 #include <bit>
 #include <functional>
 
+#include "distinct_estimate.h"
+
 namespace recedit {
 
 namespace {
@@ -21,7 +23,7 @@ void ValueCounts::Add(std::string_view value, std::uint64_t hash, std::uint64_t 
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
     Entry& e = entries_[slots_[i] - 1];
-    if (e.hash == hash && e.text == value) {
+    if (e.text == value) {
       ++e.count;
       return;
     }
@@ -37,25 +39,25 @@ void ValueCounts::Add(std::string_view value, std::uint64_t hash, std::uint64_t 
 }
 
 void ValueCounts::Insert(std::string_view value, std::uint64_t hash, std::uint64_t record) {
-  entries_.push_back({hash, 1, record, texts_.Keep(value)});
+  entries_.push_back({1, record, texts_.Keep(value)});
   textBytes_ += value.size();
   if (2 * entries_.size() > slots_.size()) {
     Rehash(2 * slots_.size());
   } else {
-    Place(static_cast<std::uint32_t>(entries_.size() - 1));
+    Place(static_cast<std::uint32_t>(entries_.size() - 1), hash);
   }
 }
 
-void ValueCounts::Place(std::uint32_t entry) {
+void ValueCounts::Place(std::uint32_t entry, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = entries_[entry].hash & mask;
+  std::size_t i = hash & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
   slots_[i] = entry + 1;
 }
 
 void ValueCounts::Rehash(std::size_t slots) {
   slots_.assign(slots, 0);
-  for (std::uint32_t e = 0; e < entries_.size(); ++e) Place(e);
+  for (std::uint32_t e = 0; e < entries_.size(); ++e) Place(e, TextHash(entries_[e].text));
 }
 
 void ValueCounts::Reduce() {

@@ -43,14 +43,15 @@ class ValueCounts {
   [[nodiscard]] std::vector<FrequentValue> Top(std::size_t n) const;
 
  private:
+  // No hash kept: a million entries must fit the budget of a statistics run; a rehash computes
+  // them again.
   struct Entry {
-    std::uint64_t hash;
     std::uint64_t count;
     std::uint64_t first;
     std::string_view text;  // in texts_
   };
   void Insert(std::string_view value, std::uint64_t hash, std::uint64_t record);
-  void Place(std::uint32_t entry);
+  void Place(std::uint32_t entry, std::uint64_t hash);
   void Rehash(std::size_t slots);
   // Keeps at most kFrequentCounters counters: the count of the one after them is taken from
   // every counter, and the counters left at zero go.
