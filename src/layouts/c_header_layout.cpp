@@ -1,4 +1,5 @@
 #include "c_header_layout.h"
+#include "c_header_module.h"
 
 #include <clang-c/Index.h>
 
@@ -11,7 +12,6 @@
 #include "block_file.h"
 #include "c_header_includes.h"
 #include "c_header_search.h"
-#include "child_process.h"
 #include "exception.h"
 #include "field_desc.h"
 #include "printable.h"
@@ -563,7 +563,7 @@ const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
   return found;
 }
 
-std::vector<std::string> StructsInChild(const std::string& path, const CHeaderOptions& options) {
+std::vector<std::string> StructsOfHeader(const std::string& path, const CHeaderOptions& options) {
   const ParsedHeader parsed = Parse(path, options);
   std::vector<std::string> names;
   // A header that only includes others offers their structs.
@@ -573,10 +573,7 @@ std::vector<std::string> StructsInChild(const std::string& path, const CHeaderOp
   return names;
 }
 
-}  // namespace
-
-RecordLayoutSpec ReadCHeaderLayoutInProcess(const std::string& path,
-                                            const CHeaderOptions& options) {
+RecordLayoutSpec LayoutOfStruct(const std::string& path, const CHeaderOptions& options) {
   const ParsedHeader parsed = Parse(path, options);
   // A struct named may come from an included header (struct utmp from <utmp.h>).
   const std::vector<StructDecl> structs = Structs(parsed.unit.get(), !options.structName.empty());
@@ -627,28 +624,20 @@ RecordLayoutSpec ReadCHeaderLayoutInProcess(const std::string& path,
   return layout;
 }
 
-std::vector<std::string> CHeaderStructs(const std::string& path, const CHeaderOptions& options) {
-  const std::string names = RunInChildProcess(
-      [&] {
-        std::string joined;
-        for (const std::string& name : StructsInChild(path, options)) joined += name + "\n";
-        return joined;
-      },
-      Printable(path));
-  std::vector<std::string> list;
-  for (std::size_t at = 0; at < names.size();) {
-    const std::size_t end = names.find('\n', at);
-    list.push_back(names.substr(at, end - at));
-    at = end + 1;
-  }
-  return list;
-}
-
-RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions& options) {
-  return ParseLayoutText(
-      RunInChildProcess([&] { return LayoutText(ReadCHeaderLayoutInProcess(path, options)); },
-                        Printable(path)),
-      path);
-}
+}  // namespace
 
 }  // namespace recedit
+
+// The module's entry points, found by name (CHeaderModule). They throw as the functions of
+// c_header_layout.h do.
+extern "C" RECEDIT_MODULE_ENTRY void recedit_c_header_structs(const std::string& path,
+                                                              const recedit::CHeaderOptions& options,
+                                                              std::vector<std::string>& names) {
+  names = recedit::StructsOfHeader(path, options);
+}
+
+extern "C" RECEDIT_MODULE_ENTRY void recedit_c_header_layout(const std::string& path,
+                                                             const recedit::CHeaderOptions& options,
+                                                             recedit::RecordLayoutSpec& layout) {
+  layout = recedit::LayoutOfStruct(path, options);
+}

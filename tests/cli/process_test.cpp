@@ -177,6 +177,24 @@ TEST_F(ProcessTest, CommandHelpIsThatCommandsAndSucceeds) {
   }
 }
 
+// A copy of the tool without its C header reader still does everything else, and says what is
+// missing when a C header is asked for.
+TEST_F(ProcessTest, WithoutItsCHeaderReaderOnlyCHeadersFail) {
+  WriteFile(Path("f.h"), "struct s { unsigned char a; };\n");
+  WriteFile(Path("f.bin"), std::string(1, '\x07'));
+  const ProcessResult copied = Shell("mkdir alone && cp \"$CLI\" alone/recedit-cli");
+  ASSERT_EQ(copied.code, 0) << Err();
+  EXPECT_EQ(Shell("alone/recedit-cli export f.bin --fields u1").out, "7\n");
+  const ProcessResult r = Shell("alone/recedit-cli export f.bin --layout f.h");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(Err().rfind("recedit-cli: C headers cannot be read: the C header reader "
+                        "(librecedit_c_header.so) is not installed",
+                        0),
+            0u)
+      << Err();
+  EXPECT_EQ(Shell("\"$CLI\" export f.bin --layout f.h").out, "7\n");
+}
+
 struct FullOutputCase {
   const char* name;
   const char* command;  // after "$CLI", in a folder with f.h and f.bin and g.bin of two u2 records

@@ -16,7 +16,7 @@ deb=$(find "$work/out" -maxdepth 1 -name "recedit_${version}_*.deb")
 [ -f "$deb" ] || fail "no recedit_${version}_*.deb in $(ls "$work/out")"
 
 dpkg-deb --contents "$deb" | awk '{ print $6 }' > "$work/contents"
-for f in ./usr/bin/recedit ./usr/bin/recedit-cli \
+for f in ./usr/bin/recedit ./usr/bin/recedit-cli ./usr/lib/recedit/librecedit_c_header.so \
          ./usr/share/man/man1/recedit.1.gz ./usr/share/man/man1/recedit-cli.1.gz \
          ./usr/share/bash-completion/completions/recedit-cli \
          ./usr/share/applications/org.recedit.recedit.desktop \
@@ -28,7 +28,7 @@ done
 
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libre2; do
+for lib in libc6 libqt6widgets6 libre2 libclang; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

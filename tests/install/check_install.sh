@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 usr="$root/usr"
 
-for f in bin/recedit bin/recedit-cli \
+for f in bin/recedit bin/recedit-cli lib/recedit/librecedit_c_header.so \
          share/applications/org.recedit.recedit.desktop \
          share/metainfo/org.recedit.recedit.metainfo.xml \
          share/man/man1/recedit.1.gz share/man/man1/recedit-cli.1.gz \
@@ -70,4 +70,9 @@ grep -q 'needs a graphical desktop' <<< "$err" || fail "recedit without a displa
 grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a display said: $err"
 
 "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
+# The installed tool finds its C header reader, which it loads only for a C header.
+printf '#include <stdint.h>\nstruct r { char name[6]; uint16_t id; };\n' > "$root/r.h"
+layout=$("${headless[@]}" "$usr/bin/recedit-cli" layout "$root/r.h" | tr -s ' ' | tr '\n' ';') \
+  || fail "recedit-cli layout r.h"
+[ "$layout" = "name s6;id u2;" ] || fail "recedit-cli layout r.h printed '$layout'"
 echo "installed and checked: $(cd "$usr" && find . -type f | sort | tr '\n' ' ')"
