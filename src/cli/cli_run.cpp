@@ -38,6 +38,13 @@ HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir) {
   return ReadSettingsFile(LocateSettings(appDir).read);
 }
 
+void LoadLayoutOption(CliOptions& options) {
+  if (!options.layout) return;
+  RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
+  options.fields = std::move(layout.fields);
+  options.headerBytes = layout.headerBytes;
+}
+
 namespace {
 
 int RunCommand(const std::vector<std::string>& args, CliIo& io) {
@@ -53,14 +60,12 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
         return kExitOk;
       case Command::Layout:
         return RunLayout(options, io);
+      case Command::Sql:
+        return RunSql(args, io);
       default:
         break;
     }
-    if (options.layout) {
-      RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
-      options.fields = std::move(layout.fields);
-      options.headerBytes = layout.headerBytes;
-    }
+    LoadLayoutOption(options);
     if (options.command == Command::Diff) return RunDiff(options, io);
     const HeaderItems format = ChooseFormat(options, io.appDir);
     switch (options.command) {
