@@ -25,10 +25,11 @@ for f in ./usr/bin/recedit ./usr/bin/recedit-cli \
          ./usr/share/doc/recedit/copyright ./usr/share/doc/recedit/changelog.gz; do
   grep -qxF "$f" "$work/contents" || fail "$f is not in the package"
 done
+grep -q '/recedit/librecedit_sqlite.so$' "$work/contents" || fail "librecedit_sqlite.so is not in the package"
 
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libre2; do
+for lib in libc6 libqt6widgets6 libre2 libsqlite3; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

@@ -70,4 +70,13 @@ grep -q 'needs a graphical desktop' <<< "$err" || fail "recedit without a displa
 grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a display said: $err"
 
 "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
+
+# The SQLite extension: installed, free of Qt, and loaded by the sqlite3 shell.
+extension=$(find "$usr/lib" -name librecedit_sqlite.so)
+[ -n "$extension" ] || fail "librecedit_sqlite.so is not installed"
+if ldd "$extension" | grep -q -i libqt; then fail "librecedit_sqlite.so links Qt"; fi
+printf 'ab\t7\ncd\t65535\n' | "$usr/bin/recedit-cli" import - -o "$root/t.bin" --fields s4,u2
+out=$(cd "$root" && sqlite3 :memory: ".load $extension" \
+  "CREATE VIRTUAL TABLE t USING recedit(file='t.bin', fields='s4,u2')" "SELECT sum(c2) FROM t")
+[ "$out" = 65542 ] || fail "sqlite3 with librecedit_sqlite.so printed '$out'"
 echo "installed and checked: $(cd "$usr" && find . -type f | sort | tr '\n' ' ')"
