@@ -310,6 +310,12 @@ TEST_F(SqlTest, AFileChangedUnderAnOpenQueryIsAnError) {
 // SQLite's own clients load the extension as a process.
 class SqlExtensionTest : public SqlTest {
  protected:
+  void SetUp() override {
+#ifndef RECEDIT_SQLITE_EXTENSION
+    GTEST_SKIP() << "the sanitizer builds make no extension: sanitized code loads only into "
+                    "sanitized programs";
+#endif
+  }
   std::string Shell(const std::string& command) {
     const std::string line = "cd '" + dir.string() + "' && { " + command + "; } 2>&1";
     std::string out;
@@ -322,6 +328,10 @@ class SqlExtensionTest : public SqlTest {
     return out;
   }
 };
+
+#ifndef RECEDIT_SQLITE_EXTENSION
+#define RECEDIT_SQLITE_EXTENSION ""
+#endif
 
 TEST_F(SqlExtensionTest, TheSqliteShellLoadsIt) {
   EveryTypeFile();
