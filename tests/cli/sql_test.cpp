@@ -90,6 +90,36 @@ TEST_F(SqlTest, DecimalsCompareAsNumbersAndStayExact) {
   EXPECT_EQ(r.out, "c11,c12\n-12.34,1234.5\n0.05,-0.1\n");
 }
 
+// GROUP BY on a string column counts as stats does, and the number column's figures agree.
+TEST_F(SqlTest, GroupByGivesTheFiguresOfStats) {
+  const char* names[] = {"Ann", "Bj\xf6rn", "Cy", "Dee"};
+  FileBytes b;
+  for (std::uint64_t i = 0; i < 1000; ++i) {
+    const std::size_t k = i % 10 < 4 ? 0 : i % 10 < 7 ? 1 : i % 10 < 9 ? 2 : 3;
+    const std::string name = names[k];
+    b.Text(name).Zeros(8 - name.size()).U(i * 7 % 1000, 4);
+  }
+  WriteFile(Path("g.bin"), b.data);
+  const std::string table = "t=" + Path("g.bin");
+  const CliResult counted = Run({"stats", Path("g.bin"), "--fields", "s8,u4", "--column", "1"});
+  const CliResult grouped = Run(
+      {"sql", "SELECT 'top: ' || count(*) || ' ' || c1 FROM t GROUP BY c1 ORDER BY count(*) DESC",
+       table, "--fields", "s8,u4"});
+  ASSERT_EQ(grouped.code, 0) << grouped.err;
+  EXPECT_NE(counted.out.find(grouped.out.substr(grouped.out.find('\n') + 1)), std::string::npos)
+      << counted.out << grouped.out;
+  const CliResult numbers = Run({"stats", Path("g.bin"), "--fields", "s8,u4", "--column", "2"});
+  const CliResult figures = Run({"sql",
+                                 "SELECT 'min: ' || min(c2) || char(10) || 'max: ' || max(c2) || "
+                                 "char(10) || 'sum: ' || sum(c2) FROM t",
+                                 table, "--fields", "s8,u4", "--csv"});
+  ASSERT_EQ(figures.code, 0) << figures.err;
+  const std::string body = figures.out.substr(figures.out.find('\n') + 1);
+  // CSV quotes the cell that holds line ends.
+  EXPECT_NE(numbers.out.find(body.substr(1, body.size() - 3) + "\n"), std::string::npos)
+      << numbers.out << body;
+}
+
 // Where a scan reads: every pread of the records file, as offset and length.
 struct Read {
   std::uint64_t offset;
