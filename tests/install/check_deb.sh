@@ -25,7 +25,7 @@ for f in ./usr/bin/recedit ./usr/bin/recedit-cli \
          ./usr/share/doc/recedit/copyright ./usr/share/doc/recedit/changelog.gz; do
   grep -qxF "$f" "$work/contents" || fail "$f is not in the package"
 done
-grep -q '/recedit/librecedit_sqlite.so$' "$work/contents" || fail "librecedit_sqlite.so is not in the package"
+grep -q '/recedit/sqlite/librecedit_sqlite.so$' "$work/contents" || fail "librecedit_sqlite.so is not in the package"
 
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
