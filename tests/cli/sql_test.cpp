@@ -226,6 +226,15 @@ TEST_F(SqlTest, JoinsTwoFilesByTheirLayoutsNames) {
   EXPECT_EQ(r.out, "id\tname\tamount\n1\tBj\xc3\xb6rn\t9.5\n2\tAnn\t1.25\n3\tBj\xc3\xb6rn\t-0\n");
 }
 
+// The file's name reaches the table as an SQL literal: quotes, commas and brackets pass.
+TEST_F(SqlTest, ATableFilesNameMayHoldQuotesAndCommas) {
+  const std::string name = Path("it's, \"a\" (file).bin");
+  WriteFile(name, FileBytes().U(5, 2).U(6, 2).data);
+  const CliResult r = Run({"sql", "SELECT sum(c1) FROM t", "t=" + name, "--fields", "u2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "sum(c1)\n11\n");
+}
+
 struct RefusedCase {
   const char* name;
   std::vector<std::string> args;  // after "sql"; "@" before a name: in the test's folder
