@@ -131,7 +131,9 @@ int RunSql(const std::vector<std::string>& args, CliIo& io) {
     return DataError("sql: " + std::string(e.what()) + "\n  in: " + line.query);
   };
   try {
-    sql::RecordDatabase db(RecordFileOpener(io.appDir));
+    sql::RecordDatabase db(RecordFileOpener(io.appDir, [&](const std::string& line) {
+      io.err << "recedit-cli: warning: " << line << '\n';
+    }));
     for (const SqlTable& t : line.tables) {
       try {
         db.Run(sql::CreateTableStatement(t.name, t.arguments));

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli_commands.h"
+#include "exception.h"
 #include "record_input.h"
 #include "usage_error.h"
 
@@ -53,6 +54,22 @@ bool IsTableName(const std::string& name) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
   }
   return true;
+}
+
+// The records of a table's arguments: a reader with a readable header and the named fields.
+sql::OpenedRecords OpenRecords(const std::vector<sql::TableArgument>& arguments,
+                               const std::string& appDir, const RecordWarnings& warn) {
+  CliOptions options = TableOptions(arguments);
+  LoadLayoutOption(options);
+  const HeaderItems format = ChooseFormat(options, appDir);
+  std::shared_ptr<RecordFileReader> file = OpenRecordInput(options, format, -1);
+  RequireReadableRecords(*file, options.input);
+  if (warn) {
+    for (const std::string& p : RecordProblems(*file)) warn(options.input + ": " + p);
+  }
+  std::vector<FieldDesc> fields = options.fields.value_or(std::vector<FieldDesc>{});
+  if (fields.empty() && file->Header().entries) fields = *file->Header().entries;
+  return sql::OpenedRecords{std::move(file), std::move(fields)};
 }
 
 }  // namespace
@@ -140,16 +157,14 @@ CliOptions OutputOptions(const std::vector<sql::TableArgument>& arguments,
   }
 }
 
-sql::RecordsOpener RecordFileOpener(std::string appDir) {
-  return [appDir = std::move(appDir)](const std::vector<sql::TableArgument>& arguments) {
-    CliOptions options = TableOptions(arguments);
-    LoadLayoutOption(options);
-    const HeaderItems format = ChooseFormat(options, appDir);
-    std::shared_ptr<RecordFileReader> file = OpenRecordInput(options, format, -1);
-    RequireReadableRecords(*file, options.input);
-    std::vector<FieldDesc> fields = options.fields.value_or(std::vector<FieldDesc>{});
-    if (fields.empty() && file->Header().entries) fields = *file->Header().entries;
-    return sql::OpenedRecords{std::move(file), std::move(fields)};
+sql::RecordsOpener RecordFileOpener(std::string appDir, RecordWarnings warn) {
+  return [appDir = std::move(appDir),
+          warn = std::move(warn)](const std::vector<sql::TableArgument>& arguments) {
+    try {
+      return OpenRecords(arguments, appDir, warn);
+    } catch (const Exception& e) {
+      throw DataError(OneLine(e.what()));
+    }
   };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ struct SqlCommandLine {
 [[nodiscard]] CliOptions OutputOptions(const std::vector<sql::TableArgument>& arguments,
                                        const std::string& output);
 
+// What the editor reports about a file but reads past (a bad record count, a partial record),
+// a line each.
+using RecordWarnings = std::function<void(const std::string& line)>;
+
 // Opens a table's record file: header items as its arguments give them, or as the editor's
-// settings file in appDir chooses them.
-[[nodiscard]] sql::RecordsOpener RecordFileOpener(std::string appDir);
+// settings file in appDir chooses them. Warnings go to warn, when given.
+[[nodiscard]] sql::RecordsOpener RecordFileOpener(std::string appDir, RecordWarnings warn = {});
 
 }  // namespace recedit::cli

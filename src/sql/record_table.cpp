@@ -5,7 +5,6 @@
 #include <string>
 
 #include "field_value.h"
-#include "file_records.h"
 #include "record_source.h"
 #include "rowid_plan.h"
 
@@ -28,13 +27,6 @@ std::string MessageOf(std::exception_ptr error) {
   } catch (...) {
     return "unknown error";
   }
-}
-
-// The core's messages join their lines with CR LF: SQL errors are one line.
-std::string OneLine(std::string text) {
-  for (std::size_t pos; (pos = text.find("\r\n")) != std::string::npos;) text.replace(pos, 2, ": ");
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
 }
 
 std::string QuotedName(const std::string& name) {
@@ -67,6 +59,13 @@ int Fail(sqlite3_vtab* vtab, const std::string& text) {
   sqlite3_free(vtab->zErrMsg);
   vtab->zErrMsg = ErrorText(text);
   return SQLITE_ERROR;
+}
+
+// Records read after a change would not belong with those read before it.
+int FailChanged(sqlite3_vtab* vtab) {
+  const Table& t = TableOf(vtab);
+  return Fail(vtab, t.name + ": the file " + t.file->Path() +
+                        " changed on disk during the query; its records can no longer be read");
 }
 
 // The table's declaration: its columns named as the layout names them, typed as SQL sees them.
@@ -105,7 +104,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     *out = table.release();
     return SQLITE_OK;
   } catch (...) {
-    *error = ErrorText(std::string(argv[2]) + ": " + OneLine(MessageOf(std::current_exception())));
+    *error = ErrorText(std::string(argv[2]) + ": " + MessageOf(std::current_exception()));
     return SQLITE_ERROR;
   }
 }
@@ -183,7 +182,7 @@ int ReadBlock(Cursor& c) {
   c.blockRecords = 0;
   // Rows read after a change would not belong with those before it.
   if (!t.file->TryReadRecords(c.row, n, c.block.data()) || !t.file->Unchanged()) {
-    return Fail(c.pVtab, OneLine(ChangedOnDiskText(t.file->Path())));
+    return FailChanged(c.pVtab);
   }
   c.blockRecords = n;
   return SQLITE_OK;
@@ -205,7 +204,7 @@ RowidValue ValueOf(sqlite3_value* value) {
 int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
   Cursor& c = CursorOf(cursor);
   const Table& t = TableOf(c.pVtab);
-  if (!t.file->Unchanged()) return Fail(c.pVtab, OneLine(ChangedOnDiskText(t.file->Path())));
+  if (!t.file->Unchanged()) return FailChanged(c.pVtab);
   c.range = {0, t.records};
   const std::vector<RowidOp> ops = RowidPlan(idxNum).Ops();
   for (int i = 0; i < argc && i < static_cast<int>(ops.size()); ++i) {

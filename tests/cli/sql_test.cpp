@@ -235,6 +235,17 @@ TEST_F(SqlTest, ATableFilesNameMayHoldQuotesAndCommas) {
   EXPECT_EQ(r.out, "sum(c1)\n11\n");
 }
 
+// As export does, the tool reads past what the editor reports, and says so.
+TEST_F(SqlTest, WarnsOfAPartialRecord) {
+  WriteFile(Path("p.bin"), FileBytes().U(5, 2).U(6, 2).U(7, 1).data);
+  const CliResult r = Run({"sql", "SELECT sum(c1) FROM t", "t=" + Path("p.bin"), "--fields", "u2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "sum(c1)\n11\n");
+  EXPECT_EQ(r.err, "recedit-cli: warning: " + Path("p.bin") +
+                       ": partial record: 1 bytes after the last whole record (records have 2 "
+                       "bytes)\n");
+}
+
 struct RefusedCase {
   const char* name;
   std::vector<std::string> args;  // after "sql"; "@" before a name: in the test's folder
@@ -340,7 +351,8 @@ TEST_F(SqlTest, AFileChangedUnderAnOpenQueryIsAnError) {
   };
   EXPECT_THROW(
       try { drain(); } catch (const sql::SqlError& e) {
-        EXPECT_NE(std::string(e.what()).find("changed on disk"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("changed on disk during the query"), std::string::npos)
+            << e.what();
         throw;
       },
       sql::SqlError);
