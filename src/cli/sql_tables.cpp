@@ -153,7 +153,9 @@ CliOptions OutputOptions(const std::vector<sql::TableArgument>& arguments,
   try {
     return ParseCommandLine(words);
   } catch (const UsageError& e) {
-    throw UsageError("sql -o: " + std::string(e.what()));
+    std::string message = e.what();
+    if (message.starts_with("import: ")) message.erase(0, 8);
+    throw UsageError("sql -o: " + message);
   }
 }
 
