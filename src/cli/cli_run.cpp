@@ -1,7 +1,5 @@
 #include "cli_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 
@@ -9,41 +7,9 @@
 #include "cli_commands.h"
 #include "cli_help.h"
 #include "exception.h"
-#include "layout_source.h"
-#include "settings_file.h"
-#include "settings_location.h"
 #include "usage_error.h"
 
 namespace recedit::cli {
-
-std::string OneLine(std::string text) {
-  for (std::size_t pos; (pos = text.find("\r\n")) != std::string::npos;) {
-    text.replace(pos, 2, ": ");
-  }
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
-
-HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir) {
-  if (options.items) return *options.items;
-  if (options.settings) {
-    struct stat st {};
-    if (::stat(options.settings->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      throw DataError("--settings: '" + *options.settings + "' is no settings file");
-    }
-    return ReadSettingsFile(*options.settings);
-  }
-  return ReadSettingsFile(LocateSettings(appDir).read);
-}
-
-void LoadLayoutOption(CliOptions& options) {
-  if (!options.layout) return;
-  RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
-  options.fields = std::move(layout.fields);
-  options.headerBytes = layout.headerBytes;
-}
 
 namespace {
 

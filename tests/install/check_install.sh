@@ -75,6 +75,10 @@ grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a di
 extension=$(find "$usr/lib" -name librecedit_sqlite.so)
 [ -n "$extension" ] || fail "librecedit_sqlite.so is not installed"
 if ldd "$extension" | grep -q -i libqt; then fail "librecedit_sqlite.so links Qt"; fi
+# An extension calls the SQLite of the program that loads it, never a second one of its own.
+if readelf -d "$extension" | grep NEEDED | grep -q libsqlite3; then
+  fail "librecedit_sqlite.so links a SQLite of its own"
+fi
 printf 'ab\t7\ncd\t65535\n' | "$usr/bin/recedit-cli" import - -o "$root/t.bin" --fields s4,u2
 out=$(cd "$root" && sqlite3 :memory: ".load $extension" \
   "CREATE VIRTUAL TABLE t USING recedit(file='t.bin', fields='s4,u2')" "SELECT sum(c2) FROM t")
