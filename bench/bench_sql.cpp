@@ -76,9 +76,7 @@ void BM_ReadDecodeOneColumnFloor(benchmark::State& state) {
       const std::uint64_t n = std::min(left, kBlockRecords);
       (void)ReadBlock(input, block.get(), n * kMixedRecordSize, &handle, false, 0);
       for (std::uint64_t r = 0; r < n; ++r) {
-        digits +=
-            DecodeField(block.get() + r * kMixedRecordSize + f.offset, f.type, f.length, scratch)
-                .size();
+        digits += f.Decode(block.get() + r * kMixedRecordSize + f.offset, scratch).size();
       }
       left -= n;
     }

@@ -3,16 +3,14 @@
 #include <bit>
 #include <climits>
 
-#include "field_codec.h"
 #include "integer_field.h"
 #include "latin1_text.h"
 
 namespace recedit::sql {
 
 FieldValue::FieldValue(const RecordLayout::Field& field)
-    : field_(field),
-      scratch_(std::make_unique<char[]>(DecodeScratchSize(field.type, field.length))) {
-  const FieldCodec& codec = CodecOrString(field.type);
+    : field_(field), scratch_(std::make_unique<char[]>(field.ScratchSize())) {
+  const FieldCodec& codec = *field.codec;
   isSigned_ = codec.IsSigned();
   bigEndian_ = codec.BigEndian();
   switch (codec.Kind()) {
@@ -81,8 +79,7 @@ void FieldValue::Result(sqlite3_context* ctx, const std::uint8_t* record) const 
       return;
     case Kind::Decimal:
     case Kind::Text: {
-      const std::string_view decoded =
-          DecodeField(source, field_.type, field_.length, scratch_.get());
+      const std::string_view decoded = field_.Decode(source, scratch_.get());
       const std::string_view text = Latin1AsUtf8(decoded, text_);
       sqlite3_result_text64(ctx, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       return;
