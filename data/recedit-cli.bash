@@ -22,7 +22,7 @@ _recedit_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="info export import diff stats sort layout"
+    local commands="info export import diff stats sort layout sql"
     local layout="--fields --layout --ebcdic --codepage --struct --target --big-endian -I -D"
     local header="--settings --id --file-version --header-length --field-table --record-count"
     local encoding="--encoding"
@@ -81,6 +81,7 @@ _recedit_cli()
             stats) options="--column $encoding $layout $header" ;;
             sort) options="--output --column --descending $layout $header" ;;
             layout) options="--c --copybook --ebcdic --codepage --struct --target --big-endian -I -D" ;;
+            sql) options="--output --csv $layout $header" ;;
             *) options="--version" ;;
         esac
         COMPREPLY=($(compgen -W "--help $options" -- "$cur"))

@@ -17,6 +17,8 @@ class DataError : public std::runtime_error {
 
 // The header items files carry for this command line.
 [[nodiscard]] HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir);
+// Reads the layout of --layout into options' fields and header bytes.
+void LoadLayoutOption(CliOptions& options);
 // A message of the core (lines joined by CR LF) as one line.
 [[nodiscard]] std::string OneLine(std::string text);
 
@@ -30,5 +32,7 @@ int RunDiff(const CliOptions& options, CliIo& io);
 int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunLayout(const CliOptions& options, CliIo& io);
+// Takes the whole command line: its tables have options of their own (ParseSqlCommandLine).
+int RunSql(const std::vector<std::string>& args, CliIo& io);
 
 }  // namespace recedit::cli

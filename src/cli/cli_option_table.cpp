@@ -10,8 +10,9 @@ constexpr CommandSet kDiff = CommandBit(Command::Diff);
 constexpr CommandSet kStats = CommandBit(Command::Stats);
 constexpr CommandSet kSort = CommandBit(Command::Sort);
 constexpr CommandSet kLayout = CommandBit(Command::Layout);
+constexpr CommandSet kSql = CommandBit(Command::Sql);
 // The commands that read or write record files.
-constexpr CommandSet kRecords = kInfo | kExport | kImport | kDiff | kStats | kSort;
+constexpr CommandSet kRecords = kInfo | kExport | kImport | kDiff | kStats | kSort | kSql;
 
 constexpr OptionSpec kOptions[] = {
     {"--help", "-h", "", OptionGroup::General, 0,
@@ -20,10 +21,10 @@ constexpr OptionSpec kOptions[] = {
     {"--", "", "", OptionGroup::General, 0,
      "the end of the options: what follows is a file even when it starts with '-'"},
 
-    {"--output", "-o", "OUT", OptionGroup::Command, kExport | kImport | kSort,
+    {"--output", "-o", "OUT", OptionGroup::Command, kExport | kImport | kSort | kSql,
      "the file to write, replaced only once it is complete; '-' is standard output "
      "(a record file then goes there once it is complete)"},
-    {"--csv", "", "", OptionGroup::Command, kExport | kImport,
+    {"--csv", "", "", OptionGroup::Command, kExport | kImport | kSql,
      "CSV instead of TSV (also chosen by a name ending in .csv)"},
     {"--encoding", "", "latin1|utf-8", OptionGroup::Command, kExport | kImport | kDiff | kStats,
      "how the cells' bytes travel as text: utf-8 (the default) writes bytes 0x80 to 0xFF as the "
@@ -106,7 +107,8 @@ constexpr CommandSpec kCommands[] = {
      "Prints the figures of field N, one 'key: value' a line: records, empty, distinct ('~' "
      "before an estimate), for numbers min, max, sum and mean, then 'top: COUNT VALUE' lines, "
      "the most frequent first. Past 1,000,000 distinct values the counts are estimated: '~' "
-     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' reads standard input.",
+     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' "
+     "reads standard input.",
      "recedit-cli stats items.bin --layout items.layout --column 2"},
     {Command::Sort, "sort", "FILE", "the records sorted by one field",
      "Writes the records of FILE sorted by field N to OUT, as the editor sorts: numbers by "
@@ -119,6 +121,17 @@ constexpr CommandSpec kCommands[] = {
      "Prints the layout file of a C header (FILE.h) or of a layout file; with --c NAME, a C "
      "header with a packed struct NAME and static_asserts of its size and offsets.",
      "recedit-cli layout items.h --struct item"},
+    {Command::Sql, "sql", "QUERY NAME=FILE...", "an SQL query over record files",
+     "Runs the SQLite query QUERY over tables of record files: each NAME=FILE makes table NAME, "
+     "with the layout and header options that follow it (or the file's own field table); "
+     "columns are named by the layout (unnamed ones c1, c2, ...) and rowid is the record's "
+     "index from 0. Integers are INTEGER (unsigned ones above 2^63-1 TEXT), floats REAL (NaN "
+     "becomes NULL), strings TEXT, hex a BLOB, packed and zoned decimals exact TEXT. The result "
+     "is TSV with a title line, or CSV with --csv; with -o OUT and --fields or --layout after "
+     "it, a record file, written only when every cell fits its field. An SQL error prints "
+     "SQLite's message and the query, and exits 1.",
+     "recedit-cli sql \"SELECT name, sum(price) FROM items GROUP BY name\" items=items.bin "
+     "--layout items.layout"},
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace recedit::cli {
 
-enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout };
+enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout, Sql };
 
 // A set of commands, one bit per Command.
 using CommandSet = unsigned;

@@ -111,6 +111,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   bool help = false;
   o.helpFor = HelpRequest(args, help);
   if (help) return o;
+  // The query and its tables have a grammar of their own (ParseSqlCommandLine).
+  if (args[0] == "sql") {
+    o.command = Command::Sql;
+    return o;
+  }
 
   std::vector<std::string> positional;
   std::vector<const OptionSpec*> given;

@@ -1,7 +1,5 @@
 #include "cli_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 
@@ -9,34 +7,9 @@
 #include "cli_commands.h"
 #include "cli_help.h"
 #include "exception.h"
-#include "layout_source.h"
-#include "settings_file.h"
-#include "settings_location.h"
 #include "usage_error.h"
 
 namespace recedit::cli {
-
-std::string OneLine(std::string text) {
-  for (std::size_t pos; (pos = text.find("\r\n")) != std::string::npos;) {
-    text.replace(pos, 2, ": ");
-  }
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
-
-HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir) {
-  if (options.items) return *options.items;
-  if (options.settings) {
-    struct stat st {};
-    if (::stat(options.settings->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      throw DataError("--settings: '" + *options.settings + "' is no settings file");
-    }
-    return ReadSettingsFile(*options.settings);
-  }
-  return ReadSettingsFile(LocateSettings(appDir).read);
-}
 
 namespace {
 
@@ -53,14 +26,12 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
         return kExitOk;
       case Command::Layout:
         return RunLayout(options, io);
+      case Command::Sql:
+        return RunSql(args, io);
       default:
         break;
     }
-    if (options.layout) {
-      RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
-      options.fields = std::move(layout.fields);
-      options.headerBytes = layout.headerBytes;
-    }
+    LoadLayoutOption(options);
     if (options.command == Command::Diff) return RunDiff(options, io);
     const HeaderItems format = ChooseFormat(options, io.appDir);
     switch (options.command) {

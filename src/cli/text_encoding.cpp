@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "latin1_text.h"
+
 namespace recedit::cli {
 namespace {
 
@@ -51,18 +53,8 @@ bool ParseTextEncoding(std::string_view name, TextEncoding& encoding) {
 
 std::string_view EncodeCellText(std::string_view cell, TextEncoding encoding,
                                 std::string& scratch) {
-  if (encoding == TextEncoding::Latin1 || IsAscii(cell)) return cell;
-  scratch.clear();
-  for (const char c : cell) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) {
-      scratch += c;
-    } else {
-      scratch += static_cast<char>(0xC0 | (b >> 6));
-      scratch += static_cast<char>(0x80 | (b & 0x3F));
-    }
-  }
-  return scratch;
+  if (encoding == TextEncoding::Latin1) return cell;
+  return Latin1AsUtf8(cell, scratch);
 }
 
 std::string DecodeCellText(std::string_view text, TextEncoding encoding, std::string& scratch,

@@ -8,6 +8,7 @@
 
 #include "block_file.h"
 #include "exception.h"
+#include "system_calls.h"
 
 namespace recedit {
 namespace {
@@ -21,7 +22,7 @@ std::size_t PreadAll(int handle, void* dest, std::size_t count, std::uint64_t of
   failure = 0;
   while (done < count) {
     const ssize_t n =
-        ::pread(handle, bytes + done, count - done, static_cast<off_t>(offset + done));
+        Sys().pread(handle, bytes + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failure = errno;
     if (n <= 0) break;

@@ -19,8 +19,8 @@ ssize_t CopyFileRange(int in, off_t* inOffset, int out, size_t count) {
 }  // namespace
 
 SystemCalls& Sys() {
-  static SystemCalls calls{::mkostemp, ::write, ::fsync,        ::close,
-                           ::rename,   OpenDirectory, ::fsync, CopyFileRange};
+  static SystemCalls calls{::mkostemp,    ::write, ::fsync,       ::close, ::rename,
+                           OpenDirectory, ::fsync, CopyFileRange, ::pread};
   return calls;
 }
 

@@ -23,12 +23,13 @@ std::vector<std::filesystem::path> ModulePlaces() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     const std::filesystem::path dir = program.parent_path();
-    places = {dir.parent_path() / "lib" / "recedit" / kModuleName, dir / kModuleName,
+    places = {dir / RECEDIT_C_HEADER_FROM_BIN / kModuleName, dir / kModuleName,
               dir.parent_path() / kModuleName};
   }
   Dl_info self{};
   if (::dladdr(reinterpret_cast<void*>(&ModulePlaces), &self) != 0 && self.dli_fname) {
     const std::filesystem::path dir = std::filesystem::path(self.dli_fname).parent_path();
+    places.push_back(dir.parent_path() / "c_header" / kModuleName);
     places.push_back(dir / kModuleName);
     places.push_back(dir.parent_path() / kModuleName);
   }

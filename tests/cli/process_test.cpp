@@ -172,7 +172,8 @@ TEST_F(ProcessTest, CommandHelpIsThatCommandsAndSucceeds) {
   EXPECT_NE(r.out.find("--descending"), std::string::npos);
   EXPECT_EQ(r.out.find("--key"), std::string::npos);
   const std::string global = Shell("\"$CLI\" --help").out;
-  for (const char* command : {"info", "export", "import", "diff", "stats", "sort", "layout"}) {
+  for (const char* command :
+       {"info", "export", "import", "diff", "stats", "sort", "layout", "sql"}) {
     EXPECT_NE(global.find(std::string("\n  ") + command + " "), std::string::npos) << command;
   }
 }

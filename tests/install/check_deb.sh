@@ -16,7 +16,7 @@ deb=$(find "$work/out" -maxdepth 1 -name "recedit_${version}_*.deb")
 [ -f "$deb" ] || fail "no recedit_${version}_*.deb in $(ls "$work/out")"
 
 dpkg-deb --contents "$deb" | awk '{ print $6 }' > "$work/contents"
-for f in ./usr/bin/recedit ./usr/bin/recedit-cli ./usr/lib/recedit/librecedit_c_header.so \
+for f in ./usr/bin/recedit ./usr/bin/recedit-cli \
          ./usr/share/man/man1/recedit.1.gz ./usr/share/man/man1/recedit-cli.1.gz \
          ./usr/share/bash-completion/completions/recedit-cli \
          ./usr/share/applications/org.recedit.recedit.desktop \
@@ -25,10 +25,13 @@ for f in ./usr/bin/recedit ./usr/bin/recedit-cli ./usr/lib/recedit/librecedit_c_
          ./usr/share/doc/recedit/copyright ./usr/share/doc/recedit/changelog.gz; do
   grep -qxF "$f" "$work/contents" || fail "$f is not in the package"
 done
+grep -q '/recedit/sqlite/librecedit_sqlite.so$' "$work/contents" || fail "librecedit_sqlite.so is not in the package"
+grep -q '/recedit/c_header/librecedit_c_header.so$' "$work/contents" \
+  || fail "librecedit_c_header.so is not in the package"
 
 # The dependencies come from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libre2 libclang; do
+for lib in libc6 libqt6widgets6 libre2 libsqlite3 libclang; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

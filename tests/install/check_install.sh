@@ -14,7 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 usr="$root/usr"
 
-for f in bin/recedit bin/recedit-cli lib/recedit/librecedit_c_header.so \
+for f in bin/recedit bin/recedit-cli \
          share/applications/org.recedit.recedit.desktop \
          share/metainfo/org.recedit.recedit.metainfo.xml \
          share/man/man1/recedit.1.gz share/man/man1/recedit-cli.1.gz \
@@ -71,8 +71,23 @@ grep -q 'recedit-cli works without one' <<< "$err" || fail "recedit without a di
 
 "${headless[@]}" "$usr/bin/recedit-cli" --version > /dev/null || fail "recedit-cli --version"
 # The installed tool finds its C header reader, which it loads only for a C header.
+[ -n "$(find "$usr/lib" -path '*/recedit/c_header/librecedit_c_header.so')" ] \
+  || fail "librecedit_c_header.so is not installed"
 printf '#include <stdint.h>\nstruct r { char name[6]; uint16_t id; };\n' > "$root/r.h"
 layout=$("${headless[@]}" "$usr/bin/recedit-cli" layout "$root/r.h" | tr -s ' ' | tr '\n' ';') \
   || fail "recedit-cli layout r.h"
 [ "$layout" = "name s6;id u2;" ] || fail "recedit-cli layout r.h printed '$layout'"
+
+# The SQLite extension: installed, free of Qt, and loaded by the sqlite3 shell.
+extension=$(find "$usr/lib" -name librecedit_sqlite.so)
+[ -n "$extension" ] || fail "librecedit_sqlite.so is not installed"
+if ldd "$extension" | grep -q -i libqt; then fail "librecedit_sqlite.so links Qt"; fi
+# An extension calls the SQLite of the program that loads it, never a second one of its own.
+if readelf -d "$extension" | grep NEEDED | grep -q libsqlite3; then
+  fail "librecedit_sqlite.so links a SQLite of its own"
+fi
+printf 'ab\t7\ncd\t65535\n' | "$usr/bin/recedit-cli" import - -o "$root/t.bin" --fields s4,u2
+out=$(cd "$root" && sqlite3 :memory: ".load $extension" \
+  "CREATE VIRTUAL TABLE t USING recedit(file='t.bin', fields='s4,u2')" "SELECT sum(c2) FROM t")
+[ "$out" = 65542 ] || fail "sqlite3 with librecedit_sqlite.so printed '$out'"
 echo "installed and checked: $(cd "$usr" && find . -type f | sort | tr '\n' ' ')"
