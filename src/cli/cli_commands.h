@@ -30,5 +30,7 @@ int RunDiff(const CliOptions& options, CliIo& io);
 int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunLayout(const CliOptions& options, CliIo& io);
+// Exits 1 for a file that shows no records.
+int RunGuess(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

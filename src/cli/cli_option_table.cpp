@@ -10,6 +10,7 @@ constexpr CommandSet kDiff = CommandBit(Command::Diff);
 constexpr CommandSet kStats = CommandBit(Command::Stats);
 constexpr CommandSet kSort = CommandBit(Command::Sort);
 constexpr CommandSet kLayout = CommandBit(Command::Layout);
+constexpr CommandSet kGuess = CommandBit(Command::Guess);
 // The commands that read or write record files.
 constexpr CommandSet kRecords = kInfo | kExport | kImport | kDiff | kStats | kSort;
 
@@ -35,6 +36,12 @@ constexpr OptionSpec kOptions[] = {
     {"--column", "", "N", OptionGroup::Command, kStats | kSort,
      "the field to count or to sort by, from 1"},
     {"--descending", "", "", OptionGroup::Command, kSort, "the largest first"},
+    {"--length", "", "N", OptionGroup::Command, kGuess,
+     "the record length in bytes: only the header and the fields are guessed"},
+    {"--header", "", "N", OptionGroup::Command, kGuess,
+     "the bytes before the first record: only the record length and the fields are guessed"},
+    {"--candidates", "", "K", OptionGroup::Command, kGuess,
+     "list the K best record lengths in the comments (default 2)"},
     {"--c", "", "NAME", OptionGroup::Command, kLayout,
      "a C header with a packed struct NAME, instead of a layout file"},
     {"--copybook", "", "NAME", OptionGroup::Command, kLayout,
@@ -106,7 +113,8 @@ constexpr CommandSpec kCommands[] = {
      "Prints the figures of field N, one 'key: value' a line: records, empty, distinct ('~' "
      "before an estimate), for numbers min, max, sum and mean, then 'top: COUNT VALUE' lines, "
      "the most frequent first. Past 1,000,000 distinct values the counts are estimated: '~' "
-     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' reads standard input.",
+     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' "
+     "reads standard input.",
      "recedit-cli stats items.bin --layout items.layout --column 2"},
     {Command::Sort, "sort", "FILE", "the records sorted by one field",
      "Writes the records of FILE sorted by field N to OUT, as the editor sorts: numbers by "
@@ -119,6 +127,13 @@ constexpr CommandSpec kCommands[] = {
      "Prints the layout file of a C header (FILE.h) or of a layout file; with --c NAME, a C "
      "header with a packed struct NAME and static_asserts of its size and offsets.",
      "recedit-cli layout items.h --struct item"},
+    {Command::Guess, "guess", "FILE", "a layout guessed from the bytes of a file",
+     "Reads a sample of FILE (its start and a few thousand records spread over it, never the "
+     "whole file) and prints a layout file for it: the record length, the header and the "
+     "fields, with comments saying how sure the guess is and why. The layout can be used as it "
+     "stands with --layout. A file that shows no records (random bytes, text) gives 'no "
+     "record structure found' and exit code 1.",
+     "recedit-cli guess dump.bin > dump.layout"},
 };
 
 }  // namespace
@@ -126,11 +141,14 @@ constexpr CommandSpec kCommands[] = {
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 std::span<const CommandSpec> CommandTable() { return kCommands; }
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionSpec* FindOption(std::string_view name, std::optional<Command> command) {
+  const OptionSpec* found = nullptr;
   for (const OptionSpec& o : kOptions) {
-    if (o.name == name || (!o.shortName.empty() && o.shortName == name)) return &o;
+    if (o.name != name && (o.shortName.empty() || o.shortName != name)) continue;
+    if (command && (o.commands & CommandBit(*command)) != 0) return &o;
+    if (!found) found = &o;
   }
-  return nullptr;
+  return found;
 }
 
 const CommandSpec* FindCommand(std::string_view name) {

@@ -53,6 +53,8 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
         return kExitOk;
       case Command::Layout:
         return RunLayout(options, io);
+      case Command::Guess:
+        return RunGuess(options, io);
       default:
         break;
     }

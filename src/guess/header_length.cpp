@@ -1,0 +1,77 @@
+#include "header_length.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace recedit {
+namespace {
+
+// Bits by which a place after which whole records fill the file may trail the likeliest place.
+constexpr double kWholeRecordsMargin = 32;
+// Records that must follow a header inside the sampled start.
+constexpr std::uint64_t kRecordsAfterHeader = 4;
+
+// For each byte of the start: how much likelier it is as a byte of its record column than as
+// any byte of the sample, in bits.
+std::vector<double> FitOfStart(const FileSample& sample, std::uint32_t length) {
+  std::vector<std::uint32_t> column(std::size_t{length} * 256);
+  std::vector<std::uint32_t> columnTotal(length);
+  std::vector<std::uint32_t> overall(256);
+  std::uint64_t total = 0;
+  for (const ByteWindow& w : sample.windows) {
+    for (std::size_t i = 0; i < w.bytes.size(); ++i) {
+      const std::size_t k = (w.offset + i) % length;
+      ++column[k * 256 + w.bytes[i]];
+      ++columnTotal[k];
+      ++overall[w.bytes[i]];
+      ++total;
+    }
+  }
+  std::vector<double> fit(sample.start.size());
+  for (std::size_t p = 0; p < fit.size(); ++p) {
+    const std::size_t k = p % length;
+    const std::uint8_t b = sample.start[p];
+    const double inColumn = (column[k * 256 + b] + 0.5) / (columnTotal[k] + 128.0);
+    const double anywhere = (overall[b] + 0.5) / (static_cast<double>(total) + 128.0);
+    fit[p] = std::log2(inColumn / anywhere);
+  }
+  return fit;
+}
+
+}  // namespace
+
+HeaderGuess FindHeader(const FileSample& sample, std::uint32_t length) {
+  const std::uint64_t needed = kRecordsAfterHeader * length;
+  if (sample.start.size() < needed) return {0, "no header"};
+  const std::vector<double> fit = FitOfStart(sample, length);
+  const std::uint64_t latest = sample.start.size() - needed;
+  // after[h]: how well the start fits records from h on.
+  std::vector<double> after(latest + 1);
+  double sum = 0;
+  for (std::uint64_t p = fit.size(); p-- > 0;) {
+    sum += fit[p];
+    if (p <= latest) after[p] = sum;
+  }
+  std::uint64_t likeliest = 0;
+  for (std::uint64_t h = 1; h <= latest; ++h) {
+    if (after[h] > after[likeliest]) likeliest = h;
+  }
+  // Whole records up to the end of the file: the header length is the file size's remainder.
+  const std::uint64_t remainder = sample.fileSize % length;
+  std::uint64_t filling = remainder;
+  for (std::uint64_t h = remainder; h <= latest; h += length) {
+    if (after[h] > after[filling]) filling = h;
+  }
+  const std::uint64_t distance = likeliest > filling ? likeliest - filling : filling - likeliest;
+  std::uint64_t header = likeliest;
+  if (filling <= latest && distance * 2 < length &&
+      after[filling] >= after[likeliest] - kWholeRecordsMargin) {
+    header = filling;
+  }
+  if (header == 0) return {0, "no header"};
+  return {header, header == filling ? "then whole records up to the end of the file"
+                                    : "records begin there; the file ends inside a record"};
+}
+
+}  // namespace recedit

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "file_sample.h"
+
+namespace recedit {
+
+// How alike the bytes of each column are when the sample is cut into records of length: the
+// chance that two bytes of one column are equal, averaged over the columns (estimated without
+// bias, so that lengths with fewer bytes per column compare fairly).
+struct LengthScore {
+  std::uint32_t length = 0;
+  double score = 0;
+};
+
+struct LengthEvidence {
+  double baseline = 0;              // the same chance for any two bytes of the sample
+  std::vector<LengthScore> scores;  // lengths 2 to the longest the sample can judge
+};
+
+// Scores every record length from 2 to maxLength (fewer when the sample is too small for them).
+[[nodiscard]] LengthEvidence ScoreRecordLengths(const FileSample& sample, std::uint32_t maxLength);
+
+// How far above the baseline a length's score lies, as a share of what perfect agreement adds.
+[[nodiscard]] double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score);
+
+// The record lengths worth proposing, the best first: the shortest length that scores as well as
+// any (a multiple of a record scores alike), then others that are no multiple of one before them.
+// Empty when no length stands out from the baseline (random bytes, text).
+[[nodiscard]] std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence,
+                                                         std::size_t count);
+
+}  // namespace recedit
