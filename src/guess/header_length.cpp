@@ -12,15 +12,18 @@ constexpr double kWholeRecordsMargin = 32;
 // Records that must follow a header inside the sampled start.
 constexpr std::uint64_t kRecordsAfterHeader = 4;
 
-// For each byte of the start: how much likelier it is as a byte of its record column than as
-// any byte of the sample, in bits.
-std::vector<double> FitOfStart(const FileSample& sample, std::uint32_t length) {
+// For each byte of the start: how much likelier it is as a byte of its record column than as a
+// byte of a header, in bits. Header bytes are taken to be like any byte of the file or random.
+// The columns are learnt from bytes past where a header may end.
+std::vector<double> FitOfStart(const FileSample& sample, std::uint32_t length,
+                               std::uint64_t headerRoom) {
   std::vector<std::uint32_t> column(std::size_t{length} * 256);
   std::vector<std::uint32_t> columnTotal(length);
   std::vector<std::uint32_t> overall(256);
   std::uint64_t total = 0;
   for (const ByteWindow& w : sample.windows) {
     for (std::size_t i = 0; i < w.bytes.size(); ++i) {
+      if (w.offset + i < headerRoom) continue;
       const std::size_t k = (w.offset + i) % length;
       ++column[k * 256 + w.bytes[i]];
       ++columnTotal[k];
@@ -33,7 +36,8 @@ std::vector<double> FitOfStart(const FileSample& sample, std::uint32_t length) {
     const std::size_t k = p % length;
     const std::uint8_t b = sample.start[p];
     const double inColumn = (column[k * 256 + b] + 0.5) / (columnTotal[k] + 128.0);
-    const double anywhere = (overall[b] + 0.5) / (static_cast<double>(total) + 128.0);
+    const double anywhere =
+        (overall[b] + 0.5) / (static_cast<double>(total) + 128.0) / 2 + 1.0 / 512;
     fit[p] = std::log2(inColumn / anywhere);
   }
   return fit;
@@ -44,8 +48,9 @@ std::vector<double> FitOfStart(const FileSample& sample, std::uint32_t length) {
 HeaderGuess FindHeader(const FileSample& sample, std::uint32_t length) {
   const std::uint64_t needed = kRecordsAfterHeader * length;
   if (sample.start.size() < needed) return {0, "no header"};
-  const std::vector<double> fit = FitOfStart(sample, length);
-  const std::uint64_t latest = sample.start.size() - needed;
+  // A header leaves at least half the file to the records.
+  const std::uint64_t latest = std::min(sample.start.size() - needed, sample.fileSize / 2);
+  const std::vector<double> fit = FitOfStart(sample, length, latest + length);
   // after[h]: how well the start fits records from h on.
   std::vector<double> after(latest + 1);
   double sum = 0;

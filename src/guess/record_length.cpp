@@ -1,86 +1,90 @@
 #include "record_length.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace recedit {
 namespace {
 
-// Bytes each column gets at most: enough for a steady estimate, few enough that scoring a
-// thousand lengths stays fast.
-constexpr std::size_t kBytesPerColumn = 64;
-// Short lengths still get this many bytes in all.
-constexpr std::size_t kLeastBytes = 16384;
-// Columns need this many bytes for a length to be judged at all.
-constexpr std::size_t kMinBytesPerColumn = 24;
-// A length whose score comes this close (as a share of the best one's lead over the baseline)
-// counts as equally good.
-constexpr double kEqualScore = 0.08;
+// Bytes compared for each length, spread over the sample.
+constexpr std::size_t kComparedBytes = 65536;
+// Pieces the sample is cut into, so that the compared bytes come from all over it.
+constexpr std::size_t kPieceBytes = 16384;
+// A length needs pieces this many times longer than itself to be judged.
+constexpr std::size_t kPieceLengths = 4;
+// A length whose peak comes this close to the highest one counts as equally good.
+constexpr double kEqualPeak = 0.25;
 // The least PeriodStrength that shows records at all.
 constexpr double kMinStrength = 0.06;
 
-struct ColumnCounts {
-  std::vector<std::uint32_t> counts;  // column * 256 + byte
-  std::vector<std::uint64_t> pairs;   // equal pairs seen in each column
-  std::vector<std::uint32_t> seen;
-};
-
-// Calls visit(absoluteOffset, byte) for the first take bytes of every window.
-template <typename Visit>
-void ForEachSampled(const FileSample& sample, std::size_t take, Visit visit) {
+std::vector<std::span<const std::uint8_t>> PiecesOf(const FileSample& sample) {
+  std::vector<std::span<const std::uint8_t>> pieces;
   for (const ByteWindow& w : sample.windows) {
-    const std::size_t n = std::min(take, w.bytes.size());
-    for (std::size_t i = 0; i < n; ++i) visit(w.offset + i, w.bytes[i]);
+    const std::span<const std::uint8_t> bytes(w.bytes);
+    const std::size_t count = std::max<std::size_t>(1, bytes.size() / kPieceBytes);
+    const std::size_t step = bytes.size() / count;
+    // Each piece runs to the window's end, so that long lengths find their partner bytes.
+    for (std::size_t i = 0; i < count; ++i) pieces.push_back(bytes.subspan(i * step));
   }
+  return pieces;
 }
 
-double ScoreOf(const FileSample& sample, std::uint32_t length, std::size_t take, ColumnCounts& c) {
-  std::fill_n(c.pairs.begin(), length, 0);
-  std::fill_n(c.seen.begin(), length, 0);
-  ForEachSampled(sample, take, [&](std::uint64_t at, std::uint8_t b) {
-    const std::size_t column = at % length;
-    c.pairs[column] += c.counts[column * 256 + b]++;
-    ++c.seen[column];
-  });
-  // Undoing the counts costs what making them did, unlike clearing every column's table.
-  ForEachSampled(sample, take,
-                 [&](std::uint64_t at, std::uint8_t b) { --c.counts[at % length * 256 + b]; });
-  double sum = 0;
-  std::size_t columns = 0;
-  for (std::uint32_t k = 0; k < length; ++k) {
-    const double n = c.seen[k];
-    if (n < 2) continue;
-    sum += static_cast<double>(c.pairs[k]) / (n * (n - 1) / 2);
-    ++columns;
+double MatchShare(const std::vector<std::span<const std::uint8_t>>& pieces, std::uint32_t length,
+                  std::size_t take) {
+  std::size_t equal = 0;
+  std::size_t compared = 0;
+  for (const auto& piece : pieces) {
+    if (piece.size() <= length) continue;
+    const std::size_t n = std::min(take, piece.size() - length);
+    const std::uint8_t* p = piece.data();
+    for (std::size_t i = 0; i < n; ++i) equal += p[i] == p[i + length];
+    compared += n;
   }
-  return columns == 0 ? 0 : sum / static_cast<double>(columns);
+  return compared == 0 ? 0 : static_cast<double>(equal) / static_cast<double>(compared);
+}
+
+double ChanceOfEqualBytes(const std::vector<std::span<const std::uint8_t>>& pieces,
+                          std::size_t take) {
+  std::array<std::uint64_t, 256> counts{};
+  std::uint64_t total = 0;
+  for (const auto& piece : pieces) {
+    for (const std::uint8_t b : piece.first(std::min(take, piece.size()))) ++counts[b];
+    total += std::min(take, piece.size());
+  }
+  double chance = 0;
+  for (const std::uint64_t c : counts) {
+    const double share =
+        static_cast<double>(c) / static_cast<double>(std::max<std::uint64_t>(total, 1));
+    chance += share * share;
+  }
+  return chance;
 }
 
 }  // namespace
 
 LengthEvidence ScoreRecordLengths(const FileSample& sample, std::uint32_t maxLength) {
-  std::size_t total = 0;
-  std::size_t widest = 0;
-  for (const ByteWindow& w : sample.windows) {
-    total += w.bytes.size();
-    widest = std::max(widest, w.bytes.size());
-  }
+  const auto pieces = PiecesOf(sample);
+  std::size_t longestPiece = 0;
+  for (const auto& piece : pieces) longestPiece = std::max(longestPiece, piece.size());
   const auto longest =
-      static_cast<std::uint32_t>(std::min<std::size_t>(maxLength, total / kMinBytesPerColumn));
+      static_cast<std::uint32_t>(std::min<std::size_t>(maxLength, longestPiece / kPieceLengths));
+  const std::size_t take =
+      (kComparedBytes + pieces.size() - 1) / std::max<std::size_t>(pieces.size(), 1);
   LengthEvidence evidence;
-  ColumnCounts counts{std::vector<std::uint32_t>(std::size_t{std::max(longest, 1u)} * 256),
-                      std::vector<std::uint64_t>(std::max(longest, 1u)),
-                      std::vector<std::uint32_t>(std::max(longest, 1u))};
-  const std::size_t windows = std::max<std::size_t>(sample.windows.size(), 1);
-  const auto takeFor = [&](std::uint32_t length) {
-    const std::size_t budget =
-        std::max<std::size_t>(std::size_t{length} * kBytesPerColumn, kLeastBytes);
-    return std::min(widest, (budget + windows - 1) / windows);
-  };
-  evidence.baseline = ScoreOf(sample, 1, takeFor(256), counts);
-  for (std::uint32_t length = 2; length <= longest; ++length) {
-    evidence.scores.push_back({length, ScoreOf(sample, length, takeFor(length), counts)});
+  evidence.baseline = ChanceOfEqualBytes(pieces, take);
+  for (std::uint32_t length = 1; length <= longest; ++length) {
+    evidence.scores.push_back({length, MatchShare(pieces, length, take)});
   }
   return evidence;
+}
+
+// How far a length's score stands above its neighbours': runs of equal bytes (zeros, spaces)
+// score high at every short length, a record length stands out from the lengths beside it.
+double Peak(const LengthEvidence& evidence, std::size_t i) {
+  const double before = evidence.scores[i - 1].score;
+  const double after = i + 1 < evidence.scores.size() ? evidence.scores[i + 1].score : before;
+  return evidence.scores[i].score - std::max(before, after);
 }
 
 double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score) {
@@ -90,19 +94,20 @@ double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score) 
 
 std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence, std::size_t count) {
   std::vector<LengthScore> ranked;
-  if (evidence.scores.empty() || count == 0) return ranked;
-  const auto best = std::max_element(
-      evidence.scores.begin(), evidence.scores.end(),
-      [](const LengthScore& a, const LengthScore& b) { return a.score < b.score; });
-  if (PeriodStrength(evidence, *best) < kMinStrength) return ranked;
-  const double good = best->score - kEqualScore * (best->score - evidence.baseline);
-  for (const LengthScore& s : evidence.scores) {
-    if (s.score >= good) {
-      ranked.push_back(s);
+  if (evidence.scores.size() < 2 || count == 0) return ranked;
+  // The shortest length of a peak as high as any: multiples of a record peak alike.
+  double highest = 0;
+  for (std::size_t i = 1; i < evidence.scores.size(); ++i) {
+    highest = std::max(highest, Peak(evidence, i));
+  }
+  for (std::size_t i = 1; i < evidence.scores.size(); ++i) {
+    if (Peak(evidence, i) >= (1 - kEqualPeak) * highest) {
+      ranked.push_back(evidence.scores[i]);
       break;
     }
   }
-  std::vector<LengthScore> rest = evidence.scores;
+  if (ranked.empty() || PeriodStrength(evidence, ranked.front()) < kMinStrength) return {};
+  std::vector<LengthScore> rest(evidence.scores.begin() + 1, evidence.scores.end());
   std::stable_sort(rest.begin(), rest.end(),
                    [](const LengthScore& a, const LengthScore& b) { return a.score > b.score; });
   for (const LengthScore& s : rest) {

@@ -8,8 +8,8 @@
 namespace recedit {
 
 // How alike the bytes of each column are when the sample is cut into records of length: the
-// chance that two bytes of one column are equal, averaged over the columns (estimated without
-// bias, so that lengths with fewer bytes per column compare fairly).
+// share of sampled bytes equal to the byte length further on, the same column of the next
+// record. Bytes of different columns match less often than those of one column.
 struct LengthScore {
   std::uint32_t length = 0;
   double score = 0;
@@ -17,17 +17,18 @@ struct LengthScore {
 
 struct LengthEvidence {
   double baseline = 0;              // the same chance for any two bytes of the sample
-  std::vector<LengthScore> scores;  // lengths 2 to the longest the sample can judge
+  std::vector<LengthScore> scores;  // lengths 1 to the longest the sample can judge
 };
 
-// Scores every record length from 2 to maxLength (fewer when the sample is too small for them).
+// Scores every record length from 1 to maxLength (fewer when the sample is too small for them).
 [[nodiscard]] LengthEvidence ScoreRecordLengths(const FileSample& sample, std::uint32_t maxLength);
 
 // How far above the baseline a length's score lies, as a share of what perfect agreement adds.
 [[nodiscard]] double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score);
 
-// The record lengths worth proposing, the best first: the shortest length that scores as well as
-// any (a multiple of a record scores alike), then others that are no multiple of one before them.
+// The record lengths worth proposing, the best first: the shortest length whose score stands out
+// from its neighbours' as far as any (a multiple of a record does alike), then the best scores of
+// other lengths that are no multiple of one before them.
 // Empty when no length stands out from the baseline (random bytes, text).
 [[nodiscard]] std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence,
                                                          std::size_t count);
