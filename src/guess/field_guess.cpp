@@ -30,6 +30,57 @@ std::string ConstantWhy(const std::vector<ColumnFacts>& columns, const GuessedFi
   return "always zero";
 }
 
+// The alignment C gives the field: its size for numbers, 1 for bytes and text.
+std::size_t AlignmentOf(const GuessedField& g) {
+  const bool number =
+      g.kind == FieldKind::Integer || g.kind == FieldKind::Float || g.kind == FieldKind::Time;
+  return number ? g.field.Length : 1;
+}
+
+// A small number of 4 bytes followed by 4 zero bytes is one of 8 bytes, unless what follows
+// needs the alignment that padding would give it.
+void WidenBeforeZeros(std::vector<GuessedField>& fields) {
+  for (std::size_t i = 0; i + 2 < fields.size(); ++i) {
+    GuessedField& number = fields[i];
+    GuessedField& zeros = fields[i + 1];
+    const bool small = number.kind == FieldKind::Integer && number.field.Length == 4 &&
+                       number.offset % 8 == 0 && number.field.Type == FieldType::Unsigned;
+    const bool padding =
+        zeros.kind == FieldKind::Constant && zeros.field.Length == 4 && zeros.why == "always zero";
+    if (!small || !padding || AlignmentOf(fields[i + 2]) >= 8) continue;
+    number.field.Length = 8;
+    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i + 1));
+  }
+}
+
+// A number that fits one byte, its other bytes always zero, before a field that needs the
+// alignment those bytes would give it: the zeros are padding, as a C compiler puts there.
+// (Wider numbers with zeros on top are more often ints holding small values.)
+void NarrowBeforeAlignedField(std::vector<GuessedField>& fields,
+                              const std::vector<ColumnFacts>& columns) {
+  for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
+    GuessedField& number = fields[i];
+    if (number.kind != FieldKind::Integer || number.field.Type != FieldType::Unsigned) continue;
+    std::size_t needed = number.field.Length;
+    while (needed > 1 && columns[number.offset + needed - 1].constant &&
+           columns[number.offset + needed - 1].value == 0) {
+      --needed;
+    }
+    if (needed != 1) continue;
+    const std::size_t size = 1;
+    const std::size_t padding = number.field.Length - size;
+    const std::size_t alignment = AlignmentOf(fields[i + 1]);
+    if (padding == 0 || padding >= alignment || (number.offset + size) % alignment == 0) continue;
+    number.field.Length = static_cast<std::uint16_t>(size);
+    const std::size_t at = number.offset + size;
+    fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                  GuessedField{at,
+                               FieldDesc{static_cast<std::uint16_t>(padding), FieldType::Hex,
+                                         "_pad@" + std::to_string(at)},
+                               FieldKind::Constant, "always zero"});
+  }
+}
+
 }  // namespace
 
 std::vector<GuessedField> GuessFields(const SampledRecords& records) {
@@ -51,6 +102,8 @@ std::vector<GuessedField> GuessFields(const SampledRecords& records) {
   for (GuessedField& g : fields) {
     if (g.kind == FieldKind::Constant) g.why = ConstantWhy(columns, g);
   }
+  WidenBeforeZeros(fields);
+  NarrowBeforeAlignedField(fields, columns);
   return fields;
 }
 

@@ -249,7 +249,6 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
   std::size_t longest = 0;
   std::size_t total = 0;
   std::size_t zeroEnded = 0;
-  std::size_t filled = 0;
   for (std::size_t i = 0; i < records.Count(); ++i) {
     const std::uint8_t* p = records.Record(i) + offset;
     std::size_t n = 0;
@@ -258,7 +257,6 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
     longest = std::max(longest, n);
     total += n;
     zeroEnded += n < room && p[n] == 0;
-    filled += n == room;
   }
   const double count = static_cast<double>(records.Count());
   if (count == 0 || startsPrintable < 0.5 * count || static_cast<double>(total) < 1.5 * count ||
@@ -269,6 +267,15 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
     // The zeros after the longest text are the field's too, up to the next field's first byte.
     std::size_t end = offset + longest + 1;
     while (end < records.Length() && columns[end].constant && columns[end].value == 0) ++end;
+    // Unless they lead a big-endian number that starts at an aligned offset.
+    const std::size_t aligned = end / 4 * 4;
+    if (end % 4 != 0 && aligned > offset + longest) {
+      const auto number = IntegerAt(records, columns, aligned);
+      if (number && (number->field.Type == FieldType::UnsignedBE ||
+                     number->field.Type == FieldType::SignedBE)) {
+        end = aligned;
+      }
+    }
     return GuessedField{offset,
                         FieldDesc{static_cast<std::uint16_t>(end - offset), FieldType::Asciiz,
                                   Named("text", offset)},
@@ -288,7 +295,7 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
   for (std::size_t i = 0; i < records.Count() && width >= 2; ++i) {
     padded += records.Record(i)[offset + width - 1] == ' ';
   }
-  if (width < 2 || padded == 0 || filled + zeroEnded < kMost * count) return std::nullopt;
+  if (width < 2 || padded == 0) return std::nullopt;
   return GuessedField{
       offset,
       FieldDesc{static_cast<std::uint16_t>(width), FieldType::SpacedText, Named("text", offset)},
@@ -373,6 +380,12 @@ std::optional<GuessedField> IntegerAt(const SampledRecords& records,
     const IntegerReading big = ReadInteger(records, columns, offset, size, true);
     const IntegerReading* r = BetterOrder(little, big);
     if (!r) continue;
+    // Negative numbers in the lower half with zeros above: the zeros are no sign extension, so
+    // they belong to something else.
+    if (size > 1 && !r->isSigned && !r->bigEndian &&
+        ReadInteger(records, columns, offset, size / 2, false).isSigned) {
+      continue;
+    }
     // Eight bytes only when four cannot hold the values: a small number before padding is more
     // common than a wide one.
     if (size == 8 && r->used <= 4 && !AreTimes(*r)) continue;
