@@ -130,8 +130,8 @@ constexpr CommandSpec kCommands[] = {
     {Command::Guess, "guess", "FILE", "a layout guessed from the bytes of a file",
      "Reads a sample of FILE (its start and a few thousand records spread over it, never the "
      "whole file) and prints a layout file for it: the record length, the header and the "
-     "fields, with comments saying how sure the guess is and why. The layout can be used as it "
-     "stands with --layout. A file that shows no records (random bytes, text) gives 'no "
+     "fields, with comments saying how sure the guess is and why. The other commands take the "
+     "layout file as it stands. A file that shows no records (random bytes, text) gives 'no "
      "record structure found' and exit code 1.",
      "recedit-cli guess dump.bin > dump.layout"},
 };

@@ -66,6 +66,23 @@ struct IntegerReading {
   std::vector<std::int64_t> values;  // signed readings when isSigned, else the unsigned bits
 };
 
+// The mean step between the values of neighbouring records.
+double Roughness(const SampledRecords& records, const std::vector<std::uint64_t>& bits,
+                 std::size_t size, bool isSigned) {
+  const auto value = [&](std::size_t i) {
+    return isSigned ? static_cast<double>(SignExtended(bits[i], size))
+                    : static_cast<double>(bits[i]);
+  };
+  double steps = 0;
+  std::size_t neighbours = 0;
+  for (std::size_t i = 1; i < bits.size(); ++i) {
+    if (!records.FollowsPrevious(i)) continue;
+    steps += std::abs(value(i) - value(i - 1));
+    ++neighbours;
+  }
+  return neighbours == 0 ? 0 : steps / static_cast<double>(neighbours);
+}
+
 IntegerReading ReadInteger(const SampledRecords& records, const std::vector<ColumnFacts>& columns,
                            std::size_t offset, std::size_t size, bool bigEndian) {
   IntegerReading r;
@@ -82,7 +99,10 @@ IntegerReading ReadInteger(const SampledRecords& records, const std::vector<Colu
     usedUnsigned = std::max(usedUnsigned, BytesOfUnsigned(bits[i]));
     usedSigned = std::max(usedSigned, BytesOfSigned(s));
   }
-  r.isSigned = negative && usedSigned < usedUnsigned;
+  // Signed when negatives make the values shorter, or smoother (samples of a wave).
+  r.isSigned = negative &&
+               (usedSigned < usedUnsigned ||
+                Roughness(records, bits, size, true) < Roughness(records, bits, size, false) / 2);
   r.used = r.isSigned ? usedSigned : usedUnsigned;
   const auto columnOf = [&](std::size_t k) { return offset + (bigEndian ? size - 1 - k : k); };
   // The bytes that vary are the least significant ones, each no more random than the one below.
@@ -96,16 +116,10 @@ IntegerReading ReadInteger(const SampledRecords& records, const std::vector<Colu
   }
   r.valid = prefix;
   r.values.resize(bits.size());
-  double steps = 0;
-  std::size_t neighbours = 0;
   for (std::size_t i = 0; i < bits.size(); ++i) {
     r.values[i] = r.isSigned ? SignExtended(bits[i], size) : static_cast<std::int64_t>(bits[i]);
-    if (records.FollowsPrevious(i)) {
-      steps += std::abs(static_cast<double>(r.values[i]) - static_cast<double>(r.values[i - 1]));
-      ++neighbours;
-    }
   }
-  r.roughness = neighbours == 0 ? 0 : steps / static_cast<double>(neighbours);
+  r.roughness = Roughness(records, bits, size, r.isSigned);
   return r;
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 // Bits by which a place after which whole records fill the file may trail the likeliest place.
 constexpr double kWholeRecordsMargin = 32;
+// Bits per byte by which a header's bytes must fit worse as records than as a header.
+constexpr double kHeaderBitsPerByte = 1.0;
 // Records that must follow a header inside the sampled start.
 constexpr std::uint64_t kRecordsAfterHeader = 4;
 
@@ -73,6 +75,12 @@ HeaderGuess FindHeader(const FileSample& sample, std::uint32_t length) {
   if (filling <= latest && distance * 2 < length &&
       after[filling] >= after[likeliest] - kWholeRecordsMargin) {
     header = filling;
+  }
+  // First records that look unusual (all zeros) make no header: its bytes must fit the records
+  // clearly worse than they would as a header.
+  if (remainder == 0 &&
+      after[0] - after[header] >= -kHeaderBitsPerByte * static_cast<double>(header)) {
+    header = 0;
   }
   if (header == 0) return {0, "no header"};
   return {header, header == filling ? "then whole records up to the end of the file"

@@ -13,8 +13,9 @@ constexpr std::size_t kComparedBytes = 65536;
 constexpr std::size_t kPieceBytes = 16384;
 // A length needs pieces this many times longer than itself to be judged.
 constexpr std::size_t kPieceLengths = 4;
-// A length whose peak comes this close to the highest one counts as equally good.
-constexpr double kEqualPeak = 0.25;
+// A divisor of the length with the highest peak is the record length when its own peak reaches
+// this share of the highest: values that repeat every few records peak at multiples of a record.
+constexpr double kDivisorPeak = 0.5;
 // The least PeriodStrength that shows records at all.
 constexpr double kMinStrength = 0.06;
 
@@ -95,23 +96,29 @@ double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score) 
 std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence, std::size_t count) {
   std::vector<LengthScore> ranked;
   if (evidence.scores.size() < 2 || count == 0) return ranked;
-  // The shortest length of a peak as high as any: multiples of a record peak alike.
-  double highest = 0;
-  for (std::size_t i = 1; i < evidence.scores.size(); ++i) {
-    highest = std::max(highest, Peak(evidence, i));
+  std::size_t highest = 1;
+  for (std::size_t i = 2; i < evidence.scores.size(); ++i) {
+    if (Peak(evidence, i) > Peak(evidence, highest)) highest = i;
   }
-  for (std::size_t i = 1; i < evidence.scores.size(); ++i) {
-    if (Peak(evidence, i) >= (1 - kEqualPeak) * highest) {
+  const std::uint32_t length = evidence.scores[highest].length;
+  for (std::size_t i = 1; i <= highest; ++i) {
+    if (length % evidence.scores[i].length == 0 &&
+        Peak(evidence, i) >= kDivisorPeak * Peak(evidence, highest)) {
       ranked.push_back(evidence.scores[i]);
       break;
     }
   }
   if (ranked.empty() || PeriodStrength(evidence, ranked.front()) < kMinStrength) return {};
-  std::vector<LengthScore> rest(evidence.scores.begin() + 1, evidence.scores.end());
-  std::stable_sort(rest.begin(), rest.end(),
-                   [](const LengthScore& a, const LengthScore& b) { return a.score > b.score; });
-  for (const LengthScore& s : rest) {
+  std::vector<std::size_t> rest;
+  for (std::size_t i = 1; i < evidence.scores.size(); ++i) {
+    if (Peak(evidence, i) > 0) rest.push_back(i);
+  }
+  std::stable_sort(rest.begin(), rest.end(), [&](std::size_t a, std::size_t b) {
+    return Peak(evidence, a) > Peak(evidence, b);
+  });
+  for (const std::size_t i : rest) {
     if (ranked.size() >= count) break;
+    const LengthScore& s = evidence.scores[i];
     const bool multiple = std::any_of(ranked.begin(), ranked.end(), [&](const LengthScore& r) {
       return s.length % r.length == 0;
     });

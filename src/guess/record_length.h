@@ -26,8 +26,9 @@ struct LengthEvidence {
 // How far above the baseline a length's score lies, as a share of what perfect agreement adds.
 [[nodiscard]] double PeriodStrength(const LengthEvidence& evidence, const LengthScore& score);
 
-// The record lengths worth proposing, the best first: the shortest length whose score stands out
-// from its neighbours' as far as any (a multiple of a record does alike), then the best scores of
+// The record lengths worth proposing, the best first: the shortest divisor of the length whose
+// score stands out most from its neighbours' that stands out clearly too (a multiple of a record
+// stands out alike, more when values repeat every few records), then the clearest peaks of
 // other lengths that are no multiple of one before them.
 // Empty when no length stands out from the baseline (random bytes, text).
 [[nodiscard]] std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence,

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"ACommand", "recedit-cli ex", {"export"}},
         CompletionCase{"EveryCommand",
                        "recedit-cli ",
-                       {"info", "export", "import", "diff", "stats", "sort", "layout"}},
+                       {"info", "export", "import", "diff", "stats", "sort", "layout", "guess"}},
+        CompletionCase{"AGuessOption", "recedit-cli guess dump.bin --ca", {"--candidates"}},
         CompletionCase{"OptionsBeforeACommand", "recedit-cli --", {"--help", "--version"}},
         CompletionCase{
             "AnOptionOfTheCommand", "recedit-cli sort data.bin --desc", {"--descending"}},
