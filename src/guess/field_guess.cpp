@@ -17,10 +17,10 @@ std::optional<GuessedField> FieldAt(const SampledRecords& records,
 GuessedField LoneByte(const std::vector<ColumnFacts>& columns, std::size_t offset) {
   if (columns[offset].constant) {
     return {offset, FieldDesc{1, FieldType::Hex, "_pad@" + std::to_string(offset)},
-            FieldKind::Constant, ""};
+            GuessedKind::Constant, ""};
   }
   return {offset, FieldDesc{1, FieldType::Hex, "_unknown@" + std::to_string(offset)},
-          FieldKind::Bytes, "no pattern"};
+          GuessedKind::Bytes, "no pattern"};
 }
 
 std::string ConstantWhy(const std::vector<ColumnFacts>& columns, const GuessedField& g) {
@@ -33,7 +33,7 @@ std::string ConstantWhy(const std::vector<ColumnFacts>& columns, const GuessedFi
 // The alignment C gives the field: its size for numbers, 1 for bytes and text.
 std::size_t AlignmentOf(const GuessedField& g) {
   const bool number =
-      g.kind == FieldKind::Integer || g.kind == FieldKind::Float || g.kind == FieldKind::Time;
+      g.kind == GuessedKind::Integer || g.kind == GuessedKind::Float || g.kind == GuessedKind::Time;
   return number ? g.field.Length : 1;
 }
 
@@ -43,10 +43,10 @@ void WidenBeforeZeros(std::vector<GuessedField>& fields) {
   for (std::size_t i = 0; i + 2 < fields.size(); ++i) {
     GuessedField& number = fields[i];
     GuessedField& zeros = fields[i + 1];
-    const bool small = number.kind == FieldKind::Integer && number.field.Length == 4 &&
+    const bool small = number.kind == GuessedKind::Integer && number.field.Length == 4 &&
                        number.offset % 8 == 0 && number.field.Type == FieldType::Unsigned;
-    const bool padding =
-        zeros.kind == FieldKind::Constant && zeros.field.Length == 4 && zeros.why == "always zero";
+    const bool padding = zeros.kind == GuessedKind::Constant && zeros.field.Length == 4 &&
+                         zeros.why == "always zero";
     if (!small || !padding || AlignmentOf(fields[i + 2]) >= 8) continue;
     number.field.Length = 8;
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i + 1));
@@ -60,7 +60,7 @@ void NarrowBeforeAlignedField(std::vector<GuessedField>& fields,
                               const std::vector<ColumnFacts>& columns) {
   for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
     GuessedField& number = fields[i];
-    if (number.kind != FieldKind::Integer || number.field.Type != FieldType::Unsigned) continue;
+    if (number.kind != GuessedKind::Integer || number.field.Type != FieldType::Unsigned) continue;
     std::size_t needed = number.field.Length;
     while (needed > 1 && columns[number.offset + needed - 1].constant &&
            columns[number.offset + needed - 1].value == 0) {
@@ -77,7 +77,7 @@ void NarrowBeforeAlignedField(std::vector<GuessedField>& fields,
                   GuessedField{at,
                                FieldDesc{static_cast<std::uint16_t>(padding), FieldType::Hex,
                                          "_pad@" + std::to_string(at)},
-                               FieldKind::Constant, "always zero"});
+                               GuessedKind::Constant, "always zero"});
   }
 }
 
@@ -90,7 +90,7 @@ std::vector<GuessedField> GuessFields(const SampledRecords& records) {
     std::optional<GuessedField> field = FieldAt(records, columns, offset);
     if (!field) field = LoneByte(columns, offset);
     const bool joins = !fields.empty() && fields.back().kind == field->kind &&
-                       (field->kind == FieldKind::Constant || field->kind == FieldKind::Bytes);
+                       (field->kind == GuessedKind::Constant || field->kind == GuessedKind::Bytes);
     offset += field->field.Length;
     if (joins) {
       fields.back().field.Length =
@@ -100,7 +100,7 @@ std::vector<GuessedField> GuessFields(const SampledRecords& records) {
     }
   }
   for (GuessedField& g : fields) {
-    if (g.kind == FieldKind::Constant) g.why = ConstantWhy(columns, g);
+    if (g.kind == GuessedKind::Constant) g.why = ConstantWhy(columns, g);
   }
   WidenBeforeZeros(fields);
   NarrowBeforeAlignedField(fields, columns);

@@ -176,10 +176,10 @@ bool AllRandom(const std::vector<ColumnFacts>& columns, std::size_t offset, std:
 GuessedField IntegerField(const SampledRecords& records, const IntegerReading& r,
                           std::size_t offset) {
   GuessedField g{offset, FieldDesc{static_cast<std::uint16_t>(r.size), IntegerType(r)},
-                 FieldKind::Integer, ""};
+                 GuessedKind::Integer, ""};
   const auto [low, high] = std::minmax_element(r.values.begin(), r.values.end());
   if (AreTimes(r)) {
-    g.kind = FieldKind::Time;
+    g.kind = GuessedKind::Time;
     g.field.Name = Named("time", offset);
     std::int64_t first = kLastTime;
     for (const std::int64_t v : r.values) {
@@ -293,7 +293,7 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
     return GuessedField{offset,
                         FieldDesc{static_cast<std::uint16_t>(end - offset), FieldType::Asciiz,
                                   Named("text", offset)},
-                        FieldKind::Text, "text, zero-terminated"};
+                        GuessedKind::Text, "text, zero-terminated"};
   }
   // Space-padded: every record's text fills the columns where all records hold text.
   std::size_t width = 0;
@@ -313,7 +313,7 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
   return GuessedField{
       offset,
       FieldDesc{static_cast<std::uint16_t>(width), FieldType::SpacedText, Named("text", offset)},
-      FieldKind::Text, "text, space-padded"};
+      GuessedKind::Text, "text, space-padded"};
 }
 
 std::optional<GuessedField> PackedAt(const SampledRecords& records,
@@ -344,7 +344,7 @@ std::optional<GuessedField> PackedAt(const SampledRecords& records,
       return GuessedField{offset,
                           FieldDesc{static_cast<std::uint16_t>(size), PackedType(0, isSigned),
                                     Named("decimal", offset)},
-                          FieldKind::Decimal, "packed decimal digits with a sign"};
+                          GuessedKind::Decimal, "packed decimal digits with a sign"};
     }
     if (digits < kAll * count) return std::nullopt;
   }
@@ -368,7 +368,7 @@ std::optional<GuessedField> FloatAt(const SampledRecords& records,
     return GuessedField{
         offset,
         FieldDesc{8, bigEndian ? FieldType::FloatBE : FieldType::Float, Named("float", offset)},
-        FieldKind::Float,
+        GuessedKind::Float,
         "floats " + Number(range->first) + " to " + Number(range->second) +
             (bigEndian ? ", big-endian" : "")};
   }
@@ -378,7 +378,7 @@ std::optional<GuessedField> FloatAt(const SampledRecords& records,
       return GuessedField{
           offset,
           FieldDesc{4, bigEndian ? FieldType::FloatBE : FieldType::Float, Named("float", offset)},
-          FieldKind::Float,
+          GuessedKind::Float,
           "floats " + Number(range->first) + " to " + Number(range->second) +
               (bigEndian ? ", big-endian" : "")};
     }
@@ -407,7 +407,7 @@ std::optional<GuessedField> IntegerAt(const SampledRecords& records,
       return GuessedField{offset,
                           FieldDesc{static_cast<std::uint16_t>(size), FieldType::Hex,
                                     "_unknown@" + std::to_string(offset)},
-                          FieldKind::Bytes, "no pattern"};
+                          GuessedKind::Bytes, "no pattern"};
     }
     return IntegerField(records, *r, offset);
   }

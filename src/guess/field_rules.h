@@ -11,12 +11,12 @@
 namespace recedit {
 
 // What a guessed field holds, as a reader would name it.
-enum class FieldKind { Text, Integer, Float, Time, Decimal, Constant, Bytes };
+enum class GuessedKind { Text, Integer, Float, Time, Decimal, Constant, Bytes };
 
 struct GuessedField {
   std::size_t offset = 0;
   FieldDesc field;  // length, type and a name made from the kind and the offset
-  FieldKind kind = FieldKind::Bytes;
+  GuessedKind kind = GuessedKind::Bytes;
   std::string why;  // one short phrase for a comment
 };
 

@@ -8,7 +8,9 @@ namespace recedit {
 namespace {
 
 // Bits by which a place after which whole records fill the file may trail the likeliest place.
-constexpr double kWholeRecordsMargin = 32;
+constexpr double kWholeRecordsMargin = 16;
+// Bits per byte by which bytes fit as records, not as a header, when they clearly belong to one.
+constexpr double kRecordBitsPerByte = 2.5;
 // Bits per byte by which a header's bytes must fit worse as records than as a header.
 constexpr double kHeaderBitsPerByte = 1.0;
 // Records that must follow a header inside the sampled start.
@@ -72,7 +74,11 @@ HeaderGuess FindHeader(const FileSample& sample, std::uint32_t length) {
   }
   const std::uint64_t distance = likeliest > filling ? likeliest - filling : filling - likeliest;
   std::uint64_t header = likeliest;
-  if (filling <= latest && distance * 2 < length &&
+  // Bytes that fit the records well are no header, whatever the file's size says.
+  const bool recordBytes =
+      filling > likeliest &&
+      after[likeliest] - after[filling] >= kRecordBitsPerByte * static_cast<double>(distance);
+  if (filling <= latest && distance * 2 < length && !recordBytes &&
       after[filling] >= after[likeliest] - kWholeRecordsMargin) {
     header = filling;
   }

@@ -15,7 +15,10 @@ constexpr std::size_t kPieceBytes = 16384;
 constexpr std::size_t kPieceLengths = 4;
 // A divisor of the length with the highest peak is the record length when its own peak reaches
 // this share of the highest: values that repeat every few records peak at multiples of a record.
-constexpr double kDivisorPeak = 0.5;
+constexpr double kDivisorPeak = 0.3;
+// ... and its bytes match those a record on nearly as often: parts of a record alike (two ints
+// side by side) match less.
+constexpr double kDivisorScore = 0.7;
 // The least PeriodStrength that shows records at all.
 constexpr double kMinStrength = 0.06;
 
@@ -102,8 +105,10 @@ std::vector<LengthScore> RankRecordLengths(const LengthEvidence& evidence, std::
   }
   const std::uint32_t length = evidence.scores[highest].length;
   for (std::size_t i = 1; i <= highest; ++i) {
+    const double share = (evidence.scores[i].score - evidence.baseline) /
+                         (evidence.scores[highest].score - evidence.baseline);
     if (length % evidence.scores[i].length == 0 &&
-        Peak(evidence, i) >= kDivisorPeak * Peak(evidence, highest)) {
+        Peak(evidence, i) >= kDivisorPeak * Peak(evidence, highest) && share >= kDivisorScore) {
       ranked.push_back(evidence.scores[i]);
       break;
     }

@@ -10,6 +10,7 @@
 #include "data_view_commands.h"
 #include "document.h"
 #include "file_commands.h"
+#include "guess_commands.h"
 #include "format_settings.h"
 #include "grid_key_commands.h"
 #include "grid_model.h"
@@ -50,6 +51,7 @@ class EditorWindow {
   SearchCommands search;
   LayoutCommands layouts;
   FileCommands files;
+  GuessCommands guesses;
   ComparisonCommands compare;
   DataViewCommands dataView;
   MenuState menus;

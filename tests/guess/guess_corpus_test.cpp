@@ -33,7 +33,7 @@ void Score(const CorpusFile& file, const std::optional<LayoutGuess>& guess, Tall
   tally.headers += length && guess->header.bytes == file.header;
   for (const CorpusField& f : file.fields) {
     ++tally.fields;
-    const bool counted = f.kind != FieldKind::Constant;
+    const bool counted = f.kind != GuessedKind::Constant;
     tally.typedFields += counted;
     if (!length) continue;
     for (const GuessedField& g : guess->fields) {

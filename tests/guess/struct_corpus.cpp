@@ -12,7 +12,7 @@ namespace {
 struct Member {
   std::string declaration;
   std::string fill;
-  FieldKind kind;
+  GuessedKind kind;
 };
 
 Member RandomMember(std::mt19937& rng, std::size_t n) {
@@ -31,38 +31,38 @@ Member RandomMember(std::mt19937& rng, std::size_t n) {
       return {"char " + f + "[" + std::to_string(length) + "]",
               std::string(spaced ? "put_spaced(" : "put_text(") + r + ", " +
                   std::to_string(length) + ")",
-              FieldKind::Text};
+              GuessedKind::Text};
     }
     case 3:
       return {"uint32_t " + f, r + " = " + std::to_string(rng() % 100000) + "u + (uint32_t)i",
-              FieldKind::Integer};
+              GuessedKind::Integer};
     case 4:
       return {"uint64_t " + f, r + " = " + std::to_string(rng() % 1000000) + "u + i",
-              FieldKind::Integer};
+              GuessedKind::Integer};
     case 5:
-      return {"uint16_t " + f, r + " = (uint16_t)(rnd() % 1000)", FieldKind::Integer};
+      return {"uint16_t " + f, r + " = (uint16_t)(rnd() % 1000)", GuessedKind::Integer};
     case 6:
       return {"uint8_t " + f, r + " = (uint8_t)(rnd() % " + std::to_string(2 + pick(30)) + ")",
-              FieldKind::Integer};
+              GuessedKind::Integer};
     case 7:
-      return {"int16_t " + f, r + " = (int16_t)((int)(rnd() % 91) - 40)", FieldKind::Integer};
+      return {"int16_t " + f, r + " = (int16_t)((int)(rnd() % 91) - 40)", GuessedKind::Integer};
     case 8:
-      return {"int32_t " + f, r + " = (int32_t)(rnd() % 200001) - 100000", FieldKind::Integer};
+      return {"int32_t " + f, r + " = (int32_t)(rnd() % 200001) - 100000", GuessedKind::Integer};
     case 9:
-      return {"double " + f, r + " = (double)(rnd() % 100000 + 50) / 100.0", FieldKind::Float};
+      return {"double " + f, r + " = (double)(rnd() % 100000 + 50) / 100.0", GuessedKind::Float};
     case 10:
-      return {"float " + f, r + " = (float)(rnd() % 20000 + 5) / 100.0f", FieldKind::Float};
+      return {"float " + f, r + " = (float)(rnd() % 20000 + 5) / 100.0f", GuessedKind::Float};
     case 11:
-      return {"uint32_t " + f, r + " = 1546300800u + rnd() % 189388800u", FieldKind::Time};
+      return {"uint32_t " + f, r + " = 1546300800u + rnd() % 189388800u", GuessedKind::Time};
     case 12:
-      return {"int64_t " + f, r + " = 1546300800 + (int64_t)(rnd() % 189388800u)", FieldKind::Time};
+      return {"int64_t " + f, r + " = 1546300800 + (int64_t)(rnd() % 189388800u)", GuessedKind::Time};
     case 13:
-      return {"uint32_t " + f, r + " = __builtin_bswap32(rnd() % 100000)", FieldKind::Integer};
+      return {"uint32_t " + f, r + " = __builtin_bswap32(rnd() % 100000)", GuessedKind::Integer};
     case 14:
       return {"uint8_t " + f + "[" + std::to_string(2 << pick(3)) + "]", "(void)0",
-              FieldKind::Constant};
+              GuessedKind::Constant};
     default:
-      return {"int32_t " + f, r + " = (int32_t)(rnd() % 5000)", FieldKind::Integer};
+      return {"int32_t " + f, r + " = (int32_t)(rnd() % 5000)", GuessedKind::Integer};
   }
 }
 
@@ -156,7 +156,7 @@ CorpusFile WriteCorpusFile(const std::string& writer, std::size_t k, const std::
     if (std::sscanf(item.c_str(), "%zu:%zu:%d", &field.offset, &field.size, &kind) != 3) {
       throw std::runtime_error("unreadable layout item " + item);
     }
-    field.kind = static_cast<FieldKind>(kind);
+    field.kind = static_cast<GuessedKind>(kind);
     file.fields.push_back(field);
   }
   return file;

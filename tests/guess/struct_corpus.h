@@ -13,7 +13,7 @@ namespace recedit::testing {
 struct CorpusField {
   std::size_t offset = 0;
   std::size_t size = 0;
-  FieldKind kind = FieldKind::Bytes;
+  GuessedKind kind = GuessedKind::Bytes;
 };
 
 // A generated file: its record length, header and fields, as gcc laid the struct out.
