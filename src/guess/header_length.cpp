@@ -78,7 +78,7 @@ HeaderGuess FindHeader(const FileSample& sample, std::uint32_t length) {
   const bool recordBytes =
       filling > likeliest &&
       after[likeliest] - after[filling] >= kRecordBitsPerByte * static_cast<double>(distance);
-  if (filling <= latest && distance * 2 < length && !recordBytes &&
+  if (filling <= latest && distance < length && !recordBytes &&
       after[filling] >= after[likeliest] - kWholeRecordsMargin) {
     header = filling;
   }
