@@ -94,7 +94,10 @@ std::vector<MenuDef> MenuTable() {
         {"LoadLayout1", "&Load layout...", Key(Qt::CTRL | Qt::Key_L),
          [](TForm1& w) { w.core().layouts.LoadChosen(); }},
         {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().layouts.SaveChosen(); }},
-        {"GuessLayout1", "&Guess layout...", {}, [](TForm1& w) { w.core().guesses.GuessChosen(); }}}},
+        {"GuessLayout1",
+         "&Guess layout...",
+         {},
+         [](TForm1& w) { w.core().guesses.GuessChosen(); }}}},
       {"Constructor1",
        "&Column",
        &MenuState::ColumnMenuOpening,
@@ -210,8 +213,9 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
     const auto& layout = core_->layouts.applied;
     RememberLayoutOfRecentFile(
         ListedName(name),
-        layout ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
-               : std::nullopt);
+        layout && !layout->path.empty()
+            ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
+            : std::nullopt);
   };
   RunGuarded(this, [this] { core_->Start(); });
   grid_->setFocus();

@@ -32,7 +32,8 @@ void GuessCommands::GuessChosen() {
   }
   const std::optional<std::size_t> chosen = platform_.ChooseGuessedLayout(path, choices);
   if (!chosen || *chosen >= choices.size()) return;
-  AppliedLayout layout{path + ".layout", {}, choices[*chosen].layout};
+  // No file holds it until Save layout writes one.
+  AppliedLayout layout{{}, {}, choices[*chosen].layout};
   std::uint64_t recordSize = 0;
   for (const FieldDesc& f : document_.Fields()) recordSize += f.Length;
   std::uint64_t guessedSize = 0;
