@@ -103,7 +103,7 @@ void BM_ReadDecodeBothFloor(benchmark::State& state) {
         for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
              r += kRecordSize) {
           for (const auto& f : layout.fields) {
-            bytes += DecodeField(r + f.offset, f.type, f.length, scratch).size();
+            bytes += f.Decode(r + f.offset, scratch).size();
           }
         }
       }

@@ -44,7 +44,7 @@ inline void ReadDecodeFloor(benchmark::State& state, const std::string& path,
       for (std::uint64_t r = 0; r < n; ++r) {
         const std::uint8_t* record = block.get() + r * kMixedRecordSize;
         for (const auto& f : layout.fields) {
-          text.append(DecodeField(record + f.offset, f.type, f.length, scratch));
+          text.append(f.Decode(record + f.offset, scratch));
         }
       }
       left -= n;
@@ -52,7 +52,8 @@ inline void ReadDecodeFloor(benchmark::State& state, const std::string& path,
     (void)ReadBlock(path, nullptr, 0, &handle, true, 0);
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * records * kMixedRecordSize));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * records * kMixedRecordSize));
 }
 
 }  // namespace recedit::bench

@@ -44,10 +44,10 @@ std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax
       ++record;
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
-        const std::string_view cell = EncodeCellText(
-            DecodeField(r + f.offset, f.type, f.length, scratch.get()), encoding, encoded);
+        const std::string_view cell =
+            EncodeCellText(f.Decode(r + f.offset, scratch.get()), encoding, encoded);
         if (j > 0) AppendCellSeparator(text, syntax);
-        if (f.type == FieldType::Unsigned) {
+        if (f.codec->PlainTexts()) {
           text.append(cell);
         } else if (syntax == TableSyntax::Csv) {
           AppendCsvCell(text, cell);

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "block_file.h"
 #include "cli_commands.h"
 #include "layout_c_text.h"
 #include "layout_copybook_text.h"

@@ -12,7 +12,7 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnInput input = OpenColumnInput(options, format, io, false);
   const RecordLayout::Field& f = input.reader->Header().layout.fields[input.field];
   ColumnStatistics statistics(&input.fields[input.field]);
-  const auto scratch = std::make_unique<char[]>(DecodeScratchSize(f.type, f.length));
+  const auto scratch = std::make_unique<char[]>(f.ScratchSize());
   const std::uint64_t recordSize = input.reader->Header().layout.recordSize;
   // A number is counted by its bytes: no text is made for it but for the figures shown.
   const bool bytes = statistics.ReadsBytes();
@@ -21,7 +21,7 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
       if (bytes) {
         statistics.AddBytes(r + f.offset);
       } else {
-        statistics.Add(DecodeField(r + f.offset, f.type, f.length, scratch.get()));
+        statistics.Add(f.Decode(r + f.offset, scratch.get()));
       }
     }
   }

@@ -11,24 +11,22 @@ namespace recedit::cli {
 
 namespace {
 
-const FieldCodec& TypeOf(const FieldLetter& k) { return *CodecOf(k.type); }
-
-std::string Letters(const FieldLetter& k) {
-  return std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
+std::string Letters(const FieldCodec& type) {
+  return std::string(1, type.Letter()) + "N" + (type.BigEndian() ? "be" : "");
 }
 
-// The lengths N may take; a field holds at least one byte.
-std::string Lengths(const FieldLetter& k) {
-  const FieldCodec& type = TypeOf(k);
-  if (type.Kind() == recedit::FieldKind::Float) return "4 or 8";
-  return "from " + std::to_string(std::max<std::uint16_t>(1, type.MinLength())) + " to " +
-         std::to_string(type.MaxLength());
+// The lengths N may take, the bounds of a range joined by through; a field holds at least one
+// byte.
+std::string Lengths(const FieldCodec& type, std::string_view from, std::string_view through) {
+  if (!type.LengthChoices().empty()) return std::string(type.LengthChoices());
+  return std::string(from) + std::to_string(std::max<std::uint16_t>(1, type.MinLength())) +
+         std::string(through) + std::to_string(type.MaxLength());
 }
 
 // "sN uN iN uNbe iNbe fN fNbe xN".
 std::string LetterList() {
   std::string text;
-  for (const FieldLetter& k : FieldLetters()) text += (text.empty() ? "" : " ") + Letters(k);
+  for (const FieldCodec* k : Codecs()) text += (text.empty() ? "" : " ") + Letters(*k);
   return text;
 }
 
@@ -36,14 +34,9 @@ std::string LetterList() {
 std::string LengthHint(std::string_view item) {
   if (item.empty()) return {};
   const bool bigEndian = item.ends_with("be");
-  for (const FieldLetter& k : FieldLetters()) {
-    if (k.letter != item[0] || k.bigEndian != bigEndian) continue;
-    const FieldCodec& type = TypeOf(k);
-    const std::string lengths = type.Kind() == recedit::FieldKind::Float
-                                    ? "4 or 8"
-                                    : std::to_string(std::max<std::uint16_t>(1, type.MinLength())) +
-                                          "\u2013" + std::to_string(type.MaxLength());
-    return "; " + Letters(k) + " takes lengths " + lengths;
+  for (const FieldCodec* k : Codecs()) {
+    if (k->Letter() != item[0] || k->BigEndian() != bigEndian) continue;
+    return "; " + Letters(*k) + " takes lengths " + Lengths(*k, "", "\u2013");
   }
   return {};
 }
@@ -59,10 +52,10 @@ FieldDesc ParseField(std::string_view item) {
 std::string FieldKindsHelp(std::string_view indent) {
   constexpr std::size_t kLettersColumn = 7;
   std::string text;
-  for (const FieldLetter& k : FieldLetters()) {
-    const std::string letters = Letters(k);
+  for (const FieldCodec* k : Codecs()) {
+    const std::string letters = Letters(*k);
     text.append(indent).append(letters).append(kLettersColumn - letters.size(), ' ');
-    text += std::string(k.meaning) + " of N bytes, N " + Lengths(k) + "\n";
+    text += std::string(k->Meaning()) + " of N bytes, N " + Lengths(*k, "from ", " to ") + "\n";
   }
   return text;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace recedit {
@@ -51,6 +53,11 @@ void SetRowCacheRowsForTests(std::size_t rows) {
 
 CellStore::CellStore() : id_(nextStoreId.fetch_add(1)) {}
 CellStore::~CellStore() = default;
+
+void CellStore::WriteWithoutPermit() {
+  std::fputs("recedit: the cells were written without a change\n", stderr);
+  std::abort();
+}
 
 CellStore::Cache& CellStore::ThreadCache() const {
   thread_local std::uint64_t lastStore = 0;

@@ -20,6 +20,13 @@
 
 namespace recedit {
 
+// The sanitizer build checks that a guarded store is written only under a WritePermit.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr bool kCheckedWrites = true;
+#else
+inline constexpr bool kCheckedWrites = false;
+#endif
+
 // What a data column shows of the file's records: field (from 1; 0 for none), or values where
 // a conversion gave some.
 struct ColumnSource {
@@ -36,6 +43,18 @@ struct ColumnSource {
 // (from 0) when the row is at most NumberedRows(), and is empty otherwise.
 class CellStore {
  public:
+  // Allows writes of a guarded store while it lives: a document's changes, and its undo.
+  class WritePermit {
+   public:
+    explicit WritePermit(CellStore& store) : store_(store) { ++store_.permits_; }
+    WritePermit(const WritePermit&) = delete;
+    WritePermit& operator=(const WritePermit&) = delete;
+    ~WritePermit() { --store_.permits_; }
+
+   private:
+    CellStore& store_;
+  };
+
   CellStore();
   CellStore(const CellStore&) = delete;
   CellStore& operator=(const CellStore&) = delete;
@@ -139,6 +158,9 @@ class CellStore {
   }
   [[nodiscard]] int NumberedRows() const { return numberedRows_; }
 
+  // From now on every write needs a WritePermit (checked where kCheckedWrites holds).
+  void GuardWrites() { guarded_ = true; }
+
  private:
   struct Cache;
   [[nodiscard]] Cache& ThreadCache() const;
@@ -158,7 +180,13 @@ class CellStore {
   CellRow& AddOwn(int row, CellRow content);
   // Keeps content as a row of the store's own that no row shows yet.
   [[nodiscard]] RowRef KeepOwn(CellRow content);
-  void Touch() { generation_.fetch_add(1, std::memory_order_relaxed); }
+  void Touch() {
+    if (kCheckedWrites && guarded_ && permits_.load(std::memory_order_relaxed) == 0) {
+      WriteWithoutPermit();
+    }
+    generation_.fetch_add(1, std::memory_order_relaxed);
+  }
+  [[noreturn]] static void WriteWithoutPermit();
 
   RowSequence rows_;
   std::deque<CellRow> own_;
@@ -169,6 +197,8 @@ class CellStore {
   mutable std::atomic<bool> failureSeen_{false};
   int numberedRows_ = 0;
   std::atomic<std::uint64_t> generation_{1};
+  bool guarded_ = false;
+  std::atomic<int> permits_{0};
   const std::uint64_t id_;  // no two stores share one, so a thread can remember its cache by it
   mutable std::mutex cachesMutex_;
   mutable std::vector<std::pair<std::thread::id, std::unique_ptr<Cache>>> caches_;

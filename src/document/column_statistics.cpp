@@ -57,7 +57,7 @@ std::string DecimalSumText(Int128 units, int scale) {
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
   const FieldCodec* type = CodecOf(field->Type);
-  return !type || type->Kind() == FieldKind::String;
+  return !type || type->ZeroEndsText();
 }
 
 }  // namespace

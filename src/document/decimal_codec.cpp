@@ -1,8 +1,10 @@
 #include "decimal_codec.h"
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 
+#include "cobol_picture.h"
 #include "codec_rows.h"
 
 namespace recedit {
@@ -44,6 +46,11 @@ class PackedDecimalCodec final : public DecimalCodec {
   using DecimalCodec::DecimalCodec;
 
   [[nodiscard]] int Digits(std::uint16_t length) const override { return 2 * length - 1; }
+
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
+    return "PIC " + std::string(IsSigned() ? "S" : "") + CobolDigits(Digits(length), Scale()) +
+           " COMP-3";
+  }
 
   [[nodiscard]] std::optional<DecimalNumber> Load(const std::uint8_t* source,
                                                   std::uint16_t length) const override {
@@ -93,6 +100,20 @@ class ZonedDecimalCodec final : public DecimalCodec {
 
   [[nodiscard]] int Digits(std::uint16_t length) const override {
     return SeparateSign() ? length - 1 : length;
+  }
+
+  [[nodiscard]] bool InEbcdic() const override { return Params().page != CodePage::Ascii; }
+
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
+    const TypeParams& p = Params();
+    std::string text =
+        "PIC " + std::string(IsSigned() ? "S" : "") + CobolDigits(Digits(length), Scale());
+    if (p.isSigned && p.sign != SignPlace::TrailingZone) {
+      text += p.sign == SignPlace::LeadingZone   ? " SIGN LEADING"
+              : p.sign == SignPlace::LeadingByte ? " SIGN LEADING SEPARATE"
+                                                 : " SIGN TRAILING SEPARATE";
+    }
+    return text;
   }
 
   [[nodiscard]] std::optional<DecimalNumber> Load(const std::uint8_t* source,
@@ -200,7 +221,7 @@ DecimalNumber DecimalCodec::Stored(DecimalReading reading) const {
 void DecimalCodec::Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const {
   if (IsMarkedHex(text, length)) return StoreMarkedHex(text, length, dest);
   const auto reading = Read(text, length);
-  if (!reading) Refuse(text, "decimal");
+  if (!reading) Refuse(text);
   Store(Stored(*reading), length, dest);
 }
 
@@ -226,7 +247,7 @@ bool DecimalCodec::Fit(std::string& text, std::uint16_t length, bool store) cons
     return true;
   }
   const auto reading = Read(text, length);
-  if (!reading) Refuse(text, "decimal");
+  if (!reading) Refuse(text);
   const bool fits = !reading->rounded && !reading->overflow &&
                     (IsSigned() || reading->number.sign != DecimalSign::Negative);
   if (!fits && store) {
@@ -259,6 +280,80 @@ bool DecimalCodec::ReadValueText(std::string& text) const {
   return true;
 }
 
+CellNumber DecimalCodec::NumberOf(std::string_view text, std::uint16_t) const {
+  CellNumber n;
+  // Digits beyond any field's are no value of one; so is a marked hex text.
+  const auto reading = ReadDecimal(text, Scale(), 38);
+  if (!reading || reading->overflow) return n;
+  n.rank = KeyRank::Number;
+  const bool negative = reading->number.sign == DecimalSign::Negative;
+  n.units = negative ? -static_cast<SignedDecimalUnits>(reading->number.units)
+                     : static_cast<SignedDecimalUnits>(reading->number.units);
+  // Values beyond 64 bits of units order among themselves by their texts' value only as far as
+  // the key goes: fields of more than 18 digits rarely hold them.
+  constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+  constexpr SignedDecimalUnits kLow = -static_cast<SignedDecimalUnits>(kSignBit);
+  constexpr SignedDecimalUnits kHigh = static_cast<SignedDecimalUnits>(kSignBit) - 1;
+  const SignedDecimalUnits clamped = n.units < kLow ? kLow : (n.units > kHigh ? kHigh : n.units);
+  n.key = static_cast<std::uint64_t>(clamped) ^ kSignBit;
+  return n;
+}
+
+std::string DecimalCodec::Limits(std::string_view, std::string_view, std::uint16_t length) const {
+  const int scale = Scale();
+  return std::to_string(Digits(length)) + " digits" +
+         (scale > 0 ? ", " + std::to_string(scale) + " of them after the point" : "") +
+         (scale < 0 ? ", in steps of 1" + std::string(static_cast<std::size_t>(-scale), '0') : "") +
+         (IsSigned() ? "" : ", no sign");
+}
+
+std::string DecimalCodec::LettersSuffix() const {
+  std::string text;
+  if (params_.scale != 0) text += "." + std::to_string(params_.scale);
+  if (!params_.isSigned) text += "u";
+  if (BaseType(Type()) != FieldType::Zoned) return text;
+  if (params_.isSigned) {
+    constexpr const char* kPlaces[] = {"", "l", "ts", "ls"};
+    text += kPlaces[static_cast<int>(params_.sign)];
+  }
+  if (params_.page != CodePage::Ascii) text += "e";
+  return text;
+}
+
+std::optional<FieldType> DecimalCodec::TypeOfLettersSuffix(std::string_view suffix) const {
+  const auto take = [&suffix](std::string_view word) {
+    if (!suffix.starts_with(word)) return false;
+    suffix.remove_prefix(word.size());
+    return true;
+  };
+  int scale = 0;
+  if (take(".")) {
+    const auto [end, ec] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), scale);
+    if (ec != std::errc{} || scale < kMinScale || scale > kMaxScale) return std::nullopt;
+    suffix.remove_prefix(static_cast<std::size_t>(end - suffix.data()));
+  }
+  FieldType type{};
+  if (BaseType(Type()) == FieldType::Packed) {
+    type = PackedType(scale, !take("u"));
+  } else {
+    bool isSigned = true;
+    SignPlace sign = SignPlace::TrailingZone;
+    if (take("u")) {
+      isSigned = false;
+    } else if (take("ls")) {
+      sign = SignPlace::LeadingByte;
+    } else if (take("ts")) {
+      sign = SignPlace::TrailingByte;
+    } else if (take("l")) {
+      sign = SignPlace::LeadingZone;
+    }
+    const CodePage page = take("e") ? CodePage::Ibm037 : CodePage::Ascii;
+    type = ZonedType(scale, isSigned, sign, page);
+  }
+  if (!suffix.empty()) return std::nullopt;
+  return type;
+}
+
 const DecimalCodec* DecimalCodecOf(FieldType type) {
   const FieldType base = BaseType(type);
   if (base != FieldType::Packed && base != FieldType::Zoned) return nullptr;
@@ -270,7 +365,9 @@ std::unique_ptr<FieldCodec> MakeDecimalCodec(FieldType type) {
   if (BaseType(type) == FieldType::Packed) {
     return std::make_unique<PackedDecimalCodec>(
         FieldTypeRow{type, "Packed decimal", FieldKind::Decimal, p.isSigned, false, 1, 16, "0",
-                     false},
+                     false, 'p',
+                     "packed decimal (pN.S: S digits after the point; u after it: unsigned)",
+                     "decimal"},
         p);
   }
   const bool separate =
@@ -278,7 +375,10 @@ std::unique_ptr<FieldCodec> MakeDecimalCodec(FieldType type) {
   return std::make_unique<ZonedDecimalCodec>(
       FieldTypeRow{type, "Zoned decimal", FieldKind::Decimal, p.isSigned, false,
                    static_cast<std::uint16_t>(separate ? 2 : 1),
-                   static_cast<std::uint16_t>(separate ? 32 : 31), "0", false},
+                   static_cast<std::uint16_t>(separate ? 32 : 31), "0", false, 'z',
+                   "zoned decimal (zN.S; then u unsigned, l sign leading, ls or ts a sign byte "
+                   "leading or trailing; then e for EBCDIC)",
+                   "decimal"},
       p);
 }
 

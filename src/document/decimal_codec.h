@@ -33,6 +33,15 @@ class DecimalCodec : public FieldCodec {
   // Too many digits: the low ones; too many after the point: cut towards zero; a negative value
   // in an unsigned field: its magnitude (as COBOL moves it).
   [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
+  [[nodiscard]] bool OrdersByNumber() const override { return true; }
+  [[nodiscard]] std::optional<int> DecimalScale() const override { return params_.scale; }
+  // The value at the field's scale, in CellNumber::units.
+  [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override;
+  [[nodiscard]] std::string Limits(std::string_view given, std::string_view fitted,
+                                   std::uint16_t length) const override;
+  [[nodiscard]] std::string LettersSuffix() const override;
+  [[nodiscard]] std::optional<FieldType> TypeOfLettersSuffix(
+      std::string_view suffix) const override;
   // The whole part of the value.
   [[nodiscard]] std::optional<IntegerValue> IntegerOf(std::string_view text) const override;
 

@@ -59,11 +59,23 @@ bool FieldCodec::ConvertFrom(std::string& out, std::string_view source, const Fi
 
 std::optional<IntegerValue> FieldCodec::IntegerOf(std::string_view) const { return std::nullopt; }
 
-void FieldCodec::Refuse(std::string_view text, const char* what) {
+std::string FieldCodec::WidestText(std::uint16_t) const { return {}; }
+
+CSpelling FieldCodec::CSpellingOf(std::uint16_t) const { return {"uint8_t", true}; }
+
+CellNumber FieldCodec::NumberOf(std::string_view, std::uint16_t) const { return {}; }
+
+std::string FieldCodec::Limits(std::string_view, std::string_view fitted,
+                               std::uint16_t length) const {
+  return std::to_string(fitted.size()) + " bytes, at most " + std::to_string(length);
+}
+
+void FieldCodec::Refuse(std::string_view text) const {
   std::string message;
   message.reserve(text.size() + 40);
-  message.append("'").append(text).append("' is not a valid ").append(what).append(" value");
-  throw EConvertError(message);
+  message.append("'").append(text).append("' is not a valid ").append(row_.valueWord);
+  message.append(" value");
+  throw ValueRefused(message);
 }
 
 bool FieldCodec::ReplacesLoneZero(char) const { return false; }

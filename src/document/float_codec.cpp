@@ -1,3 +1,7 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "codec_rows.h"
 #include "float_field.h"
 
@@ -18,6 +22,56 @@ class FloatFieldCodec final : public FieldCodec {
     return length < 8 ? 4 : 8;
   }
 
+  [[nodiscard]] std::string_view LengthChoices() const override { return "4 or 8"; }
+
+  [[nodiscard]] CSpelling CSpellingOf(std::uint16_t length) const override {
+    return {length == 4 ? "float" : "double", false};
+  }
+
+  // COBOL's floats are native.
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
+    if (BigEndian()) return {};
+    return length == 4 ? "COMP-1" : "COMP-2";
+  }
+  [[nodiscard]] std::optional<BinaryNumber> BinaryForm() const override {
+    return BinaryNumber{true, true, BigEndian()};
+  }
+
+  [[nodiscard]] bool OrdersByNumber() const override { return true; }
+  [[nodiscard]] bool RealNumbers() const override { return true; }
+
+  // -0 equals 0; NaN is a rank of its own.
+  [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override {
+    const auto bits = ParseFloat(text, length == 4 ? 4 : 8);
+    if (!bits) return {};
+    return FloatCellNumber(*bits, length == 4 ? 4 : 8);
+  }
+
+  // A decimal number in a float's form, whatever its size.
+  [[nodiscard]] bool RefusedForSize(std::string_view given) const override {
+    std::string text(given);
+    std::erase(text, ' ');
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+      return false;
+    }
+    char* end = nullptr;
+    (void)std::strtold(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+  }
+
+  [[nodiscard]] std::string Limits(std::string_view given, std::string_view,
+                                   std::uint16_t length) const override {
+    std::string text(given);
+    std::erase(text, ' ');
+    const bool nan = text.find_first_of("nN") != std::string::npos;
+    const std::string size = std::to_string(length);
+    if (nan) return "its NaN payload has more bits than a float of " + size + " bytes holds";
+    const long double magnitude = std::fabs(std::strtold(text.c_str(), nullptr));
+    const std::string largest = length == 4 ? "3.4028235e+38" : "1.7976931348623157e+308";
+    if (magnitude >= 1) return "beyond the largest float of " + size + " bytes, " + largest;
+    return "too near zero for a float of " + size + " bytes";
+  }
+
   [[nodiscard]] std::size_t DecodeRoom(std::uint16_t) const override { return kFloatTextRoom; }
 
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
@@ -27,7 +81,7 @@ class FloatFieldCodec final : public FieldCodec {
 
   void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const override {
     const auto bits = ParseFloat(text, length);
-    if (!bits) Refuse(text, "floating point");
+    if (!bits) Refuse(text);
     StoreInteger({false, *bits}, length, BigEndian(), dest);
   }
 
@@ -75,14 +129,16 @@ class FloatFieldCodec final : public FieldCodec {
 }  // namespace
 
 const FieldCodec& FloatCodec() {
-  static const FloatFieldCodec codec(
-      {FieldType::Float, "Floating point", FieldKind::Float, true, false, 4, 8, "0", false});
+  static const FloatFieldCodec codec({FieldType::Float, "Floating point", FieldKind::Float, true,
+                                      false, 4, 8, "0", false, 'f',
+                                      "little-endian floating point number", "floating point"});
   return codec;
 }
 
 const FieldCodec& FloatBECodec() {
   static const FloatFieldCodec codec({FieldType::FloatBE, "Floating point (big-endian)",
-                                      FieldKind::Float, true, true, 4, 8, "0", false});
+                                      FieldKind::Float, true, true, 4, 8, "0", false, 'f',
+                                      "big-endian floating point number", "floating point"});
   return codec;
 }
 

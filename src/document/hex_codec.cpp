@@ -1,3 +1,5 @@
+#include <string>
+
 #include "codec_rows.h"
 #include "hex_field.h"
 
@@ -10,6 +12,13 @@ class HexFieldCodec final : public FieldCodec {
  public:
   using FieldCodec::FieldCodec;
 
+  [[nodiscard]] bool TextsPadWithZeros() const override { return true; }
+
+  [[nodiscard]] std::string Limits(std::string_view, std::string_view,
+                                   std::uint16_t length) const override {
+    return "at most " + std::to_string(2u * length);
+  }
+
   [[nodiscard]] std::size_t DecodeRoom(std::uint16_t length) const override { return 2u * length; }
 
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
@@ -20,7 +29,7 @@ class HexFieldCodec final : public FieldCodec {
 
   // Padded with zeros.
   void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const override {
-    if (!IsHexText(text)) Refuse(text, "hex");
+    if (!IsHexText(text)) Refuse(text);
     StoreHex(text, length, dest);
   }
 
@@ -60,8 +69,8 @@ class HexFieldCodec final : public FieldCodec {
 }  // namespace
 
 const FieldCodec& HexCodec() {
-  static const HexFieldCodec codec(
-      {FieldType::Hex, "Bytes (hex)", FieldKind::Bytes, false, false, 1, 65534, "", false});
+  static const HexFieldCodec codec({FieldType::Hex, "Bytes (hex)", FieldKind::Bytes, false, false,
+                                    1, 65534, "", false, 'x', "bytes shown in hex", "hex"});
   return codec;
 }
 

@@ -21,6 +21,19 @@ class IntegerCodec : public FieldCodec {
   [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
   [[nodiscard]] std::optional<IntegerValue> IntegerOf(std::string_view text) const override;
 
+  [[nodiscard]] bool PlainTexts() const override { return true; }
+  // A fixed-width integer for 1, 2, 4 or 8 bytes.
+  [[nodiscard]] CSpelling CSpellingOf(std::uint16_t length) const override;
+  // The digits GnuCOBOL gives this many bytes by default, in native or big-endian order.
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override;
+  [[nodiscard]] std::optional<BinaryNumber> BinaryForm() const override {
+    return BinaryNumber{false, IsSigned(), BigEndian()};
+  }
+  [[nodiscard]] bool OrdersByNumber() const override { return true; }
+  [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override;
+  [[nodiscard]] std::string Limits(std::string_view given, std::string_view fitted,
+                                   std::uint16_t length) const override;
+
  protected:
   void Store(IntegerValue value, std::uint16_t length, std::uint8_t* dest) const;
   [[nodiscard]] bool ReplacesLoneZero(char key) const override;

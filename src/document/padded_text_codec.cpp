@@ -16,6 +16,26 @@ class PaddedTextCodec final : public FieldCodec {
       : FieldCodec(row), map_(CodePageMapOf(page)), space_(map_.fromLatin1[' ']) {}
 
   [[nodiscard]] bool LengthReadable(std::uint16_t) const override { return true; }
+  [[nodiscard]] bool TextIsBytes() const override { return true; }
+  [[nodiscard]] bool InEbcdic() const override { return BaseType(Type()) == FieldType::Ebcdic; }
+  [[nodiscard]] CSpelling CSpellingOf(std::uint16_t) const override { return {"char", true}; }
+  // EBCDIC texts name a code page other than 037.
+  [[nodiscard]] std::string LettersSuffix() const override {
+    const CodePage page = ParamsOf(Type()).page;
+    return page == CodePage::Ascii ? "" : std::string("/") + CodePageNumber(page);
+  }
+  [[nodiscard]] std::optional<FieldType> TypeOfLettersSuffix(
+      std::string_view suffix) const override {
+    if (BaseType(Type()) == FieldType::SpacedText) {
+      return suffix.empty() ? std::optional(Type()) : std::nullopt;
+    }
+    for (const CodePage page : {CodePage::Ibm037, CodePage::Ibm1047, CodePage::Ibm500}) {
+      if (suffix.empty() || suffix == std::string("/") + CodePageNumber(page)) {
+        return EbcdicTextType(page);
+      }
+    }
+    return std::nullopt;
+  }
   [[nodiscard]] std::size_t DecodeRoom(std::uint16_t length) const override { return length; }
 
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
@@ -67,13 +87,14 @@ std::unique_ptr<FieldCodec> MakePaddedTextCodec(FieldType type) {
   if (BaseType(type) == FieldType::SpacedText) {
     return std::make_unique<PaddedTextCodec>(
         FieldTypeRow{type, "Space-padded text", FieldKind::String, false, false, 1, 65534, "",
-                     false},
+                     false, 'a', "space-padded text", "text"},
         CodePage::Ascii);
   }
   const CodePage page =
       ParamsOf(type).page == CodePage::Ascii ? CodePage::Ibm037 : ParamsOf(type).page;
   return std::make_unique<PaddedTextCodec>(
-      FieldTypeRow{type, "EBCDIC text", FieldKind::String, false, false, 1, 65534, "", false},
+      FieldTypeRow{type, "EBCDIC text", FieldKind::String, false, false, 1, 65534, "", false, 'e',
+                   "EBCDIC text (eN/1047 and eN/500 other code pages)", "text"},
       page);
 }
 

@@ -22,6 +22,10 @@ class StringCodec final : public FieldCodec {
   }
 
   [[nodiscard]] bool KeepsBytesAfterText() const override { return true; }
+  [[nodiscard]] bool TextIsBytes() const override { return true; }
+  [[nodiscard]] bool ZeroEndsText() const override { return true; }
+
+  [[nodiscard]] CSpelling CSpellingOf(std::uint16_t) const override { return {"char", true}; }
 
   [[nodiscard]] std::string_view DecodeStored(const std::uint8_t* source, std::uint16_t length,
                                               char* scratch) const override {
@@ -68,8 +72,9 @@ class StringCodec final : public FieldCodec {
 }  // namespace
 
 const FieldCodec& AsciizCodec() {
-  static const StringCodec codec(
-      {FieldType::Asciiz, "ASCIIZ string", FieldKind::String, false, false, 0, 65534, "", true});
+  static const StringCodec codec({FieldType::Asciiz, "ASCIIZ string", FieldKind::String, false,
+                                  false, 0, 65534, "", true, 's', "zero-terminated string",
+                                  "string"});
   return codec;
 }
 

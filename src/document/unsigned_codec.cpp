@@ -98,13 +98,23 @@ class OriginalUnsignedCodec final : public IntegerCodec {
   [[nodiscard]] std::optional<IntegerValue> IntegerOf(std::string_view text) const override {
     return IntegerValue{false, ParseCellValue(text)};
   }
+
+  // The format's most common column is as wide as its widest value.
+  [[nodiscard]] std::string WidestText(std::uint16_t length) const override {
+    return std::to_string(MaxUnsignedValue(length));
+  }
+
+  [[nodiscard]] bool HoldsAsItStands(std::string_view text, std::uint16_t length) const override {
+    return DigitsFitUnsigned(text, length);
+  }
 };
 
 }  // namespace
 
 const FieldCodec& UnsignedCodec() {
-  static const OriginalUnsignedCodec codec(
-      {FieldType::Unsigned, "Unsigned integer", FieldKind::Integer, false, false, 0, 8, "0", true});
+  static const OriginalUnsignedCodec codec({FieldType::Unsigned, "Unsigned integer",
+                                            FieldKind::Integer, false, false, 0, 8, "0", true, 'u',
+                                            "unsigned little-endian integer", "integer"});
   return codec;
 }
 

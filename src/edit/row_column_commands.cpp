@@ -1,6 +1,7 @@
 #include "row_column_commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,13 +74,24 @@ CommandOutcome InsertRows(Document& document, int top, int height) {
   return CommandOutcome::Done;
 }
 
+namespace {
+
+// Clamps a deletion of count lines (rows or columns) from first to the data lines of total, the
+// header line included. The outcome when it cannot go ahead: nothing to delete, or all of them.
+std::optional<CommandOutcome> ClampDeletion(int& first, int& count, int total) {
+  first = std::max(first, 1);
+  count = std::min(count, total - first);
+  if (count <= 0) return CommandOutcome::Nothing;
+  if (count >= total - 1) return CommandOutcome::Refused;
+  return std::nullopt;
+}
+
+}  // namespace
+
 CommandOutcome DeleteRows(Document& document, int top, int height) {
   const int colCount = document.ColCount();
   const int rows = document.RowCount();
-  top = std::max(top, 1);
-  height = std::min(height, rows - top);
-  if (height <= 0) return CommandOutcome::Nothing;
-  if (height >= rows - 1) return CommandOutcome::Refused;
+  if (const auto outcome = ClampDeletion(top, height, rows)) return *outcome;
   const int kept = rows - height;  // rows [top, kept) receive rows [top + height, rows)
   Change change(document, "delete rows");
 
@@ -131,10 +143,7 @@ CommandOutcome InsertColumns(Document& document, int left, int width) {
 CommandOutcome DeleteColumns(Document& document, int left, int width) {
   const int cols = document.ColCount();
   const int rows = document.RowCount();
-  left = std::max(left, 1);
-  width = std::min(width, cols - left);
-  if (width <= 0) return CommandOutcome::Nothing;
-  if (width >= cols - 1) return CommandOutcome::Refused;
+  if (const auto outcome = ClampDeletion(left, width, cols)) return *outcome;
   const int kept = cols - width;  // columns [left, kept) receive columns [left + width, cols)
   Change change(document, "delete columns");
 

@@ -22,8 +22,8 @@ std::vector<std::string> RecordTexts(RecordFileReader& file, std::uint64_t recor
   file.ReadRecords(record, 1, bytes.data());
   std::vector<std::string> texts;
   for (const RecordLayout::Field& f : layout.fields) {
-    std::vector<char> scratch(DecodeScratchSize(f.type, f.length));
-    texts.emplace_back(DecodeField(bytes.data() + f.offset, f.type, f.length, scratch.data()));
+    std::vector<char> scratch(f.ScratchSize());
+    texts.emplace_back(f.Decode(bytes.data() + f.offset, scratch.data()));
   }
   return texts;
 }

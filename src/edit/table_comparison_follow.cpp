@@ -222,12 +222,11 @@ bool TableComparison::KeyOnlyThere(const Document& document, const std::vector<i
   DocumentRecords records(document);
   const RecordLayout::Field& field = records.Layout().fields[key];
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(records.Layout().recordSize));
-  std::vector<char> scratch(DecodeScratchSize(field.type, field.length));
+  std::vector<char> scratch(field.ScratchSize());
   // Texts as the records hold them: a cell may show a number otherwise.
   return std::any_of(rows.begin(), rows.end(), [&](int row) {
     records.EncodeRow(row, bytes.data());
-    const std::string_view text =
-        DecodeField(bytes.data() + field.offset, field.type, field.length, scratch.data());
+    const std::string_view text = field.Decode(bytes.data() + field.offset, scratch.data());
     return std::binary_search(keys.begin(), keys.end(), text);
   });
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "exception.h"
+#include "printable.h"
 #include "system_calls.h"
 
 namespace recedit {
@@ -16,6 +17,9 @@ namespace recedit {
 static_assert(sizeof(off_t) >= 8, "files of 4 GiB and more need 64-bit positions");
 
 namespace {
+
+// Larger files are no layout or header anyone wrote; reading them whole would only cost memory.
+constexpr std::size_t kMaxTextFile = std::size_t{64} << 20;
 
 int OpenForWrite(const std::string& fileName) {
   int fd;
@@ -163,6 +167,45 @@ std::string SystemErrorText(int code, const std::string* fileName) {
   // strerror texts lack the line break that puts the file name on a line of its own.
   if (fileName != nullptr) result += "\r\n'" + *fileName + "'";
   return result;
+}
+
+std::string NotRegularFileText(const std::string& path) {
+  return Printable(path) + ": not a regular file (a device, FIFO or socket), so it is not read";
+}
+
+std::string ReadTextFile(const std::string& path) {
+  // Not blocking: opening a FIFO would wait for a writer before the check below could refuse it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw Exception(SystemErrorText(errno, &path));
+  std::string text;
+  int error = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    // A device never ends, and a FIFO or socket waits for another program.
+    throw Exception(NotRegularFileText(path));
+  } else {
+    char block[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;
+      text.append(block, static_cast<std::size_t>(n));
+      if (text.size() > kMaxTextFile) {
+        ::close(fd);
+        throw Exception(path + ": the file is larger than a layout can be (" +
+                        std::to_string(kMaxTextFile >> 20) + " MB)");
+      }
+    }
+  }
+  ::close(fd);
+  if (error != 0) throw Exception(SystemErrorText(error, &path));
+  return text;
 }
 
 }  // namespace recedit

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,17 +9,9 @@
 
 namespace recedit {
 
-// A type letter of the command-line tool and the layout files (with "be" after the length for
-// big-endian types): the field type it stands for.
-struct FieldLetter {
-  char letter;
-  bool bigEndian;
-  FieldType type;
-  const char* meaning;  // for messages: "zero-terminated string", ...
-};
+// Fields as the command-line tool and the layout files write them: the type's letter, the length,
+// and "be" after the length for big-endian types ("s32", "u2be").
 
-// Every letter, one per type.
-[[nodiscard]] std::span<const FieldLetter> FieldLetters();
 // The field "s32" or "u2be" stands for; nullopt when the item is no letter, no length or a length
 // the type does not allow.
 [[nodiscard]] std::optional<FieldDesc> ParseFieldLetters(std::string_view item);

@@ -32,7 +32,7 @@ FileRecords::FileRecords(std::shared_ptr<const RecordFileReader> file,
       count_(file_->WholeRecords()) {
   for (const RecordLayout::Field& f : layout_.fields) {
     scratchAt_.push_back(scratchBytes_);
-    scratchBytes_ += DecodeScratchSize(f.type, f.length);
+    scratchBytes_ += f.ScratchSize();
   }
 }
 
@@ -98,8 +98,8 @@ const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scra
 std::string_view FileRecords::Field(const std::uint8_t* record, int j,
                                     RecordScratch& scratch) const {
   const RecordLayout::Field& f = layout_.fields[static_cast<std::size_t>(j)];
-  return DecodeStoredField(record + f.offset, f.type, f.length,
-                           scratch.numbers.data() + scratchAt_[static_cast<std::size_t>(j)]);
+  return f.DecodeStored(record + f.offset,
+                        scratch.numbers.data() + scratchAt_[static_cast<std::size_t>(j)]);
 }
 
 }  // namespace recedit

@@ -43,25 +43,14 @@ std::string MemberName(const FieldDesc& field, std::size_t index, std::set<std::
   return name;
 }
 
-// The member's declaration: a fixed-width type for numbers of 1, 2, 4 or 8 bytes, a byte array
-// for any other length.
+// The member's declaration, as the field's type spells it.
 std::string Declaration(const FieldDesc& field, const std::string& name) {
-  const FieldCodec* type = CodecOf(field.Type);
-  const std::string n = std::to_string(field.Length);
-  const bool power =
-      field.Length == 1 || field.Length == 2 || field.Length == 4 || field.Length == 8;
-  std::string decl;
-  if (type && type->Kind() == FieldKind::Integer && power) {
-    decl = std::string(type->IsSigned() ? "int" : "uint") + std::to_string(8 * field.Length) +
-           "_t " + name + ";";
-  } else if (type && type->Kind() == FieldKind::Float) {
-    decl = std::string(field.Length == 4 ? "float " : "double ") + name + ";";
-  } else if (!type || type->Kind() == FieldKind::String) {
-    decl = "char " + name + "[" + n + "];";
-  } else {
-    decl = "uint8_t " + name + "[" + n + "];";
-  }
-  if (type && type->BigEndian()) decl += " /* big-endian */";
+  const FieldCodec& type = CodecOrString(field.Type);
+  const CSpelling spelling = type.CSpellingOf(field.Length);
+  std::string decl = spelling.type + " " + name;
+  if (spelling.array) decl += "[" + std::to_string(field.Length) + "]";
+  decl += ";";
+  if (type.BigEndian()) decl += " /* big-endian */";
   return decl;
 }
 

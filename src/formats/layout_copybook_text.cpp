@@ -37,66 +37,6 @@ std::string CobolNameOf(const std::string& name) {
   return out;
 }
 
-// "9(5)" or "9" for n nines; the picture of digits with scale digits after the point.
-std::string Digits(int digits, int scale) {
-  const auto nines = [](int n) {
-    return n <= 0 ? std::string() : n == 1 ? std::string("9") : "9(" + std::to_string(n) + ")";
-  };
-  if (scale <= 0) {
-    return nines(digits) + (scale < 0 ? "P(" + std::to_string(-scale) + ")" : "");
-  }
-  if (scale >= digits) {
-    return "V" + (scale > digits ? "P(" + std::to_string(scale - digits) + ")" : "") +
-           nines(digits);
-  }
-  return nines(digits - scale) + "V" + nines(scale);
-}
-
-// The PIC and USAGE clauses of a field; empty when COBOL holds it in no type.
-std::string Clauses(const FieldDesc& field) {
-  const FieldType base = BaseType(field.Type);
-  const TypeParams p = ParamsOf(field.Type);
-  const int length = field.Length;
-  const std::string sign = p.isSigned ? "S" : "";
-  switch (base) {
-    case FieldType::Asciiz:
-    case FieldType::Hex:
-    case FieldType::SpacedText:
-    case FieldType::Ebcdic:
-      return "PIC X(" + std::to_string(length) + ")";
-    case FieldType::Unsigned:
-    case FieldType::Signed:
-    case FieldType::UnsignedBE:
-    case FieldType::SignedBE: {
-      // The digits GnuCOBOL gives this many bytes by default.
-      const int digits = length == 1 ? 2 : length == 2 ? 4 : length == 4 ? 9 : length == 8 ? 18 : 0;
-      if (digits == 0) return {};
-      const bool isSigned = base == FieldType::Signed || base == FieldType::SignedBE;
-      const bool big = base == FieldType::UnsignedBE || base == FieldType::SignedBE;
-      return "PIC " + std::string(isSigned ? "S" : "") + Digits(digits, 0) +
-             (big ? " BINARY" : " COMP-5");
-    }
-    case FieldType::Float:
-      return length == 4 ? "COMP-1" : "COMP-2";
-    case FieldType::FloatBE:
-      return {};
-    case FieldType::Packed:
-      return "PIC " + sign + Digits(2 * length - 1, p.scale) + " COMP-3";
-    case FieldType::Zoned: {
-      const bool separate =
-          p.isSigned && (p.sign == SignPlace::TrailingByte || p.sign == SignPlace::LeadingByte);
-      std::string text = "PIC " + sign + Digits(separate ? length - 1 : length, p.scale);
-      if (p.isSigned && p.sign != SignPlace::TrailingZone) {
-        text += p.sign == SignPlace::LeadingZone   ? " SIGN LEADING"
-                : p.sign == SignPlace::LeadingByte ? " SIGN LEADING SEPARATE"
-                                                   : " SIGN TRAILING SEPARATE";
-      }
-      return text;
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 bool IsCobolName(const std::string& name) {
@@ -117,7 +57,8 @@ std::string LayoutCopybookText(const RecordLayoutSpec& layout, const std::string
   std::unordered_set<std::string> used;
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     const FieldDesc& f = layout.fields[i];
-    const std::string clauses = Clauses(f);
+    const FieldCodec& codec = CodecOrString(f.Type);
+    const std::string clauses = codec.CobolClauses(f.Length);
     if (clauses.empty()) {
       const auto letters = FieldLettersOf(f);
       throw Exception("Field " + std::to_string(i + 1) + " (" +
@@ -129,8 +70,7 @@ std::string LayoutCopybookText(const RecordLayoutSpec& layout, const std::string
     if (name != "FILLER" && !used.insert(name).second) {
       name = CobolNameOf(name + "-" + std::to_string(i + 1));
     }
-    if (BaseType(f.Type) == FieldType::Ebcdic ||
-        (BaseType(f.Type) == FieldType::Zoned && ParamsOf(f.Type).page != CodePage::Ascii)) {
+    if (codec.InEbcdic()) {
       text += "      * " + name + " is EBCDIC.\n";
     }
     text += "           05  " + name + "\n               " + clauses + ".\n";

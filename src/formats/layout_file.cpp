@@ -1,9 +1,5 @@
 #include "layout_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -17,9 +13,6 @@
 
 namespace recedit {
 namespace {
-
-// Larger files are no layout anyone wrote; reading them whole would only cost memory.
-constexpr std::size_t kMaxTextFile = std::size_t{64} << 20;
 
 // A name is one word of a line: anything but blanks, the comment sign and control bytes, so that
 // every member name a C compiler takes ($, letters beyond ASCII in UTF-8) is one.
@@ -122,45 +115,6 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
     if (width > 0) text += f.Name + std::string(width + 1 - f.Name.size(), ' ');
     text += *letters + "\n";
   }
-  return text;
-}
-
-std::string NotRegularFileText(const std::string& path) {
-  return Printable(path) + ": not a regular file (a device, FIFO or socket), so it is not read";
-}
-
-std::string ReadTextFile(const std::string& path) {
-  // Not blocking: opening a FIFO would wait for a writer before the check below could refuse it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw Exception(SystemErrorText(errno, &path));
-  std::string text;
-  int error = 0;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    // A device never ends, and a FIFO or socket waits for another program.
-    throw Exception(NotRegularFileText(path));
-  } else {
-    char block[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, block, sizeof block);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error = errno;
-      if (n <= 0) break;
-      text.append(block, static_cast<std::size_t>(n));
-      if (text.size() > kMaxTextFile) {
-        ::close(fd);
-        throw Exception(path + ": the file is larger than a layout can be (" +
-                        std::to_string(kMaxTextFile >> 20) + " MB)");
-      }
-    }
-  }
-  ::close(fd);
-  if (error != 0) throw Exception(SystemErrorText(error, &path));
   return text;
 }
 

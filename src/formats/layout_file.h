@@ -31,11 +31,6 @@ struct RecordLayoutSpec {
 // field that no type letter stands for.
 [[nodiscard]] std::string LayoutText(const RecordLayoutSpec& layout);
 
-// Reads the regular file at path (a layout, a C header). Throws Exception with the system's text,
-// or for a device, FIFO or socket.
-[[nodiscard]] std::string ReadTextFile(const std::string& path);
-// What ReadTextFile says of a path that is no regular file.
-[[nodiscard]] std::string NotRegularFileText(const std::string& path);
 // Writes LayoutText(layout) to path, replacing it atomically. Throws Exception.
 void WriteLayoutFile(const std::string& path, const RecordLayoutSpec& layout);
 

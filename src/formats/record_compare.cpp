@@ -89,14 +89,12 @@ static_assert(sizeof(KeyEntry) == 16);
 class KeyPrefix {
  public:
   explicit KeyPrefix(const RecordLayout::Field& key) : length_(key.length) {
-    const FieldCodec* type = CodecOf(key.type);
-    const bool number =
-        type && (type->Kind() == FieldKind::Integer || type->Kind() == FieldKind::Float);
+    const auto number = key.codec->BinaryForm();
     if (number && length_ > 0 && length_ <= kPrefixBytes) {
       byValue_ = true;
-      bigEndian_ = type->BigEndian();
-      float_ = type->Kind() == FieldKind::Float;
-      signed_ = type->IsSigned();
+      bigEndian_ = number->bigEndian;
+      float_ = number->isFloat;
+      signed_ = number->isSigned;
     }
   }
 
@@ -143,8 +141,7 @@ class KeyedRecords {
     if (RestBytes() > 0) rest_.reserve(static_cast<std::size_t>(records) * RestBytes());
     normalized_.resize(key.length);
     // Equal texts of a string are equal bytes up to its end.
-    const FieldCodec* type = CodecOf(key.type);
-    text_ = !type || type->KeepsBytesAfterText();
+    text_ = key.codec->ZeroEndsText();
   }
 
   void Add(const std::uint8_t* record) {
@@ -333,7 +330,7 @@ std::string FieldTypeText(FieldType type) {
 
 RecordPairComparer::RecordPairComparer(const RecordLayout& layout) : layout_(layout) {
   std::size_t room = kDecodeScratch;
-  for (const auto& f : layout.fields) room = std::max(room, DecodeScratchSize(f.type, f.length));
+  for (const auto& f : layout.fields) room = std::max(room, f.ScratchSize());
   scratchA_.resize(room);
   scratchB_.resize(room);
 }
@@ -345,8 +342,8 @@ void RecordPairComparer::Compare(const std::uint8_t* a, const std::uint8_t* b,
   for (std::size_t j = 0; j < layout_.fields.size(); ++j) {
     const RecordLayout::Field& f = layout_.fields[j];
     if (std::memcmp(a + f.offset, b + f.offset, f.length) == 0) continue;
-    const std::string_view textA = DecodeField(a + f.offset, f.type, f.length, scratchA_.data());
-    const std::string_view textB = DecodeField(b + f.offset, f.type, f.length, scratchB_.data());
+    const std::string_view textA = f.Decode(a + f.offset, scratchA_.data());
+    const std::string_view textB = f.Decode(b + f.offset, scratchB_.data());
     // Only a string's bytes after its end can differ under equal texts.
     if (textA == textB) continue;
     sink({DifferenceKind::Changed, recordA, recordB, j, textA, textB});

@@ -10,7 +10,8 @@ RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
   RecordLayout layout;
   layout.fields.reserve(descs.size());
   for (const FieldDesc& d : descs) {
-    layout.fields.push_back({static_cast<std::size_t>(layout.recordSize), d.Length, d.Type});
+    layout.fields.push_back(
+        {static_cast<std::size_t>(layout.recordSize), d.Length, d.Type, &CodecOrString(d.Type)});
     layout.recordSize += d.Length;
   }
   return layout;
@@ -23,32 +24,12 @@ std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCoun
   return static_cast<std::uint16_t>(value);
 }
 
-std::size_t DecodeScratchSize(FieldType type, std::uint16_t length) {
-  return std::max(kDecodeScratch, CodecOrString(type).DecodeRoom(length));
-}
-
 std::size_t DecodeScratchSize(const RecordLayout& layout) {
   std::size_t room = kDecodeScratch;
   for (const RecordLayout::Field& f : layout.fields) {
-    room = std::max(room, DecodeScratchSize(f.type, f.length));
+    room = std::max(room, f.ScratchSize());
   }
   return room;
-}
-
-void EncodeField(std::string_view text, FieldType type, std::uint16_t length, std::uint8_t* dest) {
-  CodecOrString(type).Encode(text, length, dest);
-}
-
-std::string_view DecodeField(const std::uint8_t* source, FieldType type, std::uint16_t length,
-                             char* scratch) {
-  return CodecOrString(type).Decode(source, length, scratch);
-}
-
-std::string_view DecodeStoredField(const std::uint8_t* source, FieldType type, std::uint16_t length,
-                                   char* scratch) {
-  const FieldCodec* codec = CodecOf(type);
-  return codec ? codec->DecodeStored(source, length, scratch)
-               : DecodeField(source, type, length, scratch);
 }
 
 }  // namespace recedit

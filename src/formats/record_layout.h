@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "field_codec.h"
 #include "field_desc.h"
 #include "record_format.h"
 
@@ -17,12 +19,38 @@ inline constexpr std::uint64_t kMaxTableRecords = 2147483646;
 // The most records the 16-bit record-count item can state.
 inline constexpr std::uint64_t kMaxCountedRecords = 65535;
 
-// Where each field lies in a record; RecordSize is the sum of the lengths (up to 65535 × 65535).
+// Room a decoded integer or float field needs in a decode scratch.
+inline constexpr std::size_t kDecodeScratch = 32;
+
+// Where each field lies in a record, with the codec it is read and written with; RecordSize is
+// the sum of the lengths (up to 65535 × 65535).
 struct RecordLayout {
   struct Field {
     std::size_t offset;
     std::uint16_t length;
     FieldType type;
+    // Never null: a code no type has is read and written as a string.
+    const FieldCodec* codec;
+
+    // The cell text of the field's bytes at source: for strings the bytes before the first zero
+    // byte (a view into source), for the other types a text written into scratch.
+    [[nodiscard]] std::string_view Decode(const std::uint8_t* source, char* scratch) const {
+      return codec->Decode(source, length, scratch);
+    }
+    // What a cell stores for the field (CellRow): Decode's text, but a string field keeps its
+    // bytes after the first zero too, up to its last non-zero byte, so that a save writes it
+    // back as read.
+    [[nodiscard]] std::string_view DecodeStored(const std::uint8_t* source, char* scratch) const {
+      return codec->DecodeStored(source, length, scratch);
+    }
+    // Writes the field's bytes at dest. Throws ValueRefused for a text the type does not read.
+    void Encode(std::string_view text, std::uint8_t* dest) const {
+      codec->Encode(text, length, dest);
+    }
+    // Room the scratch of Decode needs.
+    [[nodiscard]] std::size_t ScratchSize() const {
+      return std::max(kDecodeScratch, codec->DecodeRoom(length));
+    }
   };
   std::vector<Field> fields;
   std::uint64_t recordSize = 0;
@@ -41,24 +69,7 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-// Writes the field's length bytes at dest as the type's codec encodes text. Throws EConvertError
-// for a number or hex text that does not parse. An unknown type is written as a string.
-void EncodeField(std::string_view text, FieldType type, std::uint16_t length, std::uint8_t* dest);
-
-// Room a decoded integer or float field needs in the scratch of DecodeField.
-inline constexpr std::size_t kDecodeScratch = 32;
-// Room the scratch of DecodeField needs for a field of this type and length (hex needs more).
-[[nodiscard]] std::size_t DecodeScratchSize(FieldType type, std::uint16_t length);
 // Room for decoding any one field of the layout into the same scratch.
 [[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
-// The cell text of a field as the type's codec decodes it: for strings the bytes before the first
-// zero byte (a view into source), for the other types a text written into scratch. An unknown
-// type is read as a string.
-[[nodiscard]] std::string_view DecodeField(const std::uint8_t* source, FieldType type,
-                                           std::uint16_t length, char* scratch);
-// What a cell stores for a field (CellRow): DecodeField's text, but a string field keeps its bytes
-// after the first zero too, up to its last non-zero byte, so that a save writes it back as read.
-[[nodiscard]] std::string_view DecodeStoredField(const std::uint8_t* source, FieldType type,
-                                                 std::uint16_t length, char* scratch);
 
 }  // namespace recedit

@@ -8,10 +8,7 @@
 namespace recedit {
 
 RowEncoder::RowEncoder(const std::vector<FieldDesc>& fields, std::size_t columns)
-    : layout_(LayoutOf(fields)), columns_(std::min(columns, fields.size())) {
-  codecs_.reserve(layout_.fields.size());
-  for (const RecordLayout::Field& f : layout_.fields) codecs_.push_back(&CodecOrString(f.type));
-}
+    : layout_(LayoutOf(fields)), columns_(std::min(columns, fields.size())) {}
 
 RowEncoder::RowEncoder(const Document& document)
     : RowEncoder(document.Fields(),
@@ -29,17 +26,13 @@ void RowEncoder::EncodeField(const CellRow& row, std::size_t j, std::uint8_t* re
     std::memset(record + f.offset, 0, f.length);
     return;
   }
-  const FieldCodec& codec = *codecs_[j];
   const int col = static_cast<int>(j) + 1;
-  codec.Encode(codec.KeepsBytesAfterText() ? row.Stored(col) : row.Get(col), f.length,
-               record + f.offset);
+  f.Encode(f.codec->KeepsBytesAfterText() ? row.Stored(col) : row.Get(col), record + f.offset);
 }
 
 void RowEncoder::EncodeStored(std::size_t j, std::string_view stored, std::uint8_t* record) const {
   const RecordLayout::Field& f = layout_.fields[j];
-  const FieldCodec& codec = *codecs_[j];
-  codec.Encode(codec.KeepsBytesAfterText() ? stored : CellTextOf(stored), f.length,
-               record + f.offset);
+  f.Encode(f.codec->KeepsBytesAfterText() ? stored : CellTextOf(stored), record + f.offset);
 }
 
 EncodedRow EncodeRow(const Document& document, int row) {
@@ -51,7 +44,7 @@ EncodedRow EncodeRow(const Document& document, int row) {
   for (std::size_t j = 0; j < layout.fields.size(); ++j) {
     try {
       encoder.EncodeField(cells, j, encoded.bytes.data());
-    } catch (const EConvertError&) {
+    } catch (const ValueRefused&) {
       const RecordLayout::Field& f = layout.fields[j];
       std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
       encoded.refused[j] = true;

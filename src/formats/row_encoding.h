@@ -14,7 +14,7 @@ namespace recedit {
 // Turns a table's rows into records exactly as a save writes them: field j from data column
 // j + 1, with every byte its cell stores where its codec keeps bytes after the text (a string
 // read with bytes after its zero); a field no column holds is zeros. The save, the record bytes
-// pane, the comparison and the command-line tool all encode with it. Codecs are looked up once.
+// pane, the comparison and the command-line tool all encode with it. Its layout holds the codecs.
 class RowEncoder {
  public:
   // columns: the table's data columns.
@@ -22,17 +22,16 @@ class RowEncoder {
   explicit RowEncoder(const Document& document);
 
   [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
-  // row's whole record into record (Layout().recordSize bytes). Throws EConvertError for a text
+  // row's whole record into record (Layout().recordSize bytes). Throws ValueRefused for a text
   // its field does not read.
   void Encode(const CellRow& row, std::uint8_t* record) const;
-  // Field j of row into its place in record. Throws EConvertError.
+  // Field j of row into its place in record. Throws ValueRefused.
   void EncodeField(const CellRow& row, std::size_t j, std::uint8_t* record) const;
-  // Field j from what its cell stores, into its place in record. Throws EConvertError.
+  // Field j from what its cell stores, into its place in record. Throws ValueRefused.
   void EncodeStored(std::size_t j, std::string_view stored, std::uint8_t* record) const;
 
  private:
   RecordLayout layout_;
-  std::vector<const FieldCodec*> codecs_;
   std::size_t columns_;  // fields [0, columns_) have a column
 };
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "exception.h"
+#include "block_file.h"
 #include "layout_file.h"
 #include "printable.h"
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "block_file.h"
 #include "c_header_includes.h"
 #include "c_header_search.h"
 #include "child_process.h"

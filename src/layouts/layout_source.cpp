@@ -1,5 +1,7 @@
 #include "layout_source.h"
 
+#include "block_file.h"
+
 namespace recedit {
 
 bool IsCHeaderName(const std::string& path) { return path.ends_with(".h"); }

@@ -16,9 +16,9 @@
 #include <system_error>
 
 #include "app_settings.h"
-#include "cell_rules.h"
 #include "compare_dialog.h"
 #include "error_box.h"
+#include "field_codec.h"
 #include "grid_view.h"
 #include "qt_platform.h"
 #include "recent_files.h"
@@ -155,13 +155,12 @@ std::string ListedName(const std::string& name) {
   return ec ? name : path.lexically_normal().string();
 }
 
-// The widest value an unsigned field can hold: its column must fit it.
+// The widest text the column's field shows, which the column must fit.
 std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
-  if (desc.Type != FieldType::Unsigned) return {};
-  return std::to_string(MaxUnsignedValue(desc.Length));
+  return CodecOrString(desc.Type).WidestText(desc.Length);
 }
 
 }  // namespace

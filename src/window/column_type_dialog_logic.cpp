@@ -55,9 +55,9 @@ bool ColumnTypeDialog::SizeTextChanged() {
   const std::uint16_t max = MaxFieldLength(type);
   // Without a chosen type there is no maximum; clamping to 0 would fight the rule above.
   if (max > 0 && SizeTextValue(SizeText) > max) SizeText = std::to_string(max);
-  // A float holds 4 or 8 bytes and nothing in between.
+  // A type of a few lengths (a float: 4 or 8 bytes) holds nothing in between.
   const FieldCodec* codec = CodecOf(type);
-  if (codec && codec->Kind() == FieldKind::Float) {
+  if (codec && !codec->LengthChoices().empty()) {
     const auto size = static_cast<std::uint16_t>(SizeTextValue(SizeText));
     SizeText = std::to_string(codec->AllowedLength(size));
   }

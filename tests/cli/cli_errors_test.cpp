@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli_support.h"
-#include "field_letters.h"
+#include "field_codec.h"
 #include "field_list.h"
 
 namespace recedit::testing {
@@ -197,13 +197,14 @@ TEST_F(CliTest, HelpAndVersionPrintAndSucceed) {
 
 TEST_F(CliTest, HelpListsEveryFieldLetterWithItsLengths) {
   const std::string help = Run({"--help"}).out;
-  for (const FieldLetter& k : FieldLetters()) {
-    const std::string letters = std::string(1, k.letter) + "N" + (k.bigEndian ? "be" : "");
+  for (const FieldCodec* k : Codecs()) {
+    const std::string letters = std::string(1, k->Letter()) + "N" + (k->BigEndian() ? "be" : "");
     const std::size_t at = help.find("  " + letters + " ");
     ASSERT_NE(at, std::string::npos) << letters << " is missing from\n" << help;
     const std::string line = help.substr(at, help.find('\n', at) - at);
-    EXPECT_NE(line.find(k.meaning), std::string::npos) << line;
-    EXPECT_NE(line.find(k.letter == 'f' ? "N 4 or 8" : "N from 1 to "), std::string::npos) << line;
+    EXPECT_NE(line.find(k->Meaning()), std::string::npos) << line;
+    EXPECT_NE(line.find(k->Letter() == 'f' ? "N 4 or 8" : "N from 1 to "), std::string::npos)
+        << line;
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli_option_table.h"
-#include "field_letters.h"
+#include "field_codec.h"
 #include "record_bytes.h"
 #include "temp_dir.h"
 
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompletionTest, LettersAreTheFieldTypesLetters) {
   Candidates letters;
-  for (const FieldLetter& k : FieldLetters()) letters.insert(std::string(1, k.letter));
+  for (const FieldCodec* k : Codecs()) letters.insert(std::string(1, k->Letter()));
   EXPECT_EQ(Complete("recedit-cli info --fields "), letters);
 }
 

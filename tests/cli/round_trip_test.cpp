@@ -35,8 +35,8 @@ RandomFile MakeRandomFile(std::mt19937_64& random, const HeaderItems& format, bo
   for (std::uint64_t r = 0; r < records; ++r) {
     for (std::size_t j = 0; j < fieldCount; ++j) {
       const auto& lf = layout.fields[j];
-      EncodeField(RandomCell(random, f.fields[j], withBreaks), lf.type, lf.length,
-                  reinterpret_cast<std::uint8_t*>(record.data() + lf.offset));
+      lf.Encode(RandomCell(random, f.fields[j], withBreaks),
+                reinterpret_cast<std::uint8_t*>(record.data() + lf.offset));
     }
     f.bytes += record;
   }

@@ -95,6 +95,25 @@ TEST(Document, AnEditIsOneTypingStepAndARevertedOneIsNone) {
   EXPECT_FALSE(doc.Modified());
 }
 
+// Typing goes through the one write path: in the sanitizer build the document's cells stop a
+// write that no change makes, so every test that types or undoes would fail on such a write.
+TEST(DocumentDeathTest, OnlyAChangeWritesTheCells) {
+  if (!kCheckedWrites) GTEST_SKIP() << "checked in the sanitizer build";
+  Document doc;
+  doc.WriteEditedCell(1, 1, "typed");
+  doc.CommitEditedCell();
+  doc.Undo();
+  EXPECT_EQ(doc.Cell(1, 1), "");
+  CellStore cells;
+  cells.GuardWrites();
+  {
+    const CellStore::WritePermit permit(cells);
+    cells.Set(1, 1, "allowed");
+  }
+  EXPECT_EQ(cells.Get(1, 1), "allowed");
+  EXPECT_DEATH(cells.Set(1, 1, "behind its back"), "written without a change");
+}
+
 TEST(Document, TheOldestStepsGoFirstAndAStepOverTheLimitCannotBeUndone) {
   Document doc;
   const std::string big(1000, 'x');

@@ -178,7 +178,7 @@ TEST(FieldWriting, TextsATypeDoesNotReadAreErrors) {
     try {
       (void)Encode(c.code, c.text, c.length);
       ADD_FAILURE() << c.text;
-    } catch (const EConvertError& e) {
+    } catch (const ValueRefused& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "block_file.h"
 #include "exception.h"
 #include "temp_dir.h"
 

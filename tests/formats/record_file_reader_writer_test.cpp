@@ -47,8 +47,8 @@ TEST_F(RecordFileReaderWriterTest, WritesWhatTheEditorsReaderReadsBack) {
     RecordFileWriter writer(Path("f.bin"), EveryItem(), fields);
     for (int i = 0; i < 3; ++i) {
       std::uint8_t* record = writer.NextRecord();
-      EncodeField("ab", FieldType::Asciiz, 3, record);
-      EncodeField(std::to_string(i), FieldType::Unsigned, 2, record + 3);
+      CodecOrString(FieldType::Asciiz).Encode("ab", 3, record);
+      CodecOrString(FieldType::Unsigned).Encode(std::to_string(i), 2, record + 3);
     }
     writer.Finish();
   }

@@ -29,7 +29,7 @@ TEST(RecordHeaderTest, HeaderLengthCountsNeitherIdNorVersion) {
   EXPECT_EQ(bytes.substr(3, 2), FileBytes().U16(18).data);  // 2 + 2 + 12 + 2
 }
 
-// Field encodings, each written with EncodeField and read back with DecodeField.
+// Field encodings, each written and read back by its codec.
 struct FieldCase {
   FieldDesc desc;
   std::string text;
@@ -42,12 +42,14 @@ class FieldCodingTest : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(FieldCodingTest, EncodesAndDecodes) {
   const FieldCase& c = GetParam();
   std::string out(c.desc.Length, '?');
-  EncodeField(c.text, c.desc.Type, c.desc.Length, reinterpret_cast<std::uint8_t*>(out.data()));
+  CodecOrString(c.desc.Type)
+      .Encode(c.text, c.desc.Length, reinterpret_cast<std::uint8_t*>(out.data()));
   EXPECT_EQ(out, c.bytes);
   char scratch[kDecodeScratch];
-  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.desc.Type,
-                        c.desc.Length, scratch),
-            c.readBack);
+  EXPECT_EQ(
+      CodecOrString(c.desc.Type)
+          .Decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.desc.Length, scratch),
+      c.readBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldCodingTest, StringFieldEndsAtItsFirstZeroByte) {
   const std::string bytes = "A\0BC"s;
   char scratch[kDecodeScratch];
-  EXPECT_EQ(DecodeField(reinterpret_cast<const std::uint8_t*>(bytes.data()), FieldType::Asciiz, 4,
-                        scratch),
+  EXPECT_EQ(CodecOrString(FieldType::Asciiz)
+                .Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), 4, scratch),
             "A");
 }
 
@@ -82,7 +84,7 @@ TEST(UnsignedCellValue, GivesWhatParseCellValueGives) {
     EXPECT_EQ(UnsignedCellValue(text), ParseCellValue(text)) << text;
   }
   for (const char* text : {"", "12a", "18446744073709551616", "1 ", "99999999999999999999"}) {
-    EXPECT_THROW((void)UnsignedCellValue(text), EConvertError) << text;
+    EXPECT_THROW((void)UnsignedCellValue(text), ValueRefused) << text;
   }
 }
 

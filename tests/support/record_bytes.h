@@ -65,8 +65,7 @@ inline std::string EncodedRecords(const std::vector<FieldDesc>& fields,
     std::string record(layout.recordSize, '\0');
     for (std::size_t j = 0; j < fields.size(); ++j) {
       const auto& f = layout.fields[j];
-      EncodeField(row[j], f.type, f.length,
-                  reinterpret_cast<std::uint8_t*>(record.data()) + f.offset);
+      f.Encode(row[j], reinterpret_cast<std::uint8_t*>(record.data()) + f.offset);
     }
     bytes += record;
   }

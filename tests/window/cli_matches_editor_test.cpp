@@ -57,8 +57,8 @@ class CliMatchesEditorTest : public RecordFileTest, public ::testing::WithParamI
     for (std::uint64_t r = 0; r < records; ++r) {
       for (std::size_t j = 0; j < kFields.size(); ++j) {
         const auto& f = layout.fields[j];
-        EncodeField(RandomText(random, kFields[j]), f.type, f.length,
-                    reinterpret_cast<std::uint8_t*>(record.data() + f.offset));
+        f.Encode(RandomText(random, kFields[j]),
+                 reinterpret_cast<std::uint8_t*>(record.data() + f.offset));
       }
       bytes.data += record;
     }
