@@ -20,8 +20,7 @@ std::vector<std::vector<std::string>> PreviewOf(const FileSample& sample,
        at += layout.recordSize) {
     std::vector<std::string>& row = rows.emplace_back();
     for (const RecordLayout::Field& f : layout.fields) {
-      row.emplace_back(
-          DecodeField(sample.start.data() + at + f.offset, f.type, f.length, scratch.data()));
+      row.emplace_back(f.Decode(sample.start.data() + at + f.offset, scratch.data()));
     }
   }
   return rows;
