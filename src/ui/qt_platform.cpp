@@ -151,9 +151,8 @@ std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
 std::optional<std::size_t> QtPlatform::ChooseGuessedLayout(
     const std::string& path, const std::vector<GuessChoice>& choices) {
   std::optional<std::size_t> answer;
-  OnGuiThread([&] {
-    AsideOfProgress([&] { answer = RunGuessLayoutDialog(window_, path, choices); });
-  });
+  OnGuiThread(
+      [&] { AsideOfProgress([&] { answer = RunGuessLayoutDialog(window_, path, choices); }); });
   return answer;
 }
 

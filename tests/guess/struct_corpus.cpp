@@ -55,7 +55,8 @@ Member RandomMember(std::mt19937& rng, std::size_t n) {
     case 11:
       return {"uint32_t " + f, r + " = 1546300800u + rnd() % 189388800u", GuessedKind::Time};
     case 12:
-      return {"int64_t " + f, r + " = 1546300800 + (int64_t)(rnd() % 189388800u)", GuessedKind::Time};
+      return {"int64_t " + f, r + " = 1546300800 + (int64_t)(rnd() % 189388800u)",
+              GuessedKind::Time};
     case 13:
       return {"uint32_t " + f, r + " = __builtin_bswap32(rnd() % 100000)", GuessedKind::Integer};
     case 14:
