@@ -22,7 +22,7 @@ _recedit_cli()
     local cur prev words cword
     _init_completion || return
 
-    local commands="info export import diff stats sort layout sql"
+    local commands="info export import diff stats sort layout sql guess"
     local layout="--fields --layout --ebcdic --codepage --struct --target --big-endian -I -D"
     local header="--settings --id --file-version --header-length --field-table --record-count"
     local encoding="--encoding"
@@ -66,8 +66,13 @@ _recedit_cli()
             COMPREPLY=($(compgen -W "037 1047 500" -- "$cur"))
             return
             ;;
-        --key | --column | --id | --file-version | --struct | --c | --copybook | -D)
+        --key | --column | --id | --file-version | --struct | --c | --copybook | -D | --length | \
+            --candidates)
             return
+            ;;
+        --header)
+            # guess --header N takes a number; export's and import's --header takes nothing.
+            [[ $command == guess ]] && return
             ;;
     esac
 
@@ -82,6 +87,7 @@ _recedit_cli()
             sort) options="--output --column --descending $layout $header" ;;
             layout) options="--c --copybook --ebcdic --codepage --struct --target --big-endian -I -D" ;;
             sql) options="--output --csv $layout $header" ;;
+            guess) options="--length --header --candidates" ;;
             *) options="--version" ;;
         esac
         COMPREPLY=($(compgen -W "--help $options" -- "$cur"))

@@ -34,5 +34,7 @@ int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io);
 int RunLayout(const CliOptions& options, CliIo& io);
 // Takes the whole command line: its tables have options of their own (ParseSqlCommandLine).
 int RunSql(const std::vector<std::string>& args, CliIo& io);
+// Exits 1 for a file that shows no records.
+int RunGuess(const CliOptions& options, CliIo& io);
 
 }  // namespace recedit::cli

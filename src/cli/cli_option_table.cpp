@@ -11,6 +11,7 @@ constexpr CommandSet kStats = CommandBit(Command::Stats);
 constexpr CommandSet kSort = CommandBit(Command::Sort);
 constexpr CommandSet kLayout = CommandBit(Command::Layout);
 constexpr CommandSet kSql = CommandBit(Command::Sql);
+constexpr CommandSet kGuess = CommandBit(Command::Guess);
 // The commands that read or write record files.
 constexpr CommandSet kRecords = kInfo | kExport | kImport | kDiff | kStats | kSort | kSql;
 
@@ -36,6 +37,12 @@ constexpr OptionSpec kOptions[] = {
     {"--column", "", "N", OptionGroup::Command, kStats | kSort,
      "the field to count or to sort by, from 1"},
     {"--descending", "", "", OptionGroup::Command, kSort, "the largest first"},
+    {"--length", "", "N", OptionGroup::Command, kGuess,
+     "the record length in bytes: only the header and the fields are guessed"},
+    {"--header", "", "N", OptionGroup::Command, kGuess,
+     "the bytes before the first record: only the record length and the fields are guessed"},
+    {"--candidates", "", "K", OptionGroup::Command, kGuess,
+     "list the K best record lengths in the comments (default 2)"},
     {"--c", "", "NAME", OptionGroup::Command, kLayout,
      "a C header with a packed struct NAME, instead of a layout file"},
     {"--copybook", "", "NAME", OptionGroup::Command, kLayout,
@@ -132,6 +139,13 @@ constexpr CommandSpec kCommands[] = {
      "SQLite's message and the query, and exits 1.",
      "recedit-cli sql \"SELECT name, sum(price) FROM items GROUP BY name\" items=items.bin "
      "--layout items.layout"},
+    {Command::Guess, "guess", "FILE", "a layout guessed from the bytes of a file",
+     "Reads a sample of FILE (its start and a few thousand records spread over it, never the "
+     "whole file) and prints a layout file for it: the record length, the header and the "
+     "fields, with comments saying how sure the guess is and why. The other commands take the "
+     "layout file as it stands. A file that shows no records (random bytes, text) gives 'no "
+     "record structure found' and exit code 1.",
+     "recedit-cli guess dump.bin > dump.layout"},
 };
 
 }  // namespace
@@ -139,11 +153,14 @@ constexpr CommandSpec kCommands[] = {
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 std::span<const CommandSpec> CommandTable() { return kCommands; }
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionSpec* FindOption(std::string_view name, std::optional<Command> command) {
+  const OptionSpec* found = nullptr;
   for (const OptionSpec& o : kOptions) {
-    if (o.name == name || (!o.shortName.empty() && o.shortName == name)) return &o;
+    if (o.name != name && (o.shortName.empty() || o.shortName != name)) continue;
+    if (command && (o.commands & CommandBit(*command)) != 0) return &o;
+    if (!found) found = &o;
   }
-  return nullptr;
+  return found;
 }
 
 const CommandSpec* FindCommand(std::string_view name) {

@@ -6,7 +6,7 @@
 
 namespace recedit::cli {
 
-enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout, Sql };
+enum class Command { Help, Version, Info, Export, Import, Diff, Stats, Sort, Layout, Sql, Guess };
 
 // A set of commands, one bit per Command.
 using CommandSet = unsigned;
@@ -39,8 +39,10 @@ struct CommandSpec {
 [[nodiscard]] std::span<const OptionSpec> OptionTable();
 [[nodiscard]] std::span<const CommandSpec> CommandTable();
 
-// The option named "--fields" or "-o"; nullptr for any other name.
-[[nodiscard]] const OptionSpec* FindOption(std::string_view name);
+// The option named "--fields" or "-o"; nullptr for any other name. Where commands give one name
+// options of their own (--header), the one that command takes.
+[[nodiscard]] const OptionSpec* FindOption(std::string_view name,
+                                           std::optional<Command> command = std::nullopt);
 // The command named "export"; nullptr for any other name.
 [[nodiscard]] const CommandSpec* FindCommand(std::string_view name);
 [[nodiscard]] const CommandSpec& SpecOf(Command command);

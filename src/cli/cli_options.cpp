@@ -56,7 +56,8 @@ std::size_t ParseKey(const std::string& text) {
 }
 
 // The option an argument names: "--fields=u1" names --fields. nullptr for a file name.
-const OptionSpec* OptionOf(const std::string& arg, std::optional<std::string>* attached) {
+const OptionSpec* OptionOf(const std::string& arg, std::optional<std::string>* attached,
+                           std::optional<Command> command) {
   if (arg.size() < 2 || arg[0] != '-') return nullptr;
   std::string name = arg;
   if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
@@ -67,7 +68,7 @@ const OptionSpec* OptionOf(const std::string& arg, std::optional<std::string>* a
     if (attached) *attached = name.substr(2);
     name.resize(2);
   }
-  const OptionSpec* spec = FindOption(name);
+  const OptionSpec* spec = FindOption(name, command);
   if (!spec) throw UsageError("unknown option '" + name + "'" + kTryHelp);
   return spec;
 }
@@ -117,12 +118,14 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     return o;
   }
 
+  // The command decides which of two options of one name is meant (guess --header N).
+  const std::optional<Command> named = o.helpFor;
   std::vector<std::string> positional;
   std::vector<const OptionSpec*> given;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::optional<std::string> attached;
-    const OptionSpec* spec = options ? OptionOf(args[i], &attached) : nullptr;
+    const OptionSpec* spec = options ? OptionOf(args[i], &attached, named) : nullptr;
     if (!spec) {
       positional.push_back(args[i]);
       continue;
@@ -181,8 +184,14 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.cHeader.target = value();
     } else if (name == "--big-endian") {
       o.cHeader.bigEndian = true;
+    } else if (name == "--header" && !spec->value.empty()) {
+      o.header = value();
     } else if (name == "--header") {
       o.headerLine = true;
+    } else if (name == "--length") {
+      o.length = value();
+    } else if (name == "--candidates") {
+      o.candidates = value();
     } else if (name == "--c") {
       o.cStruct = value();
     } else if (name == "--copybook") {

@@ -32,9 +32,12 @@ struct CliOptions {
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
   std::optional<HeaderItems> items;
-  std::optional<std::string> column;  // --column N (stats, sort), N from 1
-  bool descending = false;            // --descending (sort)
-  std::vector<std::string> warnings;  // what the command line does that is deprecated
+  std::optional<std::string> column;      // --column N (stats, sort), N from 1
+  bool descending = false;                // --descending (sort)
+  std::optional<std::string> length;      // guess --length N
+  std::optional<std::string> header;      // guess --header N
+  std::optional<std::string> candidates;  // guess --candidates K
+  std::vector<std::string> warnings;      // what the command line does that is deprecated
 };
 
 // Reads the arguments after the program's name. Throws UsageError with a one-line message.

@@ -28,6 +28,8 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
         return RunLayout(options, io);
       case Command::Sql:
         return RunSql(args, io);
+      case Command::Guess:
+        return RunGuess(options, io);
       default:
         break;
     }

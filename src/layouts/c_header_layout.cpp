@@ -1,5 +1,4 @@
 #include "c_header_layout.h"
-#include "c_header_module.h"
 
 #include <clang-c/Index.h>
 
@@ -11,6 +10,7 @@
 
 #include "block_file.h"
 #include "c_header_includes.h"
+#include "c_header_module.h"
 #include "c_header_search.h"
 #include "exception.h"
 #include "field_desc.h"
@@ -630,9 +630,9 @@ RecordLayoutSpec LayoutOfStruct(const std::string& path, const CHeaderOptions& o
 
 // The module's entry points, found by name (CHeaderModule). They throw as the functions of
 // c_header_layout.h do.
-extern "C" RECEDIT_MODULE_ENTRY void recedit_c_header_structs(const std::string& path,
-                                                              const recedit::CHeaderOptions& options,
-                                                              std::vector<std::string>& names) {
+extern "C" RECEDIT_MODULE_ENTRY void recedit_c_header_structs(
+    const std::string& path, const recedit::CHeaderOptions& options,
+    std::vector<std::string>& names) {
   names = recedit::StructsOfHeader(path, options);
 }
 

@@ -47,8 +47,8 @@ CHeaderModule Load() {
       continue;
     }
     CHeaderModule module;
-    module.structs = reinterpret_cast<CHeaderModule::StructsEntry>(
-        ::dlsym(handle, "recedit_c_header_structs"));
+    module.structs =
+        reinterpret_cast<CHeaderModule::StructsEntry>(::dlsym(handle, "recedit_c_header_structs"));
     module.layout =
         reinterpret_cast<CHeaderModule::LayoutEntry>(::dlsym(handle, "recedit_c_header_layout"));
     if (module.structs && module.layout) return module;

@@ -12,8 +12,8 @@ namespace recedit {
 
 // The C header reader, in a module of its own: libclang and LLVM under it take half a second and
 // some 60 MB to load, which only a process that reads a C header should pay. Loaded on first use,
-// from beside the program (the build tree) or from LIBDIR/recedit/c_header (installed). Throws Exception
-// when it cannot be loaded.
+// from beside the program (the build tree) or from LIBDIR/recedit/c_header (installed). Throws
+// Exception when it cannot be loaded.
 class CHeaderModule {
  public:
   [[nodiscard]] static const CHeaderModule& Get();

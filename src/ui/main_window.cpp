@@ -93,7 +93,11 @@ std::vector<MenuDef> MenuTable() {
         {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }},
         {"LoadLayout1", "&Load layout...", Key(Qt::CTRL | Qt::Key_L),
          [](TForm1& w) { w.core().layouts.LoadChosen(); }},
-        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().layouts.SaveChosen(); }}}},
+        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().layouts.SaveChosen(); }},
+        {"GuessLayout1",
+         "&Guess layout...",
+         {},
+         [](TForm1& w) { w.core().guesses.GuessChosen(); }}}},
       {"Constructor1",
        "&Column",
        &MenuState::ColumnMenuOpening,
@@ -208,8 +212,9 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
     const auto& layout = core_->layouts.applied;
     RememberLayoutOfRecentFile(
         ListedName(name),
-        layout ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
-               : std::nullopt);
+        layout && !layout->path.empty()
+            ? std::optional(RememberedLayout{ListedName(layout->path), layout->options})
+            : std::nullopt);
   };
   RunGuarded(this, [this] { core_->Start(); });
   grid_->setFocus();

@@ -16,6 +16,7 @@
 
 #include "c_header_options_dialog.h"
 #include "grid_view.h"
+#include "guess_layout_dialog.h"
 #include "text_codec.h"
 
 namespace recedit {
@@ -145,6 +146,14 @@ std::optional<std::string> QtPlatform::RunFileDialog(FileDialogKind kind,
     });
   });
   return chosen;
+}
+
+std::optional<std::size_t> QtPlatform::ChooseGuessedLayout(
+    const std::string& path, const std::vector<GuessChoice>& choices) {
+  std::optional<std::size_t> answer;
+  OnGuiThread(
+      [&] { AsideOfProgress([&] { answer = RunGuessLayoutDialog(window_, path, choices); }); });
+  return answer;
 }
 
 std::optional<std::size_t> QtPlatform::ChooseItem(const std::string& title,

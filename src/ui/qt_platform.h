@@ -40,6 +40,8 @@ class QtPlatform : public Platform {
   // replaces one. Names are file-system bytes.
   [[nodiscard]] std::optional<std::string> RunFileDialog(FileDialogKind kind,
                                                          const std::string& fileName) override;
+  [[nodiscard]] std::optional<std::size_t> ChooseGuessedLayout(
+      const std::string& path, const std::vector<GuessChoice>& choices) override;
   [[nodiscard]] std::optional<std::size_t> ChooseItem(
       const std::string& title, const std::string& label,
       const std::vector<std::string>& items) override;

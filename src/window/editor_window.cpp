@@ -20,6 +20,7 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
       search(context),
       layouts(context),
       files(context, settings, layouts),
+      guesses(context, layouts, files),
       compare(context, settings, layouts),
       dataView(context),
       menus(document, grid, clipboard),

@@ -14,6 +14,7 @@
 #include "grid_key_commands.h"
 #include "grid_model.h"
 #include "grid_row_column_commands.h"
+#include "guess_commands.h"
 #include "history_commands.h"
 #include "layout_commands.h"
 #include "menu_state.h"
@@ -50,6 +51,7 @@ class EditorWindow {
   SearchCommands search;
   LayoutCommands layouts;
   FileCommands files;
+  GuessCommands guesses;
   ComparisonCommands compare;
   DataViewCommands dataView;
   MenuState menus;

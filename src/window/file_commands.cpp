@@ -82,6 +82,12 @@ bool FileCommands::OpenWithLayout(const std::string& path, const std::string& la
   return true;
 }
 
+bool FileCommands::ReadAgainWith(const std::string& path, AppliedLayout layout) {
+  if (ConfirmSave() == Answer::Cancel) return false;
+  Read(path, std::move(layout));
+  return true;
+}
+
 void FileCommands::OpenCommandLineFile(const std::string& arg,
                                        std::optional<AppliedLayout> layout) {
   if (ConfirmSave() == Answer::Cancel) return;
@@ -164,9 +170,8 @@ bool FileCommands::ConfirmReplacingChangedFile(const std::string& path) {
   // A file that is gone is not replaced: the save writes it anew.
   const std::optional<FileIdentity> now = IdentityOf(path);
   if (!now || now == fileIdentity_) return true;
-  return platform_.Ask(
-             "The file was changed by another program since it was opened. Replace it?",
-             QuestionButtons::YesNo) == Answer::Yes;
+  return platform_.Ask("The file was changed by another program since it was opened. Replace it?",
+                       QuestionButtons::YesNo) == Answer::Yes;
 }
 
 void FileCommands::ReportReadFailure() {

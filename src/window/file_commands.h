@@ -39,6 +39,9 @@ class FileCommands : private WindowCommand {
   // cancelled, or the layout could not be read (the user was told why).
   bool OpenWithLayout(const std::string& path, const std::string& layoutPath,
                       const CHeaderOptions& options);
+  // Reads path anew with layout, as OpenWithLayout reads it, the save question first. False when
+  // that question was cancelled.
+  bool ReadAgainWith(const std::string& path, AppliedLayout layout);
   // The file named on the command line, expanded to a full path with ".bin" when its name has
   // no extension, read with layout when there is one.
   void OpenCommandLineFile(const std::string& arg, std::optional<AppliedLayout> layout);

@@ -129,6 +129,8 @@ void LayoutCommands::SaveChosen() {
       applied ? applied->spec.headerBytes : document_.LeadingBytes().size();
   try {
     WriteLayoutFile(*answer, {header, document_.Fields()});
+    // A guessed layout is now that file's, which a recent file can reopen with.
+    if (applied && applied->path.empty()) applied->path = *answer;
     status_.ShowMessage("Layout is saved");
   } catch (const Exception& e) {
     ShowNotice(platform_, e.what(), NoticeKind::Error);

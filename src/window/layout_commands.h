@@ -10,7 +10,8 @@
 
 namespace recedit {
 
-// A layout read from a layout file or a C header, with the options it was read with.
+// A layout read from a layout file or a C header, with the options it was read with; a guessed
+// layout has no path until Save layout writes it.
 struct AppliedLayout {
   std::string path;
   CHeaderOptions options;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exception.h"
+#include "guess_proposal.h"
 #include "progress.h"
 #include "questions.h"
 
@@ -53,6 +54,11 @@ class Platform {
   // Runs the open or save dialog starting from fileName; nullopt when the user cancels.
   [[nodiscard]] virtual std::optional<std::string> RunFileDialog(FileDialogKind kind,
                                                                  const std::string& fileName) = 0;
+
+  // The Guess layout dialog for the file at path: the layouts proposed, each with a preview of
+  // the first records; the index of the one chosen, nullopt when the user cancels.
+  [[nodiscard]] virtual std::optional<std::size_t> ChooseGuessedLayout(
+      const std::string& path, const std::vector<GuessChoice>& choices) = 0;
 
   // A modal list of items titled title, label above it; the index of the one chosen, nullopt when
   // the user cancels.

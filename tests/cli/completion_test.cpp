@@ -76,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     PartialLines, CompletionCaseTest,
     ::testing::Values(
         CompletionCase{"ACommand", "recedit-cli ex", {"export"}},
-        CompletionCase{"EveryCommand",
-                       "recedit-cli ",
-                       {"info", "export", "import", "diff", "stats", "sort", "layout", "sql"}},
+        CompletionCase{
+            "EveryCommand",
+            "recedit-cli ",
+            {"info", "export", "import", "diff", "stats", "sort", "layout", "sql", "guess"}},
+        CompletionCase{"AGuessOption", "recedit-cli guess dump.bin --ca", {"--candidates"}},
         CompletionCase{"OptionsBeforeACommand", "recedit-cli --", {"--help", "--version"}},
         CompletionCase{
             "AnOptionOfTheCommand", "recedit-cli sort data.bin --desc", {"--descending"}},

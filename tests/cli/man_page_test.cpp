@@ -66,15 +66,19 @@ TEST(ManPageTest, HasEveryCommandWithItsExampleAndTheExitCodes) {
   EXPECT_NE(page.find(".SH EXIT STATUS"), std::string::npos);
 }
 
-// Each command's help has its usage, every option it takes and its example.
+// Each command's help has its usage, every option it takes and its example. Commands may give
+// one name options of their own (--header).
 TEST(CommandHelpTest, ListsTheCommandsOptionsAndAnExample) {
   for (const cli::CommandSpec& c : cli::CommandTable()) {
     const std::string help = cli::CommandHelpText(c.command);
     EXPECT_EQ(help.rfind("Usage: recedit-cli " + std::string(c.name) + " ", 0), 0u) << help;
     EXPECT_NE(help.find("Example:\n  " + std::string(c.example) + "\n"), std::string::npos);
     for (const cli::OptionSpec& o : cli::OptionTable()) {
-      EXPECT_EQ(HasOption(help, o.name), (o.commands & cli::CommandBit(c.command)) != 0)
-          << c.name << " " << o.name;
+      bool takes = false;
+      for (const cli::OptionSpec& same : cli::OptionTable()) {
+        takes = takes || (same.name == o.name && (same.commands & cli::CommandBit(c.command)));
+      }
+      EXPECT_EQ(HasOption(help, o.name), takes) << c.name << " " << o.name;
     }
   }
 }

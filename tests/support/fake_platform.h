@@ -46,6 +46,9 @@ class FakePlatform : public Platform {
   // Lists to choose from: the answers (an index, or nullopt to cancel), and each list's label.
   std::deque<std::optional<std::size_t>> choiceAnswers;
   std::vector<std::string> choicesShown;
+  // The Guess layout dialog: the answers (an index, or nullopt to cancel), and what it showed.
+  std::deque<std::optional<std::size_t>> guessAnswers;
+  std::vector<std::vector<GuessChoice>> guessesShown;
 
   // The C header options dialog: the answers (nullopt cancels), and the starts it was shown with.
   std::deque<std::optional<CHeaderOptionTexts>> cHeaderOptionAnswers;
@@ -97,6 +100,17 @@ class FakePlatform : public Platform {
     if (fileDialogAnswers.empty()) return std::nullopt;
     auto a = fileDialogAnswers.front();
     fileDialogAnswers.pop_front();
+    return a;
+  }
+  std::optional<std::size_t> ChooseGuessedLayout(const std::string&,
+                                                 const std::vector<GuessChoice>& choices) override {
+    guessesShown.push_back(choices);
+    if (guessAnswers.empty()) {
+      ++unansweredQuestions;
+      return std::nullopt;
+    }
+    const auto a = guessAnswers.front();
+    guessAnswers.pop_front();
     return a;
   }
   std::optional<std::size_t> ChooseItem(const std::string&, const std::string& label,

@@ -26,6 +26,7 @@ class FormTest : public ::testing::Test {
     EXPECT_EQ(platform.unansweredQuestions, 0) << "a question without a scripted answer";
     EXPECT_TRUE(platform.answers.empty()) << "scripted answers left unused";
     EXPECT_TRUE(platform.choiceAnswers.empty()) << "scripted choices left unused";
+    EXPECT_TRUE(platform.guessAnswers.empty()) << "scripted guess choices left unused";
     EXPECT_TRUE(platform.fileDialogAnswers.empty()) << "scripted file dialogs left unused";
   }
 
