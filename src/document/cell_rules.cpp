@@ -124,7 +124,7 @@ bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool s
 }
 
 std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
-  const FieldCodec* codec = CodecOf(desc.Type);
+  const FieldCodec* codec = CodecOf(desc);
   if (!codec) return std::string(text);
   std::string_view value = text;
   // A text typing could give loses no more than an unfinished exponent, sign or word here.
@@ -138,7 +138,7 @@ std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
 }
 
 std::optional<std::string> AcceptedCellText(const FieldDesc& desc, std::string_view text) {
-  const FieldCodec* codec = CodecOf(desc.Type);
+  const FieldCodec* codec = CodecOf(desc);
   if (!codec) return std::string(text);
   if (!codec->PrefixAllowed(text, desc.Length) || !codec->IsValue(text, desc.Length)) {
     return std::nullopt;

@@ -36,7 +36,7 @@ Int128 SignedValue(const IntegerValue& value) {
 
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
-  const FieldCodec* type = CodecOf(field->Type);
+  const FieldCodec* type = CodecOf(*field);
   return !type || type->ZeroEndsText();
 }
 

@@ -28,7 +28,7 @@ constexpr std::array kKindNames = {
 };
 
 // Digits a fixed-point or time text may have after its point, at most.
-constexpr unsigned kMaxScale = 19;
+constexpr unsigned kMaxScaleDigits = 19;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -372,6 +372,11 @@ bool IsMarkedPrefix(std::string_view text) {
 
 }  // namespace
 
+bool IsDisplayFormatName(std::string_view word) {
+  return std::any_of(kKindNames.begin(), kKindNames.end(),
+                     [&](const KindName& k) { return word == k.name; });
+}
+
 DisplayFormat ParseDisplayFormat(std::span<const std::string_view> words) {
   DisplayFormat format;
   if (words.empty()) return format;
@@ -390,9 +395,9 @@ DisplayFormat ParseDisplayFormat(std::span<const std::string_view> words) {
     const std::string_view word = rest.empty() ? std::string_view{} : rest[0];
     const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), digits);
     if (rest.size() != 1 || ec != std::errc{} || ptr != word.data() + word.size() || digits < 1 ||
-        digits > kMaxScale) {
+        digits > kMaxScaleDigits) {
       throw Exception("\"scale\" takes one number of digits after the point, 1 to " +
-                      std::to_string(kMaxScale));
+                      std::to_string(kMaxScaleDigits));
     }
     format.scale = static_cast<std::uint8_t>(digits);
     return format;

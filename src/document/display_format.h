@@ -47,6 +47,8 @@ struct IntegerShape {
   bool isSigned;
 };
 
+// True for the first word of a format: "hex", "time", "scale", ...
+[[nodiscard]] bool IsDisplayFormatName(std::string_view word);
 // Reads the words of a format after a field's type: "hex", "scale 2", "enum off=0 on=1", ...
 // Throws Exception saying what is wrong.
 [[nodiscard]] DisplayFormat ParseDisplayFormat(std::span<const std::string_view> words);

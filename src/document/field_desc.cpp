@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "field_codec.h"
+#include "formatted_codec.h"
 
 namespace recedit {
 
@@ -11,12 +12,20 @@ std::string TypeName(FieldType type) {
   return codec ? codec->Name() : std::string();
 }
 
+bool FieldDesc::operator==(const FieldDesc& other) const {
+  const auto formatOf = [](const FieldDesc& d) {
+    return d.Format ? d.Format->Format() : DisplayFormat{};
+  };
+  return Length == other.Length && Type == other.Type && Name == other.Name &&
+         formatOf(*this) == formatOf(other);
+}
+
 bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameShape);
 }
 
 const char* DefaultCellText(const FieldDesc& field) {
-  const FieldCodec* codec = CodecOf(field.Type);
+  const FieldCodec* codec = CodecOf(field);
   return codec ? codec->DefaultText() : "";
 }
 

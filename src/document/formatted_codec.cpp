@@ -8,15 +8,24 @@ namespace recedit {
 
 namespace {
 
-FieldTypeRow RowOf(const FieldCodec& c) {
-  return {c.Type(),      c.Name(),        c.Kind(),     c.IsSigned(), c.BigEndian(), c.MinLength(),
-          c.MaxLength(), c.DefaultText(), c.Original(), c.Letter(),   c.Meaning(),   c.ValueWord()};
+FieldTypeRow RowOf(const FieldCodec& c, const std::string& defaultText) {
+  return {c.Type(),      c.Name(),      c.Kind(),      c.IsSigned(),
+          c.BigEndian(), c.MinLength(), c.MaxLength(), defaultText.c_str(),
+          c.Original(),  c.Letter(),    c.Meaning(),   c.ValueWord()};
+}
+
+std::string ShownOfZero(const DisplayFormat& format, bool isSigned) {
+  std::vector<char> scratch(DisplayRoom(format));
+  return std::string(ShowInteger(format, {8, isSigned}, {}, scratch.data()));
 }
 
 }  // namespace
 
 FormattedCodec::FormattedCodec(const FieldCodec& integers, DisplayFormat format)
-    : FieldCodec(RowOf(integers)), integers_(integers), format_(std::move(format)) {}
+    : ShownZero{ShownOfZero(format, integers.IsSigned())},
+      FieldCodec(RowOf(integers, ShownZero::text)),
+      integers_(integers),
+      format_(std::move(format)) {}
 
 std::size_t FormattedCodec::DecodeRoom(std::uint16_t) const { return DisplayRoom(format_); }
 
@@ -86,10 +95,9 @@ bool FormattedCodec::ReadValueText(std::string& text) const {
   return true;
 }
 
-std::shared_ptr<const FieldCodec> FormattedCodecOf(FieldType type, std::uint16_t length,
-                                                   const DisplayFormat& format) {
-  // The shared codecs of the types live as long as the program.
-  if (format.Plain()) return {std::shared_ptr<void>(), &CodecOrString(type)};
+std::shared_ptr<const FormattedCodec> FormattedCodecOf(FieldType type, std::uint16_t length,
+                                                       const DisplayFormat& format) {
+  if (format.Plain()) return nullptr;
   const FieldCodec* codec = CodecOf(type);
   if (codec == nullptr || codec->Kind() != FieldKind::Integer) {
     throw Exception("a display format needs an integer field");
@@ -98,6 +106,33 @@ std::shared_ptr<const FieldCodec> FormattedCodecOf(FieldType type, std::uint16_t
     throw Exception(misfit);
   }
   return std::make_shared<const FormattedCodec>(*codec, format);
+}
+
+}  // namespace recedit
+
+namespace recedit {
+
+void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words) {
+  field.Format = FormattedCodecOf(field.Type, field.Length, ParseDisplayFormat(words));
+}
+
+std::string DisplayFormatText(const FieldDesc& field) {
+  return field.Format ? DisplayFormatText(field.Format->Format()) : std::string();
+}
+
+const FieldCodec* CodecOf(const FieldDesc& field) {
+  // A format set for another type or length (the column changed since) shows nothing.
+  const FormattedCodec* format = field.Format.get();
+  if (format && format->Type() == field.Type &&
+      FormatMisfit(format->Format(), field.Length).empty()) {
+    return format;
+  }
+  return CodecOf(field.Type);
+}
+
+const FieldCodec& CodecOrString(const FieldDesc& field) {
+  const FieldCodec* codec = CodecOf(field);
+  return codec ? *codec : CodecOrString(field.Type);
 }
 
 }  // namespace recedit

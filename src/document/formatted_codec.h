@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "display_format.h"
 #include "field_codec.h"
@@ -9,7 +12,12 @@ namespace recedit {
 
 // An integer field shown through a display format: its texts are the format's, its bytes and the
 // number beneath (sort, statistics) are the integer codec's.
-class FormattedCodec final : public FieldCodec {
+// The text of zero in a format, which must live before the codec's row points at it.
+struct ShownZero {
+  std::string text;
+};
+
+class FormattedCodec final : private ShownZero, public FieldCodec {
  public:
   FormattedCodec(const FieldCodec& integers, DisplayFormat format);
 
@@ -51,10 +59,14 @@ class FormattedCodec final : public FieldCodec {
   DisplayFormat format_;
 };
 
-// The codec of an integer type shown in format; the type's own codec for the decimal default.
-// Throws Exception when the type or length cannot have the format.
-[[nodiscard]] std::shared_ptr<const FieldCodec> FormattedCodecOf(FieldType type,
-                                                                 std::uint16_t length,
-                                                                 const DisplayFormat& format);
+// The codec of an integer type shown in format; null for the decimal default. Throws Exception
+// when the type or length cannot have the format.
+[[nodiscard]] std::shared_ptr<const FormattedCodec> FormattedCodecOf(FieldType type,
+                                                                     std::uint16_t length,
+                                                                     const DisplayFormat& format);
+// field with format, which ParseDisplayFormat reads from words. Throws Exception.
+void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words);
+// The words of field's display format; empty for none.
+[[nodiscard]] std::string DisplayFormatText(const FieldDesc& field);
 
 }  // namespace recedit
