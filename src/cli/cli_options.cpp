@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "c_header_arguments.h"
-#include "exception.h"
 #include "cli_option_table.h"
+#include "exception.h"
 #include "field_list.h"
 #include "usage_error.h"
 
@@ -170,6 +170,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.cHeader.bigEndian = true;
     } else if (name == "--header") {
       o.headerLine = true;
+    } else if (name == "--raw") {
+      o.raw = true;
     } else if (name == "--c") {
       o.cStruct = value();
     } else if (name == "--settings") {

@@ -88,11 +88,17 @@ std::string FormattedCodec::Shown(IntegerValue value, std::uint16_t length) cons
   return std::string(ShowInteger(format_, ShapeOf(length), value, scratch.data()));
 }
 
-bool FormattedCodec::ReadValueText(std::string& text) const {
-  const auto value = ReadShown(format_, ShapeOf(8), text);
-  if (!value) return false;
-  text = Shown(*value, 8);
-  return true;
+bool FormattedCodec::HoldsAsItStands(std::string_view text, std::uint16_t length) const {
+  const auto value = ReadShown(format_, ShapeOf(length), text);
+  return value && IntegerFits(*value, length, IsSigned());
+}
+
+bool FormattedCodec::ConvertFrom(std::string& out, std::string_view source,
+                                 const FieldCodec&) const {
+  // Without a length, hex digits read as the widest field's.
+  const auto value = ReadShown(format_, ShapeOf(8), source);
+  out = Shown(value.value_or(IntegerValue{}), 8);
+  return value.has_value();
 }
 
 std::shared_ptr<const FormattedCodec> FormattedCodecOf(FieldType type, std::uint16_t length,

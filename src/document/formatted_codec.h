@@ -35,6 +35,11 @@ class FormattedCodec final : private ShownZero, public FieldCodec {
   [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
   [[nodiscard]] std::optional<IntegerValue> IntegerOf(std::string_view text) const override;
 
+  [[nodiscard]] bool HoldsAsItStands(std::string_view text, std::uint16_t length) const override;
+  // Reads source as this format's text; blanks stay, as times hold one.
+  bool ConvertFrom(std::string& out, std::string_view source,
+                   const FieldCodec& from) const override;
+
   [[nodiscard]] bool PlainTexts() const override;
   [[nodiscard]] CSpelling CSpellingOf(std::uint16_t length) const override {
     return integers_.CSpellingOf(length);
@@ -53,7 +58,6 @@ class FormattedCodec final : private ShownZero, public FieldCodec {
   [[nodiscard]] IntegerShape ShapeOf(std::uint16_t length) const { return {length, IsSigned()}; }
   // The shown text of value, for the texts a cell keeps.
   [[nodiscard]] std::string Shown(IntegerValue value, std::uint16_t length) const;
-  [[nodiscard]] bool ReadValueText(std::string& text) const override;
 
   const FieldCodec& integers_;
   DisplayFormat format_;
