@@ -8,7 +8,7 @@ _recedit_cli_field_types()
         head=${cur%,*},
         item=${cur##*,}
     fi
-    local letters="s u i f x"
+    local letters="s u i f x p z a e"
     if [[ $item =~ ^[uif][0-9]+$ ]]; then
         COMPREPLY=("$head$item," "${head}${item}be,")
     elif [[ $item =~ ^[a-z]?$ ]]; then
@@ -23,7 +23,7 @@ _recedit_cli()
     _init_completion || return
 
     local commands="info export import diff stats sort layout"
-    local layout="--fields --layout --struct --target --big-endian -I -D"
+    local layout="--fields --layout --ebcdic --codepage --struct --target --big-endian -I -D"
     local header="--settings --id --file-version --header-length --field-table --record-count"
     local encoding="--encoding"
 
@@ -42,7 +42,7 @@ _recedit_cli()
             return
             ;;
         --layout)
-            _filedir '@(layout|h|cpy)'
+            _filedir '@(layout|h|cpy|cob|cbl)'
             return
             ;;
         -o | --output | --settings)
@@ -62,7 +62,11 @@ _recedit_cli()
                 arm-linux-gnueabihf aarch64-linux-gnu" -- "$cur"))
             return
             ;;
-        --key | --column | --id | --file-version | --struct | --c | -D)
+        --codepage)
+            COMPREPLY=($(compgen -W "037 1047 500" -- "$cur"))
+            return
+            ;;
+        --key | --column | --id | --file-version | --struct | --c | --copybook | -D)
             return
             ;;
     esac
@@ -76,7 +80,7 @@ _recedit_cli()
             diff) options="--key $encoding $layout $header" ;;
             stats) options="--column $encoding $layout $header" ;;
             sort) options="--output --column --descending $layout $header" ;;
-            layout) options="--c --struct --target --big-endian -I -D" ;;
+            layout) options="--c --copybook --ebcdic --codepage --struct --target --big-endian -I -D" ;;
             *) options="--version" ;;
         esac
         COMPREPLY=($(compgen -W "--help $options" -- "$cur"))

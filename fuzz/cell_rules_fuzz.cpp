@@ -19,7 +19,7 @@ namespace {
 std::optional<std::uint64_t> Parsed(std::string_view text) {
   try {
     return ParseCellValue(text);
-  } catch (const EConvertError&) {
+  } catch (const ValueRefused&) {
     return std::nullopt;
   }
 }
@@ -61,7 +61,7 @@ void CheckFitting(std::string text, FieldType type, std::uint16_t length) {
     if (FitCellText(text, type, length, true) || text != fitted) {
       fuzz::Finding("a fitted text does not fit");
     }
-  } catch (const EConvertError&) {
+  } catch (const ValueRefused&) {
     // An unsigned text too long to be any value is refused with a message.
   }
 }

@@ -25,8 +25,9 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
   text = cell;
   const FieldCodec& type = CodecOrString(field);
   if (type.HoldsAsItStands(cell, field.Length)) return {};
-  if (type.ZeroEndsText()) {
-    if (cell.find('\0') != std::string_view::npos) {
+  if (type.TextIsBytes()) {
+    // Space-padded texts hold zero bytes (COBOL's LOW-VALUES) as any other.
+    if (type.ZeroEndsText() && cell.find('\0') != std::string_view::npos) {
       return "a string cannot hold a zero byte (it would end the string)";
     }
     if (cell.size() <= field.Length) return {};

@@ -39,13 +39,20 @@ constexpr OptionSpec kOptions[] = {
     {"--descending", "", "", OptionGroup::Command, kSort, "the largest first"},
     {"--c", "", "NAME", OptionGroup::Command, kLayout,
      "a C header with a packed struct NAME, instead of a layout file"},
+    {"--copybook", "", "NAME", OptionGroup::Command, kLayout,
+     "a COBOL copybook of record NAME (level 01), instead of a layout file"},
 
     {"--fields", "", "LIST", OptionGroup::Layout, kRecords,
      "the layout, e.g. s32,u2,f8be: a field type a field (see Field types), needed when the "
      "file has no field table, and by import"},
     {"--layout", "", "FILE", OptionGroup::Layout, kRecords,
-     "the layout from a layout file (.layout) or a C header (.h), in place of --fields; "
+     "the layout from a layout file (.layout), a C header (.h) or a COBOL copybook (.cpy, .cob, "
+     ".cbl), in place of --fields; "
      "it names the fields"},
+    {"--ebcdic", "", "", OptionGroup::Layout, kRecords | kLayout,
+     "the copybook's text and zoned fields are EBCDIC (code page 037)"},
+    {"--codepage", "", "PAGE", OptionGroup::Layout, kRecords | kLayout,
+     "the copybook's text and zoned fields are EBCDIC of this code page: 037, 1047 or 500"},
     {"--struct", "", "NAME", OptionGroup::Layout, kRecords | kLayout,
      "the struct of the C header, when it has several"},
     {"--target", "", "TRIPLE", OptionGroup::Layout, kRecords | kLayout,
@@ -100,7 +107,8 @@ constexpr CommandSpec kCommands[] = {
     {Command::Stats, "stats", "FILE", "the figures of one field",
      "Prints the figures of field N, one 'key: value' a line: records, empty, distinct ('~' "
      "before an estimate), for numbers min, max, sum and mean, then 'top: COUNT VALUE' lines, "
-     "the most frequent first. FILE '-' reads standard input.",
+     "the most frequent first. Past 1,000,000 distinct values the counts are estimated: '~' "
+     "before each, and a 'top error: N' line, the most a count may be below the truth. FILE '-' reads standard input.",
      "recedit-cli stats items.bin --layout items.layout --column 2"},
     {Command::Sort, "sort", "FILE", "the records sorted by one field",
      "Writes the records of FILE sorted by field N to OUT, as the editor sorts: numbers by "

@@ -5,6 +5,7 @@
 
 #include "c_header_arguments.h"
 #include "cli_option_table.h"
+#include "code_page.h"
 #include "exception.h"
 #include "field_list.h"
 #include "usage_error.h"
@@ -162,6 +163,13 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.key = ParseKey(value());
     } else if (name == "--layout") {
       o.layout = value();
+    } else if (name == "--ebcdic") {
+      o.cHeader.copybookPage = CodePage::Ibm037;
+    } else if (name == "--codepage") {
+      const std::string page = value();
+      const std::optional<CodePage> named = CodePageNamed(page);
+      if (!named) throw UsageError(UnknownCodePageMessage(page));
+      o.cHeader.copybookPage = *named;
     } else if (name == "--struct") {
       o.cHeader.structName = value();
     } else if (name == "--target") {
@@ -174,6 +182,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.raw = true;
     } else if (name == "--c") {
       o.cStruct = value();
+    } else if (name == "--copybook") {
+      o.copybook = value();
     } else if (name == "--settings") {
       o.settings = value();
     } else if (name == "--id") {
@@ -244,6 +254,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.cStruct && o.command != Command::Layout) {
     throw UsageError("--c belongs to the layout command" + kTryHelp);
   }
+  if (o.copybook && o.command != Command::Layout) {
+    throw UsageError("--copybook belongs to the layout command" + kTryHelp);
+  }
+  if (o.copybook && o.cStruct) throw UsageError("--c and --copybook cannot be mixed" + kTryHelp);
   if (o.headerLine && o.command != Command::Export && o.command != Command::Import) {
     throw UsageError("--header belongs to export and import" + kTryHelp);
   }

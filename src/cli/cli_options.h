@@ -29,6 +29,7 @@ struct CliOptions {
   bool headerLine = false;              // --header: the table's first line names the fields
   bool raw = false;                     // --raw: numbers, not the layout's display formats
   std::optional<std::string> cStruct;   // --c NAME (layout)
+  std::optional<std::string> copybook;  // --copybook NAME (layout)
   std::optional<std::string> settings;  // --settings FILE
   // The header items given one by one (--id, --version, ...), when any was.
   std::optional<HeaderItems> items;

@@ -97,12 +97,16 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
 
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
   const int code = RunCommand(args, io);
+  // A write that failed while the command printed (more than the stream buffers) left its error;
+  // a failed stream writes nothing more, so nothing has changed it since.
+  const int failedWrite = io.out ? 0 : errno;
   // What was printed is only done once it reached standard output.
   errno = 0;
   io.out.flush();
   if (io.out) return code;
   static const std::string kName = "standard output";
-  io.err << "recedit-cli: " << OneLine(SystemErrorText(errno != 0 ? errno : EIO, &kName)) << '\n';
+  const int error = errno != 0 ? errno : failedWrite != 0 ? failedWrite : EIO;
+  io.err << "recedit-cli: " << OneLine(SystemErrorText(error, &kName)) << '\n';
   return code == kExitOk ? kExitDataError : code;
 }
 

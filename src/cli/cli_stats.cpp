@@ -14,9 +14,15 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   ColumnStatistics statistics(&input.fields[input.field]);
   const auto scratch = std::make_unique<char[]>(f.ScratchSize());
   const std::uint64_t recordSize = input.reader->Header().layout.recordSize;
+  // A number is counted by its bytes: no text is made for it but for the figures shown.
+  const bool bytes = statistics.ReadsBytes();
   for (auto block = input.reader->NextBlock(); !block.empty(); block = input.reader->NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size(); r += recordSize) {
-      statistics.Add(f.Decode(r + f.offset, scratch.get()));
+      if (bytes) {
+        statistics.AddBytes(r + f.offset);
+      } else {
+        statistics.Add(f.Decode(r + f.offset, scratch.get()));
+      }
     }
   }
   const ColumnFigures figures = statistics.Figures();
@@ -31,10 +37,12 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out << "mean: " << figures.mean << '\n';
   }
   std::string encoded;
+  const char* estimated = figures.topEstimated ? "~" : "";
   for (const FrequentValue& value : figures.top) {
-    out << "top: " << value.count << ' ' << EncodeCellText(value.text, options.encoding, encoded)
-        << '\n';
+    out << "top: " << estimated << value.count << ' '
+        << EncodeCellText(value.text, options.encoding, encoded) << '\n';
   }
+  if (figures.topEstimated) out << "top error: " << figures.topError << '\n';
   return kExitOk;
 }
 

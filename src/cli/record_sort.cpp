@@ -13,15 +13,16 @@
 
 #include "column_input.h"
 #include "exception.h"
+#include "field_sort_key.h"
 #include "record_layout.h"
-#include "record_order.h"
 
 namespace recedit::cli {
 
 namespace {
 
-// What a record costs besides its bytes while a run is sorted: its key and its place.
-constexpr std::size_t kSortBytesPerRecord = 48;
+// What a record costs besides its bytes while a run is sorted: its key and its place, twice for
+// the radix sort's room. An eighth of the memory is left to the blocks read and written.
+constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
@@ -81,67 +82,94 @@ class Sorter {
   Sorter(RecordFileReader& reader, std::size_t field, SortDirection direction,
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
       : reader_(reader),
-        field_(reader.Header().layout.fields[field]),
-        desc_{field_.length, field_.type},
-        order_(&desc_),
-        direction_(direction),
+        offset_(reader.Header().layout.fields[field].offset),
+        key_(FieldDescOf(reader.Header().layout.fields[field]), direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
-        runRecords_(std::max<std::size_t>(1, memoryBytes / (recordSize_ + kSortBytesPerRecord))),
+        runRecords_(
+            std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
         runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
     std::vector<std::uint8_t> chunk;
+    chunk.reserve(std::min<std::size_t>(runRecords_, reader_.Records()) * recordSize_);
     const auto flush = [&](bool last) {
       if (chunk.empty()) return;
-      const std::vector<std::uint32_t> sorted = SortChunk(chunk);
+      SortChunk(chunk);
       if (last && runs_.Count() == 0) {
-        for (const std::uint32_t i : sorted) {
-          std::memcpy(out.NextRecord(), chunk.data() + i * recordSize_, recordSize_);
-        }
+        WriteSorted(chunk, [&](const std::uint8_t* block, std::size_t bytes) {
+          for (std::size_t at = 0; at < bytes; at += recordSize_) {
+            std::memcpy(out.NextRecord(), block + at, recordSize_);
+          }
+        });
       } else {
-        WriteRun(chunk, sorted);
+        WriteRun(chunk);
       }
       chunk.clear();
     };
     for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
-      for (std::size_t at = 0; at < block.size(); at += recordSize_) {
-        chunk.insert(chunk.end(), block.data() + at, block.data() + at + recordSize_);
-        if (chunk.size() / recordSize_ == runRecords_) flush(false);
+      // The block's records go into the chunk in as few copies as the runs allow.
+      for (std::size_t at = 0; at < block.size();) {
+        const std::size_t room = runRecords_ * recordSize_ - chunk.size();
+        const std::size_t n = std::min(room, block.size() - at);
+        chunk.insert(chunk.end(), block.data() + at, block.data() + at + n);
+        at += n;
+        if (chunk.size() == runRecords_ * recordSize_) flush(false);
       }
     }
     flush(true);
+    // The merge reads the runs in the room the chunk had.
+    std::vector<std::uint8_t>().swap(chunk);
+    std::vector<KeyedIndex>().swap(sorted_);
     if (runs_.Count() != 0) Merge(out);
   }
 
  private:
-  std::vector<std::uint32_t> SortChunk(const std::vector<std::uint8_t>& chunk) {
+  static FieldDesc FieldDescOf(const RecordLayout::Field& f) { return {f.length, f.type}; }
+
+  // Sorts the chunk's records into sorted_.
+  void SortChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t n = chunk.size() / recordSize_;
-    RecordOrder order(n, 1, direction_);
-    std::vector<char> scratch(field_.ScratchSize());
-    order.AddKey(order_, [&](std::size_t i) {
-      return field_.Decode(chunk.data() + i * recordSize_ + field_.offset, scratch.data());
-    });
-    return order.Sort();
-  }
-
-  void WriteRun(const std::vector<std::uint8_t>& chunk, const std::vector<std::uint32_t>& sorted) {
-    std::FILE* file = runs_.Create();
-    for (const std::uint32_t i : sorted) {
-      if (std::fwrite(chunk.data() + i * recordSize_, 1, recordSize_, file) != recordSize_) {
-        FileFailure(runs_.PathOf(runs_.Count() - 1), "write");
-      }
+    sorted_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      sorted_[i] = {key_.Of(chunk.data() + i * recordSize_ + offset_),
+                    static_cast<std::uint32_t>(i)};
     }
-    if (std::fflush(file) != 0) FileFailure(runs_.PathOf(runs_.Count() - 1), "write");
+    SortByFieldKey(sorted_, key_, chunk.data(), recordSize_, offset_);
   }
 
-  // One sorted run read a block at a time.
+  // Hands the chunk's records in sorted_'s order to write, a block at a time.
+  template <typename Write>
+  void WriteSorted(const std::vector<std::uint8_t>& chunk, Write write) {
+    const std::size_t per = std::max<std::size_t>(1, kRecordBlockBytes / recordSize_);
+    std::vector<std::uint8_t> block(std::min(per, sorted_.size()) * recordSize_);
+    for (std::size_t i = 0; i < sorted_.size();) {
+      const std::size_t n = std::min(per, sorted_.size() - i);
+      for (std::size_t k = 0; k < n; ++k, ++i) {
+        std::memcpy(block.data() + k * recordSize_,
+                    chunk.data() + std::size_t{sorted_[i].index} * recordSize_, recordSize_);
+      }
+      write(block.data(), n * recordSize_);
+    }
+  }
+
+  void WriteRun(const std::vector<std::uint8_t>& chunk) {
+    std::FILE* file = runs_.Create();
+    const std::string& path = runs_.PathOf(runs_.Count() - 1);
+    WriteSorted(chunk, [&](const std::uint8_t* block, std::size_t bytes) {
+      if (std::fwrite(block, 1, bytes, file) != bytes) FileFailure(path, "write");
+    });
+    if (std::fflush(file) != 0) FileFailure(path, "write");
+  }
+
+  // One sorted run read a block at a time, with the key of its next record.
   struct RunReader {
     std::FILE* file;
     std::vector<std::uint8_t> buffer;
     std::size_t at = 0;
     std::size_t end = 0;
-    std::vector<char> scratch;
+    std::uint64_t key = 0;
+    [[nodiscard]] const std::uint8_t* Record() const { return buffer.data() + at; }
   };
 
   // Reads the run's next block; false at its end.
@@ -154,7 +182,9 @@ class Sorter {
 
   bool Advance(RunReader& run, std::size_t index) {
     run.at += recordSize_;
-    return run.at < run.end || Refill(run, index);
+    if (run.at >= run.end && !Refill(run, index)) return false;
+    run.key = key_.Of(run.Record() + offset_);
+    return true;
   }
 
   void Merge(RecordFileWriter& out) {
@@ -168,37 +198,35 @@ class Sorter {
       runs[i].file = runs_.File(i);
       std::rewind(runs[i].file);
       runs[i].buffer.resize(perRun);
-      runs[i].scratch.resize(field_.ScratchSize());
-      if (Refill(runs[i], i)) live.push_back(i);
+      if (Refill(runs[i], i)) {
+        runs[i].key = key_.Of(runs[i].Record() + offset_);
+        live.push_back(i);
+      }
     }
-    const auto key = [&](std::size_t i) {
-      RunReader& run = runs[i];
-      return field_.Decode(run.buffer.data() + run.at + field_.offset, run.scratch.data());
-    };
     // The heap's top is the run whose record comes next; equal keys go by run, as the runs hold
     // the records in their order.
     const auto later = [&](std::size_t a, std::size_t b) {
-      const int c = order_.SortCompare(key(a), key(b), direction_);
+      if (runs[a].key != runs[b].key) return runs[a].key > runs[b].key;
+      const int c = key_.CompareTies(runs[a].Record() + offset_, runs[b].Record() + offset_);
       return c != 0 ? c > 0 : a > b;
     };
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later, live);
     while (!heap.empty()) {
       const std::size_t i = heap.top();
       heap.pop();
-      std::memcpy(out.NextRecord(), runs[i].buffer.data() + runs[i].at, recordSize_);
+      std::memcpy(out.NextRecord(), runs[i].Record(), recordSize_);
       if (Advance(runs[i], i)) heap.push(i);
     }
   }
 
   RecordFileReader& reader_;
-  RecordLayout::Field field_;
-  FieldDesc desc_;
-  ValueOrder order_;
-  SortDirection direction_;
+  std::size_t offset_;
+  FieldSortKey key_;
   std::size_t recordSize_;
   std::size_t runRecords_;
   std::size_t memoryBytes_;
   RunFiles runs_;
+  std::vector<KeyedIndex> sorted_;  // the chunk's keys, then its records' sorted order
 };
 
 }  // namespace

@@ -85,7 +85,7 @@ std::uint64_t ParseCellValue(std::string_view text) {
   std::string message;
   message.reserve(text.size() + 30);
   message.append("'").append(text).append("' is not a valid integer value");
-  throw EConvertError(message);
+  throw ValueRefused(message);
 }
 
 std::uint64_t UnsignedCellValue(std::string_view text) {

@@ -18,12 +18,12 @@ namespace recedit {
 void StripBlanks(std::string& text);
 // The platform integer parse: leading blanks, one sign, "$" or "0x" hex (16 significant digits
 // at most), decimal up to 2^64 - 1 (2^63 after "-"), nothing after the digits, two's complement
-// for "-". Throws EConvertError "'<text>' is not a valid integer value".
+// for "-". Throws ValueRefused "'<text>' is not a valid integer value".
 [[nodiscard]] std::uint64_t ParseCellValue(std::string_view text);
 // ParseCellValue without the exception: nullopt for a text it refuses.
 [[nodiscard]] std::optional<std::uint64_t> TryCellValue(std::string_view text);
 // The value of an unsigned cell text, exactly as ParseCellValue gives it (plain decimal texts are
-// parsed here without its general rules). Throws EConvertError for a text that does not parse.
+// parsed here without its general rules). Throws ValueRefused for a text that does not parse.
 [[nodiscard]] std::uint64_t UnsignedCellValue(std::string_view text);
 // The value of a text of decimal digits only (no blank, no sign); nullopt for any other text and
 // for a value above 2^64 - 1.
@@ -39,7 +39,7 @@ bool ConvertCellText(std::string& out, FieldType targetType, std::string_view so
 // True when text does not fit a column of type and length; then, with store, text is cut (a
 // string to length - 1 characters, a number to its low length bytes; the newer types as their
 // codec's Fit says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
-// text are not parsed; longer ones that do not parse throw EConvertError.
+// text are not parsed; longer ones that do not parse throw ValueRefused.
 [[nodiscard]] bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store);
 
 // The text a data cell of desc shows once an edit leaves text in it: the type's own text of the

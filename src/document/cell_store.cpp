@@ -209,7 +209,7 @@ bool CellStore::IsOwn(int row) const {
 
 CellRow CellStore::MakeOwn(int row) const { return Decoded(row, -1); }
 
-CellRow& CellStore::AddOwn(int row, CellRow content) {
+RowRef CellStore::KeepOwn(CellRow content) {
   std::size_t at = own_.size();
   if (freeOwn_.empty()) {
     own_.push_back(std::move(content));
@@ -218,8 +218,13 @@ CellRow& CellStore::AddOwn(int row, CellRow content) {
     freeOwn_.pop_back();
     own_[at] = std::move(content);
   }
-  rows_.Set(static_cast<std::uint64_t>(row), RowRef::Make(RowRef::Kind::Own, at));
-  return own_[at];
+  return RowRef::Make(RowRef::Kind::Own, at);
+}
+
+CellRow& CellStore::AddOwn(int row, CellRow content) {
+  const RowRef ref = KeepOwn(std::move(content));
+  rows_.Set(static_cast<std::uint64_t>(row), ref);
+  return own_[ref.index()];
 }
 
 CellRow& CellStore::Row(int row) {
@@ -378,6 +383,17 @@ std::optional<std::uint64_t> CellStore::SourceRecord(int row) const {
   return ref.index();
 }
 
+void CellStore::SourceRecords(int row, int count, std::vector<std::uint64_t>& records) const {
+  records.clear();
+  for (const RowPiece& piece : Pieces(row, count)) {
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
+      const RowRef ref = piece.At(k);
+      if (ref.kind() != RowRef::Kind::Source) return;
+      records.push_back(ref.index());
+    }
+  }
+}
+
 bool CellStore::ShowsSourceRows(int first, int last) const {
   if (!source_ || first >= last) return false;
   for (const RowPiece& piece : Pieces(first, last - first)) {
@@ -409,28 +425,70 @@ int CellStore::SourceRun(int row, int count) const {
   return run;
 }
 
-void CellStore::RebaseSource(std::shared_ptr<const StoredRecords> saved, int rows) {
-  std::vector<RowPiece> pieces;
+std::vector<std::uint64_t> CellStore::SavedRecords(int rows) const {
+  std::vector<std::uint64_t> savedAt(source_ ? source_->Count() : 0, kNotSaved);
+  rows_.ForEach(RowRef::Kind::Source, 1, static_cast<std::uint64_t>(rows),
+                [&](std::uint64_t row, RowRef ref) {
+                  if (ref.index() < savedAt.size()) savedAt[ref.index()] = row - 1;
+                });
+  return savedAt;
+}
+
+std::vector<RowPiece> CellStore::RebasedPieces(const std::vector<RowPiece>& pieces,
+                                               const std::vector<std::uint64_t>& savedAt,
+                                               int firstRow) {
+  std::vector<RowPiece> runs;
+  std::uint64_t refs = 0;
   const auto append = [&](RowRef ref, std::uint64_t count) {
-    if (!pieces.empty() && !pieces.back().list && pieces.back().first.kind() == ref.kind() &&
-        pieces.back().first.Plus(pieces.back().count) == ref) {
-      pieces.back().count += count;
+    refs += count;
+    if (!runs.empty() && runs.back().first.kind() == ref.kind() &&
+        runs.back().first.Plus(runs.back().count) == ref) {
+      runs.back().count += count;
     } else {
-      pieces.push_back({.first = ref, .count = count});
+      runs.push_back({.first = ref, .count = count});
     }
   };
-  std::uint64_t row = 1;
-  for (const RowPiece& piece : Pieces(1, rows - 1)) {
-    const std::uint64_t runs = piece.list ? piece.count : 1;
-    for (std::uint64_t k = 0; k < runs; ++k) {
+  RecordScratch scratch;
+  for (const RowPiece& piece : pieces) {
+    if (!piece.list && piece.first.kind() != RowRef::Kind::Source) {
+      append(piece.first, piece.count);
+      continue;
+    }
+    for (std::uint64_t k = 0; k < piece.count; ++k) {
       const RowRef ref = piece.At(k);
-      const std::uint64_t count = piece.list ? 1 : piece.count;
-      append(ref.kind() == RowRef::Kind::Source ? RowRef::Make(RowRef::Kind::Source, row - 1) : ref,
-             count);
-      row += count;
+      if (ref.kind() != RowRef::Kind::Source) {
+        append(ref, 1);
+      } else if (ref.index() < savedAt.size() && savedAt[ref.index()] != kNotSaved) {
+        append(RowRef::Make(RowRef::Kind::Source, savedAt[ref.index()]), 1);
+      } else {
+        // Only a step or a row past the table keeps it: the saved file does not hold it.
+        CellRow content;
+        content.Reserve(static_cast<int>(columnMap_.size()), DecodedRowRoom());
+        DecodeHeader(firstRow + static_cast<int>(refs), content);
+        for (std::size_t c = 1; c < columnMap_.size(); ++c) {
+          if (!DecodeColumn(ref, static_cast<int>(c), content, scratch)) break;
+        }
+        append(KeepOwn(std::move(content)), 1);
+      }
     }
   }
-  rows_.Splice(1, static_cast<std::uint64_t>(rows - 1), std::move(pieces));
+  // An order without runs (a sort's) stays a list: a piece a row would take five times its room.
+  if (runs.size() * sizeof(RowPiece) <= refs * sizeof(RowRef)) return runs;
+  auto list = std::make_shared<std::vector<RowRef>>();
+  list->reserve(refs);
+  for (const RowPiece& run : runs) {
+    for (std::uint64_t k = 0; k < run.count; ++k) list->push_back(run.At(k));
+  }
+  std::vector<RowPiece> listed;
+  listed.push_back({.first = list->front(), .count = refs, .list = std::move(list)});
+  return listed;
+}
+
+void CellStore::RebaseSource(std::shared_ptr<const StoredRecords> saved,
+                             const std::vector<std::uint64_t>& savedAt) {
+  std::vector<RowPiece> pieces = RebasedPieces(rows_.Slice(0, rows_.Size()), savedAt, 0);
+  rows_ = RowSequence();
+  rows_.Splice(0, 0, std::move(pieces));
   source_ = std::move(saved);
   failureSeen_ = false;
   Touch();

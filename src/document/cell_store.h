@@ -108,10 +108,20 @@ class CellStore {
   // dropped. Column c shows field c - 1.
   void SetSource(std::shared_ptr<const StoredRecords> source);
   [[nodiscard]] const StoredRecords* Source() const { return source_.get(); }
-  // The table's rows [1, rows) were saved as records [0, rows - 1) of saved, the file's records
-  // as bytes: the rows that showed records of the file show saved's in their place. Needs that
-  // no other row shows a record of the file.
-  void RebaseSource(std::shared_ptr<const StoredRecords> saved, int rows);
+  // Where the file's records went when the table's rows [1, rows) were saved as records
+  // [0, rows - 1) of another file, the file's records as bytes: savedAt[record] is its record
+  // there, or kNotSaved.
+  static constexpr std::uint64_t kNotSaved = UINT64_MAX;
+  [[nodiscard]] std::vector<std::uint64_t> SavedRecords(int rows) const;
+  // The pieces of rows from firstRow on, each record of the file replaced by its saved record;
+  // a record that was not saved becomes a row of the store's own, as its row showed it. Before
+  // RebaseSource.
+  [[nodiscard]] std::vector<RowPiece> RebasedPieces(const std::vector<RowPiece>& pieces,
+                                                    const std::vector<std::uint64_t>& savedAt,
+                                                    int firstRow);
+  // Every row shows saved's records in place of the file's, as RebasedPieces maps them.
+  void RebaseSource(std::shared_ptr<const StoredRecords> saved,
+                    const std::vector<std::uint64_t>& savedAt);
   // Called, from the thread that read, the first time a record of the source cannot be read.
   void SetReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
   // Which field column c of a file's record shows (from 1); 0 for none. The map is swapped whole
@@ -137,6 +147,9 @@ class CellStore {
   [[nodiscard]] bool ShowsSourceRows(int first, int last) const;
   // The record row shows, when it is a record of the file, unwritten.
   [[nodiscard]] std::optional<std::uint64_t> SourceRecord(int row) const;
+  // The records that rows from row on show, up to count of them and up to the first row that
+  // shows none, into records (replacing what it held); by pieces where they run in order.
+  void SourceRecords(int row, int count, std::vector<std::uint64_t>& records) const;
 
   // Header numbers show on rows [1, numberedRows] that are not the store's own.
   void SetNumberedRows(int rows) {
@@ -165,6 +178,8 @@ class CellStore {
   [[nodiscard]] CellRow MakeOwn(int row) const;
   // Makes row refer to content as a row of the store's own, in a freed place where there is one.
   CellRow& AddOwn(int row, CellRow content);
+  // Keeps content as a row of the store's own that no row shows yet.
+  [[nodiscard]] RowRef KeepOwn(CellRow content);
   void Touch() {
     if (kCheckedWrites && guarded_ && permits_.load(std::memory_order_relaxed) == 0) {
       WriteWithoutPermit();

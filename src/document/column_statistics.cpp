@@ -34,6 +34,26 @@ Int128 SignedValue(const IntegerValue& value) {
   return value.negative ? -Int128(value.magnitude) : Int128(value.magnitude);
 }
 
+// What a decimal's units are divided by to give its value.
+long double ScaleFactor(const ValueOrder& order) {
+  return std::pow(10.0L, static_cast<long double>(order.Scale()));
+}
+
+// A decimal sum at its field's scale, exactly, however many digits it has.
+std::string DecimalSumText(Int128 units, int scale) {
+  std::string text = IntegerText(units);
+  const std::size_t sign = units < 0 ? 1 : 0;
+  if (scale > 0) {
+    const auto s = static_cast<std::size_t>(scale);
+    const std::size_t digits = text.size() - sign;
+    if (digits <= s) text.insert(sign, s - digits + 1, '0');
+    text.insert(text.size() - s, 1, '.');
+  } else if (scale < 0 && units != 0) {
+    text.append(static_cast<std::size_t>(-scale), '0');
+  }
+  return text;
+}
+
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
   const FieldCodec* type = CodecOf(*field);
@@ -44,12 +64,15 @@ bool IsStringField(const FieldDesc* field) {
 
 double NumberValue(const ValueOrder& order, const CellNumber& number) {
   if (order.Float()) return number.real;
+  if (order.Decimal()) {
+    return static_cast<double>(static_cast<long double>(number.units) / ScaleFactor(order));
+  }
   const double magnitude = static_cast<double>(number.integer.magnitude);
   return number.integer.negative ? -magnitude : magnitude;
 }
 
 ColumnStatistics::ColumnStatistics(const FieldDesc* field)
-    : order_(field), strings_(IsStringField(field)) {}
+    : order_(field), field_(field ? *field : FieldDesc{}), strings_(IsStringField(field)) {}
 
 void ColumnStatistics::Add(std::string_view text) {
   const std::uint64_t record = records_++;
@@ -59,44 +82,52 @@ void ColumnStatistics::Add(std::string_view text) {
     if (shortest_ == 0 || text.size() < shortest_) shortest_ = text.size();
     longest_ = std::max<std::uint64_t>(longest_, text.size());
   }
-  estimate_.Add(text);
-  if (order_.Numeric()) AddNumber(text);
-
-  if (const auto it = seen_.find(text); it != seen_.end()) {
-    ++it->second.count;
-  } else if (!overflowed_) {
-    if (seen_.size() >= kExactDistinctLimit || seenBytes_ + text.size() > kExactDistinctBytes) {
-      // From here on distinct is estimated; the values already seen go on being counted.
-      overflowed_ = true;
-    } else {
-      seen_.emplace(std::string(text), Seen{1, record});
-      seenBytes_ += text.size();
-    }
-  }
+  const std::uint64_t hash = TextHash(text);
+  estimate_.AddHash(hash);
+  if (order_.Numeric()) AddNumber(order_.NumberOf(text), text);
+  counts_.Add(text, hash, record);
 }
 
-void ColumnStatistics::AddNumber(std::string_view text) {
-  const CellNumber n = order_.NumberOf(text);
+void ColumnStatistics::AddBytes(const std::uint8_t* field) {
+  bytes_ = true;
+  const std::uint64_t record = records_++;
+  const std::string_view value(reinterpret_cast<const char*>(field), field_.Length);
+  const std::uint64_t hash = TextHash(value);
+  estimate_.AddHash(hash);
+  AddNumber(order_.NumberOfBytes(field), value);
+  counts_.Add(value, hash, record);
+}
+
+std::string ColumnStatistics::TextOf(std::string_view value) const {
+  if (!bytes_) return std::string(value);
+  std::vector<char> scratch(CodecOrString(field_).TextRoom(field_.Length));
+  return std::string(CodecOrString(field_).Decode(
+      reinterpret_cast<const std::uint8_t*>(value.data()), field_.Length, scratch.data()));
+}
+
+void ColumnStatistics::AddNumber(const CellNumber& n, std::string_view value) {
   if (n.rank == KeyRank::NoNumber) return;
   ++numbers_;
   if (order_.Float()) {
     realSum_.Add(n.real);
+  } else if (order_.Decimal()) {
+    integerSum_ += n.units;
   } else {
     integerSum_ += SignedValue(n.integer);
   }
   if (n.rank != KeyRank::Number) return;
   if (minText_.empty() || n.key < min_.key) {
     min_ = n;
-    minText_ = text;
+    minText_ = value;
   }
   if (maxText_.empty() || n.key > max_.key) {
     max_ = n;
-    maxText_ = text;
+    maxText_ = value;
   }
-  const double value = NumberValue(order_, n);
-  if (std::isfinite(value)) {
-    if (!hasRange_ || value < low_) low_ = value;
-    if (!hasRange_ || value > high_) high_ = value;
+  const double number = NumberValue(order_, n);
+  if (std::isfinite(number)) {
+    if (!hasRange_ || number < low_) low_ = number;
+    if (!hasRange_ || number > high_) high_ = number;
     hasRange_ = true;
   }
 }
@@ -105,16 +136,21 @@ ColumnFigures ColumnStatistics::Figures() const {
   ColumnFigures f;
   f.records = records_;
   f.empty = empty_;
-  f.distinctEstimated = overflowed_;
-  f.distinct = overflowed_ ? estimate_.Estimate() : seen_.size();
+  f.distinctEstimated = counts_.Estimated();
+  f.distinct = counts_.Estimated() ? estimate_.Estimate() : counts_.Distinct();
   f.numeric = order_.Numeric();
   f.numbers = numbers_;
   if (f.numeric && numbers_ != 0) {
-    f.min = minText_;
-    f.max = maxText_;
+    f.min = TextOf(minText_);
+    f.max = TextOf(maxText_);
     if (order_.Float()) {
       f.sum = RealText(realSum_.Value());
       f.mean = RealText(realSum_.Mean(numbers_));
+    } else if (order_.Decimal()) {
+      f.sum = DecimalSumText(integerSum_, order_.Scale());
+      f.mean =
+          RealText(static_cast<double>(static_cast<long double>(integerSum_) /
+                                       static_cast<long double>(numbers_) / ScaleFactor(order_)));
     } else {
       f.sum = IntegerText(integerSum_);
       f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /
@@ -128,27 +164,17 @@ ColumnFigures ColumnStatistics::Figures() const {
   f.shortest = shortest_;
   f.longest = longest_;
 
-  std::vector<const std::pair<const std::string, Seen>*> entries;
-  entries.reserve(seen_.size());
-  for (const auto& entry : seen_) entries.push_back(&entry);
-  const auto more = [](const auto* a, const auto* b) {
-    return a->second.count != b->second.count ? a->second.count > b->second.count
-                                              : a->second.first < b->second.first;
-  };
-  const std::size_t n = std::min(kFrequentValueCount, entries.size());
-  std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(n),
-                    entries.end(), more);
-  for (std::size_t i = 0; i < n; ++i) {
-    f.top.push_back({entries[i]->first, entries[i]->second.count, entries[i]->second.first});
-  }
+  f.top = counts_.Top(kFrequentValueCount);
+  for (FrequentValue& value : f.top) value.text = TextOf(value.text);
+  f.topEstimated = counts_.Estimated();
+  f.topError = counts_.Undercount();
   return f;
 }
 
 NumberHistogram::NumberHistogram(const ValueOrder& order, double low, double high, std::size_t bins)
     : order_(order), low_(low), high_(high), bins_(std::max<std::size_t>(bins, 1)) {}
 
-void NumberHistogram::Add(std::string_view text) {
-  const CellNumber n = order_.NumberOf(text);
+void NumberHistogram::AddNumber(const CellNumber& n) {
   if (n.rank != KeyRank::Number) return;
   const double value = NumberValue(order_, n);
   const std::size_t last = bins_.size() - 1;

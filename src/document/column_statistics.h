@@ -5,31 +5,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "distinct_estimate.h"
 #include "exact_sum.h"
+#include "value_counts.h"
 #include "value_order.h"
 
 namespace recedit {
 
-// Distinct values are counted exactly up to this many; beyond, they are estimated.
-inline constexpr std::size_t kExactDistinctLimit = 1000000;
-// The texts counted exactly may hold this many bytes together; beyond, distinct is estimated.
-inline constexpr std::size_t kExactDistinctBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kFrequentValueCount = 10;
 
 // Sums of integer fields: 2^64 records of 2^64 still fit.
 __extension__ typedef __int128 Int128;
-
-// A value among the most frequent: its text, how often it occurs and its first record (from 0).
-struct FrequentValue {
-  std::string text;
-  std::uint64_t count = 0;
-  std::uint64_t first = 0;
-  bool operator==(const FrequentValue&) const = default;
-};
 
 // What a column holds, as the statistics window and the command line show it.
 struct ColumnFigures {
@@ -51,7 +39,11 @@ struct ColumnFigures {
   std::uint64_t shortest = 0;
   std::uint64_t longest = 0;
   // The most frequent texts, most frequent first, equal counts in the order they first occur.
+  // With topEstimated, a sketch's: a count may be below the truth by up to topError, and a value
+  // may be missing whose true count is at most topError.
   std::vector<FrequentValue> top;
+  bool topEstimated = false;
+  std::uint64_t topError = 0;
 };
 
 // Gathers a column's figures one record at a time in bounded memory, the same way for the editor
@@ -62,32 +54,32 @@ class ColumnStatistics {
   explicit ColumnStatistics(const FieldDesc* field);
   // The next record's text.
   void Add(std::string_view text);
+  // The next record's field, read from its bytes rather than its text (needs ReadsBytes); a
+  // column's records all go through Add, or all through AddBytes.
+  void AddBytes(const std::uint8_t* field);
+  // AddBytes reads the field: a number of 1 to 8 bytes, whose bytes and texts go one to one.
+  [[nodiscard]] bool ReadsBytes() const { return order_.ReadsBytes(); }
   [[nodiscard]] ColumnFigures Figures() const;
   [[nodiscard]] const ValueOrder& Order() const { return order_; }
 
  private:
-  struct Seen {
-    std::uint64_t count;
-    std::uint64_t first;
-  };
-  struct Hashing {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return TextHash(text); }
-  };
-  void AddNumber(std::string_view text);
+  // value is the text, or the field's bytes for AddBytes (whose number is n).
+  void AddNumber(const CellNumber& n, std::string_view value);
+  // The text of a value that Add or AddBytes counted.
+  [[nodiscard]] std::string TextOf(std::string_view value) const;
 
   ValueOrder order_;
+  FieldDesc field_;
   bool strings_;
+  bool bytes_ = false;  // the values are the fields' bytes (AddBytes)
   std::uint64_t records_ = 0;
   std::uint64_t empty_ = 0;
-  std::unordered_map<std::string, Seen, Hashing, std::equal_to<>> seen_;
-  std::size_t seenBytes_ = 0;
-  bool overflowed_ = false;
+  ValueCounts counts_;
   DistinctEstimate estimate_;
   std::uint64_t numbers_ = 0;
   CellNumber min_{}, max_{};
   std::string minText_, maxText_;
-  Int128 integerSum_ = 0;
+  Int128 integerSum_ = 0;  // integers, and decimals in units of their scale
   ExactSum realSum_;
   bool hasRange_ = false;
   double low_ = 0, high_ = 0;
@@ -99,7 +91,9 @@ class ColumnStatistics {
 class NumberHistogram {
  public:
   NumberHistogram(const ValueOrder& order, double low, double high, std::size_t bins);
-  void Add(std::string_view text);
+  void Add(std::string_view text) { AddNumber(order_.NumberOf(text)); }
+  // A number read otherwise than from its text (ValueOrder::NumberOfBytes).
+  void AddNumber(const CellNumber& n);
   [[nodiscard]] const std::vector<std::uint64_t>& Bins() const { return bins_; }
 
  private:

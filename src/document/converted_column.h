@@ -23,7 +23,7 @@ class ConvertedColumn {
   // A record given no value shows what under shows for it (the column's values before).
   ConvertedColumn(const FieldDesc& field, std::uint64_t records,
                   std::shared_ptr<const ConvertedColumn> under = nullptr);
-  // The record's value becomes text, a text of the new field's type. Throws EConvertError where
+  // The record's value becomes text, a text of the new field's type. Throws ValueRefused where
   // the field cannot hold it. The room for every record is taken at the first.
   void Set(std::uint64_t record, std::string_view text);
   // Some record was given a value.

@@ -28,8 +28,7 @@ std::uint64_t TextHash(std::string_view text) {
 
 DistinctEstimate::DistinctEstimate() : registers_(kRegisters) {}
 
-void DistinctEstimate::Add(std::string_view text) {
-  const std::uint64_t h = TextHash(text);
+void DistinctEstimate::AddHash(std::uint64_t h) {
   const std::size_t index = h >> (64 - kIndexBits);
   const std::uint64_t rest = h << kIndexBits;
   const auto rank =

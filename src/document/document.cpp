@@ -208,16 +208,20 @@ bool Document::ReadFromSaved(std::shared_ptr<const StoredRecords> saved) {
   CellStore& cells = content_.cells;
   const StoredRecords* source = cells.Source();
   if (!source || !saved || !ShowsFileLayout() || typing_ || saved->Fields() != content_.fields ||
-      saved->Count() != static_cast<std::uint64_t>(content_.rowCount - 1) ||
-      cells.ShowsSourceRows(content_.rowCount, cells.RowExtent())) {
+      saved->Count() != static_cast<std::uint64_t>(content_.rowCount - 1)) {
     return false;
   }
+  // A conversion's values follow the file's records by number: its step needs that file.
   if (history_.Any([](const UndoRecord& record) { return record.KeepsFileRecords(); })) {
     return false;
   }
-  // The same content, read from the file just written.
   const CellStore::WritePermit permit(cells);
-  cells.RebaseSource(std::move(saved), content_.rowCount);
+  const std::vector<std::uint64_t> savedAt = cells.SavedRecords(content_.rowCount);
+  // The steps first: the records only they keep are read from the file read until now.
+  history_.ChangeEachRecord(
+      [&](UndoRecord& record) { record.RebaseFileRecords(cells, savedAt); });
+  cells.RebaseSource(std::move(saved), savedAt);
+  CollectRows();
   return true;
 }
 

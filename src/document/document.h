@@ -88,6 +88,11 @@ class Document {
   [[nodiscard]] int FileRecordRun(int row, int count) const {
     return content_.cells.SourceRun(row, count);
   }
+  // The file records that rows from row on show, unwritten, up to count of them and up to the
+  // first row that shows none (records is replaced).
+  void FileRecordsOf(int row, int count, std::vector<std::uint64_t>& records) const {
+    content_.cells.SourceRecords(row, count, records);
+  }
   // Descriptor of data column c is Fields()[c - 1]; there may be fewer than ColCount() - 1.
   [[nodiscard]] const std::vector<FieldDesc>& Fields() const { return content_.fields; }
   [[nodiscard]] const FieldDesc* FieldOfColumn(int col) const;
@@ -129,9 +134,9 @@ class Document {
   // The content now is what the file holds: after a save, or an open.
   void MarkSaved(std::string fileName);
   // The table was just saved as saved's records, copied as bytes where they were the open file's:
-  // the table reads saved from now on, when nothing else needs the file it read before (no
-  // step keeps its records, no row past the table shows one). False when it goes on reading
-  // that file.
+  // the table reads saved from now on; the records only steps or rows past the table keep become
+  // rows of the document's own. False when it goes on reading the file it read before: the
+  // columns are not that file's fields, or a step keeps a conversion of its records.
   bool ReadFromSaved(std::shared_ptr<const StoredRecords> saved);
   // Forgets every step; the content is unmodified only when saved is set.
   void ClearHistory(bool saved);

@@ -19,8 +19,8 @@ class CommandRefused : public Exception {
 // The program's text for memory that cannot be had.
 inline constexpr const char* kOutOfMemoryText = "Can't enought of memory!";
 
-// A text that is not a valid integer value.
-class EConvertError : public Exception {
+// A text that is no value of its field ("'x' is not a valid integer value").
+class ValueRefused : public Exception {
  public:
   using Exception::Exception;
 };

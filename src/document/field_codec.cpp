@@ -75,7 +75,7 @@ void FieldCodec::Refuse(std::string_view text) const {
   message.reserve(text.size() + 40);
   message.append("'").append(text).append("' is not a valid ").append(row_.valueWord);
   message.append(" value");
-  throw EConvertError(message);
+  throw ValueRefused(message);
 }
 
 bool FieldCodec::ReplacesLoneZero(char) const { return false; }
@@ -93,21 +93,22 @@ bool FieldCodec::KeepTypedPrefix(std::string& text, std::uint16_t length) const 
 }
 
 std::span<const FieldCodec* const> Codecs() {
-  static const std::array kCodecs = {&AsciizCodec(),     &UnsignedCodec(), &SignedCodec(),
-                                     &UnsignedBECodec(), &SignedBECodec(), &FloatCodec(),
-                                     &FloatBECodec(),    &HexCodec()};
+  static const std::array kCodecs = {&AsciizCodec(),     &UnsignedCodec(),   &SignedCodec(),
+                                     &UnsignedBECodec(), &SignedBECodec(),   &FloatCodec(),
+                                     &FloatBECodec(),    &HexCodec(),        &PackedCodec(),
+                                     &ZonedCodec(),      &SpacedTextCodec(), &EbcdicCodec()};
   return kCodecs;
 }
 
 const FieldCodec* CodecOf(FieldType type) {
   // Indexed by code: every field of every record shown or saved asks.
   static const auto kByCode = [] {
-    std::array<const FieldCodec*, 64> byCode{};
+    std::array<const FieldCodec*, 32> byCode{};
     for (const FieldCodec* codec : Codecs()) byCode[TypeCode(codec->Type())] = codec;
     return byCode;
   }();
   const std::uint16_t code = TypeCode(type);
-  return code < kByCode.size() ? kByCode[code] : nullptr;
+  return code < kByCode.size() ? kByCode[code] : LegacyCodecOf(type);
 }
 
 const FieldCodec& CodecOrString(FieldType type) {

@@ -14,7 +14,8 @@
 
 namespace recedit {
 
-enum class FieldKind { String, Integer, Float, Bytes };
+// Decimal: packed and zoned numbers with a scale, read and summed exactly.
+enum class FieldKind { String, Integer, Float, Bytes, Decimal };
 
 // What a type is, as its row of the table of types states it.
 struct FieldTypeRow {
@@ -34,14 +35,6 @@ struct FieldTypeRow {
   const char* meaning;
   // What a refused text is not: "'x' is not a valid <valueWord> value".
   const char* valueWord;
-};
-
-// The bytes of a two's complement integer or an IEEE 754 float, which order as their values once
-// the sign is turned.
-struct BinaryNumber {
-  bool isFloat;
-  bool isSigned;
-  bool bigEndian;
 };
 
 // How a field is declared as a member of a C struct: type, and whether it is an array of its
@@ -90,6 +83,13 @@ class FieldCodec {
   [[nodiscard]] char Letter() const { return row_.letter; }
   [[nodiscard]] const char* Meaning() const { return row_.meaning; }
   [[nodiscard]] const char* ValueWord() const { return row_.valueWord; }
+  // What follows the length in a field's letters: "be" of big-endian types, a decimal's scale
+  // and sign (".2u"), an EBCDIC text's code page ("/1047").
+  [[nodiscard]] virtual std::string LettersSuffix() const { return BigEndian() ? "be" : ""; }
+  // The type of the codec's letter whose letters end in suffix; nullopt when none does.
+  [[nodiscard]] virtual std::optional<FieldType> TypeOfLettersSuffix(std::string_view suffix) const {
+    return suffix == LettersSuffix() ? std::optional(Type()) : std::nullopt;
+  }
   // The lengths a field may take when they are no range ("4 or 8"); empty for a range.
   [[nodiscard]] virtual std::string_view LengthChoices() const { return {}; }
 
@@ -98,8 +98,17 @@ class FieldCodec {
   [[nodiscard]] virtual std::string WidestText(std::uint16_t length) const;
   // True when no text of the type needs quoting or escaping in a table of texts.
   [[nodiscard]] virtual bool PlainTexts() const { return false; }
+  // True when each character of a text is one byte of the field (texts of every code page).
+  [[nodiscard]] virtual bool TextIsBytes() const { return false; }
   // True when the text ends at the first zero byte, so that equal texts are equal bytes up to it.
   [[nodiscard]] virtual bool ZeroEndsText() const { return false; }
+  // The PIC and USAGE clauses of the field in a COBOL record ("PIC X(8)", "COMP-1"); empty when
+  // COBOL holds it in no type.
+  [[nodiscard]] virtual std::string CobolClauses(std::uint16_t length) const {
+    return "PIC X(" + std::to_string(length) + ")";
+  }
+  // True when its characters or digits are EBCDIC.
+  [[nodiscard]] virtual bool InEbcdic() const { return false; }
   // The field's member in a C struct.
   [[nodiscard]] virtual CSpelling CSpellingOf(std::uint16_t length) const;
   // What the bytes are when they are a binary number; nullopt otherwise.
@@ -109,6 +118,8 @@ class FieldCodec {
   [[nodiscard]] virtual bool OrdersByNumber() const { return false; }
   // True when NumberOf gives reals (CellNumber::real), not integers.
   [[nodiscard]] virtual bool RealNumbers() const { return false; }
+  // Decimal numbers (CellNumber::units): their digits after the point; nullopt for others.
+  [[nodiscard]] virtual std::optional<int> DecimalScale() const { return std::nullopt; }
   // The number a text stands for in a field of this length, as sorting and statistics read it.
   [[nodiscard]] virtual CellNumber NumberOf(std::string_view text, std::uint16_t length) const;
   // True when texts are digits of bytes, so that a shorter text compares as if padded with zeros.
@@ -149,7 +160,7 @@ class FieldCodec {
                                                       std::uint16_t length, char* scratch) const;
   // True when a cell keeps bytes after its text (DecodeStored), which Encode writes back.
   [[nodiscard]] virtual bool KeepsBytesAfterText() const { return false; }
-  // Writes the field's length bytes for text. Throws EConvertError for a text the type does not
+  // Writes the field's length bytes for text. Throws ValueRefused for a text the type does not
   // read.
   virtual void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const = 0;
   // True when Encode writes text as it stands, cutting nothing but a string.
@@ -164,7 +175,7 @@ class FieldCodec {
   // True when something was refused.
   virtual bool KeepEdit(std::string& text, std::uint16_t length) const = 0;
   // True when text does not fit a field of this length; with store, text becomes what the field
-  // holds. May throw EConvertError for a text that is no value.
+  // holds. May throw ValueRefused for a text that is no value.
   [[nodiscard]] virtual bool Fit(std::string& text, std::uint16_t length, bool store) const = 0;
   // The text of source, written for a field of from, as this type's text; out may be the same
   // object as source. False when the value is lost (out is then the default text).
@@ -173,7 +184,7 @@ class FieldCodec {
   [[nodiscard]] virtual std::optional<IntegerValue> IntegerOf(std::string_view text) const;
 
  protected:
-  // Throws EConvertError "'<text>' is not a valid <valueWord> value".
+  // Throws ValueRefused "'<text>' is not a valid <valueWord> value".
   [[noreturn]] void Refuse(std::string_view text) const;
   // With text == "0": true when key starts a new value in its place.
   [[nodiscard]] virtual bool ReplacesLoneZero(char key) const;

@@ -24,6 +24,13 @@ bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameShape);
 }
 
+bool SameStoredShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const FieldDesc& x, const FieldDesc& y) {
+        return x.Length == y.Length && StoredTypeCode(x.Type) == StoredTypeCode(y.Type);
+      });
+}
+
 const char* DefaultCellText(const FieldDesc& field) {
   const FieldCodec* codec = CodecOf(field);
   return codec ? codec->DefaultText() : "";

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,8 +8,6 @@
 namespace recedit {
 
 namespace {
-
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
 // IEEE 754 floats of 4 or 8 bytes in either byte order, in the shortest text that reads back to
 // the same bits.
@@ -31,6 +28,11 @@ class FloatFieldCodec final : public FieldCodec {
     return {length == 4 ? "float" : "double", false};
   }
 
+  // COBOL's floats are native.
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
+    if (BigEndian()) return {};
+    return length == 4 ? "COMP-1" : "COMP-2";
+  }
   [[nodiscard]] std::optional<BinaryNumber> BinaryForm() const override {
     return BinaryNumber{true, true, BigEndian()};
   }
@@ -40,20 +42,9 @@ class FloatFieldCodec final : public FieldCodec {
 
   // -0 equals 0; NaN is a rank of its own.
   [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override {
-    CellNumber n;
     const auto bits = ParseFloat(text, length == 4 ? 4 : 8);
-    if (!bits) return n;
-    n.real = length == 4
-                 ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(*bits)))
-                 : std::bit_cast<double>(*bits);
-    if (std::isnan(n.real)) {
-      n.rank = KeyRank::NaN;
-      return n;
-    }
-    n.rank = KeyRank::Number;
-    const std::uint64_t u = std::bit_cast<std::uint64_t>(n.real == 0 ? 0.0 : n.real);
-    n.key = (u & kSignBit) ? ~u : u | kSignBit;
-    return n;
+    if (!bits) return {};
+    return FloatCellNumber(*bits, length == 4 ? 4 : 8);
   }
 
   // A decimal number in a float's form, whatever its size.

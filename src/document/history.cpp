@@ -81,6 +81,15 @@ void History::ForEachRecord(const std::function<void(const UndoRecord&)>& visit)
   }
 }
 
+void History::ChangeEachRecord(const std::function<void(UndoRecord&)>& change) {
+  const auto changeStep = [&](UndoStep& step) {
+    for (const auto& record : step.records) change(*record);
+    Recount(step);
+  };
+  std::for_each(undo_.begin(), undo_.end(), changeStep);
+  std::for_each(redo_.begin(), redo_.end(), changeStep);
+}
+
 bool History::Any(const std::function<bool(const UndoRecord&)>& test) const {
   bool found = false;
   ForEachRecord([&](const UndoRecord& record) { found = found || test(record); });

@@ -61,6 +61,8 @@ class History {
   // Calls visit for every record of every step.
   void ForEachRecord(const std::function<void(const UndoRecord&)>& visit) const;
   [[nodiscard]] bool Any(const std::function<bool(const UndoRecord&)>& test) const;
+  // Calls change for every record of every step, then counts the steps anew.
+  void ChangeEachRecord(const std::function<void(UndoRecord&)>& change);
 
  private:
   // Counts the step's records anew: applying them exchanged what they hold.

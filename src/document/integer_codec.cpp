@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cell_rules.h"
+#include "cobol_picture.h"
 #include "codec_rows.h"
 
 namespace recedit {
@@ -77,6 +78,13 @@ CSpelling IntegerCodec::CSpellingOf(std::uint16_t length) const {
   return {std::string(IsSigned() ? "int" : "uint") + std::to_string(8 * length) + "_t", false};
 }
 
+std::string IntegerCodec::CobolClauses(std::uint16_t length) const {
+  const int digits = length == 1 ? 2 : length == 2 ? 4 : length == 4 ? 9 : length == 8 ? 18 : 0;
+  if (digits == 0) return {};
+  return "PIC " + std::string(IsSigned() ? "S" : "") + CobolDigits(digits, 0) +
+         (BigEndian() ? " BINARY" : " COMP-5");
+}
+
 CellNumber IntegerCodec::NumberOf(std::string_view text, std::uint16_t) const {
   CellNumber n;
   const auto value = ParseInteger(text);
@@ -86,11 +94,7 @@ CellNumber IntegerCodec::NumberOf(std::string_view text, std::uint16_t) const {
     return n;
   }
   if (!value->negative && isSigned && value->magnitude >= kSignBit) return n;
-  n.rank = KeyRank::Number;
-  n.integer = *value;
-  const std::uint64_t twos = value->negative ? 0 - value->magnitude : value->magnitude;
-  n.key = isSigned ? twos ^ kSignBit : twos;
-  return n;
+  return IntegerCellNumber(*value, isSigned);
 }
 
 std::string IntegerCodec::Limits(std::string_view given, std::string_view,

@@ -24,6 +24,8 @@ class IntegerCodec : public FieldCodec {
   [[nodiscard]] bool PlainTexts() const override { return true; }
   // A fixed-width integer for 1, 2, 4 or 8 bytes.
   [[nodiscard]] CSpelling CSpellingOf(std::uint16_t length) const override;
+  // The digits GnuCOBOL gives this many bytes by default, in native or big-endian order.
+  [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override;
   [[nodiscard]] std::optional<BinaryNumber> BinaryForm() const override {
     return BinaryNumber{false, IsSigned(), BigEndian()};
   }

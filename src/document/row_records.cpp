@@ -105,6 +105,8 @@ void PiecesRecord::MarkOwnRows(std::vector<bool>& used) const {
   CellStore::MarkOwnRows(pieces_, used);
 }
 
-bool PiecesRecord::KeepsFileRecords() const { return RefersTo(pieces_, RowRef::Kind::Source); }
+void PiecesRecord::RebaseFileRecords(CellStore& cells, const std::vector<std::uint64_t>& savedAt) {
+  pieces_ = cells.RebasedPieces(pieces_, savedAt, first_);
+}
 
 }  // namespace recedit

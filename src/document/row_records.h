@@ -69,7 +69,7 @@ class PiecesRecord final : public UndoRecord {
   [[nodiscard]] std::size_t Bytes() const override;
   [[nodiscard]] bool KeepsOwnRows() const override;
   void MarkOwnRows(std::vector<bool>& used) const override;
-  [[nodiscard]] bool KeepsFileRecords() const override;
+  void RebaseFileRecords(CellStore& cells, const std::vector<std::uint64_t>& savedAt) override;
 
  private:
   enum class Meaning : std::uint8_t { Written, Removed, Reordered };

@@ -22,6 +22,7 @@ class StringCodec final : public FieldCodec {
   }
 
   [[nodiscard]] bool KeepsBytesAfterText() const override { return true; }
+  [[nodiscard]] bool TextIsBytes() const override { return true; }
   [[nodiscard]] bool ZeroEndsText() const override { return true; }
 
   [[nodiscard]] CSpelling CSpellingOf(std::uint16_t) const override { return {"char", true}; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_rules.h"
+#include "decimal_codec.h"
 #include "field_codec.h"
 #include "float_field.h"
 #include "integer_field.h"
@@ -24,7 +25,7 @@ ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
                            [](std::uint8_t b) { return b != 0; });
   }
   bytes.resize(target.Length);
-  if (to.Kind() == FieldKind::String) {
+  if (to.KeepsBytesAfterText()) {
     const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     loss.lost = zero != bytes.end() &&
                 std::any_of(zero, bytes.end(), [](std::uint8_t b) { return b != 0; });
@@ -32,6 +33,62 @@ ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
   std::string scratch(to.DecodeRoom(target.Length), '\0');
   out = to.Decode(bytes.data(), target.Length, scratch.data());
   if (to.Kind() == FieldKind::String) loss.cut |= to.Fit(out, target.Length, true);
+  return loss;
+}
+
+// A number to a decimal field, or a decimal to an integer or float field, by value: digits
+// below the scale or a fraction dropped are lost, digits beyond the field cut.
+ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc target,
+                         std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
+  ConversionLoss loss;
+  if (const DecimalCodec* decimal = DecimalCodecOf(target.Type)) {
+    const auto reading = decimal->Read(source, target.Length);
+    if (!reading) {
+      loss.lost = true;
+      out = FinishedCellText(target, to.DefaultText());
+      return loss;
+    }
+    DecimalNumber n = reading->number;
+    loss.lost = reading->rounded;
+    loss.cut = reading->overflow || (!to.IsSigned() && n.sign == DecimalSign::Negative);
+    // An unsigned field keeps the magnitude, as COBOL moves a value into one.
+    if (!to.IsSigned() || (from.Kind() != FieldKind::Decimal && n.sign == DecimalSign::Unsigned)) {
+      n.sign = DecimalSign::Positive;
+    }
+    char buf[kDecimalTextRoom];
+    out = FinishedCellText(target, FormatDecimal(n, decimal->Scale(), buf));
+    return loss;
+  }
+  const int scale = ParamsOf(fromDesc.Type).scale;
+  const auto reading = ReadDecimal(source, scale, kMaxDecimalDigits);
+  if (!reading) {
+    loss.lost = true;
+    out = to.DefaultText();
+    return loss;
+  }
+  const bool negative = reading->number.sign == DecimalSign::Negative;
+  if (to.Kind() == FieldKind::Float) {
+    std::string text(source);
+    if (reading->number.sign == DecimalSign::Unsigned) text.erase(0, 1);
+    const auto bits = ParseFloat(text, target.Length);
+    char buf[kFloatTextRoom];
+    out = FormatFloat(bits.value_or(0), target.Length, buf);
+    const auto back = ReadDecimal(out, scale, kMaxDecimalDigits);
+    loss.lost = !bits || !back || back->rounded || back->number.units != reading->number.units;
+    return loss;
+  }
+  DecimalUnits whole = reading->number.units;
+  if (scale > 0) {
+    loss.lost = whole % PowerOfTen(scale) != 0;
+    whole /= PowerOfTen(scale);
+  } else {
+    whole *= PowerOfTen(-scale);
+  }
+  IntegerValue value{negative && whole != 0, static_cast<std::uint64_t>(whole)};
+  loss.cut = whole > ~std::uint64_t{0} || !IntegerFits(value, target.Length, to.IsSigned());
+  if (loss.cut) value = CutInteger(value, target.Length, to.IsSigned());
+  char buf[kIntegerTextRoom];
+  out = FormatInteger(value, buf);
   return loss;
 }
 
@@ -138,10 +195,16 @@ ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_
                                 FieldDesc from) {
   const FieldCodec* to = CodecOf(target.Type);
   const FieldCodec* of = CodecOf(from.Type);
-  const bool bytes = to && of && (to->Kind() == FieldKind::Bytes || of->Kind() == FieldKind::Bytes);
+  // Two codes of one type read the same bytes with other parameters (a scale, a code page).
+  const bool bytes = to && of &&
+                     (to->Kind() == FieldKind::Bytes || of->Kind() == FieldKind::Bytes ||
+                      (BaseType(target.Type) == BaseType(from.Type) && target.Type != from.Type));
   const bool text = !to || !of || (to->Original() && of->Original()) ||
                     to->Kind() == FieldKind::String || of->Kind() == FieldKind::String;
   if (bytes) return ByBytes(out, *to, target, source, *of, from);
+  if (!text && (to->Kind() == FieldKind::Decimal || of->Kind() == FieldKind::Decimal)) {
+    return ByDecimal(out, *to, target, source, *of, from);
+  }
   if (!text) return ByValue(out, *to, target, source, *of, from);
   ConversionLoss loss;
   loss.lost = !ConvertCellText(out, target.Type, source, from.Type);

@@ -20,7 +20,7 @@ struct ConversionLoss {
 // are truncated and clamped as a loss), and hex by bytes: anything becomes the bytes its old
 // field held, hex bytes are read as the new type; dropping non-zero bytes cuts. Conversions
 // between the two original types behave exactly as ConvertCellText then FitCellText. Throws
-// EConvertError where FitCellText or the old field's bytes would.
+// ValueRefused where FitCellText or the old field's bytes would.
 [[nodiscard]] ConversionLoss ConvertFieldText(std::string& out, FieldDesc target,
                                               std::string_view source, FieldDesc from);
 

@@ -45,8 +45,10 @@ class UndoRecord {
   [[nodiscard]] virtual bool KeepsOwnRows() const { return false; }
   // Marks those rows in used (CellStore::MarkOwnRows).
   virtual void MarkOwnRows(std::vector<bool>&) const {}
-  // True when undoing it needs the open file's records as they are.
+  // True when undoing it needs the open file's records by their numbers in that file.
   [[nodiscard]] virtual bool KeepsFileRecords() const { return false; }
+  // The file's records it keeps are saved's from now on, as CellStore::RebasedPieces maps them.
+  virtual void RebaseFileRecords(CellStore&, const std::vector<std::uint64_t>&) {}
 };
 
 }  // namespace recedit

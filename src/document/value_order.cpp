@@ -33,10 +33,19 @@ ValueOrder::ValueOrder(const FieldDesc* field) {
   numeric_ = codec_->OrdersByNumber();
   real_ = numeric_ && codec_->RealNumbers();
   padded_ = codec_->TextsPadWithZeros();
+  scale_ = codec_->DecimalScale();
+  const auto binary = codec_->BinaryForm();
+  const bool loads = binary && (binary->isFloat ? length_ == 4 || length_ == 8
+                                                : length_ >= 1 && length_ <= 8);
+  if (numeric_ && loads) binary_ = binary;
 }
 
 CellNumber ValueOrder::NumberOf(std::string_view text) const {
   return codec_->NumberOf(text, length_);
+}
+
+CellNumber ValueOrder::NumberOfBytes(const std::uint8_t* field) const {
+  return BinaryCellNumber(field, length_, *binary_);
 }
 
 int ValueOrder::CompareTexts(std::string_view a, std::string_view b) const {

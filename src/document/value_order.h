@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "cell_number.h"
@@ -23,8 +24,15 @@ class ValueOrder {
   [[nodiscard]] bool Numeric() const { return numeric_; }
   // Numbers that carry a real value (CellNumber::real), not an integer.
   [[nodiscard]] bool Float() const { return real_; }
+  // Numbers that carry decimal units (CellNumber::units) at Scale() digits after the point.
+  [[nodiscard]] bool Decimal() const { return scale_.has_value(); }
+  [[nodiscard]] int Scale() const { return scale_.value_or(0); }
   // Numeric fields only.
   [[nodiscard]] CellNumber NumberOf(std::string_view text) const;
+  // NumberOfBytes reads the field's bytes: integers of 1 to 8 bytes, floats of 4 or 8.
+  [[nodiscard]] bool ReadsBytes() const { return binary_.has_value(); }
+  // NumberOf the field's text, read from its bytes without the text (needs ReadsBytes).
+  [[nodiscard]] CellNumber NumberOfBytes(const std::uint8_t* field) const;
   // Below zero, zero or above zero as a comes before, with or after b (ascending).
   [[nodiscard]] int Compare(std::string_view a, std::string_view b) const;
   // Texts compared by their bytes (hex padded), as texts that are no number are.
@@ -39,6 +47,8 @@ class ValueOrder {
   bool numeric_ = false;
   bool real_ = false;
   bool padded_ = false;
+  std::optional<int> scale_;
+  std::optional<BinaryNumber> binary_;
   std::uint16_t length_ = 0;
 };
 

@@ -13,7 +13,7 @@ namespace recedit {
 // Converts every data cell of the data columns [left, right] that have a descriptor to type and
 // length, asking before values are lost or cut, then sets their descriptors: one "column type"
 // step. Returns the cell whose question was answered No (nothing changed), nullopt when applied.
-// Throws EConvertError (an unsigned text that does not parse) or OperationCancelled (progress, in
+// Throws ValueRefused (an unsigned text that does not parse) or OperationCancelled (progress, in
 // cells looked at twice, asked to stop) with nothing changed.
 std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
                                        std::uint16_t length, const AskUser& ask,

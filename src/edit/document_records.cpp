@@ -16,7 +16,7 @@ std::uint64_t DocumentRecords::Records() const {
 void DocumentRecords::EncodeRow(int row, std::uint8_t* dest) const {
   try {
     encoder_.Encode(doc_.RowAt(row), dest);
-  } catch (const EConvertError&) {
+  } catch (const ValueRefused&) {
     // An unreadable record shows empty, which a number field refuses: the cause is told.
     failures_.Check();
     throw;

@@ -20,7 +20,7 @@ class DocumentRecords : public RecordSource {
 
   [[nodiscard]] const RecordLayout& Layout() const { return encoder_.Layout(); }
   [[nodiscard]] std::uint64_t Records() const override;
-  // Throws EConvertError for a cell that its field cannot hold, as a save would, and
+  // Throws ValueRefused for a cell that its field cannot hold, as a save would, and
   // CommandRefused (ReadFailureGuard) when a record of the open file could not be read.
   [[nodiscard]] std::span<const std::uint8_t> NextBlock() override;
   void Rewind() override { next_ = 1; }

@@ -32,7 +32,7 @@ class TableComparison {
   // format, the document's descriptors standing in for a missing field table, as recedit-cli diff
   // reads it: its layout header skipped, and bytes after its last whole record left out. Throws
   // Exception with the message for the user (a file that cannot be read, layouts that differ, no
-  // such key column), EConvertError for a cell its field cannot hold, OperationCancelled when
+  // such key column), ValueRefused for a cell its field cannot hold, OperationCancelled when
   // progress asks to stop; the comparison is then as it was.
   void Run(const Document& document, const HeaderItems& format, const Progress& progress = {});
 

@@ -169,6 +169,10 @@ std::string SystemErrorText(int code, const std::string* fileName) {
   return result;
 }
 
+std::string NotRegularFileText(const std::string& path) {
+  return Printable(path) + ": not a regular file (a device, FIFO or socket), so it is not read";
+}
+
 std::string ReadTextFile(const std::string& path) {
   // Not blocking: opening a FIFO would wait for a writer before the check below could refuse it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -183,8 +187,7 @@ std::string ReadTextFile(const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     // A device never ends, and a FIFO or socket waits for another program.
-    throw Exception(Printable(path) +
-                    ": not a regular file (a device, FIFO or socket), so it is not read");
+    throw Exception(NotRegularFileText(path));
   } else {
     char block[65536];
     for (;;) {

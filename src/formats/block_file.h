@@ -31,5 +31,7 @@ void WriteBlock(const std::string& fileName, const void* buffer, std::size_t cou
 // Reads the regular file at path (a layout, a C header) whole. Throws Exception with the system's
 // text, or for a device, FIFO or socket.
 [[nodiscard]] std::string ReadTextFile(const std::string& path);
+// What ReadTextFile says of a path that is no regular file.
+[[nodiscard]] std::string NotRegularFileText(const std::string& path);
 
 }  // namespace recedit

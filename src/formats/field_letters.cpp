@@ -8,18 +8,20 @@ namespace recedit {
 
 std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
   if (item.size() < 2) return std::nullopt;
-  const bool bigEndian = item.size() > 3 && item.substr(item.size() - 2) == "be";
-  const std::string_view digits = item.substr(1, item.size() - 1 - (bigEndian ? 2 : 0));
+  unsigned length = 0;
+  const char* last = item.data() + item.size();
+  const auto [end, ec] = std::from_chars(item.data() + 1, last, length);
+  if (ec != std::errc{} || end == item.data() + 1 || length == 0 || length > 65535) {
+    return std::nullopt;
+  }
+  const std::string_view suffix(end, static_cast<std::size_t>(last - end));
   for (const FieldCodec* k : Codecs()) {
-    if (item[0] != k->Letter() || k->BigEndian() != bigEndian) continue;
-    unsigned length = 0;
-    const char* last = digits.data() + digits.size();
-    const auto [end, ec] = std::from_chars(digits.data(), last, length);
-    if (ec != std::errc{} || end != last || length == 0 || length > 65535 ||
-        !k->LengthAllowed(static_cast<std::uint16_t>(length))) {
-      return std::nullopt;
-    }
-    return FieldDesc{static_cast<std::uint16_t>(length), k->Type()};
+    if (item[0] != k->Letter()) continue;
+    const std::optional<FieldType> type = k->TypeOfLettersSuffix(suffix);
+    if (!type) continue;
+    const FieldCodec* codec = CodecOf(*type);
+    if (!codec || !codec->LengthAllowed(static_cast<std::uint16_t>(length))) return std::nullopt;
+    return FieldDesc{static_cast<std::uint16_t>(length), *type};
   }
   return std::nullopt;
 }
@@ -27,7 +29,7 @@ std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
 std::optional<std::string> FieldLettersOf(const FieldDesc& field) {
   const FieldCodec* k = CodecOf(field.Type);
   if (!k || field.Length == 0 || !k->LengthAllowed(field.Length)) return std::nullopt;
-  return std::string(1, k->Letter()) + std::to_string(field.Length) + (k->BigEndian() ? "be" : "");
+  return std::string(1, k->Letter()) + std::to_string(field.Length) + k->LettersSuffix();
 }
 
 }  // namespace recedit

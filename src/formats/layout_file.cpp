@@ -66,7 +66,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       const char* last = words[1].data() + words[1].size();
       const auto [ptr, ec] = std::from_chars(words[1].data(), last, bytes);
       if (ec != std::errc{} || ptr != last || bytes > kMaxLayoutHeaderBytes) {
-        throw fail("header " + std::string(words[1]) +
+        throw fail("header " + Printable(words[1]) +
                    ": the header is a number of bytes from 0 to " +
                    std::to_string(kMaxLayoutHeaderBytes));
       }
@@ -80,10 +80,10 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
         words.size() >= 2 && (ParseFieldLetters(words[1]) || !ParseFieldLetters(words[0]));
     const std::string_view type = words[named ? 1 : 0];
     std::optional<FieldDesc> field = ParseFieldLetters(type);
-    if (!field) throw fail("unknown type \"" + std::string(type) + "\"");
+    if (!field) throw fail("unknown type \"" + Printable(type) + "\"");
     const auto format = std::span(words).subspan(named ? 2 : 1);
     if (!format.empty() && !IsDisplayFormatName(format[0])) {
-      throw fail("a line holds a name, a type and a display format, but this one goes on with \"" +
+      throw fail("a line holds a name and a type, but this one goes on with \"" +
                  Printable(format[0]) + "\"");
     }
     try {

@@ -16,6 +16,8 @@ namespace {
 
 // Unchanged records are copied in runs of at most this many, each a single copy.
 constexpr int kRecordsPerCopy = 65536;
+// Shorter runs of records (a sorted table's) are gathered with the rows after them.
+constexpr int kShortestCopy = 1024;
 constexpr int kRowsPerReport = 8192;
 
 // Writes the document's rows: runs of records shown as the file holds them are copied, the
@@ -28,6 +30,10 @@ class DocumentSave {
   void WriteRecords() {
     const int rows = doc_.RowCount() - 1;
     const bool copies = doc_.ShowsFileLayout();
+    const int gatherRows =
+        copies ? static_cast<int>(std::max<std::uint64_t>(
+                     1, kGatherBytes / std::max<std::uint64_t>(1, doc_.Source()->RecordSize())))
+               : 0;
     int nextReport = kRowsPerReport;
     for (int r = 1; r <= rows; ++r) {
       // A copied run steps over many rows at once: the report is due once r passes the mark.
@@ -37,8 +43,14 @@ class DocumentSave {
       }
       if (const auto record = copies ? doc_.FileRecordOf(r) : std::nullopt) {
         const int run = doc_.FileRecordRun(r, std::min<int>(kRecordsPerCopy, rows - r + 1));
-        file_.CopyRecords(*doc_.Source(), *record, static_cast<std::uint64_t>(run));
-        r += run - 1;
+        if (run >= kShortestCopy || run == rows - r + 1) {
+          file_.CopyRecords(*doc_.Source(), *record, static_cast<std::uint64_t>(run));
+          r += run - 1;
+        } else {
+          doc_.FileRecordsOf(r, std::min(gatherRows, rows - r + 1), gathered_);
+          file_.GatherRecords(*doc_.Source(), gathered_);
+          r += static_cast<int>(gathered_.size()) - 1;
+        }
         continue;
       }
       encoder_.Encode(doc_.RowAt(r), file_.NextRecord());
@@ -51,6 +63,7 @@ class DocumentSave {
   const RowEncoder encoder_;
   RecordFileWriter& file_;
   const Progress& progress_;
+  std::vector<std::uint64_t> gathered_;  // the file records of the rows gathered next
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "stored_records.h"
 
 namespace recedit {
+
+// A gather of records in another order than the file's holds at most this many bytes of them at
+// once.
+inline constexpr std::uint64_t kGatherBytes = std::uint64_t{128} << 20;
 
 // Writes a record file a block at a time to a temporary file that replaces path on Finish.
 // Without Finish (an exception, a refusal), path stays as it was.
@@ -31,6 +36,10 @@ class RecordFileWriter {
   // where source is a file it can copy from, read through the block otherwise. source has this
   // writer's layout. Throws Exception with source's failure when it could not read them.
   void CopyRecords(const StoredRecords& source, std::uint64_t first, std::uint64_t count);
+  // Appends the records of source at records, in that order, as it holds them: read in the
+  // order of the file, a block at a time, and written in blocks of at most kGatherBytes, never one
+  // record at a time. Throws as CopyRecords does.
+  void GatherRecords(const StoredRecords& source, std::span<const std::uint64_t> records);
   [[nodiscard]] std::uint64_t Records() const { return records_; }
   // Writes trailing (bytes after the last record), fills in the record count and replaces the
   // file. Throws Exception, without replacing, when the count does not fit the record-count item
@@ -52,6 +61,8 @@ class RecordFileWriter {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::uint64_t records_ = 0;
+  std::unique_ptr<std::uint8_t[]> gather_;  // GatherRecords' output, kept for its next call
+  std::size_t gatherBytes_ = 0;
 };
 
 // The text of a save refused because records of source could not be read.

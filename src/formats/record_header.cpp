@@ -73,7 +73,8 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::st
 
   for (const FieldDesc& d : fileFields) {
     const FieldCodec* codec = CodecOf(d.Type);
-    if (!codec) {
+    // A type's parameters are not the file's to give.
+    if (!codec || StoredTypeCode(d.Type) != TypeCode(d.Type)) {
       h.problems.emplace_back("bad Field Type");
       return;
     }
@@ -81,6 +82,11 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::st
       h.problems.emplace_back("bad Field Length");
       return;
     }
+  }
+  // The field table holds no scale or sign: fields of the same shape otherwise give them.
+  if (format.HasFieldTable && SameStoredShapes(fileFields, fields)) {
+    for (std::size_t i = 0; i < fileFields.size(); ++i) fileFields[i].Type = fields[i].Type;
+    h.entries = fileFields;
   }
   std::vector<FieldDesc> current = fields;
   current.resize(fieldCount);
@@ -126,7 +132,7 @@ std::string EncodeRecordHeader(const HeaderItems& format, const std::vector<Fiel
     writeU16(static_cast<std::uint16_t>(fields.size()));
     for (const FieldDesc& d : fields) {
       writeU16(d.Length);
-      writeU16(TypeCode(d.Type));
+      writeU16(StoredTypeCode(d.Type));
     }
   }
   if (format.HasRecordCount) writeU16(static_cast<std::uint16_t>(recordCount));

@@ -45,7 +45,7 @@ struct RecordLayout {
     [[nodiscard]] std::string_view DecodeStored(const std::uint8_t* source, char* scratch) const {
       return codec->DecodeStored(source, length, scratch);
     }
-    // Writes the field's bytes at dest. Throws EConvertError for a text the type does not read.
+    // Writes the field's bytes at dest. Throws ValueRefused for a text the type does not read.
     void Encode(std::string_view text, std::uint8_t* dest) const {
       codec->Encode(text, length, dest);
     }

@@ -44,7 +44,7 @@ EncodedRow EncodeRow(const Document& document, int row) {
   for (std::size_t j = 0; j < layout.fields.size(); ++j) {
     try {
       encoder.EncodeField(cells, j, encoded.bytes.data());
-    } catch (const EConvertError&) {
+    } catch (const ValueRefused&) {
       const RecordLayout::Field& f = layout.fields[j];
       std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
       encoded.refused[j] = true;

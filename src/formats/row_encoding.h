@@ -22,12 +22,12 @@ class RowEncoder {
   explicit RowEncoder(const Document& document);
 
   [[nodiscard]] const RecordLayout& Layout() const { return layout_; }
-  // row's whole record into record (Layout().recordSize bytes). Throws EConvertError for a text
+  // row's whole record into record (Layout().recordSize bytes). Throws ValueRefused for a text
   // its field does not read.
   void Encode(const CellRow& row, std::uint8_t* record) const;
-  // Field j of row into its place in record. Throws EConvertError.
+  // Field j of row into its place in record. Throws ValueRefused.
   void EncodeField(const CellRow& row, std::size_t j, std::uint8_t* record) const;
-  // Field j from what its cell stores, into its place in record. Throws EConvertError.
+  // Field j from what its cell stores, into its place in record. Throws ValueRefused.
   void EncodeStored(std::size_t j, std::string_view stored, std::uint8_t* record) const;
 
  private:

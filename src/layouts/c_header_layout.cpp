@@ -9,9 +9,12 @@
 #include <unordered_set>
 
 #include "block_file.h"
+#include "c_header_includes.h"
 #include "c_header_search.h"
+#include "child_process.h"
 #include "exception.h"
 #include "field_desc.h"
+#include "printable.h"
 
 namespace recedit {
 namespace {
@@ -49,6 +52,7 @@ struct ParsedHeader {
 // Parses the header as C for the target, its includes found as CHeaderSearchArguments says.
 ParsedHeader Parse(const std::string& path, const CHeaderOptions& options) {
   const std::string text = ReadTextFile(path);
+  CheckLiteralIncludes(path, text, options.includeDirs);
   std::vector<std::string> words = {"-x",
                                     "c",
                                     "-std=gnu11",
@@ -89,6 +93,15 @@ ParsedHeader Parse(const std::string& path, const CHeaderOptions& options) {
     }
     clang_disposeDiagnostic(d);
   }
+  // An include whose name a macro made was not checked before; it is now, if it ended.
+  std::vector<std::string> included;
+  clang_getInclusions(
+      unit,
+      [](CXFile file, CXSourceLocation*, unsigned, CXClientData data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(Text(clang_getFileName(file)));
+      },
+      &included);
+  CheckIncludedFiles(path, included);
   return parsed;
 }
 
@@ -550,9 +563,7 @@ const StructDecl* OnlyOutermost(const std::vector<StructDecl>& structs) {
   return found;
 }
 
-}  // namespace
-
-std::vector<std::string> CHeaderStructs(const std::string& path, const CHeaderOptions& options) {
+std::vector<std::string> StructsInChild(const std::string& path, const CHeaderOptions& options) {
   const ParsedHeader parsed = Parse(path, options);
   std::vector<std::string> names;
   // A header that only includes others offers their structs.
@@ -562,7 +573,10 @@ std::vector<std::string> CHeaderStructs(const std::string& path, const CHeaderOp
   return names;
 }
 
-RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions& options) {
+}  // namespace
+
+RecordLayoutSpec ReadCHeaderLayoutInProcess(const std::string& path,
+                                            const CHeaderOptions& options) {
   const ParsedHeader parsed = Parse(path, options);
   // A struct named may come from an included header (struct utmp from <utmp.h>).
   const std::vector<StructDecl> structs = Structs(parsed.unit.get(), !options.structName.empty());
@@ -611,6 +625,30 @@ RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions
                     std::to_string(kMaxFieldCount));
   }
   return layout;
+}
+
+std::vector<std::string> CHeaderStructs(const std::string& path, const CHeaderOptions& options) {
+  const std::string names = RunInChildProcess(
+      [&] {
+        std::string joined;
+        for (const std::string& name : StructsInChild(path, options)) joined += name + "\n";
+        return joined;
+      },
+      Printable(path));
+  std::vector<std::string> list;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = names.find('\n', at);
+    list.push_back(names.substr(at, end - at));
+    at = end + 1;
+  }
+  return list;
+}
+
+RecordLayoutSpec ReadCHeaderLayout(const std::string& path, const CHeaderOptions& options) {
+  return ParseLayoutText(
+      RunInChildProcess([&] { return LayoutText(ReadCHeaderLayoutInProcess(path, options)); },
+                        Printable(path)),
+      path);
 }
 
 }  // namespace recedit

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "c_header_arguments.h"
+#include "code_page.h"
 #include "exception.h"
 
 namespace recedit {
@@ -29,7 +30,8 @@ QString FromBytes(const std::string& bytes) {
 std::string ToBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 // Each entry: the file, the layout, the struct, the target, "be" or "", then the include folders
-// and the definitions (entries kept before these had five items).
+// and the definitions, then a copybook's code page ("", "037", "1047", "500"; entries kept before
+// these had five or seven items).
 QStringList Entry(const std::string& file, const RememberedLayout& layout) {
   return {FromBytes(file),
           FromBytes(layout.path),
@@ -37,10 +39,18 @@ QStringList Entry(const std::string& file, const RememberedLayout& layout) {
           FromBytes(layout.options.target),
           layout.options.bigEndian ? QStringLiteral("be") : QString(),
           FromBytes(TextOfIncludeDirs(layout.options.includeDirs)),
-          FromBytes(TextOfDefines(layout.options.defines))};
+          FromBytes(TextOfDefines(layout.options.defines)),
+          QString::fromLatin1(CodePageNumber(layout.options.copybookPage))};
 }
 
-bool IsEntry(const QStringList& e) { return e.size() == 5 || e.size() == 7; }
+bool IsEntry(const QStringList& e) { return e.size() == 5 || e.size() == 7 || e.size() == 8; }
+
+CodePage PageOfNumber(const QString& number) {
+  for (const CodePage page : {CodePage::Ibm037, CodePage::Ibm1047, CodePage::Ibm500}) {
+    if (number == QString::fromLatin1(CodePageNumber(page))) return page;
+  }
+  return CodePage::Ascii;
+}
 
 }  // namespace
 
@@ -74,7 +84,8 @@ std::optional<RememberedLayout> LayoutOfRecentFile(const std::string& file) {
     layout.options.structName = ToBytes(e[2]);
     layout.options.target = ToBytes(e[3]);
     layout.options.bigEndian = !e[4].isEmpty();
-    if (e.size() == 7) {
+    if (e.size() == 8) layout.options.copybookPage = PageOfNumber(e[7]);
+    if (e.size() >= 7) {
       layout.options.includeDirs = IncludeDirsOfText(ToBytes(e[5]));
       try {
         layout.options.defines = DefinesOfText(ToBytes(e[6]));

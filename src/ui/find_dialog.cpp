@@ -67,17 +67,17 @@ FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClos
   auto* buttons = new QVBoxLayout;
   FindNext1 = AddButton(buttons, QStringLiteral("Find &next"), "FindNext1");
   FindNext1->setDefault(true);
-  connect(FindNext1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::FindNextClick); });
+  connect(FindNext1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::FindNext); });
   if (replace) {
     Replace1 = AddButton(buttons, QStringLiteral("&Replace"), "Replace1");
-    connect(Replace1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::ReplaceClick); });
+    connect(Replace1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::ReplaceAndFindNext); });
     ReplaceAll1 = AddButton(buttons, QStringLiteral("Replace &all"), "ReplaceAll1");
     connect(ReplaceAll1, &QPushButton::clicked, this,
-            [this] { Run(&FindDialogLogic::ReplaceAllClick); });
+            [this] { Run(&FindDialogLogic::ReplaceAll); });
   } else {
     FindPrevious1 = AddButton(buttons, QStringLiteral("Find &previous"), "FindPrevious1");
     connect(FindPrevious1, &QPushButton::clicked, this,
-            [this] { Run(&FindDialogLogic::FindPreviousClick); });
+            [this] { Run(&FindDialogLogic::FindPrevious); });
   }
   Close1 = AddButton(buttons, QStringLiteral("Close"), "Close1");
   connect(Close1, &QPushButton::clicked, this, &FindDialog::reject);

@@ -113,9 +113,7 @@ bool TForm4::Apply() {
 bool TForm4::SwallowsKey(const QObject* control, const QKeyEvent& key) {
   if ((control != Edit2 && control != Edit3) || !IsTypedCharacter(key)) return false;
   for (const QChar typed : key.text()) {
-    char c = typed.unicode() <= 0xff ? static_cast<char>(typed.unicode()) : '\0';
-    VersionBoxKeyPress(c);
-    if (c == '\0') return true;
+    if (typed.unicode() > 0xff || !VersionBoxTakes(static_cast<char>(typed.unicode()))) return true;
   }
   return false;
 }

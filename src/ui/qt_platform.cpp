@@ -114,9 +114,9 @@ void PrepareFileDialog(QFileDialog& dialog, FileDialogKind kind, const std::stri
   dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (layout) {
-    dialog.setNameFilters(
-        {open ? QStringLiteral("Layouts (*.layout *.h)") : QStringLiteral("Layouts (*.layout)"),
-         QStringLiteral("All files (*)")});
+    dialog.setNameFilters({open ? QStringLiteral("Layouts (*.layout *.h *.cpy *.cob *.cbl)")
+                                : QStringLiteral("Layouts (*.layout)"),
+                           QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("layout"));
   } else {
     dialog.setNameFilters(

@@ -97,8 +97,10 @@ void StatisticsWindow::Fill() {
   Figures->setText(FiguresText(*report_));
   Frequent->clear();
   for (const FrequentValue& value : f.top) {
-    auto* item =
-        new QTreeWidgetItem(Frequent, {Number(value.count), CellTextToQString(value.text)});
+    // A sketch's count is shown as the estimate it is.
+    const QString count =
+        (f.topEstimated ? QStringLiteral("\u2248") : QString()) + Number(value.count);
+    auto* item = new QTreeWidgetItem(Frequent, {count, CellTextToQString(value.text)});
     item->setTextAlignment(0, Qt::AlignRight);
   }
   Frequent->resizeColumnToContents(0);

@@ -26,23 +26,23 @@ TextSpan EditorSelection(const GridModel& grid, Platform& platform, std::size_t 
 
 }  // namespace
 
-void CellInput::KeyTyped(char& key) {
+bool CellInput::KeyTyped(char key) {
   const int col = grid_.Col();
   const int row = grid_.Row();
-  if (col < 1 || row < 1 || key == '\b') return;
+  if (col < 1 || row < 1 || key == '\b') return true;
   const FieldDesc* desc = DataCellDesc(document_, col, row);
   const FieldCodec* codec = desc ? CodecOf(*desc) : nullptr;
-  if (!codec) return;
+  if (!codec) return true;
   const std::string_view text = grid_.Cell(col, row);
   const KeyVerdict verdict =
       codec->CheckKey(text, EditorSelection(grid_, platform_, text.size()), key, desc->Length);
   if (verdict.action == KeyVerdict::Action::RefuseWithBeep) platform_.Beep();
-  if (verdict.action != KeyVerdict::Action::Take) {
-    key = 0;
-  } else if (verdict.textBefore) {
+  if (verdict.action != KeyVerdict::Action::Take) return false;
+  if (verdict.textBefore) {
     grid_.WriteEditedCell(*verdict.textBefore);
     platform_.SetEditorCaret(1);
   }
+  return true;
 }
 
 void CellInput::TextEdited(int col, int row) {

@@ -15,10 +15,10 @@ class CellInput {
   CellInput(Document& document, GridModel& grid, Platform& platform)
       : document_(document), grid_(grid), platform_(platform) {}
 
-  // A character typed into the current cell; sets key to 0 to refuse it (with a beep where the
-  // user must hear of it). Every check judges the text as it will be once the key has replaced
-  // the editor's selection.
-  void KeyTyped(char& key);
+  // A character typed into the current cell; false when it is refused (with a beep where the user
+  // must hear of it). Every check judges the text as it will be once the key has replaced the
+  // editor's selection.
+  [[nodiscard]] bool KeyTyped(char key);
   // The editor gave cell (col, row) a new text: keeps what the field can hold.
   void TextEdited(int col, int row);
 

@@ -25,8 +25,9 @@ void ColumnTypeDialog::ShowCurrentColumn() {
   }
   const FieldDesc desc = descs[static_cast<std::size_t>(field)];
   const auto codecs = Codecs();
-  const auto it = std::find_if(codecs.begin(), codecs.end(),
-                               [&desc](const FieldCodec* c) { return c->Type() == desc.Type; });
+  const auto it = std::find_if(codecs.begin(), codecs.end(), [&desc](const FieldCodec* c) {
+    return c->Type() == BaseType(desc.Type);
+  });
   TypeItem = it == codecs.end() ? -1 : static_cast<int>(it - codecs.begin());
   SizeText = std::to_string(desc.Length);
   (void)SizeTextChanged();
@@ -37,7 +38,15 @@ FieldType ColumnTypeDialog::SelectedType() const {
   if (TypeItem < 0 || static_cast<std::size_t>(TypeItem) >= codecs.size()) {
     return kNoType;
   }
-  return codecs[static_cast<std::size_t>(TypeItem)]->Type();
+  const FieldType type = codecs[static_cast<std::size_t>(TypeItem)]->Type();
+  // The list names types, not a decimal's scale or a code page: the current column keeps its own.
+  const int field = grid_.Col() - 1;
+  const auto& descs = document_.Fields();
+  if (field >= 0 && static_cast<std::size_t>(field) < descs.size() &&
+      BaseType(descs[static_cast<std::size_t>(field)].Type) == type) {
+    return descs[static_cast<std::size_t>(field)].Type;
+  }
+  return type;
 }
 
 bool ColumnTypeDialog::SizeTextChanged() {

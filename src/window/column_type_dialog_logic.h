@@ -35,14 +35,14 @@ class ColumnTypeDialog {
   [[nodiscard]] FieldType SelectedType() const;
   // After every change of SizeText: holds it between 1 and the selected type's maximum (no
   // upper limit while no type is selected); a float's size becomes 4 or 8. True when the whole text
-  // is to be selected, which is when it is one character long. Throws EConvertError for a text that
+  // is to be selected, which is when it is one character long. Throws ValueRefused for a text that
   // is not a number.
   [[nodiscard]] bool SizeTextChanged();
   // After the user picked another type: clamps the size to the new type's maximum. True when
   // the whole text is to be selected.
   [[nodiscard]] bool TypeChanged();
   // The OK handler: converts every data cell of the selected columns to the chosen type and
-  // size, asking before values are lost or cut, then sets the descriptors. Throws EConvertError
+  // size, asking before values are lost or cut, then sets the descriptors. Throws ValueRefused
   // (a size that is not a number, or an unsigned text that does not parse) before changing
   // anything.
   ColumnTypeResult Apply();

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "c_header_arguments.h"
+#include "code_page.h"
 #include "exception.h"
 
 namespace recedit {
@@ -13,7 +14,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const bool takesValue = name == "--layout" || name == "--struct" || name == "--target";
+    const bool takesValue =
+        name == "--layout" || name == "--struct" || name == "--target" || name == "--codepage";
     if (options && takesValue) {
       if (eq == std::string::npos && i + 1 >= args.size()) {
         result.action = CommandLine::Action::Error;
@@ -23,6 +25,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const std::string value = eq == std::string::npos ? args[++i] : arg.substr(eq + 1);
       if (name == "--layout") {
         result.layout = value;
+      } else if (name == "--codepage") {
+        const std::optional<CodePage> named = CodePageNamed(value);
+        if (!named) {
+          result.action = CommandLine::Action::Error;
+          result.error = UnknownCodePageMessage(value);
+          return result;
+        }
+        result.cHeader.copybookPage = *named;
       } else if (name == "--struct") {
         result.cHeader.structName = value;
       } else {
@@ -31,6 +41,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cHeaderOption = cHeaderOption || name != "--layout";
     } else if (options && arg == "--big-endian") {
       result.cHeader.bigEndian = true;
+      cHeaderOption = true;
+    } else if (options && arg == "--ebcdic") {
+      result.cHeader.copybookPage = CodePage::Ibm037;
       cHeaderOption = true;
     } else if (options && (arg.starts_with("-I") || arg.starts_with("-D"))) {
       try {
@@ -84,13 +97,16 @@ std::string UsageText(const std::string& program) {
          "Options:\n"
          "  -h, --help        show this help and exit\n"
          "  --version         show the version and exit\n"
-         "  --layout LAYOUT   apply a layout file, or a C header (a name ending in .h), before\n"
+         "  --layout LAYOUT   apply a layout file, a C header (a name ending in .h) or a COBOL\n"
+         "                    copybook (.cpy, .cob, .cbl), before\n"
          "                    FILE opens: its names, types and lengths, and its header bytes\n"
          "  --struct NAME     the struct of the C header, when it has several\n"
          "  --target TRIPLE   the C header's target (default: the host's, " +
          HostTarget() +
          ")\n"
          "  --big-endian      every number of the C header's struct is big-endian\n"
+         "  --ebcdic          the copybook's text and zoned fields are EBCDIC (code page 037)\n"
+         "  --codepage PAGE   the same in code page 037, 1047 or 500\n"
          "  -I DIR            a folder the C header's includes are searched in first\n"
          "                    (repeatable)\n"
          "  -D NAME[=VALUE]   a macro defined before the C header is read (repeatable)\n"

@@ -39,7 +39,7 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
     cellInput.TextEdited(col, row);
   };
   grid.OnKeyDown = [this](GridKey key, ShiftState shift) { keys.KeyDown(key, shift); };
-  grid.OnKeyPress = [this](char& key) { cellInput.KeyTyped(key); };
+  grid.KeyFilter = [this](char key) { return cellInput.KeyTyped(key); };
   grid.OnColumnMoved = [this](int from, int to) { rowsColumns.MoveColumn(from, to); };
   grid.OnRowMoved = [this](int from, int to) { rowsColumns.MoveRow(from, to); };
   grid.OnMouseUp = [this](std::optional<GridCell> cell) { selection.HeaderReleased(cell); };

@@ -26,10 +26,10 @@ class FindDialogLogic {
   void FormShow();
   [[nodiscard]] SearchRequest Request() const;
 
-  void FindNextClick() { (void)search_.FindMatch(Request(), SearchDirection::Forward); }
-  void FindPreviousClick() { (void)search_.FindMatch(Request(), SearchDirection::Backward); }
-  void ReplaceClick() { search_.ReplaceAndFindNext(Request(), ReplaceText); }
-  void ReplaceAllClick() { search_.ReplaceAllMatches(Request(), ReplaceText); }
+  void FindNext() { (void)search_.FindMatch(Request(), SearchDirection::Forward); }
+  void FindPrevious() { (void)search_.FindMatch(Request(), SearchDirection::Backward); }
+  void ReplaceAndFindNext() { search_.ReplaceAndFindNext(Request(), ReplaceText); }
+  void ReplaceAll() { search_.ReplaceAllMatches(Request(), ReplaceText); }
 
  private:
   const GridModel& grid_;

@@ -33,9 +33,7 @@ FormatDialogFields FormatDialogFieldsOf(const HeaderItems& format) {
   return fields;
 }
 
-void VersionBoxKeyPress(char& key) {
-  if (!IsDigit(key) && key != '\b') key = 0;
-}
+bool VersionBoxTakes(char key) { return IsDigit(key) || key == '\b'; }
 
 std::string VersionBoxText(const std::string& text) {
   std::string digits;

@@ -25,9 +25,9 @@ inline constexpr int kVersionBoxMaxLength = 3;
 // The controls' contents for format (the dialog's FormCreate).
 [[nodiscard]] FormatDialogFields FormatDialogFieldsOf(const HeaderItems& format);
 
-// Key filter of the version boxes: digits and Backspace pass, any other character becomes 0
-// (swallowed, without a sound).
-void VersionBoxKeyPress(char& key);
+// Key filter of the version boxes: digits and Backspace pass; any other character is swallowed,
+// without a sound.
+[[nodiscard]] bool VersionBoxTakes(char key);
 
 // The text a version box must hold after its text changed to text: "0" for an empty box, "255"
 // for a value of 256 or more; characters other than digits are dropped, so the box only ever

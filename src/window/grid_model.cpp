@@ -212,7 +212,7 @@ bool GridModel::KeyPressed(GridKey key, ShiftState shift, char ch, int pageRows)
 
   if (ch == 0) return editing_;
   const bool escape = ch == '\x1b';
-  if (OnKeyPress) OnKeyPress(ch);
+  if (KeyFilter && !KeyFilter(ch)) ch = 0;
   // Escape abandons the edit even where the key filter drops the character (a number column).
   if (escape) {
     CancelEditor();

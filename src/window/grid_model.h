@@ -35,13 +35,14 @@ class GridModel {
   GridModel(const GridModel&) = delete;
   GridModel& operator=(const GridModel&) = delete;
 
-  // Events of the grid, raised as a string grid raises them.
+  // What the grid tells its owner, and (KeyFilter) asks it.
   std::function<void(int col, int row)> OnSelectCell;
   std::function<void(int col, int row, const std::string& value)> OnSetEditText;
   std::function<void(int fromIndex, int toIndex)> OnColumnMoved;
   std::function<void(int fromIndex, int toIndex)> OnRowMoved;
   std::function<void(GridKey key, ShiftState shift)> OnKeyDown;
-  std::function<void(char& key)> OnKeyPress;
+  // Asked for every character typed: false drops it.
+  std::function<bool(char key)> KeyFilter;
   std::function<void(std::optional<GridCell> cell)> OnMouseUp;
   std::function<void(std::optional<GridCell> cell)> OnMouseMove;
   // Raised once the grid has taken in a change of the document.

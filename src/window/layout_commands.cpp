@@ -87,6 +87,16 @@ void LayoutCommands::LoadChosen() {
     if (!chosen) return;
     options = *chosen;
   }
+  if (IsCopybookName(*answer)) {
+    // A copybook does not say whether its records are ASCII, as on Linux, or EBCDIC.
+    static const CodePage pages[] = {CodePage::Ascii, CodePage::Ibm037, CodePage::Ibm1047,
+                                     CodePage::Ibm500};
+    const auto chosen = platform_.ChooseItem(
+        "Load layout", "Text and zoned fields:",
+        {"ASCII", "EBCDIC (code page 037)", "EBCDIC (code page 1047)", "EBCDIC (code page 500)"});
+    if (!chosen) return;
+    options.copybookPage = pages[*chosen];
+  }
   (void)Apply(*answer, options);
 }
 
@@ -134,8 +144,9 @@ std::string LayoutCommands::NameFieldsAfter(RecordFileContent& content,
     return {};
   }
   std::vector<FieldDesc>& own = *content.fields;
-  if (SameShapes(own, named)) {
-    for (std::size_t i = 0; i < own.size(); ++i) own[i].Name = named[i].Name;
+  if (SameStoredShapes(own, named)) {
+    // The layout gives what the table cannot hold: a decimal's scale and sign, a code page.
+    for (std::size_t i = 0; i < own.size(); ++i) own[i] = named[i];
     return {};
   }
   return "; its own field table (" + std::to_string(own.size()) + " fields of " +

@@ -7,7 +7,7 @@ namespace recedit {
 
 std::uint64_t SizeTextValue(std::string_view text) {
   if (const auto value = DecimalValue(text)) return *value;
-  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  throw ValueRefused("'" + std::string(text) + "' is not a valid integer value");
 }
 
 std::string KeepSizeAboveZero(std::string_view text) {

@@ -7,7 +7,7 @@
 namespace recedit {
 
 // The number in a size box of the dialogs: decimal digits only. Anything else, or a value above
-// 2^64 - 1, throws EConvertError "'<text>' is not a valid integer value".
+// 2^64 - 1, throws ValueRefused "'<text>' is not a valid integer value".
 [[nodiscard]] std::uint64_t SizeTextValue(std::string_view text);
 
 // A size box's text after a change: the empty text and any text of zeros only become "1", so

@@ -14,7 +14,7 @@ namespace {
 // The count in a box, as the signed 32-bit number the table takes; at least 1.
 std::int64_t Count(const std::string& text) {
   const std::uint64_t value = SizeTextValue(text);
-  if (value > INT32_MAX) throw EConvertError("'" + text + "' is not a valid integer value");
+  if (value > INT32_MAX) throw ValueRefused("'" + text + "' is not a valid integer value");
   return std::max<std::int64_t>(static_cast<std::int64_t>(value), 1);
 }
 

@@ -26,7 +26,7 @@ class TableSizeDialog {
   // A box's text after a change: "" and texts of zeros only become "1".
   [[nodiscard]] static std::string CountText(std::string_view text);
   // The OK handler: asks "You really want to reduce the table?" when either count shrinks, then
-  // resizes the table. False when the user said No (nothing changed). Throws EConvertError for a
+  // resizes the table. False when the user said No (nothing changed). Throws ValueRefused for a
   // text that is not a number of at most 2147483647, before changing anything.
   bool Apply();
 

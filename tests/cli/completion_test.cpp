@@ -82,11 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"OptionsBeforeACommand", "recedit-cli --", {"--help", "--version"}},
         CompletionCase{
             "AnOptionOfTheCommand", "recedit-cli sort data.bin --desc", {"--descending"}},
+        CompletionCase{"FieldTypeLetters",
+                       "recedit-cli export data.bin --fields ",
+                       {"s", "u", "i", "f", "x", "p", "z", "a", "e"}},
         CompletionCase{
-            "FieldTypeLetters", "recedit-cli export data.bin --fields ", {"s", "u", "i", "f", "x"}},
-        CompletionCase{"ALetterAfterAComma",
-                       "recedit-cli export data.bin --fields s32,",
-                       {"s32,s", "s32,u", "s32,i", "s32,f", "s32,x"}},
+            "ALetterAfterAComma",
+            "recedit-cli export data.bin --fields s32,",
+            {"s32,s", "s32,u", "s32,i", "s32,f", "s32,x", "s32,p", "s32,z", "s32,a", "s32,e"}},
         CompletionCase{"ByteOrderAfterALength",
                        "recedit-cli export data.bin --fields s32,u4",
                        {"s32,u4,", "s32,u4be,"}},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -104,6 +105,10 @@ class LayoutCliErrors : public LayoutCli, public ::testing::WithParamInterface<B
 
 TEST_P(LayoutCliErrors, SayWhatIsWrong) {
   WriteFile(Path("bad.layout"), "name s8\nprice u3x\n");
+  ASSERT_EQ(::mkfifo(Path("fifo.layout").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("fifo.h").c_str(), 0600), 0);
+  WriteFile(Path("zero.h"), "#include \"/dev/zero\"\nstruct z { int a; };\n");
+  WriteFile(Path("waits.h"), "#include \"fifo.h\"\nstruct w { int a; };\n");
   std::vector<std::string> args;
   for (const std::string& a : GetParam().args) {
     args.push_back(a.starts_with("@") ? Path(a.substr(1)) : a);
@@ -127,7 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "--fields and --layout cannot be mixed"},
         BadLayoutRun{{"layout", "@items.layout", "--c", "int"}, 2, "--c: 'int' is no C identifier"},
         BadLayoutRun{{"info", "@items.bin", "--c", "x"}, 2, "--c belongs to the layout command"},
-        BadLayoutRun{{"layout", "@missing.h"}, 1, "missing.h"}));
+        BadLayoutRun{{"layout", "@missing.h"}, 1, "missing.h"},
+        BadLayoutRun{{"info", "@items.bin", "--layout", "@fifo.layout"},
+                     1,
+                     "fifo.layout: not a regular file"},
+        BadLayoutRun{{"layout", "@zero.h"}, 1, "zero.h:1: /dev/zero: not a regular file"},
+        BadLayoutRun{{"info", "@items.bin", "--layout", "@waits.h"}, 1, "waits.h:1: "},
+        BadLayoutRun{{"layout", "@waits.h"}, 1, "/fifo.h: not a regular file"}));
 
 }  // namespace
 }  // namespace recedit::testing

@@ -55,7 +55,7 @@ TEST(CellLimits, StripBlanksRemovesOnlyCode32) {
 
 struct ParseCase {
   std::string text;
-  std::optional<std::uint64_t> value;  // nullopt: EConvertError
+  std::optional<std::uint64_t> value;  // nullopt: ValueRefused
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
@@ -70,8 +70,8 @@ TEST_P(ParseCellValueTest, ParsesOrRaisesWithTheWholeText) {
   }
   try {
     (void)ParseCellValue(c.text);
-    ADD_FAILURE() << "no EConvertError";
-  } catch (const EConvertError& e) {
+    ADD_FAILURE() << "no ValueRefused";
+  } catch (const ValueRefused& e) {
     EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
   }
 }
@@ -309,8 +309,8 @@ TEST(FitCellText, AnUnparsableNumberAsLongAsTheMaximumRaises) {
     std::string text = c.text;
     try {
       (void)FitCellText(text, FieldType::Unsigned, c.length, true);
-      ADD_FAILURE() << "no EConvertError";
-    } catch (const EConvertError& e) {
+      ADD_FAILURE() << "no ValueRefused";
+    } catch (const ValueRefused& e) {
       EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
     }
     EXPECT_EQ(text, c.text);

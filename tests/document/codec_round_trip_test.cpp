@@ -21,7 +21,7 @@ std::string RoundTrip(const FieldCodec& codec, std::string_view text, std::uint1
 // Every codec the lookup hands out belongs to its type and reads back its own default text; a
 // field of bytes shows its zero bytes.
 TEST(CodecRoundTrip, EveryCodecOfTheLookupKeepsItsDefaultText) {
-  ASSERT_EQ(Codecs().size(), 8u);
+  ASSERT_EQ(Codecs().size(), 12u);
   for (const FieldCodec* codec : Codecs()) {
     EXPECT_EQ(CodecOf(codec->Type()), codec) << codec->Type();
     for (const std::uint16_t wanted : {std::uint16_t{1}, std::uint16_t{4}, std::uint16_t{8}}) {

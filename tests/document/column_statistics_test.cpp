@@ -160,17 +160,16 @@ TEST_P(FloatSums, AreExactAndRoundedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FloatSums,
-    ::testing::Values(ExactSumCase{{"1e16", "1", "-1e16"}, "1", "0.3333333333333333"},
-                      ExactSumCase{{"1e308", "1e308", "-1e308"}, "1e+308", "3.333333333333333e+307"},
-                      ExactSumCase{{"-1e308", "-1e308", "-1e308", "1e308"}, "-inf", "-5e+307"},
-                      ExactSumCase{{"1.7976931348623157e+308", "1e292"}, "inf", "8.98846567431158e+307"},
-                      ExactSumCase{{"0.1", "0.2", "-0.3"}, "2.7755575615628914e-17",
-                                   "9.25185853854297e-18"},
-                      ExactSumCase{{"5e-324", "5e-324", "-1e-300", "1e-300"}, "1e-323", "0"},
-                      ExactSumCase{{"1", "1e100", "1", "-1e100"}, "2", "0.5"},
-                      ExactSumCase{{"inf", "1e308", "1e308"}, "inf", "inf"},
-                      ExactSumCase{{"inf", "-inf", "1"}, "nan", "nan"},
-                      ExactSumCase{{"-0", "-0"}, "0", "0"}));
+    ::testing::Values(
+        ExactSumCase{{"1e16", "1", "-1e16"}, "1", "0.3333333333333333"},
+        ExactSumCase{{"1e308", "1e308", "-1e308"}, "1e+308", "3.333333333333333e+307"},
+        ExactSumCase{{"-1e308", "-1e308", "-1e308", "1e308"}, "-inf", "-5e+307"},
+        ExactSumCase{{"1.7976931348623157e+308", "1e292"}, "inf", "8.98846567431158e+307"},
+        ExactSumCase{{"0.1", "0.2", "-0.3"}, "2.7755575615628914e-17", "9.25185853854297e-18"},
+        ExactSumCase{{"5e-324", "5e-324", "-1e-300", "1e-300"}, "1e-323", "0"},
+        ExactSumCase{{"1", "1e100", "1", "-1e100"}, "2", "0.5"},
+        ExactSumCase{{"inf", "1e308", "1e308"}, "inf", "inf"},
+        ExactSumCase{{"inf", "-inf", "1"}, "nan", "nan"}, ExactSumCase{{"-0", "-0"}, "0", "0"}));
 
 // Python's math.fsum judges sums of random values whose large parts cancel.
 TEST(ColumnStatistics, FloatSumsMatchPythonsFsum) {
@@ -270,6 +269,36 @@ TEST(ColumnStatistics, ManyDistinctValuesAreEstimatedWithinTwoPercent) {
   const double error = std::abs(static_cast<double>(f.distinct) - static_cast<double>(distinct)) /
                        static_cast<double>(distinct);
   EXPECT_LT(error, 0.02) << f.distinct << " estimated, " << distinct << " distinct";
+}
+
+// Past the exact limit the counts come from a sketch: each is at most the stated error below the
+// truth, and the values far more frequent than that error are all found, in order.
+TEST(ColumnStatistics, PastTheLimitTheMostFrequentAreEstimatedWithinTheirError) {
+  const FieldDesc field{8, FieldType::Unsigned};
+  ColumnStatistics statistics(&field);
+  std::vector<std::uint32_t> counts(std::size_t{1} << 21);
+  const std::uint64_t records = kExactDistinctLimit + kExactDistinctLimit / 2;
+  std::uint64_t value = 777;
+  for (std::uint64_t i = 0; i < records; ++i) {
+    value = value * 6364136223846793005u + 1442695040888963407u;
+    // One record in 40 holds one of 5 values: thousands of each, beside values seen once or twice.
+    const std::uint64_t v = i % 40 == 0 ? (value >> 61) % 5 : (value >> 43);
+    ++counts[v];
+    statistics.Add(std::to_string(v));
+  }
+  const ColumnFigures f = statistics.Figures();
+  ASSERT_TRUE(f.topEstimated);
+  EXPECT_LE(f.topError, records / (kFrequentCounters + 1));
+  ASSERT_EQ(f.top.size(), kFrequentValueCount);
+  for (const FrequentValue& top : f.top) {
+    const std::uint64_t truth = counts[std::stoull(top.text)];
+    EXPECT_LE(top.count, truth) << top.text;
+    EXPECT_GE(top.count + f.topError, truth) << top.text;
+  }
+  std::vector<std::string> heavy;
+  for (std::size_t i = 0; i < 5; ++i) heavy.push_back(f.top[i].text);
+  std::sort(heavy.begin(), heavy.end());
+  EXPECT_EQ(heavy, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
 TEST(NumberHistogram, CountsEachNumberInItsBin) {

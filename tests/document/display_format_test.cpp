@@ -146,7 +146,7 @@ TEST_P(TypedTextTest, WritesItsValueOrIsRefused) {
   if (c.raw == nullptr) {
     EXPECT_FALSE(codec->IsValue(c.typed, c.length));
     std::vector<std::uint8_t> bytes(c.length);
-    EXPECT_THROW(codec->Encode(c.typed, c.length, bytes.data()), EConvertError);
+    EXPECT_THROW(codec->Encode(c.typed, c.length, bytes.data()), ValueRefused);
     return;
   }
   ASSERT_TRUE(codec->IsValue(c.typed, c.length));

@@ -51,13 +51,20 @@ TEST(FieldTypes, NamesCodesAndDefaults) {
                        Row{FieldType::SignedBE, "Signed integer (big-endian)", "0", 8},
                        Row{FieldType::Float, "Floating point", "0", 8},
                        Row{FieldType::FloatBE, "Floating point (big-endian)", "0", 8},
-                       Row{FieldType::Hex, "Bytes (hex)", "", 65534}}) {
+                       Row{FieldType::Hex, "Bytes (hex)", "", 65534},
+                       Row{FieldType::Packed, "Packed decimal", "0", 16},
+                       Row{FieldType::Zoned, "Zoned decimal", "0", 31},
+                       Row{FieldType::SpacedText, "Space-padded text", "", 65534},
+                       Row{FieldType::Ebcdic, "EBCDIC text", "", 65534}}) {
     EXPECT_EQ(TypeName(r.code), r.name);
     EXPECT_STREQ(DefaultCellText({4, r.code}), r.defaultText);
     EXPECT_EQ(Type(r.code).MaxLength(), r.maxLength);
   }
   EXPECT_EQ(CodecOf(FieldType{1}), nullptr);
-  EXPECT_EQ(CodecOf(FieldType{22}), nullptr);
+  EXPECT_EQ(CodecOf(FieldType{26}), nullptr);
+  // Parameters belong to the legacy types only.
+  EXPECT_EQ(CodecOf(FieldType{TypeCode(FieldType::Signed) | 1u << 5}), nullptr);
+  EXPECT_EQ(CodecOf(FieldType{TypeCode(FieldType::SpacedText) | 1u << 5}), nullptr);
   EXPECT_EQ(Codecs()[0]->Type(), FieldType::Asciiz);
   EXPECT_EQ(Codecs()[1]->Type(), FieldType::Unsigned);
   EXPECT_TRUE(Type(FieldType::Float).LengthAllowed(4));
@@ -171,7 +178,7 @@ TEST(FieldWriting, TextsATypeDoesNotReadAreErrors) {
     try {
       (void)Encode(c.code, c.text, c.length);
       ADD_FAILURE() << c.text;
-    } catch (const EConvertError& e) {
+    } catch (const ValueRefused& e) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }

@@ -32,12 +32,52 @@ namespace {
 constexpr int kRecords = 1200;
 
 // A column of each field type, an id that tells where each record came from, and a unique name.
-enum Column { kWord = 1, kId, kSigned, kUnsignedBE, kSignedBE, kFloat, kFloatBE, kHex, kName };
+// Then the legacy types: money in packed and EBCDIC zoned decimals, space-padded and EBCDIC text.
+enum Column {
+  kWord = 1,
+  kId,
+  kSigned,
+  kUnsignedBE,
+  kSignedBE,
+  kFloat,
+  kFloatBE,
+  kHex,
+  kName,
+  kPacked,
+  kZoned,
+  kSpaced,
+  kEbcdic
+};
 const std::vector<FieldDesc> kFields = {
-    {8, FieldType::Asciiz},     {2, FieldType::Unsigned}, {4, FieldType::Signed},
-    {4, FieldType::UnsignedBE}, {2, FieldType::SignedBE}, {8, FieldType::Float},
-    {4, FieldType::FloatBE},    {3, FieldType::Hex},      {6, FieldType::Asciiz}};
-constexpr int kColumns = 9;
+    {8, FieldType::Asciiz},
+    {2, FieldType::Unsigned},
+    {4, FieldType::Signed},
+    {4, FieldType::UnsignedBE},
+    {2, FieldType::SignedBE},
+    {8, FieldType::Float},
+    {4, FieldType::FloatBE},
+    {3, FieldType::Hex},
+    {6, FieldType::Asciiz},
+    {5, PackedType(2, true)},
+    {7, ZonedType(2, true, SignPlace::TrailingZone, CodePage::Ibm037)},
+    {5, FieldType::SpacedText},
+    {6, EbcdicTextType(CodePage::Ibm037)}};
+constexpr int kColumns = 13;
+
+// A decimal text with two digits after the point: hundredths / 100.
+std::string Money(int hundredths) {
+  const int magnitude = hundredths < 0 ? -hundredths : hundredths;
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%d.%02d", hundredths < 0 ? "-" : "", magnitude / 100,
+                magnitude % 100);
+  return text;
+}
+
+bool IsText(const FieldDesc& field) {
+  const FieldType base = BaseType(field.Type);
+  return base == FieldType::Asciiz || base == FieldType::Hex || base == FieldType::SpacedText ||
+         base == FieldType::Ebcdic;
+}
 
 std::string HexText(std::uint32_t value, int bytes) {
   std::string text;
@@ -52,6 +92,7 @@ std::string HexText(std::uint32_t value, int bytes) {
 TableRows MakeRows() {
   std::mt19937 rng(29);
   const char* const words[] = {"", "a", "ab", "b", "ba", "abc", "b b", "zz", "Apple"};
+  const char* const legacyWords[] = {"", "Q", "Q 1", "Zo\xEB", "\xE9t\xE9", "QRSTU", " lead"};
   std::vector<int> names(kRecords);
   std::iota(names.begin(), names.end(), 0);
   std::shuffle(names.begin(), names.end(), rng);
@@ -67,7 +108,9 @@ TableRows MakeRows() {
     rows.push_back({words[pick(9)], std::to_string(r + 1), std::to_string(pick(2001) - 1000),
                     std::to_string(pick(100000)), std::to_string(pick(61) - 30), real,
                     std::to_string(pick(200) - 100) + ".25",
-                    HexText(static_cast<std::uint32_t>(pick(0x1000000)), 3), name});
+                    HexText(static_cast<std::uint32_t>(pick(0x1000000)), 3), name,
+                    Money(pick(20000001) - 10000000), Money(pick(19999999) - 9999999),
+                    legacyWords[pick(7)], legacyWords[pick(7)]});
   }
   return rows;
 }
@@ -155,7 +198,7 @@ TEST_P(OpenedFileCommands, GiveWhatTheSameTextsTypedGiveAndWhatIsExpected) {
 
 int ModelCompare(const FieldDesc& field, const std::string& a, const std::string& b,
                  SortDirection direction) {
-  if (field.Type == FieldType::Asciiz || field.Type == FieldType::Hex) {
+  if (IsText(field)) {
     const int order = a.compare(b);
     return direction == SortDirection::Ascending ? order : -order;
   }
@@ -216,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Sort("HexDown", {kHex}, kDown),
                       Sort("StringThenSignedBigEndianUp", {kWord, kSignedBE}, kUp),
                       Sort("SignedBigEndianThenStringThenFloatDown", {kSignedBE, kWord, kFloatBE},
-                           kDown)),
+                           kDown),
+                      Sort("PackedUp", {kPacked}, kUp), Sort("PackedDown", {kPacked}, kDown),
+                      Sort("ZonedUp", {kZoned}, kUp), Sort("ZonedDown", {kZoned}, kDown),
+                      Sort("SpacedTextThenPackedUp", {kSpaced, kPacked}, kUp),
+                      Sort("EbcdicTextDown", {kEbcdic}, kDown)),
     [](const auto& info) { return info.param.name; });
 
 // --- Find and replace.
@@ -323,9 +370,21 @@ const FieldDesc kWideText{24, FieldType::Asciiz};
 
 std::vector<CommandCase> ConversionCases() {
   std::vector<CommandCase> cases;
-  const char* const names[] = {"String",          "Unsigned", "Signed",         "UnsignedBigEndian",
-                               "SignedBigEndian", "Float",    "FloatBigEndian", "Hex"};
-  for (int col = kWord; col <= kHex; ++col) {
+  const char* const names[] = {"String",
+                               "Unsigned",
+                               "Signed",
+                               "UnsignedBigEndian",
+                               "SignedBigEndian",
+                               "Float",
+                               "FloatBigEndian",
+                               "Hex",
+                               "Name",
+                               "Packed",
+                               "Zoned",
+                               "SpacedText",
+                               "EbcdicText"};
+  for (int col = kWord; col <= kColumns; ++col) {
+    if (col == kName) continue;
     const std::string from = names[col - 1];
     const FieldDesc own = kFields[static_cast<std::size_t>(col - 1)];
     cases.push_back(Convert(from + "ToWideHex", col, {kWideHex}, FieldBytesInHex(col, 100)));
@@ -348,6 +407,17 @@ std::vector<CommandCase> ConversionCases() {
                           {{6, FieldType::Hex}, {12, FieldType::Asciiz}}, Back(kName)));
   cases.push_back(
       Convert("WideHexToUnsigned", kHex, {kWideHex, {4, FieldType::Unsigned}}, Nothing()));
+  cases.push_back(Convert("PackedToFloatToZonedAndBack", kPacked,
+                          {{8, FieldType::Float},
+                           {9, ZonedType(2, true, SignPlace::LeadingByte, CodePage::Ascii)},
+                           kFields[kPacked - 1]},
+                          Back(kPacked)));
+  cases.push_back(Convert("ZonedToWiderPackedAndBack", kZoned,
+                          {{9, PackedType(4, false)}, kFields[kZoned - 1]}, Nothing()));
+  cases.push_back(Convert("SignedToPackedAndBack", kSigned,
+                          {{4, PackedType(0, true)}, {4, FieldType::Signed}}, Back(kSigned)));
+  cases.push_back(Convert("EbcdicToSpacedTextAndBack", kEbcdic,
+                          {{6, FieldType::SpacedText}, kFields[kEbcdic - 1]}, Back(kEbcdic)));
   return cases;
 }
 
@@ -540,7 +610,7 @@ TEST_P(OpenedFileStatistics, AreTheSameTextsFigures) {
     EXPECT_EQ(f.min, least);
     EXPECT_EQ(f.max, most);
   }
-  EXPECT_EQ(f.numeric, col != kWord && col != kHex && col != kName);
+  EXPECT_EQ(f.numeric, !IsText(kFields[static_cast<std::size_t>(col - 1)]));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachType, OpenedFileStatistics, ::testing::Range(1, kColumns + 1));

@@ -132,12 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"a u4\nheader 16\n", "items.layout:2: \"header\" comes before the first field"},
         BadLayout{"header -1\na u4\n",
                   "items.layout:1: header -1: the header is a number of bytes from 0 to 16777216"},
-        BadLayout{"a u4 b\n",
-                  "items.layout:1: a line holds a name, a type and a display format, but this one "
-                  "goes on with \"b\""},
+        BadLayout{
+            "a u4 b\n",
+            "items.layout:1: a line holds a name and a type, but this one goes on with \"b\""},
         BadLayout{"f f3\n", "items.layout:1: unknown type \"f3\""},
         BadLayout{"s0\n", "items.layout:1: unknown type \"s0\""},
-        BadLayout{"# nothing\nheader 4\n", "items.layout: the layout has no fields"}));
+        BadLayout{"# nothing\nheader 4\n", "items.layout: the layout has no fields"},
+        // What the file holds shows in the message with its control bytes as \xNN.
+        BadLayout{"a \x0b\x1b[2J\n", "items.layout:1: unknown type \"\\x0B\\x1B[2J\""},
+        BadLayout{"header 1\x07\na u4\n",
+                  "items.layout:1: header 1\\x07: the header is a number of bytes from 0 to "
+                  "16777216"},
+        BadLayout{"a u4 \x1b]0;x\x07\n",
+                  "items.layout:1: a line holds a name and a type, but this one goes on with "
+                  "\"\\x1B]0;x\\x07\""}));
 
 // Any name a C compiler gives a member is a name, so that a header's layout reads back.
 TEST(LayoutFile, NamesAreWordsOfAnyPrintableBytes) {

@@ -84,7 +84,7 @@ TEST(UnsignedCellValue, GivesWhatParseCellValueGives) {
     EXPECT_EQ(UnsignedCellValue(text), ParseCellValue(text)) << text;
   }
   for (const char* text : {"", "12a", "18446744073709551616", "1 ", "99999999999999999999"}) {
-    EXPECT_THROW((void)UnsignedCellValue(text), EConvertError) << text;
+    EXPECT_THROW((void)UnsignedCellValue(text), ValueRefused) << text;
   }
 }
 

@@ -41,6 +41,6 @@ dpkg -x "$deb" "$work/root"
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 out=$("${headless[@]}" "$work/root/usr/bin/recedit" --version) || fail "recedit --version exited $?"
 [ "$out" = "recedit $version" ] || fail "recedit --version printed '$out'"
-"${headless[@]}" "$work/root/usr/bin/recedit-cli" --help | grep -q '^Usage: recedit-cli' \
+"${headless[@]}" "$work/root/usr/bin/recedit-cli" --help | grep '^Usage: recedit-cli' > /dev/null \
   || fail "recedit-cli --help"
 echo "packaged and checked: $(basename "$deb"), Depends: $depends"

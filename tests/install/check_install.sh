@@ -49,7 +49,7 @@ loaded=$(XDG_DATA_DIRS="$usr/share" bash --norc --noprofile -c \
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 out=$("${headless[@]}" "$usr/bin/recedit" --version) || fail "recedit --version exited $?"
 [ "$out" = "recedit $version" ] || fail "recedit --version printed '$out'"
-"${headless[@]}" "$usr/bin/recedit" --help | grep -q '^Usage: recedit' || fail "recedit --help"
+"${headless[@]}" "$usr/bin/recedit" --help | grep "^Usage: recedit" > /dev/null || fail "recedit --help"
 set +e
 "${headless[@]}" "$usr/bin/recedit" --no-such-option > /dev/null 2>&1
 status=$?

@@ -1,12 +1,19 @@
 #include "c_header_layout.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <tuple>
 
+#include "child_process.h"
 #include "exception.h"
 #include "field_desc_print.h"
 #include "temp_dir.h"
@@ -348,6 +355,141 @@ TEST(CHeaderFiles, OnlyRegularFilesAreRead) {
                 path + ": not a regular file (a device, FIFO or socket), so it is not read");
     }
   }
+}
+
+// Includes that name a device or a FIFO, as written or made by a macro: the header is refused
+// with the path, and nothing waits for a writer or reads a device for ever.
+struct IncludeCase {
+  const char* name;
+  const char* header;  // DIR stands for the test's folder
+  const char* expected;
+};
+
+const IncludeCase kIncludes[] = {
+    {"ADevice", "#include \"/dev/zero\"\n", "top.h:1: /dev/zero: not a regular file"},
+    {"StandardInput", "#include \"/dev/stdin\"\n", "top.h:1: /dev/stdin: not a regular file"},
+    {"AFifoBeside", "struct s { int x; };\n#include \"fifo.h\"\n",
+     "top.h:2: DIR/fifo.h: not a regular file"},
+    {"AFifoInAnIncludeFolder", "#include <pipe.h>\n",
+     "top.h:1: DIR/inc/pipe.h: not a regular file"},
+    {"AnIncludeOfAnInclude", "#include \"inner.h\"\n",
+     "DIR/inner.h:2: /dev/zero: not a regular file"},
+    {"ADeviceAMacroNames", "#define F \"/dev/null\"\n#include F\n",
+     "top.h: /dev/null: not a regular file"},
+    {"AFifoAMacroNames", "#define F \"DIR/late.h\"\n#include F\n",
+     "top.h: DIR/late.h: not a regular file"},
+};
+
+class HostileInclude : public ::testing::TestWithParam<IncludeCase> {
+ protected:
+  static std::string Replaced(std::string text, const std::string& dir) {
+    for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) text.replace(at, 3, dir);
+    return text;
+  }
+};
+
+TEST_P(HostileInclude, IsRefusedWithItsPath) {
+  testing::TempDir dir("c-header-include");
+  const std::string d = dir.path.string();
+  std::filesystem::create_directory(dir.path / "inc");
+  for (const char* fifo : {"fifo.h", "inc/pipe.h", "late.h"}) {
+    ASSERT_EQ(::mkfifo((d + "/" + fifo).c_str(), 0600), 0);
+  }
+  WriteText(dir.path / "inner.h", "struct s { int x; };\n#include \"/dev/zero\"\n");
+  WriteText(dir.path / "top.h", Replaced(GetParam().header, d) + "struct t { int y; };\n");
+  // Standard input is a pipe that nobody writes.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const int standardInput = ::dup(0);
+  ::dup2(pipe[0], 0);
+  // A FIFO that a macro names is opened before anything can check it: a writer lets it end.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open((d + "/late.h").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  CHeaderOptions options = Options("t");
+  options.includeDirs = {d + "/inc"};
+  std::string result;
+  try {
+    result = LayoutText(ReadCHeaderLayout((dir.path / "top.h").string(), options));
+  } catch (const Exception& e) {
+    result = e.what();
+  }
+  done = true;
+  writer.join();
+  ::dup2(standardInput, 0);
+  for (const int fd : {standardInput, pipe[0], pipe[1]}) ::close(fd);
+  EXPECT_NE(result.find(Replaced(GetParam().expected, d)), std::string::npos) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInclude, ::testing::ValuesIn(kIncludes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Work that never ends, takes all memory or crashes ends in its child process, with a message.
+struct ChildCase {
+  const char* name;
+  std::string (*work)();
+  const char* expected;  // the result, or a part of the error
+  ChildLimits limits = {std::chrono::seconds(60), 16 << 20};
+};
+
+const ChildCase kChildren[] = {
+    {"Answers", [] { return std::string("layout"); }, "layout"},
+    {"Fails", []() -> std::string { throw Exception("top.h:3: bad"); }, "top.h:3: bad"},
+    {"NeverEnds",
+     []() -> std::string {
+       for (;;) ::pause();
+     },
+     "top.h: reading it was stopped after 1 s",
+     {std::chrono::seconds(1), 16 << 20}},
+    {"TakesAllMemory",
+     []() -> std::string {
+       std::vector<std::unique_ptr<char[]>> kept;
+       for (;;) {
+         kept.emplace_back(new char[std::size_t{1} << 20]);
+         // Written through volatile, each page is the child's own and the loop cannot be elided.
+         volatile char* page = kept.back().get();
+         for (std::size_t at = 0; at < std::size_t{1} << 20; at += 4096) page[at] = 1;
+       }
+     },
+     "top.h: reading it was stopped at 16 MB of memory"},
+    {"Crashes", []() -> std::string { std::abort(); }, "top.h: reading it crashed (Aborted)"},
+};
+
+class ChildProcess : public ::testing::TestWithParam<ChildCase> {};
+
+TEST_P(ChildProcess, EndsWithTheAnswerOrAMessage) {
+  std::string result;
+  try {
+    result = RunInChildProcess(GetParam().work, "top.h", GetParam().limits);
+  } catch (const Exception& e) {
+    result = e.what();
+  }
+  EXPECT_NE(result.find(GetParam().expected), std::string::npos) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildProcess, ::testing::ValuesIn(kChildren),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The memory a caller already holds (an editor's tables) is not the child's: a child that adds
+// little answers, however much the caller holds.
+TEST(ChildProcessMemory, CountsOnlyWhatTheChildAdds) {
+  std::vector<char> held(std::size_t{256} << 20, 'x');
+  const std::string answer = RunInChildProcess(
+      [&] {
+        // Alive long enough to be measured, as a parse is.
+        ::poll(nullptr, 0, 200);
+        return std::string(1, held.back());
+      },
+      "top.h", {std::chrono::seconds(30), 64 << 20});
+  EXPECT_EQ(answer, "x");
 }
 
 }  // namespace

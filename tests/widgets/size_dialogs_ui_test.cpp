@@ -165,7 +165,7 @@ TEST_F(ColumnTypeUiTest, ShowsTheCurrentColumn) {
   EXPECT_EQ(dialog->Label3->text(), QStringLiteral("byte(s)"));
   EXPECT_EQ(dialog->BitBtn1->text(), QStringLiteral("&Ok"));
   // The two original types first, then the newer ones.
-  ASSERT_EQ(dialog->ComboBox1->count(), 8);
+  ASSERT_EQ(dialog->ComboBox1->count(), 12);
   EXPECT_EQ(dialog->ComboBox1->itemText(0), QStringLiteral("ASCIIZ string"));
   EXPECT_EQ(dialog->ComboBox1->itemText(1), QStringLiteral("Unsigned integer"));
   EXPECT_EQ(dialog->ComboBox1->itemText(2), QStringLiteral("Signed integer"));
@@ -174,6 +174,8 @@ TEST_F(ColumnTypeUiTest, ShowsTheCurrentColumn) {
   EXPECT_EQ(dialog->ComboBox1->itemText(5), QStringLiteral("Floating point"));
   EXPECT_EQ(dialog->ComboBox1->itemText(6), QStringLiteral("Floating point (big-endian)"));
   EXPECT_EQ(dialog->ComboBox1->itemText(7), QStringLiteral("Bytes (hex)"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(8), QStringLiteral("Packed decimal"));
+  EXPECT_EQ(dialog->ComboBox1->itemText(9), QStringLiteral("Zoned decimal"));
   EXPECT_FALSE(dialog->ComboBox1->isEditable());
   EXPECT_EQ(dialog->Edit1->maxLength(), 5);
   EXPECT_EQ(dialog->ComboBox1->currentIndex(), 1);

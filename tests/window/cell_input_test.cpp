@@ -246,9 +246,7 @@ TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilent
   Open(1, 1, "12");
   for (char ch : std::string("a-+ \r\t\x1b.Z")) {
     SCOPED_TRACE(static_cast<int>(ch));
-    char key = ch;
-    form->cellInput.KeyTyped(key);
-    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(form->cellInput.KeyTyped(ch));
   }
   EXPECT_EQ(platform.beeps, 0);
   EXPECT_FALSE(form->document.Modified());
@@ -268,9 +266,7 @@ TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
     for (char ch : std::string("\b\r\t\x1b")) {
       SCOPED_TRACE(static_cast<int>(ch));
       Open(col, 1, "");
-      char key = ch;
-      form->cellInput.KeyTyped(key);
-      EXPECT_EQ(key, ch);
+      EXPECT_TRUE(form->cellInput.KeyTyped(ch));
     }
   }
 }
@@ -345,7 +341,7 @@ TEST_F(CellEditingTest, ATwentyFirstDigitRaisesTheErrorAndIsNotInserted) {
   Type("18446744073709551615");
   EXPECT_EQ(Cell(1, 1), "18446744073709551615");
   MarkSaved(form->document);
-  EXPECT_THROW(Type("0"), EConvertError);
+  EXPECT_THROW(Type("0"), ValueRefused);
   EXPECT_EQ(Cell(1, 1), "18446744073709551615");
   EXPECT_EQ(editor.text, "18446744073709551615");
   EXPECT_FALSE(form->document.Modified());

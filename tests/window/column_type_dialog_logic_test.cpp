@@ -210,7 +210,7 @@ TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
   MarkSaved(form->document);
   SelectColumns(1, 2);
   platform.answers = {Answer::Yes};
-  EXPECT_THROW((void)Apply(1, "1"), EConvertError);
+  EXPECT_THROW((void)Apply(1, "1"), ValueRefused);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
   EXPECT_EQ(Column(1)[0], "300");
   EXPECT_EQ(Desc(1), (FieldDesc{2, FieldType::Unsigned}));
@@ -290,10 +290,10 @@ TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
   try {
     (void)dialog.SizeTextChanged();
     FAIL();
-  } catch (const EConvertError& e) {
+  } catch (const ValueRefused& e) {
     EXPECT_STREQ(e.what(), "'1x' is not a valid integer value");
   }
-  EXPECT_THROW(dialog.Apply(), EConvertError);
+  EXPECT_THROW(dialog.Apply(), ValueRefused);
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace recedit::testing {
@@ -70,6 +71,21 @@ TEST(CommandLineLayoutTest, TakesTheLayoutAndItsCHeaderOptions) {
   EXPECT_EQ(ParseCommandLine({"--layout", "a.h", "-D", "1x"}).error,
             "-D 1x: give a macro name, then =VALUE if it has one");
   EXPECT_EQ(ParseCommandLine({"--layout", "a.h", "-I"}).error, "option '-I' needs a value");
+}
+
+TEST(CommandLineLayoutTest, TakesACopybooksCodePageAsTheToolDoes) {
+  for (const auto& [args, page] : std::vector<std::pair<std::vector<std::string>, CodePage>>{
+           {{"--layout", "p.cpy", "--ebcdic", "d"}, CodePage::Ibm037},
+           {{"--layout", "p.cpy", "--codepage", "1047", "d"}, CodePage::Ibm1047},
+           {{"--layout", "p.cpy", "--codepage=500", "d"}, CodePage::Ibm500},
+           {{"--layout", "p.cpy", "--codepage", "37", "d"}, CodePage::Ibm037}}) {
+    const CommandLine line = ParseCommandLine(args);
+    EXPECT_EQ(line.action, Action::Run) << line.error;
+    EXPECT_EQ(line.cHeader.copybookPage, page) << args[2];
+    EXPECT_EQ(line.files, std::vector<std::string>{"d"});
+  }
+  EXPECT_EQ(ParseCommandLine({"--layout", "p.cpy", "--codepage", "850", "d"}).error,
+            "--codepage: '850' is none of 037, 1047 and 500");
 }
 
 TEST(CommandLineErrorTest, NamesTheOptionOnOneLine) {

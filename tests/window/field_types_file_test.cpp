@@ -111,7 +111,9 @@ TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, BadFieldTest,
     ::testing::Values(BadField{"Code15", {2, FieldType{15}}, "bad Field Type"},
-                      BadField{"Code22", {2, FieldType{22}}, "bad Field Type"},
+                      BadField{"Code26", {2, FieldType{26}}, "bad Field Type"},
+                      // A scale has no room in the field table: a code with one is none.
+                      BadField{"PackedWithAScale", {2, FieldType{22 + 32}}, "bad Field Type"},
                       BadField{"SignedOf9", {9, FieldType::Signed}, "bad Field Length"},
                       BadField{"SignedOf0", {0, FieldType::SignedBE}, "bad Field Length"},
                       BadField{"FloatOf6", {6, FieldType::Float}, "bad Field Length"},

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "cell_store.h"
+#include "column_conversion.h"
 #include "document_setup.h"
 #include "file_records.h"
+#include "grid_selection.h"
+#include "one_row_cache.h"
 #include "record_bytes.h"
 #include "record_file_support.h"
-#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -149,11 +151,66 @@ TEST_F(FileChangedTest, AfterSaveAsTheTableReadsTheSavedFile) {
   EXPECT_EQ(NumberIn(ReadFile(Path("copy.bin")), 3999), 4000u);
 }
 
-// A step that can be undone keeps records of the file opened first: the table goes on reading
-// it, and a change of it refuses the next save.
-TEST_F(FileChangedTest, ATableThatStillReadsTheFileOpenedFirstIsNotSavedOnceItChanged) {
+// Steps that can be undone keep records of the file opened first. After a save as, the table
+// reads the saved file all the same: another program's change of the first file reaches neither
+// the next save nor an undo.
+struct StepBeforeSave {
+  const char* name;
+  std::function<void(EditorWindow&)> step;
+};
+
+class StepsKeptOverSaveAs : public FileChangedTest,
+                            public ::testing::WithParamInterface<StepBeforeSave> {};
+
+TEST_P(StepsKeptOverSaveAs, TheTableReadsTheSavedFile) {
+  GetParam().step(*form);
+  Save(Path("copy.bin"));
+  std::string expected = ReadFile(Path("copy.bin"));
+  WriteNumberInPlace(Path("data.bin"), 2999, 10000);
   form->document.WriteEditedCell(1, 1, "mine");
   form->document.CommitEditedCell();
+  form->files.Save();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  const std::size_t first = expected.size() - static_cast<std::size_t>(DataRows()) * 64;
+  expected.replace(first, 60, std::string("mine") + std::string(56, '\0'));
+  EXPECT_EQ(ReadFile(Path("copy.bin")), expected);
+  // Undone, both steps give back the records the first file held when it was opened.
+  form->history.Undo();
+  form->history.Undo();
+  form->files.Save();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(Path("copy.bin")), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepsKeptOverSaveAs,
+                         ::testing::Values(StepBeforeSave{"Sorted",
+                                                          [](EditorWindow& w) {
+                                                            w.grid.SetSelection({2, 1, 2, 1});
+                                                            w.dataView.SortBySelectedColumns(
+                                                                SortDirection::Descending);
+                                                          }},
+                                           StepBeforeSave{"CellEdited",
+                                                          [](EditorWindow& w) {
+                                                            w.document.WriteEditedCell(1, 5,
+                                                                                       "five");
+                                                            w.document.CommitEditedCell();
+                                                          }},
+                                           StepBeforeSave{"RowsDeleted",
+                                                          [](EditorWindow& w) {
+                                                            SelectWholeRows(w.grid, 10, 2999);
+                                                            w.rowsColumns.DeleteSelected();
+                                                          }},
+                                           StepBeforeSave{"RowsInserted",
+                                                          [](EditorWindow& w) {
+                                                            SelectWholeRows(w.grid, 3, 4);
+                                                            w.rowsColumns.InsertSelected();
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A conversion's step keeps the values of the file opened first: the table goes on reading it,
+// and a change of it refuses the next save.
+TEST_F(FileChangedTest, ATableThatStillReadsTheFileOpenedFirstIsNotSavedOnceItChanged) {
+  ASSERT_FALSE(ConvertColumns(form->document, 2, 2, FieldType::Signed, 4, form->runner.Asker()));
   Save(Path("copy.bin"));
   const std::string saved = ReadFile(Path("copy.bin"));
   WriteNumberInPlace(Path("data.bin"), 2999, 10000);
@@ -242,7 +299,8 @@ TEST_F(FileChangedTest, SavingRecordsThatCannotBeReadIsRefused) {
   EXPECT_EQ(OtherFiles(dir, {"data.bin"}), std::vector<std::string>{});
 }
 
-// Saving over the open file asks first when another program wrote it since the open; a save of
+// Saving over the open file asks first when another program put a file of its own in its place
+// since the open (the table reads the file it opened, which that leaves as it was); a save of
 // the program's own does not count as such a change.
 TEST_F(FileChangedTest, SavingOverAFileChangedByAnotherProgramAsksFirst) {
   const std::string question =
@@ -255,7 +313,8 @@ TEST_F(FileChangedTest, SavingOverAFileChangedByAnotherProgramAsksFirst) {
   EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
 
   const std::string theirs = ReadFile(Path("data.bin")) + "more";
-  WriteFile(Path("data.bin"), theirs);
+  WriteFile(Path("theirs.bin"), theirs);
+  std::filesystem::rename(Path("theirs.bin"), Path("data.bin"));
   platform.answers = {Answer::No};
   Save(Path("data.bin"));
   EXPECT_EQ(platform.questions, std::vector<std::string>{question});

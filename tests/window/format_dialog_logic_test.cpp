@@ -29,10 +29,8 @@ TEST(FormatDialogLogic, VersionBoxText) {
 
 TEST(FormatDialogLogic, VersionKeyFilter) {
   for (int c = 0; c < 256; ++c) {
-    char key = static_cast<char>(c);
-    VersionBoxKeyPress(key);
     const bool passes = (c >= '0' && c <= '9') || c == '\b';
-    EXPECT_EQ(key, passes ? static_cast<char>(c) : '\0') << c;
+    EXPECT_EQ(VersionBoxTakes(static_cast<char>(c)), passes) << c;
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(GridModelTest, EscapeRestoresTheTextAndADroppedKeyOpensNothing) {
   EXPECT_EQ(grid.Cell(1, 1), "keep");
   EXPECT_FALSE(grid.EditorOpen());
 
-  grid.OnKeyPress = [](char& key) { key = 0; };
+  grid.KeyFilter = [](char) { return false; };
   EXPECT_FALSE(grid.KeyPressed(GridKey::Other, {}, 'a', 10));
   EXPECT_FALSE(grid.EditorOpen());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +241,26 @@ TEST_F(LayoutTest, LoadingACHeaderCanBeCancelled) {
   platform.cancelAtReport = 1;
   LoadLayout(Path("rec.h"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
+}
+
+// A header that includes a FIFO or a device is refused at once with the path, the table as it was.
+TEST_F(LayoutTest, AHeaderIncludingAFifoOrADeviceIsRefused) {
+  ASSERT_EQ(::mkfifo(Path("fifo.h").c_str(), 0600), 0);
+  WriteFile(Path("waits.h"), "#include \"fifo.h\"\nstruct w { short a; };\n");
+  WriteFile(Path("zero.h"), "struct z { short a; };\n#include \"/dev/zero\"\n");
+  SetLayout({{2, FieldType::Hex}}, 1);
+  for (const char* header : {"waits.h", "zero.h"}) {
+    platform.cHeaderOptionAnswers = {CHeaderOptionTexts{"x86_64-linux-gnu", false, "", ""}};
+    LoadLayout(Path(header));
+  }
+  EXPECT_EQ(
+      MessageTexts(),
+      (std::vector<std::string>{
+          Path("waits.h") + ":1: " + Path("fifo.h") +
+              ": not a regular file (a device, FIFO or socket), so it is not read",
+          Path("zero.h") +
+              ":2: /dev/zero: not a regular file (a device, FIFO or socket), so it is not read"}));
   EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
 }
 

@@ -31,7 +31,7 @@ class SearchCommandsTest : public FormTest {
   [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   void Search(const std::string& text) {
     dialog->FindText = text;
-    dialog->FindNextClick();
+    dialog->FindNext();
   }
 
   std::unique_ptr<FindDialogLogic> dialog;
@@ -59,10 +59,10 @@ TEST_F(SearchCommandsTest, Latin1LettersFoldAndTheSearchWraps) {
 
 TEST_F(SearchCommandsTest, FindPreviousGoesBack) {
   dialog->FindText = "ab";
-  dialog->FindPreviousClick();
+  dialog->FindPrevious();
   EXPECT_EQ(Current(), (GridCell{1, 3}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
-  dialog->FindPreviousClick();
+  dialog->FindPrevious();
   EXPECT_EQ(Current(), (GridCell{1, 1}));
   EXPECT_EQ(platform.status[0], "");
 }
@@ -88,7 +88,7 @@ TEST_F(SearchCommandsTest, InvalidExpressionShowsTheLibrarysMessageAndChangesNot
   dialog->RegularExpression = true;
   dialog->ReplaceText = "x";
   dialog->FindText = "a(";
-  dialog->ReplaceAllClick();
+  dialog->ReplaceAll();
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_NE(platform.messages[0].text.find("missing )"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(SearchCommandsTest, SelectedColumnsAreThoseOfTheOpening) {
   dialog->FormShow();
   dialog->SelectedColumnsOnly = true;
   dialog->FindText = "a";
-  dialog->FindNextClick();
+  dialog->FindNext();
   EXPECT_EQ(Current(), (GridCell{2, 1}));
   EXPECT_EQ(platform.status[0], "Not found: a");
 }
@@ -124,10 +124,10 @@ TEST_F(SearchCommandsTest, F3RepeatsTheLastSearchBothWays) {
 TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
   dialog->FindText = "a";
   dialog->ReplaceText = "x";
-  dialog->ReplaceClick();  // (1,1) "ab" matches: replaced
+  dialog->ReplaceAndFindNext();  // (1,1) "ab" matches: replaced
   EXPECT_EQ(form->document.Cell(1, 1), "xb");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
-  dialog->ReplaceClick();
+  dialog->ReplaceAndFindNext();
   EXPECT_EQ(form->document.Cell(3, 1), "cxf\xE9");
   EXPECT_EQ(Current(), (GridCell{3, 2}));
   EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
@@ -136,9 +136,9 @@ TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
 TEST_F(SearchCommandsTest, ReplaceLeavesACellWhoseResultDoesNotFit) {
   dialog->FindText = "ab";
   dialog->ReplaceText = "abcd";
-  dialog->ReplaceClick();  // "ab" would become 4 bytes: fits
+  dialog->ReplaceAndFindNext();  // "ab" would become 4 bytes: fits
   EXPECT_EQ(form->document.Cell(1, 1), "abcd");
-  dialog->ReplaceClick();  // "abc" would become "abcdc": too long for 5 bytes
+  dialog->ReplaceAndFindNext();  // "abc" would become "abcdc": too long for 5 bytes
   EXPECT_EQ(form->document.Cell(1, 3), "abc");
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(platform.status[0], "The cell was left because the result does not fit its field");
@@ -160,7 +160,7 @@ TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
   dialog->FindText = c.find;
   dialog->ReplaceText = c.replacement;
   dialog->RegularExpression = c.regex;
-  dialog->ReplaceAllClick();
+  dialog->ReplaceAll();
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].text, c.message);
   EXPECT_EQ(platform.messages[0].title, "Replace");

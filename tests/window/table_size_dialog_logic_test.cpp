@@ -113,7 +113,7 @@ TEST_F(TableSizeDialogTest, ATextThatIsNotACountAppliesNothing) {
     try {
       (void)dialog.Apply();
       ADD_FAILURE() << text;
-    } catch (const EConvertError& e) {
+    } catch (const ValueRefused& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
     }
     EXPECT_EQ(Rows(), 5);

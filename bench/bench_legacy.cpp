@@ -1,0 +1,154 @@
+// recedit-cli's export of 10,000,000 legacy records (a packed and an EBCDIC zoned decimal and an
+// EBCDIC text: 28 bytes a record) beside a floor measured in the same run: reading the file in
+// blocks, decoding each field with code written for its type alone and writing the table. The
+// bound: export within 1.5 times the floor, in under 64 MiB.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "block_file.h"
+#include "cli_run.h"
+#include "code_page.h"
+#include "field_desc.h"
+#include "peak_memory.h"
+#include "record_source.h"
+
+namespace recedit::bench {
+namespace {
+
+constexpr std::uint64_t kRecords = 10'000'000;
+constexpr std::uint64_t kRecordSize = 5 + 7 + 16;
+constexpr const char* kFieldList = "p5.2,z7.2e,e16";
+constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
+
+// Valid numbers and EBCDIC words, as a mainframe's records hold them.
+const std::string& InputFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "legacy-10m.bin").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
+    std::mt19937_64 random(33);
+    const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::vector<char> block;
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      std::uint64_t v = random();
+      for (int i = 0; i < 5; ++i, v /= 100) {
+        const auto d = static_cast<unsigned>(v % 100);
+        block.push_back(static_cast<char>(i == 0 ? (d % 10) << 4 | (d & 1 ? 0xD : 0xC)
+                                                 : (d / 10) << 4 | d % 10));
+      }
+      std::reverse(block.end() - 5, block.end());
+      for (int i = 0; i < 7; ++i, v /= 10) {
+        block.push_back(static_cast<char>((i < 6 ? 0xF0 : (v & 1) ? 0xD0 : 0xC0) | v % 10));
+      }
+      const std::size_t length = random() % 17;
+      for (std::size_t i = 0; i < 16; ++i) {
+        block.push_back(static_cast<char>(
+            ebcdic.fromLatin1[i < length ? static_cast<unsigned char>('A' + random() % 26) : ' ']));
+      }
+      if (block.size() >= (1u << 20)) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return p;
+  }();
+  return path;
+}
+
+double floorSeconds = 0;
+
+// Digits of a decimal of scale 2 after the sign, without leading zeros.
+char* PutDecimal(char* out, bool negative, const char* digits, int count) {
+  if (negative) *out++ = '-';
+  int first = 0;
+  while (first < count - 3 && digits[first] == '0') ++first;
+  for (int i = first; i < count; ++i) {
+    if (i == count - 2) *out++ = '.';
+    *out++ = digits[i];
+  }
+  return out;
+}
+
+void BM_ReadDecodeFloor(benchmark::State& state) {
+  const std::string& input = InputFile();
+  const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
+  const std::string output = (BenchDir() / "legacy-floor.tsv").string();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    int handle = kNoHandle;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
+    std::string text;
+    text.resize(kBlockRecords * 64);
+    std::FILE* out = std::fopen(output.c_str(), "wb");
+    for (std::uint64_t left = kRecords; left > 0;) {
+      const std::uint64_t n = std::min(left, kBlockRecords);
+      (void)ReadBlock(input, block.get(), n * kRecordSize, &handle, false, 0);
+      char* at = text.data();
+      for (std::uint64_t r = 0; r < n; ++r) {
+        const std::uint8_t* record = block.get() + r * kRecordSize;
+        char digits[16];
+        for (int i = 0; i < 5; ++i) {
+          digits[2 * i] = static_cast<char>('0' + (record[i] >> 4));
+          digits[2 * i + 1] = static_cast<char>('0' + (record[i] & 0xF));
+        }
+        at = PutDecimal(at, (record[4] & 0xF) == 0xD, digits, 9);
+        *at++ = '\t';
+        for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>('0' + (record[5 + i] & 0xF));
+        at = PutDecimal(at, (record[11] & 0xF0) == 0xD0, digits, 7);
+        *at++ = '\t';
+        int end = 16;
+        while (end > 0 && record[12 + end - 1] == 0x40) --end;
+        for (int i = 0; i < end; ++i) *at++ = static_cast<char>(ebcdic.toLatin1[record[12 + i]]);
+        *at++ = '\n';
+      }
+      std::fwrite(text.data(), 1, static_cast<std::size_t>(at - text.data()), out);
+      left -= n;
+    }
+    std::fclose(out);
+    (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
+    floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+}
+BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ExportLegacy(benchmark::State& state) {
+  const std::string& input = InputFile();
+  double seconds = 0;
+  TimeWithPeakMemory(state, [&] {
+    std::ostringstream printed, errors;
+    cli::CliIo io{printed, errors, 0, 1, BenchDir().string() + "/", "bench"};
+    const auto start = std::chrono::steady_clock::now();
+    if (cli::RunCli({"export", input, "-o", (BenchDir() / "legacy-export.tsv").string(), "--fields",
+                     kFieldList},
+                    io) != 0) {
+      state.SkipWithError("the export failed");
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+  const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
+  state.counters["x_floor"] = ratio;
+  state.counters["bound_ok"] =
+      ratio > 0 && ratio <= 1.5 && state.counters["peak_MB"] < 64 * 1.048576;
+}
+BENCHMARK(BM_ExportLegacy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();

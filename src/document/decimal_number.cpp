@@ -1,0 +1,130 @@
+#include "decimal_number.h"
+
+#include <algorithm>
+#include <string>
+
+namespace recedit {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+DecimalUnits PowerOfTen(int n) {
+  DecimalUnits p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+
+std::optional<DecimalReading> ReadDecimal(std::string_view text, int scale, int digits) {
+  DecimalReading r;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    r.number.sign = text[i] == '-' ? DecimalSign::Negative : DecimalSign::Unsigned;
+    ++i;
+  }
+  // The digits without leading zeros, and how many stood after the point.
+  std::string mantissa;
+  long long fraction = 0;
+  bool point = false;
+  bool anyDigit = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (!mantissa.empty() || c != '0') mantissa.push_back(c);
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  long long exponent = 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 100000);
+    }
+    if (negative) exponent = -exponent;
+  }
+  if (i != text.size()) return std::nullopt;
+  // value = mantissa × 10^(exponent - fraction); units = value × 10^scale.
+  const long long shift = exponent - fraction + scale;
+  std::string kept = mantissa;
+  if (shift >= 0) {
+    if (!kept.empty()) kept.append(static_cast<std::size_t>(std::min<long long>(shift, 200)), '0');
+  } else {
+    const auto drop = static_cast<std::size_t>(std::min<long long>(-shift, 100000));
+    const std::size_t cut = std::min(drop, kept.size());
+    r.rounded = kept.find_first_not_of('0', kept.size() - cut) != std::string::npos;
+    kept.resize(kept.size() - cut);
+  }
+  const auto room = static_cast<std::size_t>(std::clamp(digits, 0, kMaxDecimalDigits));
+  if (kept.size() > room) {
+    r.overflow = kept.find_first_not_of('0') < kept.size() - room;
+    kept.erase(0, kept.size() - room);
+  }
+  for (const char c : kept) r.number.units = r.number.units * 10 + static_cast<unsigned>(c - '0');
+  return r;
+}
+
+std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf) {
+  char digits[kDecimalTextRoom];
+  std::size_t n = 0;
+  DecimalUnits u = number.units;
+  do {
+    digits[n++] = static_cast<char>('0' + static_cast<int>(u % 10));
+    u /= 10;
+  } while (u != 0);
+  char* out = buf;
+  if (number.sign == DecimalSign::Negative) *out++ = '-';
+  if (number.sign == DecimalSign::Unsigned) *out++ = '+';
+  if (scale <= 0) {
+    while (n > 1 && digits[n - 1] == '0') --n;
+    for (std::size_t k = n; k-- > 0;) *out++ = digits[k];
+    if (number.units != 0) out = std::fill_n(out, -scale, '0');
+    return {buf, static_cast<std::size_t>(out - buf)};
+  }
+  const auto s = static_cast<std::size_t>(scale);
+  // Whole digits, at least one.
+  if (n <= s) {
+    *out++ = '0';
+  } else {
+    for (std::size_t k = n; k-- > s;) *out++ = digits[k];
+  }
+  *out++ = '.';
+  for (std::size_t k = s; k-- > 0;) *out++ = k < n ? digits[k] : '0';
+  return {buf, static_cast<std::size_t>(out - buf)};
+}
+
+bool IsDecimalPrefix(std::string_view text, int scale, int digits, bool isSigned) {
+  std::size_t i = 0;
+  if (isSigned && i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  int whole = 0;
+  int fraction = 0;
+  bool point = false;
+  bool leading = true;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point && scale > 0) {
+      point = true;
+    } else if (!IsDigit(c)) {
+      return false;
+    } else if (point) {
+      ++fraction;
+    } else if (!(leading && c == '0')) {
+      leading = false;
+      ++whole;
+    }
+  }
+  return fraction <= std::max(scale, 0) &&
+         whole <= digits - std::max(scale, 0) + std::max(-scale, 0);
+}
+
+}  // namespace recedit

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace recedit {
+
+// A 64-bit key and the place it belongs to (a record, a row of the output).
+struct KeyedIndex {
+  std::uint64_t key;
+  std::uint32_t index;
+};
+
+// Sorts items by key, equal keys in their order, with one pass per byte of the keys that differs
+// among them (a byte all keys share costs no pass). Needs as much room again as items.
+void RadixSort(std::vector<KeyedIndex>& items);
+
+}  // namespace recedit
