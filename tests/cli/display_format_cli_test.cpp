@@ -70,6 +70,35 @@ TEST_F(DisplayFormatCli, ExportThenImportGivesTheSameBytes) {
   }
 }
 
+// Sort and statistics go by the number beneath: labels in their numeric order, times by time,
+// and the figures in the column's format.
+TEST_F(DisplayFormatCli, SortAndStatisticsUseTheNumberBeneath) {
+  const CliResult sorted = Run({"sort", Path("recs.bin"), "--layout", Path("recs.layout"),
+                                "--column", "3", "-o", Path("sorted.bin")});
+  ASSERT_EQ(sorted.code, 0) << sorted.err;
+  const CliResult modes = Run({"export", Path("sorted.bin"), "--layout", Path("recs.layout")});
+  std::string order;
+  for (std::size_t line = 0; line < modes.out.size(); line = modes.out.find('\n', line) + 1) {
+    const std::size_t start = modes.out.find('\t', modes.out.find('\t', line) + 1) + 1;
+    const std::string mode = modes.out.substr(start, modes.out.find('\t', start) - start);
+    if (order.empty() || order.substr(order.rfind(' ') + 1) != mode) order += " " + mode;
+  }
+  EXPECT_EQ(order, " off on auto 3");
+
+  const CliResult times =
+      Run({"stats", Path("recs.bin"), "--layout", Path("recs.layout"), "--column", "1"});
+  ASSERT_EQ(times.code, 0) << times.err;
+  EXPECT_NE(times.out.find("min: 2024-12-17 20:48:39\nmax: 2106-02-07 06:28:15\n"),
+            std::string::npos)
+      << times.out;
+  const CliResult prices =
+      Run({"stats", Path("recs.bin"), "--layout", Path("recs.layout"), "--column", "2"});
+  ASSERT_EQ(prices.code, 0) << prices.err;
+  EXPECT_NE(prices.out.find("min: -21474836.48\nmax: 554.26\nsum: -21475946.11\n"),
+            std::string::npos)
+      << prices.out;
+}
+
 // A text that is no value of the column's format is refused by import, naming the cell.
 TEST_F(DisplayFormatCli, ImportRefusesATextTheFormatDoesNotRead) {
   WriteFile(Path("bad.tsv"), "2024-13-01 00:00:00\t1.00\ton\t0x1\n");
