@@ -123,7 +123,9 @@ void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words)
 }
 
 std::string DisplayFormatText(const FieldDesc& field) {
-  return field.Format ? DisplayFormatText(field.Format->Format()) : std::string();
+  // A format the column's type or length no longer takes is not written.
+  const bool applies = field.Format && CodecOf(field) == field.Format.get();
+  return applies ? DisplayFormatText(field.Format->Format()) : std::string();
 }
 
 const FieldCodec* CodecOf(const FieldDesc& field) {

@@ -11,6 +11,7 @@
 #include "exception.h"
 #include "field_desc_print.h"
 #include "formatted_codec.h"
+#include "type_conversion.h"
 
 namespace recedit {
 namespace {
@@ -247,6 +248,31 @@ TEST(DisplayFormatText, BadFormatsAreRefusedWithTheReason) {
   EXPECT_THROW(CodecFor(U, 4, "filetime"), Exception);
   EXPECT_THROW(CodecFor(U, 4, "dosdate"), Exception);
   EXPECT_THROW(CodecFor(U, 0, "hex"), Exception);
+}
+
+}  // namespace
+}  // namespace recedit
+
+namespace recedit {
+namespace {
+
+// A formatted column whose type changes converts the number beneath its texts, and a format
+// the new type does not take no longer shows.
+TEST(DisplayFormatConversion, ATypeChangeConvertsTheNumberBeneath) {
+  FieldDesc time{4, FieldType::Unsigned};
+  const std::string_view words[] = {"time"};
+  SetDisplayFormat(time, words);
+  std::string out;
+  const ConversionLoss loss =
+      ConvertFieldText(out, {8, FieldType::Signed}, "2024-12-17 20:48:39", time);
+  EXPECT_FALSE(loss.lost);
+  EXPECT_FALSE(loss.cut);
+  EXPECT_EQ(out, "1734468519");
+  FieldDesc changed = time;
+  changed.Type = FieldType::Float;
+  EXPECT_EQ(CodecOf(changed), CodecOf(FieldType::Float));
+  EXPECT_EQ(DisplayFormatText(changed), "");
+  EXPECT_EQ(DisplayFormatText(time), "time");
 }
 
 }  // namespace
