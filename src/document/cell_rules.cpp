@@ -107,20 +107,29 @@ bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
   return value && *value <= MaxUnsignedValue(length);
 }
 
-bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+bool ConvertCellText(std::string& out, const FieldDesc& target, std::string_view source,
                      FieldType sourceType) {
-  const FieldCodec* target = CodecOf(targetType);
+  const FieldCodec* to = CodecOf(target);
   const FieldCodec* from = CodecOf(sourceType);
-  if (!target || !from) {
+  if (!to || !from) {
     out.clear();
     return false;
   }
-  return target->ConvertFrom(out, source, *from);
+  return to->ConvertFrom(out, source, *from);
+}
+
+bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+                     FieldType sourceType) {
+  return ConvertCellText(out, FieldDesc{0, targetType}, source, sourceType);
+}
+
+bool FitCellText(std::string& text, const FieldDesc& field, bool store) {
+  const FieldCodec* codec = CodecOf(field);
+  return codec && codec->Fit(text, field.Length, store);
 }
 
 bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store) {
-  const FieldCodec* codec = CodecOf(type);
-  return codec && codec->Fit(text, length, store);
+  return FitCellText(text, FieldDesc{length, type}, store);
 }
 
 std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
