@@ -80,8 +80,8 @@ _recedit_cli()
         local options
         case $command in
             info) options="$layout $header" ;;
-            export) options="--output --csv --header $encoding $layout $header" ;;
-            import) options="--output --csv --header $encoding $layout $header" ;;
+            export) options="--output --csv --header --raw $encoding $layout $header" ;;
+            import) options="--output --csv --header --raw $encoding $layout $header" ;;
             diff) options="--key $encoding $layout $header" ;;
             stats) options="--column $encoding $layout $header" ;;
             sort) options="--output --column --descending $layout $header" ;;

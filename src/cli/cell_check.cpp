@@ -23,7 +23,7 @@ std::string Quoted(std::string_view cell) { return "'" + Shown(cell) + "'"; }
 std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string& work,
                       std::string_view& text) {
   text = cell;
-  const FieldCodec& type = CodecOrString(field.Type);
+  const FieldCodec& type = CodecOrString(field);
   if (type.HoldsAsItStands(cell, field.Length)) return {};
   if (type.TextIsBytes()) {
     // Space-padded texts hold zero bytes (COBOL's LOW-VALUES) as any other.

@@ -32,6 +32,8 @@ constexpr OptionSpec kOptions[] = {
      "UTF-8 of their Latin-1 characters and reads them back; latin1 takes every byte as it is"},
     {"--header", "", "", OptionGroup::Command, kExport | kImport,
      "export: a first line of the field names; import: the table's first line holds titles"},
+    {"--raw", "", "", OptionGroup::Command, kExport | kImport,
+     "numbers as they are, not in the display formats of the layout (hex, time, scale, enum)"},
     {"--key", "", "N", OptionGroup::Command, kDiff,
      "match records by the texts of field N (from 1), not by position"},
     {"--column", "", "N", OptionGroup::Command, kStats | kSort,

@@ -192,6 +192,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.length = value();
     } else if (name == "--candidates") {
       o.candidates = value();
+    } else if (name == "--raw") {
+      o.raw = true;
     } else if (name == "--c") {
       o.cStruct = value();
     } else if (name == "--copybook") {

@@ -27,6 +27,7 @@ struct CliOptions {
   CHeaderOptions cHeader;               // --struct, --target, --big-endian
   std::uint64_t headerBytes = 0;        // the layout's own header, once it is loaded
   bool headerLine = false;              // --header: the table's first line names the fields
+  bool raw = false;                     // --raw: numbers, not the layout's display formats
   std::optional<std::string> cStruct;   // --c NAME (layout)
   std::optional<std::string> copybook;  // --copybook NAME (layout)
   std::optional<std::string> settings;  // --settings FILE

@@ -107,24 +107,33 @@ bool DigitsFitUnsigned(std::string_view digits, std::uint16_t length) {
   return value && *value <= MaxUnsignedValue(length);
 }
 
-bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+bool ConvertCellText(std::string& out, const FieldDesc& target, std::string_view source,
                      FieldType sourceType) {
-  const FieldCodec* target = CodecOf(targetType);
+  const FieldCodec* to = CodecOf(target);
   const FieldCodec* from = CodecOf(sourceType);
-  if (!target || !from) {
+  if (!to || !from) {
     out.clear();
     return false;
   }
-  return target->ConvertFrom(out, source, *from);
+  return to->ConvertFrom(out, source, *from);
+}
+
+bool ConvertCellText(std::string& out, FieldType targetType, std::string_view source,
+                     FieldType sourceType) {
+  return ConvertCellText(out, FieldDesc{0, targetType}, source, sourceType);
+}
+
+bool FitCellText(std::string& text, const FieldDesc& field, bool store) {
+  const FieldCodec* codec = CodecOf(field);
+  return codec && codec->Fit(text, field.Length, store);
 }
 
 bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store) {
-  const FieldCodec* codec = CodecOf(type);
-  return codec && codec->Fit(text, length, store);
+  return FitCellText(text, FieldDesc{length, type}, store);
 }
 
 std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
-  const FieldCodec* codec = CodecOf(desc.Type);
+  const FieldCodec* codec = CodecOf(desc);
   if (!codec) return std::string(text);
   std::string_view value = text;
   // A text typing could give loses no more than an unfinished exponent, sign or word here.
@@ -138,7 +147,7 @@ std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
 }
 
 std::optional<std::string> AcceptedCellText(const FieldDesc& desc, std::string_view text) {
-  const FieldCodec* codec = CodecOf(desc.Type);
+  const FieldCodec* codec = CodecOf(desc);
   if (!codec) return std::string(text);
   if (!codec->PrefixAllowed(text, desc.Length) || !codec->IsValue(text, desc.Length)) {
     return std::nullopt;

@@ -41,6 +41,10 @@ bool ConvertCellText(std::string& out, FieldType targetType, std::string_view so
 // codec's Fit says). Unknown types always fit. Unsigned texts shorter than the maximum's decimal
 // text are not parsed; longer ones that do not parse throw ValueRefused.
 [[nodiscard]] bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store);
+// The same for a column, in its display format when it has one.
+bool ConvertCellText(std::string& out, const FieldDesc& target, std::string_view source,
+                     FieldType sourceType);
+[[nodiscard]] bool FitCellText(std::string& text, const FieldDesc& field, bool store);
 
 // The text a data cell of desc shows once an edit leaves text in it: the type's own text of the
 // bytes a save writes for it (digits without leading zeros, the shortest form of the float the

@@ -6,6 +6,7 @@
 
 #include "field_codec.h"
 #include "float_field.h"
+#include "formatted_codec.h"
 
 namespace recedit {
 
@@ -56,7 +57,7 @@ std::string DecimalSumText(Int128 units, int scale) {
 
 bool IsStringField(const FieldDesc* field) {
   if (!field) return true;
-  const FieldCodec* type = CodecOf(field->Type);
+  const FieldCodec* type = CodecOf(*field);
   return !type || type->ZeroEndsText();
 }
 
@@ -100,10 +101,9 @@ void ColumnStatistics::AddBytes(const std::uint8_t* field) {
 
 std::string ColumnStatistics::TextOf(std::string_view value) const {
   if (!bytes_) return std::string(value);
-  std::vector<char> scratch(CodecOrString(field_.Type).TextRoom(field_.Length));
-  return std::string(CodecOrString(field_.Type)
-                         .Decode(reinterpret_cast<const std::uint8_t*>(value.data()), field_.Length,
-                                 scratch.data()));
+  std::vector<char> scratch(CodecOrString(field_).TextRoom(field_.Length));
+  return std::string(CodecOrString(field_).Decode(
+      reinterpret_cast<const std::uint8_t*>(value.data()), field_.Length, scratch.data()));
 }
 
 void ColumnStatistics::AddNumber(const CellNumber& n, std::string_view value) {
@@ -152,10 +152,28 @@ ColumnFigures ColumnStatistics::Figures() const {
       f.mean =
           RealText(static_cast<double>(static_cast<long double>(integerSum_) /
                                        static_cast<long double>(numbers_) / ScaleFactor(order_)));
+    } else if (const DisplayKind kind =
+                   field_.Format ? field_.Format->Format().kind : DisplayKind::Dec;
+               kind == DisplayKind::Scale) {
+      // Fixed point: the figures in the column's digits after the point.
+      const int scale = field_.Format->Format().scale;
+      f.sum = DecimalSumText(integerSum_, scale);
+      f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /
+                                            static_cast<long double>(numbers_) /
+                                            std::pow(10.0L, scale)));
     } else {
       f.sum = IntegerText(integerSum_);
-      f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /
-                                            static_cast<long double>(numbers_)));
+      const long double mean =
+          static_cast<long double>(integerSum_) / static_cast<long double>(numbers_);
+      f.mean = RealText(static_cast<double>(mean));
+      // A mean of times is a time; a sum of them is only a number.
+      if (kind == DisplayKind::Time || kind == DisplayKind::TimeMs ||
+          kind == DisplayKind::FileTime) {
+        const auto whole = static_cast<Int128>(std::floor(mean));
+        const IntegerValue value{whole < 0, static_cast<std::uint64_t>(whole < 0 ? -whole : whole)};
+        std::vector<char> scratch(DisplayRoom(field_.Format->Format()));
+        f.mean = ShowInteger(field_.Format->Format(), {8, true}, value, scratch.data());
+      }
     }
   }
   f.hasRange = hasRange_;

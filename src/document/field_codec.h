@@ -202,6 +202,10 @@ class FieldCodec {
 [[nodiscard]] const FieldCodec* CodecOf(FieldType type);
 // The codec a record's field is read and written with: a code no type has is a string.
 [[nodiscard]] const FieldCodec& CodecOrString(FieldType type);
+// The codec a column's cells are shown and typed with: its display format's when it has one that
+// fits its type and length, its type's otherwise.
+[[nodiscard]] const FieldCodec* CodecOf(const FieldDesc& field);
+[[nodiscard]] const FieldCodec& CodecOrString(const FieldDesc& field);
 // Every codec, in the order the type list shows them: the two original types first.
 [[nodiscard]] std::span<const FieldCodec* const> Codecs();
 

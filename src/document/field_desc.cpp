@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "field_codec.h"
+#include "formatted_codec.h"
 
 namespace recedit {
 
 std::string TypeName(FieldType type) {
   const FieldCodec* codec = CodecOf(type);
   return codec ? codec->Name() : std::string();
+}
+
+bool FieldDesc::operator==(const FieldDesc& other) const {
+  const auto formatOf = [](const FieldDesc& d) {
+    return d.Format ? d.Format->Format() : DisplayFormat{};
+  };
+  return Length == other.Length && Type == other.Type && Name == other.Name &&
+         formatOf(*this) == formatOf(other);
 }
 
 bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
@@ -23,7 +32,7 @@ bool SameStoredShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDe
 }
 
 const char* DefaultCellText(const FieldDesc& field) {
-  const FieldCodec* codec = CodecOf(field.Type);
+  const FieldCodec* codec = CodecOf(field);
   return codec ? codec->DefaultText() : "";
 }
 

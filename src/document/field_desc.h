@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,18 @@ inline constexpr int kMaxScale = 31;
                                 static_cast<unsigned>(p.page) << 14);
 }
 
-// One field's descriptor: length and type as a record file's field table holds them, and the
-// column's name when a layout gave one (empty: unnamed).
+class FormattedCodec;
+
+// One field's descriptor: length and type as a record file's field table holds them, the
+// column's name when a layout gave one (empty: unnamed), and the codec of its display format
+// (null: the type's own texts), which a file's field table does not hold.
 struct FieldDesc {
   std::uint16_t Length = 32;
   FieldType Type = FieldType::Asciiz;
   std::string Name{};
-  bool operator==(const FieldDesc&) const = default;
+  std::shared_ptr<const FormattedCodec> Format{};
+  // Formats compare by what they show, not by their codec's address.
+  bool operator==(const FieldDesc& other) const;
 };
 
 // Same length and type, whatever the names.

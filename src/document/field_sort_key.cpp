@@ -30,7 +30,7 @@ std::uint64_t PrefixKey(const std::uint8_t* bytes, std::size_t size, bool zeroEn
 
 FieldSortKey::FieldSortKey(const FieldDesc& field, SortDirection direction)
     : order_(&field),
-      codec_(CodecOf(field.Type)),
+      codec_(CodecOf(field)),
       length_(field.Length),
       descending_(direction == SortDirection::Descending) {
   if (order_.Numeric()) {

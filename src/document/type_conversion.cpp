@@ -193,6 +193,12 @@ ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
 
 ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
                                 FieldDesc from) {
+  // A formatted column converts from the number beneath its texts.
+  char plain[kIntegerTextRoom];
+  if (const FieldCodec* shown = CodecOf(from); shown != CodecOf(from.Type)) {
+    if (const auto value = shown->IntegerOf(source)) source = FormatInteger(*value, plain);
+    from.Format = nullptr;
+  }
   const FieldCodec* to = CodecOf(target.Type);
   const FieldCodec* of = CodecOf(from.Type);
   // Two codes of one type read the same bytes with other parameters (a scale, a code page).

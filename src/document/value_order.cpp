@@ -28,7 +28,7 @@ int CompareHex(std::string_view a, std::string_view b) {
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
   length_ = field->Length;
-  codec_ = CodecOf(field->Type);
+  codec_ = CodecOf(*field);
   if (!codec_) return;
   numeric_ = codec_->OrdersByNumber();
   real_ = numeric_ && codec_->RealNumbers();

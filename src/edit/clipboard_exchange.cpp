@@ -145,13 +145,13 @@ class Paste {
 
   Outcome Examine(std::string_view cell) {
     const FieldDesc desc = ExaminedDesc();
-    if (!ConvertCellText(work_, desc.Type, cell, FieldType::Asciiz) && !conversionAccepted_) {
+    if (!ConvertCellText(work_, desc, cell, FieldType::Asciiz) && !conversionAccepted_) {
       const std::string question = "Can't convert " + TypeName(FieldType::Asciiz) + " to " +
                                    TypeName(desc.Type) + ".\r\nThe data will be lost. To continue?";
       if (ask_(question, QuestionButtons::YesNo) != Answer::Yes) return Outcome::EndPaste;
       conversionAccepted_ = true;
     }
-    if (FitCellText(work_, desc.Type, desc.Length, false)) {
+    if (FitCellText(work_, desc, false)) {
       // Yes accepts every later loss of this paste: nothing more is examined.
       if (ask_(kSizeQuestion, QuestionButtons::YesNo) != Answer::Yes) return Outcome::EndPaste;
       return Outcome::EndPass;
@@ -171,8 +171,8 @@ class Paste {
       }
     }
     const FieldDesc desc = doc_.Fields()[static_cast<std::size_t>(c_ - 1)];
-    (void)ConvertCellText(work_, desc.Type, cell, FieldType::Asciiz);
-    (void)FitCellText(work_, desc.Type, desc.Length, true);
+    (void)ConvertCellText(work_, desc, cell, FieldType::Asciiz);
+    (void)FitCellText(work_, desc, true);
     change_.SetCell(c_, r_, FinishedCellText(desc, work_));
     return Outcome::GoOn;
   }
@@ -214,8 +214,8 @@ std::string SelectionText(const Document& document, GridRect s) {
 }
 
 std::optional<GridRect> PasteText(Document& document, GridCell start,
-                                  const std::function<std::string()>& readText,
-                                  const AskUser& ask, const Progress& progress) {
+                                  const std::function<std::string()>& readText, const AskUser& ask,
+                                  const Progress& progress) {
   return Paste(document, start, readText, ask, progress).Run();
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <span>
 #include <unordered_set>
 
 #include "atomic_replace.h"
 #include "block_file.h"
 #include "exception.h"
 #include "field_letters.h"
+#include "formatted_codec.h"
 #include "printable.h"
 
 namespace recedit {
@@ -58,10 +60,6 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     line = line.substr(0, line.find('#'));
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
-    if (words.size() > 2) {
-      throw fail("a line holds a name and a type, but this one goes on with \"" +
-                 Printable(words[2]) + "\"");
-    }
     if (words.size() == 2 && words[0] == "header" && !ParseFieldLetters(words[1])) {
       if (!headerAllowed) throw fail("\"header\" comes before the first field");
       std::uint64_t bytes = 0;
@@ -77,10 +75,23 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       continue;
     }
     headerAllowed = false;
-    const std::string_view type = words.back();
+    // "name type format..." or "type format...": a first word that is no type is a name.
+    const bool named =
+        words.size() >= 2 && (ParseFieldLetters(words[1]) || !ParseFieldLetters(words[0]));
+    const std::string_view type = words[named ? 1 : 0];
     std::optional<FieldDesc> field = ParseFieldLetters(type);
     if (!field) throw fail("unknown type \"" + Printable(type) + "\"");
-    if (words.size() == 2) {
+    const auto format = std::span(words).subspan(named ? 2 : 1);
+    if (!format.empty() && !IsDisplayFormatName(format[0])) {
+      throw fail("a line holds a name and a type, but this one goes on with \"" +
+                 Printable(format[0]) + "\"");
+    }
+    try {
+      SetDisplayFormat(*field, format);
+    } catch (const Exception& e) {
+      throw fail(std::string(type) + " " + std::string(format[0]) + ": " + e.what());
+    }
+    if (named) {
       if (!IsLayoutName(words[0])) {
         throw fail("bad name \"" + Printable(words[0]) +
                    "\": a name is one word, without control characters");
@@ -113,7 +124,8 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
                       " bytes) has no type a layout can name.");
     }
     if (width > 0) text += f.Name + std::string(width + 1 - f.Name.size(), ' ');
-    text += *letters + "\n";
+    const std::string format = DisplayFormatText(f);
+    text += *letters + (format.empty() ? "" : " " + format) + "\n";
   }
   return text;
 }

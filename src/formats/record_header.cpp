@@ -90,6 +90,10 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::st
   }
   std::vector<FieldDesc> current = fields;
   current.resize(fieldCount);
+  // A field table holds no display formats: a layout of the same fields gives them.
+  if (format.HasFieldTable && SameShapes(fileFields, fields)) {
+    for (std::size_t i = 0; i < fieldCount; ++i) fileFields[i].Format = fields[i].Format;
+  }
   RecordLayout layout = LayoutOf(format.HasFieldTable ? fileFields : current);
   // Records of no bytes cannot be counted: the file could never be read to its end.
   if (layout.recordSize == 0) {

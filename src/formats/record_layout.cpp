@@ -11,7 +11,8 @@ RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
   layout.fields.reserve(descs.size());
   for (const FieldDesc& d : descs) {
     layout.fields.push_back(
-        {static_cast<std::size_t>(layout.recordSize), d.Length, d.Type, &CodecOrString(d.Type)});
+        {static_cast<std::size_t>(layout.recordSize), d.Length, d.Type, &CodecOrString(d)});
+    if (d.Format) layout.formats.push_back(d.Format);
     layout.recordSize += d.Length;
   }
   return layout;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "field_codec.h"
 #include "field_desc.h"
+#include "formatted_codec.h"
 #include "record_format.h"
 
 namespace recedit {
@@ -54,6 +56,8 @@ struct RecordLayout {
   };
   std::vector<Field> fields;
   std::uint64_t recordSize = 0;
+  // The display formats' codecs that fields point at, kept as long as the layout.
+  std::vector<std::shared_ptr<const FormattedCodec>> formats{};
 };
 [[nodiscard]] RecordLayout LayoutOf(std::span<const FieldDesc> descs);
 

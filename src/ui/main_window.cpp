@@ -160,7 +160,7 @@ std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
-  return CodecOrString(desc.Type).WidestText(desc.Length);
+  return CodecOrString(desc).WidestText(desc.Length);
 }
 
 }  // namespace

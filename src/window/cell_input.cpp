@@ -31,7 +31,7 @@ bool CellInput::KeyTyped(char key) {
   const int row = grid_.Row();
   if (col < 1 || row < 1 || key == '\b') return true;
   const FieldDesc* desc = DataCellDesc(document_, col, row);
-  const FieldCodec* codec = desc ? CodecOf(desc->Type) : nullptr;
+  const FieldCodec* codec = desc ? CodecOf(*desc) : nullptr;
   if (!codec) return true;
   const std::string_view text = grid_.Cell(col, row);
   const KeyVerdict verdict =
@@ -55,7 +55,7 @@ void CellInput::TextEdited(int col, int row) {
   std::string text = grid_.CellText(col, row);
   bool refused = false;
 
-  if (const FieldCodec* codec = CodecOf(desc->Type)) refused = codec->KeepEdit(text, desc->Length);
+  if (const FieldCodec* codec = CodecOf(*desc)) refused = codec->KeepEdit(text, desc->Length);
   if (refused) platform_.Beep();
   // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
   // cancelled) leaves the cell alone.

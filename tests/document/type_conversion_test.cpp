@@ -35,15 +35,15 @@ TEST_P(ConversionTable, KeepsTheValueWhereTheNewTypeHoldsIt) {
   EXPECT_EQ(loss.cut, c.cut);
 }
 
-constexpr FieldDesc s8{8, FieldType::Asciiz}, s3{3, FieldType::Asciiz};
-constexpr FieldDesc u1{1, FieldType::Unsigned}, u2{2, FieldType::Unsigned},
+const FieldDesc s8{8, FieldType::Asciiz}, s3{3, FieldType::Asciiz};
+const FieldDesc u1{1, FieldType::Unsigned}, u2{2, FieldType::Unsigned},
     u8{8, FieldType::Unsigned};
-constexpr FieldDesc i1{1, FieldType::Signed}, i2{2, FieldType::Signed}, i8{8, FieldType::Signed};
-constexpr FieldDesc ub2{2, FieldType::UnsignedBE}, ib2{2, FieldType::SignedBE},
+const FieldDesc i1{1, FieldType::Signed}, i2{2, FieldType::Signed}, i8{8, FieldType::Signed};
+const FieldDesc ub2{2, FieldType::UnsignedBE}, ib2{2, FieldType::SignedBE},
     ib4{4, FieldType::SignedBE};
-constexpr FieldDesc f4{4, FieldType::Float}, f8{8, FieldType::Float}, fb4{4, FieldType::FloatBE},
+const FieldDesc f4{4, FieldType::Float}, f8{8, FieldType::Float}, fb4{4, FieldType::FloatBE},
     fb8{8, FieldType::FloatBE};
-constexpr FieldDesc x1{1, FieldType::Hex}, x2{2, FieldType::Hex}, x4{4, FieldType::Hex},
+const FieldDesc x1{1, FieldType::Hex}, x2{2, FieldType::Hex}, x4{4, FieldType::Hex},
     x8{8, FieldType::Hex};
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "block_file.h"
+#include "display_format.h"
 #include "exception.h"
+#include "formatted_codec.h"
 #include "temp_dir.h"
 
 namespace recedit {
@@ -43,6 +45,52 @@ TEST(LayoutFile, WritesWhatItReadsBack) {
   EXPECT_EQ(text, "header 16\nname  s24\nprice u4\n      u2be\n");
   EXPECT_EQ(ParseLayoutText(text, "x"), layout);
   EXPECT_EQ(LayoutText({0, {{1, FieldType::Hex}}}), "x1\n");
+}
+
+// Display formats follow the type on the field's line and are written back as read.
+TEST(LayoutFile, DisplayFormatsRoundTripUnchanged) {
+  const std::string text =
+      "created u4 time\n"
+      "price   i4 scale 2\n"
+      "mode    u1 enum off=0 on=1 auto=2\n"
+      "crc     u4be hex\n"
+      "stamp   u8 filetime\n"
+      "day     u2 dosdate\n"
+      "name    s8\n"
+      "        u2 dostime\n";
+  const RecordLayoutSpec layout = ParseLayoutText(text, "x");
+  ASSERT_EQ(layout.fields.size(), 8u);
+  ASSERT_TRUE(layout.fields[0].Format);
+  EXPECT_EQ(layout.fields[0].Format->Format().kind, DisplayKind::Time);
+  EXPECT_EQ(layout.fields[1].Format->Format().scale, 2);
+  EXPECT_EQ(layout.fields[2].Format->Format().labels.size(), 3u);
+  EXPECT_EQ(layout.fields[6].Format, nullptr);
+  EXPECT_EQ(layout.fields[7].Name, "");
+  EXPECT_EQ(LayoutText(layout), text);
+  EXPECT_EQ(ParseLayoutText(LayoutText(layout), "x"), layout);
+  // The same fields without formats are another layout.
+  EXPECT_FALSE(ParseLayoutText("created u4\n", "x") == ParseLayoutText("created u4 time\n", "x"));
+}
+
+TEST(LayoutFile, AFormatTheFieldCannotHaveIsRefusedWithItsLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a s4 hex\n", "x:1: s4 hex: a display format needs an integer field"},
+      {"a f4 time\n", "x:1: f4 time: a display format needs an integer field"},
+      {"a u4\nb u4 filetime\n", "x:2: u4 filetime: filetime needs 8 bytes"},
+      {"a u2 scale 40\n",
+       "x:1: u2 scale: \"scale\" takes one number of digits after the point, 1 to 19"},
+      {"u1 enum on\n",
+       "x:1: u1 enum: bad label \"on\": a label is name=number, the name not starting with a "
+       "digit, sign or #"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      (void)ParseLayoutText(text, "x");
+      ADD_FAILURE() << text;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  }
 }
 
 TEST(LayoutFile, AFieldNamedHeaderIsAField) {
