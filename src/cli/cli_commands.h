@@ -17,7 +17,8 @@ class DataError : public std::runtime_error {
 
 // The header items files carry for this command line.
 [[nodiscard]] HeaderItems ChooseFormat(const CliOptions& options, const std::string& appDir);
-// Reads the layout of --layout into options' fields and header bytes.
+// Reads the layout of --layout into options' fields and header bytes; with --raw, without its
+// display formats.
 void LoadLayoutOption(CliOptions& options);
 // A message of the core (lines joined by CR LF) as one line.
 [[nodiscard]] std::string OneLine(std::string text);

@@ -34,9 +34,6 @@ int RunCommand(const std::vector<std::string>& args, CliIo& io) {
         break;
     }
     LoadLayoutOption(options);
-    if (options.raw && options.fields) {
-      for (FieldDesc& f : *options.fields) f.Format = nullptr;
-    }
     if (options.command == Command::Diff) return RunDiff(options, io);
     const HeaderItems format = ChooseFormat(options, io.appDir);
     switch (options.command) {

@@ -36,6 +36,9 @@ void LoadLayoutOption(CliOptions& options) {
   RecordLayoutSpec layout = LoadLayout(*options.layout, options.cHeader);
   options.fields = std::move(layout.fields);
   options.headerBytes = layout.headerBytes;
+  if (options.raw) {
+    for (FieldDesc& f : *options.fields) f.Format = nullptr;
+  }
 }
 
 }  // namespace recedit::cli

@@ -60,6 +60,8 @@ bool IsTableName(const std::string& name) {
 sql::OpenedRecords OpenRecords(const std::vector<sql::TableArgument>& arguments,
                                const std::string& appDir, const RecordWarnings& warn) {
   CliOptions options = TableOptions(arguments);
+  // SQL sees values: a layout's display formats do not apply.
+  options.raw = true;
   LoadLayoutOption(options);
   const HeaderItems format = ChooseFormat(options, appDir);
   std::shared_ptr<RecordFileReader> file = OpenRecordInput(options, format, -1);

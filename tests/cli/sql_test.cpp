@@ -227,6 +227,16 @@ TEST_F(SqlTest, JoinsTwoFilesByTheirLayoutsNames) {
 }
 
 // The file's name reaches the table as an SQL literal: quotes, commas and brackets pass.
+// SQL sees values: a layout's display formats change what export shows, not what a query gets.
+TEST_F(SqlTest, DisplayFormatsDoNotApply) {
+  WriteFile(Path("t.layout"), "created u4 time\nprice i4 scale 2\nmode u1 enum off=0 on=1\n");
+  WriteFile(Path("t.bin"), FileBytes().U(86400, 4).U(1999, 4).U(1, 1).data);
+  const CliResult r = Run({"sql", "SELECT created, price, mode FROM t WHERE price > 1000",
+                           "t=" + Path("t.bin"), "--layout", Path("t.layout")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "created\tprice\tmode\n86400\t1999\t1\n");
+}
+
 TEST_F(SqlTest, ATableFilesNameMayHoldQuotesAndCommas) {
   const std::string name = Path("it's, \"a\" (file).bin");
   WriteFile(name, FileBytes().U(5, 2).U(6, 2).data);
