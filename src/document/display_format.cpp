@@ -537,6 +537,12 @@ std::optional<IntegerValue> ReadShown(const DisplayFormat& format, IntegerShape 
 
 bool IsShownPrefix(const DisplayFormat& format, IntegerShape shape, std::string_view text) {
   if (text.empty() || IsMarkedPrefix(text)) return true;
+  // A whole value the field cannot hold (a time past its range, a scaled number too large) is
+  // refused at its key: at the edit's end it would lose its high bytes.
+  if (const auto value = ReadShown(format, shape, text);
+      value && !IntegerFits(*value, shape.length, shape.isSigned)) {
+    return false;
+  }
   switch (format.kind) {
     case DisplayKind::Dec:
       return IsIntegerPrefix(text, shape.length, shape.isSigned);

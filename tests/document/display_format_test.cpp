@@ -206,6 +206,13 @@ TEST(DisplayFormatTyping, PrefixesOfValuesAreTakenOthersRefused) {
       {U, "time_ms", "#", true},
       {U, "time", "#-", true},
       {U, "time", "#1x", false},
+      // A whole value the field cannot hold would lose its high bytes at the edit's end.
+      {U, "time", "2106-02-07 06:28:15", true},
+      {U, "time", "2106-02-07 06:28:16", false},
+      {U, "time", "1969-12-31 23:59:59", false},
+      {I, "scale 2", "21474836.47", true},
+      {I, "scale 2", "21474836.48", false},
+      {I, "scale 2", "20300101000000", false},
   };
   for (const Case& c : cases) {
     const auto codec = CodecFor(c.type, 4, c.format);
