@@ -8,15 +8,12 @@
 #include <string>
 
 #include "block_file.h"
-#include "cell_check.h"
+#include "checked_record_output.h"
 #include "cli_commands.h"
 #include "exception.h"
 #include "field_list.h"
-#include "interrupt_cleanup.h"
-#include "record_file_writer.h"
 #include "record_layout.h"
 #include "record_output.h"
-#include "row_encoding.h"
 #include "same_file.h"
 #include "table_text.h"
 #include "text_encoding.h"
@@ -25,7 +22,6 @@ namespace recedit::cli {
 namespace {
 
 // Problems shown one by one; the rest are counted.
-constexpr std::uint64_t kShownProblems = 20;
 
 // A table file opened for reading, closed with the object; standard input is left open.
 class TableInput {
@@ -96,27 +92,13 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   }
   TableTextReader table(input.Fd(), name, csv ? TableSyntax::Csv : TableSyntax::Tsv,
                         MaxRecordText(fields));
-  // A table holds no header bytes: the layout's header is written as zeros.
-  const std::string leading =
-      format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
-  RecordOutput output(*options.output, io.outFd);
-  InterruptCleanup cleanup;
-  std::optional<RecordFileWriter> writer;
-  cleanup.Add([&] {
-    writer.emplace(output.Path(), format, fields, leading);
-    return writer->TemporaryPath();
-  });
-  const RowEncoder encoder(fields, fields.size());
-
-  std::uint64_t problems = 0;
+  CheckedRecordOutput output(options, format, io);
   const auto report = [&](std::uint64_t line, std::size_t field, const std::string& message) {
-    if (++problems <= kShownProblems) {
+    if (output.CountProblem()) {
       io.err << name << ':' << line << ':' << field << ": " << message << '\n';
     }
   };
   TableRow row;
-  std::string work, decoded;
-  std::string_view text, cell;
   if (options.encoding == TextEncoding::Utf8) table.SkipByteOrderMark();
   if (options.headerLine && table.Next(row)) CheckTitles(row, fields, report);
   while (table.Next(row)) {
@@ -127,26 +109,13 @@ int RunImport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                  std::to_string(fields.size()) + " fields");
       continue;
     }
-    std::uint8_t* record = problems == 0 ? writer->NextRecord() : nullptr;
+    output.StartRow();
     for (std::size_t j = 0; j < fields.size(); ++j) {
-      std::string problem = DecodeCellText(row.cells[j], options.encoding, decoded, cell);
-      if (problem.empty()) problem = CheckCell(cell, fields[j], work, text);
-      if (!problem.empty()) {
-        report(row.line, j + 1, problem);
-        record = nullptr;
-      }
-      if (record) encoder.EncodeStored(j, text, record);
+      const std::string problem = output.Cell(j, row.cells[j], options.encoding);
+      if (!problem.empty()) report(row.line, j + 1, problem);
     }
   }
-  if (problems > 0) {
-    io.err << "recedit-cli: " << name << ": " << problems
-           << (problems == 1 ? " problem" : " problems") << "; " << *options.output
-           << " was not written\n";
-    return kExitDataError;
-  }
-  writer->Finish();
-  output.Deliver();
-  return kExitOk;
+  return output.Finish(name);
 }
 
 }  // namespace recedit::cli

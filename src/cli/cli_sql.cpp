@@ -1,14 +1,11 @@
 #include <optional>
 #include <string>
 
-#include "cell_check.h"
+#include "checked_record_output.h"
 #include "cli_commands.h"
 #include "field_codec.h"
 #include "field_list.h"
-#include "interrupt_cleanup.h"
-#include "record_file_writer.h"
 #include "record_output.h"
-#include "row_encoding.h"
 #include "sql_query.h"
 #include "sql_tables.h"
 #include "table_text.h"
@@ -22,7 +19,6 @@ namespace {
 // Text is handed on in blocks of about this size.
 constexpr std::size_t kTextBlock = 1u << 20;
 // Problems shown one by one; the rest are counted.
-constexpr std::uint64_t kShownProblems = 20;
 
 // The title line and the rows as a table on standard output.
 void WriteTable(sql::QueryRows& rows, TableSyntax syntax, CliIo& io) {
@@ -66,51 +62,30 @@ int WriteRecords(sql::QueryRows& rows, const CliOptions& options, const HeaderIt
                     " columns, but the layout of -o has " + std::to_string(fields.size()) +
                     " fields; nothing was written");
   }
-  const std::string leading =
-      format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
-  RecordOutput output(*options.output, io.outFd);
-  InterruptCleanup cleanup;
-  std::optional<RecordFileWriter> writer;
-  cleanup.Add([&] {
-    writer.emplace(output.Path(), format, fields, leading);
-    return writer->TemporaryPath();
-  });
-  const RowEncoder encoder(fields, fields.size());
-  std::uint64_t problems = 0;
+  CheckedRecordOutput output(options, format, io);
   std::uint64_t row = 0;
-  std::string scratch, decoded, work;
-  std::string_view cell, text;
+  std::string scratch;
   while (rows.Next()) {
     ++row;
-    std::uint8_t* record = problems == 0 ? writer->NextRecord() : nullptr;
+    output.StartRow();
     for (std::size_t j = 0; j < columns; ++j) {
       const std::string_view value = rows.Text(static_cast<int>(j), scratch);
-      std::string problem = DecodeCellText(value, TextEncoding::Utf8, decoded, cell);
       // A NULL has no value a number or bytes could hold (a NaN float is NULL in SQL); a text
       // field takes it as empty.
+      std::string problem;
       if (rows.IsNull(static_cast<int>(j)) &&
           CodecOrString(fields[j].Type).Kind() != FieldKind::String) {
         problem = "NULL, which a field of this type cannot hold";
+      } else {
+        problem = output.Cell(j, value, TextEncoding::Utf8);
       }
-      if (problem.empty()) problem = CheckCell(cell, fields[j], work, text);
-      if (!problem.empty()) {
-        if (++problems <= kShownProblems) {
-          io.err << "sql: row " << row << ", column " << j + 1 << " ("
-                 << rows.ColumnName(static_cast<int>(j)) << "): " << problem << '\n';
-        }
-        record = nullptr;
+      if (!problem.empty() && output.CountProblem()) {
+        io.err << "sql: row " << row << ", column " << j + 1 << " ("
+               << rows.ColumnName(static_cast<int>(j)) << "): " << problem << '\n';
       }
-      if (record) encoder.EncodeStored(j, text, record);
     }
   }
-  if (problems > 0) {
-    io.err << "recedit-cli: sql: " << problems << (problems == 1 ? " problem" : " problems") << "; "
-           << *options.output << " was not written\n";
-    return kExitDataError;
-  }
-  writer->Finish();
-  output.Deliver();
-  return kExitOk;
+  return output.Finish("sql");
 }
 
 }  // namespace
