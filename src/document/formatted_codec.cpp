@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cell_rules.h"
 #include "exception.h"
 
 namespace recedit {
@@ -86,6 +87,38 @@ CellNumber FormattedCodec::NumberOf(std::string_view text, std::uint16_t length)
 std::string FormattedCodec::Shown(IntegerValue value, std::uint16_t length) const {
   std::vector<char> scratch(DisplayRoom(format_));
   return std::string(ShowInteger(format_, ShapeOf(length), value, scratch.data()));
+}
+
+std::string FormattedCodec::WidestText(std::uint16_t length) const {
+  std::vector<IntegerValue> values;
+  switch (format_.kind) {
+    case DisplayKind::Time:
+    case DisplayKind::TimeMs:
+    case DisplayKind::FileTime:
+    case DisplayKind::DosTime:
+      // Every time is as wide as the first; values out of range are marked numbers, and rare.
+      values.push_back({false, 0});
+      break;
+    case DisplayKind::DosDate:
+      values.push_back({false, 1 << 5 | 1});  // 1980-01-01
+      break;
+    default: {
+      const std::uint64_t max = MaxUnsignedValue(length);
+      if (IsSigned()) {
+        values.push_back({true, (max >> 1) + 1});
+        values.push_back({false, max >> 1});
+      } else {
+        values.push_back({false, max});
+      }
+    }
+  }
+  std::string widest;
+  const auto take = [&widest](std::string text) {
+    if (text.size() > widest.size()) widest = std::move(text);
+  };
+  for (const IntegerValue& value : values) take(Shown(value, length));
+  for (const ValueLabel& label : format_.labels) take(label.name);
+  return widest;
 }
 
 bool FormattedCodec::HoldsAsItStands(std::string_view text, std::uint16_t length) const {

@@ -41,6 +41,8 @@ class FormattedCodec final : private ShownZero, public FieldCodec {
                    const FieldCodec& from) const override;
 
   [[nodiscard]] bool PlainTexts() const override;
+  // The widest of the texts of the field's extreme values and labels; for times, a time's.
+  [[nodiscard]] std::string WidestText(std::uint16_t length) const override;
   [[nodiscard]] CSpelling CSpellingOf(std::uint16_t length) const override {
     return integers_.CSpellingOf(length);
   }

@@ -181,6 +181,27 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{U, 1, "enum off=0 on=1 auto=2", "auto", "2"},
         TypedCase{U, 1, "enum off=0 on=1 auto=2", "of", nullptr}));
 
+// A formatted column is made as wide as its widest text, or its times are cut.
+TEST(DisplayFormatWidth, TheWidestTextIsTheFormats) {
+  struct Case {
+    FieldType type;
+    std::uint16_t length;
+    const char* format;
+    const char* widest;
+  };
+  const Case cases[] = {
+      {U, 4, "time", "1970-01-01 00:00:00"},
+      {U, 8, "time_ms", "1970-01-01 00:00:00.000"},
+      {U, 2, "dosdate", "1980-01-01"},
+      {I, 4, "scale 2", "-21474836.48"},
+      {U, 2, "hex", "0xFFFF"},
+      {U, 1, "enum off=0 on=1 automatic=2", "automatic"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodecFor(c.type, c.length, c.format)->WidestText(c.length), c.widest) << c.format;
+  }
+}
+
 // Per key: a text on its way to a value is taken, one that can no longer become one beeps.
 TEST(DisplayFormatTyping, PrefixesOfValuesAreTakenOthersRefused) {
   struct Case {
