@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include "formatted_codec.h"
+
 namespace recedit {
 namespace {
 
@@ -181,6 +183,8 @@ GuessedField IntegerField(const SampledRecords& records, const IntegerReading& r
   if (AreTimes(r)) {
     g.kind = GuessedKind::Time;
     g.field.Name = Named("time", offset);
+    constexpr std::string_view kTimeFormat[] = {"time"};
+    SetDisplayFormat(g.field, kTimeFormat);
     std::int64_t first = kLastTime;
     for (const std::int64_t v : r.values) {
       if (v != 0) first = std::min(first, v);

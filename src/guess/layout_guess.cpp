@@ -6,6 +6,7 @@
 #include "exception.h"
 #include "field_guess.h"
 #include "field_letters.h"
+#include "formatted_codec.h"
 #include "sampled_records.h"
 
 namespace recedit {
@@ -96,6 +97,9 @@ std::string GuessText(const LayoutGuess& guess) {
   std::vector<std::string> types;
   for (const GuessedField& g : guess.fields) {
     types.push_back(FieldLettersOf(g.field).value_or("x" + std::to_string(g.field.Length)));
+    if (const std::string format = DisplayFormatText(g.field); !format.empty()) {
+      types.back() += " " + format;
+    }
     nameWidth = std::max(nameWidth, g.field.Name.size());
     typeWidth = std::max(typeWidth, types.back().size());
   }

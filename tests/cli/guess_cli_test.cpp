@@ -64,9 +64,12 @@ TEST_F(GuessCli, TheGuessedLayoutExportsTheValuesTheWriterWrote) {
   EXPECT_NE(guess.out.find("\nheader 100\n"), std::string::npos) << guess.out;
   EXPECT_NE(guess.out.find("counts up by 1"), std::string::npos) << guess.out;
   EXPECT_NE(guess.out.find("Unix times 2020\u20132021"), std::string::npos) << guess.out;
+  EXPECT_NE(guess.out.find(" u4 time "), std::string::npos) << guess.out;
   WriteFile(Path("items.layout"), guess.out);
 
-  const CliResult exported = Run({"export", Path("items.bin"), "--layout", Path("items.layout")});
+  // The writer prints the times as numbers: --raw shows them so.
+  const CliResult exported =
+      Run({"export", Path("items.bin"), "--layout", Path("items.layout"), "--raw"});
   ASSERT_EQ(exported.code, 0) << exported.err << guess.out;
   EXPECT_EQ(FirstCells(exported.out, 5), ReadFile(Path("expected.tsv"))) << guess.out;
 }
