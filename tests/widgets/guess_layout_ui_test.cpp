@@ -55,7 +55,8 @@ TEST_F(GuessLayoutUiTest, OkAppliesTheFirstProposalAndTheFileSavesBack) {
   EXPECT_TRUE(firstLength.startsWith(QStringLiteral("12 bytes a record, header 8")))
       << firstLength.toStdString();
   EXPECT_EQ(previewRows, 20);
-  EXPECT_EQ(core().grid.CellText(1, 1), "1700000123");
+  // A Unix time column is shown as a time.
+  EXPECT_EQ(core().grid.CellText(1, 1), "2023-11-14 22:15:23");
   EXPECT_EQ(core().grid.CellText(4, 12000), "12999");
 
   std::filesystem::remove(path);
