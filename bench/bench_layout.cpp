@@ -36,8 +36,10 @@ void BM_LoadLayoutFromCHeader(benchmark::State& state) {
   const std::string text = Header();
   std::ofstream(path) << text;
   std::size_t columns = 0;
+  CHeaderOptions options;
+  options.structName = "all";
   for (auto _ : state) {
-    columns = ReadCHeaderLayout(path.string(), {"all"}).fields.size();
+    columns = ReadCHeaderLayout(path.string(), options).fields.size();
     benchmark::DoNotOptimize(columns);
   }
   std::filesystem::remove(path);
