@@ -14,7 +14,7 @@ Document::Document() {
   content_.fields.resize(5);
   content_.cells.GuardWrites();
   content_.cells.SetReadFailureHandler([this] {
-    if (OnReadFailure) OnReadFailure();
+    if (onReadFailure) onReadFailure();
   });
   Change numbering(*this, {}, false);
   numbering.NumberHeaders();
@@ -22,9 +22,9 @@ Document::Document() {
 
 Document::~Document() {
   // An edit still open ends with the document, whose listeners may be gone already.
-  OnChanged = nullptr;
-  OnRowsChanged = nullptr;
-  OnReadFailure = nullptr;
+  onChanged = nullptr;
+  onRowsChanged = nullptr;
+  onReadFailure = nullptr;
 }
 
 const CellRow& Document::RowAt(int row) const {
@@ -77,21 +77,21 @@ bool Document::Modified() const {
 }
 
 void Document::Notify() {
-  if (OnChanged) OnChanged();
+  if (onChanged) onChanged();
 }
 
 bool Document::Changing() const { return open_ && !open_->Done(); }
 
 void Document::ReportRows(const std::vector<std::unique_ptr<UndoRecord>>& records,
                           StepDirection direction) {
-  if (!OnRowsChanged) return;
+  if (!onRowsChanged) return;
   const bool forward = direction != StepDirection::Undone;
   // A change kept in no step keeps no records: all of the table may be new.
   std::vector<RowChange> changes;
   if (records.empty()) changes.push_back({RowChange::Kind::Reshaped});
   for (const auto& record : records) record->ReportRows(forward, changes);
   if (!forward) std::reverse(changes.begin(), changes.end());
-  OnRowsChanged(changes, direction);
+  onRowsChanged(changes, direction);
 }
 
 void Document::HeaderWritten(int col, int row) {
@@ -218,8 +218,7 @@ bool Document::ReadFromSaved(std::shared_ptr<const StoredRecords> saved) {
   const CellStore::WritePermit permit(cells);
   const std::vector<std::uint64_t> savedAt = cells.SavedRecords(content_.rowCount);
   // The steps first: the records only they keep are read from the file read until now.
-  history_.ChangeEachRecord(
-      [&](UndoRecord& record) { record.RebaseFileRecords(cells, savedAt); });
+  history_.ChangeEachRecord([&](UndoRecord& record) { record.RebaseFileRecords(cells, savedAt); });
   cells.RebaseSource(std::move(saved), savedAt);
   CollectRows();
   return true;

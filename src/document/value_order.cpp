@@ -27,7 +27,7 @@ int CompareHex(std::string_view a, std::string_view b) {
 
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
-  length_ = field->Length;
+  length_ = field->length;
   codec_ = CodecOf(*field);
   if (!codec_) return;
   numeric_ = codec_->OrdersByNumber();
@@ -35,8 +35,8 @@ ValueOrder::ValueOrder(const FieldDesc* field) {
   padded_ = codec_->TextsPadWithZeros();
   scale_ = codec_->DecimalScale();
   const auto binary = codec_->BinaryForm();
-  const bool loads = binary && (binary->isFloat ? length_ == 4 || length_ == 8
-                                                : length_ >= 1 && length_ <= 8);
+  const bool loads =
+      binary && (binary->isFloat ? length_ == 4 || length_ == 8 : length_ >= 1 && length_ <= 8);
   if (numeric_ && loads) binary_ = binary;
 }
 

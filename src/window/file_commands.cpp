@@ -117,7 +117,7 @@ void FileCommands::Read(const std::string& path, std::optional<AppliedLayout> pe
   fileIdentity_ = IdentityOf(path);
   status_.ShowMessage("Data is loaded" + layoutNote);
   platform_.SetTitle(TitleWith(path));
-  if (OnFileDone) OnFileDone(path);
+  if (onFileDone) onFileDone(path);
 }
 
 void FileCommands::SaveAs() {
@@ -161,7 +161,7 @@ bool FileCommands::SaveTo(const std::string& path) {
   // one it was read from.
   (void)document_.ReadFromSaved(ReadSavedRecords(path, settings_.format, document_));
   fileIdentity_ = IdentityOf(path);
-  if (OnFileDone) OnFileDone(path);
+  if (onFileDone) onFileDone(path);
   return true;
 }
 

@@ -4,15 +4,15 @@ namespace recedit {
 
 void FindDialogLogic::FormShow() {
   const GridRect selection = grid_.Selection();
-  selected_ = {selection.Left, selection.Right};
+  selected_ = {selection.left, selection.right};
 }
 
 SearchRequest FindDialogLogic::Request() const {
   SearchRequest request;
-  request.text = FindText;
-  request.outsideLatin1 = FindTextOutsideLatin1;
-  request.options = {MatchCase, WholeCell, RegularExpression};
-  if (SelectedColumnsOnly) request.columns = selected_;
+  request.text = findText;
+  request.outsideLatin1 = findTextOutsideLatin1;
+  request.options = {matchCase, wholeCell, regularExpression};
+  if (selectedColumnsOnly) request.columns = selected_;
   return request;
 }
 

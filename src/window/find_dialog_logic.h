@@ -13,13 +13,13 @@ class FindDialogLogic {
  public:
   FindDialogLogic(const GridModel& grid, SearchCommands& search) : grid_(grid), search_(search) {}
 
-  std::string FindText;  // bytes; the typed text as UTF-8 when FindTextOutsideLatin1
-  bool FindTextOutsideLatin1 = false;
-  std::string ReplaceText;
-  bool MatchCase = false;
-  bool WholeCell = false;
-  bool RegularExpression = false;
-  bool SelectedColumnsOnly = false;
+  std::string findText;  // bytes; the typed text as UTF-8 when FindTextOutsideLatin1
+  bool findTextOutsideLatin1 = false;
+  std::string replaceText;
+  bool matchCase = false;
+  bool wholeCell = false;
+  bool regularExpression = false;
+  bool selectedColumnsOnly = false;
 
   // Each time the dialog is opened: the columns the grid's selection covers now are the ones
   // "Selected columns only" keeps to.
@@ -28,8 +28,8 @@ class FindDialogLogic {
 
   void FindNext() { (void)search_.FindMatch(Request(), SearchDirection::Forward); }
   void FindPrevious() { (void)search_.FindMatch(Request(), SearchDirection::Backward); }
-  void ReplaceAndFindNext() { search_.ReplaceAndFindNext(Request(), ReplaceText); }
-  void ReplaceAll() { search_.ReplaceAllMatches(Request(), ReplaceText); }
+  void ReplaceAndFindNext() { search_.ReplaceAndFindNext(Request(), replaceText); }
+  void ReplaceAll() { search_.ReplaceAllMatches(Request(), replaceText); }
 
  private:
   const GridModel& grid_;

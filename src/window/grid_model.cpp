@@ -19,7 +19,7 @@ void GridModel::DocumentChanged() {
   ClampCurrent();
   if (editing_ && Cell(col_, row_) != editorText_) RefreshEditor();
   Changed();
-  if (OnDocumentChanged) OnDocumentChanged();
+  if (onDocumentChanged) onDocumentChanged();
 }
 
 void GridModel::RefreshEditor() {
@@ -51,7 +51,7 @@ void GridModel::ClampCurrentTo(int colCount, int rowCount) {
   col_ = col;
   row_ = row;
   // The cell's information in the status bar must not name a cell the grid no longer has.
-  if (moved && OnSelectCell) OnSelectCell(col_, row_);
+  if (moved && onSelectCell) onSelectCell(col_, row_);
 }
 
 void GridModel::MoveCurrent(int col, int row, bool extend) {
@@ -59,7 +59,7 @@ void GridModel::MoveCurrent(int col, int row, bool extend) {
   // The closing editor's event may throw and keep the current cell: the status must not have
   // moved on by then.
   if (editing_) HideEditor();
-  if (OnSelectCell) OnSelectCell(col, row);
+  if (onSelectCell) onSelectCell(col, row);
   col_ = col;
   row_ = row;
   if (!extend) anchor_ = {col, row};
@@ -82,18 +82,18 @@ GridRect GridModel::Selection() const {
 
 bool GridModel::SelectsWholeRows() const {
   const GridRect s = Selection();
-  return s.Right - s.Left + 1 == ColCount();
+  return s.right - s.left + 1 == ColCount();
 }
 
 bool GridModel::SelectsWholeColumns() const {
   const GridRect s = Selection();
-  return s.Bottom - s.Top + 1 == RowCount();
+  return s.bottom - s.top + 1 == RowCount();
 }
 
 void GridModel::SetSelection(GridRect rect) {
-  anchor_ = {rect.Left, rect.Top};
-  col_ = rect.Right;
-  row_ = rect.Bottom;
+  anchor_ = {rect.left, rect.top};
+  col_ = rect.right;
+  row_ = rect.bottom;
   Changed();
 }
 
@@ -116,7 +116,7 @@ void GridModel::HideEditor() {
   if (!editing_) return;
   editing_ = false;
   if (observer_) observer_->EditorShown(false);
-  if (OnSetEditText) OnSetEditText(col_, row_, CellText(col_, row_));
+  if (onSetEditText) onSetEditText(col_, row_, CellText(col_, row_));
   doc_.CommitEditedCell();
   Changed();
 }
@@ -131,7 +131,7 @@ void GridModel::EditorTextChanged(std::string_view text) {
   if (!editing_) return;
   editorText_ = text;
   doc_.WriteEditedCell(col_, row_, text);
-  if (OnSetEditText) OnSetEditText(col_, row_, std::string(text));
+  if (onSetEditText) onSetEditText(col_, row_, std::string(text));
   Changed();
 }
 
@@ -187,7 +187,7 @@ void GridModel::Navigate(GridKey key, ShiftState shift, int pageRows) {
 }
 
 bool GridModel::KeyPressed(GridKey key, ShiftState shift, char ch, int pageRows) {
-  if (OnKeyDown) OnKeyDown(key, shift);
+  if (onKeyDown) onKeyDown(key, shift);
 
   switch (key) {
     case GridKey::Left:
@@ -212,7 +212,7 @@ bool GridModel::KeyPressed(GridKey key, ShiftState shift, char ch, int pageRows)
 
   if (ch == 0) return editing_;
   const bool escape = ch == '\x1b';
-  if (KeyFilter && !KeyFilter(ch)) ch = 0;
+  if (keyFilter && !keyFilter(ch)) ch = 0;
   // Escape abandons the edit even where the key filter drops the character (a number column).
   if (escape) {
     CancelEditor();
@@ -248,30 +248,30 @@ void GridModel::MouseDragged(GridCell cell) {
 }
 
 void GridModel::MouseReleased(std::optional<GridCell> cell) {
-  if (OnMouseUp) OnMouseUp(cell);
+  if (onMouseUp) onMouseUp(cell);
 }
 
 void GridModel::MouseMoved(std::optional<GridCell> cell) {
-  if (OnMouseMove) OnMouseMove(cell);
+  if (onMouseMove) onMouseMove(cell);
 }
 
 void GridModel::MoveColumn(int fromIndex, int toIndex) {
   if (fromIndex == toIndex) return;
   if (editing_) HideEditor();
-  if (OnColumnMoved) OnColumnMoved(fromIndex, toIndex);
+  if (onColumnMoved) onColumnMoved(fromIndex, toIndex);
 }
 
 void GridModel::MoveRow(int fromIndex, int toIndex) {
   if (fromIndex == toIndex) return;
   if (editing_) HideEditor();
-  if (OnRowMoved) OnRowMoved(fromIndex, toIndex);
+  if (onRowMoved) onRowMoved(fromIndex, toIndex);
 }
 
 std::string GridModel::ShownText(int col, int row) const {
   std::string text(Cell(col, row));
   if (row == 0) {
-    if (const FieldDesc* field = doc_.FieldOfColumn(col); field && !field->Name.empty()) {
-      text += " " + field->Name;
+    if (const FieldDesc* field = doc_.FieldOfColumn(col); field && !field->name.empty()) {
+      text += " " + field->name;
     }
   }
   return text;

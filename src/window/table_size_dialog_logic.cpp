@@ -21,15 +21,15 @@ std::int64_t Count(const std::string& text) {
 }  // namespace
 
 void TableSizeDialog::ShowCurrentSize() {
-  FieldsText = CountText(std::to_string(grid_.ColCount() - 1));
-  RecordsText = CountText(std::to_string(grid_.RowCount() - 1));
+  fieldsText = CountText(std::to_string(grid_.ColCount() - 1));
+  recordsText = CountText(std::to_string(grid_.RowCount() - 1));
 }
 
 std::string TableSizeDialog::CountText(std::string_view text) { return KeepSizeAboveZero(text); }
 
 bool TableSizeDialog::Apply() {
-  const std::int64_t cols = Count(FieldsText);
-  const std::int64_t rows = Count(RecordsText);
+  const std::int64_t cols = Count(fieldsText);
+  const std::int64_t rows = Count(recordsText);
   if (cols < grid_.ColCount() - 1 || rows < grid_.RowCount() - 1) {
     if (platform_.Ask("You really want to reduce the table?", QuestionButtons::YesNo) !=
         Answer::Yes) {

@@ -20,8 +20,8 @@ struct ConversionCase {
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-  *os << c.from.Type << "/" << c.from.Length << " '" << c.text << "' -> " << c.to.Type << "/"
-      << c.to.Length;
+  *os << c.from.type << "/" << c.from.length << " '" << c.text << "' -> " << c.to.type << "/"
+      << c.to.length;
 }
 
 class ConversionTable : public ::testing::TestWithParam<ConversionCase> {};
@@ -36,8 +36,7 @@ TEST_P(ConversionTable, KeepsTheValueWhereTheNewTypeHoldsIt) {
 }
 
 const FieldDesc s8{8, FieldType::Asciiz}, s3{3, FieldType::Asciiz};
-const FieldDesc u1{1, FieldType::Unsigned}, u2{2, FieldType::Unsigned},
-    u8{8, FieldType::Unsigned};
+const FieldDesc u1{1, FieldType::Unsigned}, u2{2, FieldType::Unsigned}, u8{8, FieldType::Unsigned};
 const FieldDesc i1{1, FieldType::Signed}, i2{2, FieldType::Signed}, i8{8, FieldType::Signed};
 const FieldDesc ub2{2, FieldType::UnsignedBE}, ib2{2, FieldType::SignedBE},
     ib4{4, FieldType::SignedBE};

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "elf_test_file.h"
-
 #include "temp_dir.h"
 
 namespace recedit::testing {
@@ -23,9 +22,7 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 
 class VersionInfoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path = (dir / "module").string();
-  }
+  void SetUp() override { path = (dir / "module").string(); }
 
   void WriteFile(const ElfBytes& bytes) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -45,8 +42,8 @@ class VersionInfoTest : public ::testing::Test {
       f();
       ADD_FAILURE() << "no EVerError for " << key;
     } catch (const EVerError& e) {
-      EXPECT_EQ(e.ModuleName, module);
-      EXPECT_EQ(e.KeyName, key);
+      EXPECT_EQ(e.moduleName, module);
+      EXPECT_EQ(e.keyName, key);
     }
   }
 
