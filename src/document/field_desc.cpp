@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bit_range.h"
 #include "field_codec.h"
 #include "formatted_codec.h"
 
@@ -16,8 +17,12 @@ bool FieldDesc::operator==(const FieldDesc& other) const {
   const auto formatOf = [](const FieldDesc& d) {
     return d.Format ? d.Format->Format() : DisplayFormat{};
   };
+  const auto sameBits = [](const FieldDesc& a, const FieldDesc& b) {
+    if (!a.Bits || !b.Bits) return !a.Bits && !b.Bits;
+    return a.Bits->Range().SameRange(b.Bits->Range()) && a.Bits->Format() == b.Bits->Format();
+  };
   return Length == other.Length && Type == other.Type && Name == other.Name &&
-         formatOf(*this) == formatOf(other);
+         formatOf(*this) == formatOf(other) && sameBits(*this, other);
 }
 
 bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bit_range.h"
 #include "cell_rules.h"
 #include "exception.h"
 
@@ -156,12 +157,19 @@ void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words)
 }
 
 std::string DisplayFormatText(const FieldDesc& field) {
+  if (field.Bits && CodecOf(field) == field.Bits.get()) {
+    return DisplayFormatText(field.Bits->Format());
+  }
   // A format the column's type or length no longer takes is not written.
   const bool applies = field.Format && CodecOf(field) == field.Format.get();
   return applies ? DisplayFormatText(field.Format->Format()) : std::string();
 }
 
 const FieldCodec* CodecOf(const FieldDesc& field) {
+  if (const BitRangeCodec* bits = field.Bits.get();
+      bits && bits->Type() == field.Type && bits->UnitLength() == field.Length) {
+    return bits;
+  }
   // A format set for another type or length (the column changed since) shows nothing.
   const FormattedCodec* format = field.Format.get();
   if (format && format->Type() == field.Type &&

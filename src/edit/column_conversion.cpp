@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "bit_range.h"
 #include "converted_column.h"
+#include "exception.h"
 #include "field_codec.h"
 #include "table_shape.h"
 #include "type_conversion.h"
@@ -137,6 +139,12 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
   // Each column keeps its name: only its type changes.
   for (int c = left; c <= right; ++c) {
     targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].Name});
+  }
+  // Refused before any value is converted or question asked.
+  std::vector<FieldDesc> after = descs;
+  std::copy(targets.begin(), targets.end(), after.begin() + (left - 1));
+  if (const std::string problem = SplitUnitProblem(after); !problem.empty()) {
+    throw CommandRefused(problem);
   }
   ColumnConversion conversion(document, left, std::move(targets), progress);
   if (auto refused = conversion.Convert(ask)) return refused;

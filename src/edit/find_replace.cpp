@@ -192,7 +192,7 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
       }
       ++counts.replaced;
       if (*held == text) continue;
-      change.WritableRow(row).Set(col, *held);
+      change.SetCell(col, row, *held);
       touched = {std::min(touched.Left, col), std::min(touched.Top, row),
                  std::max(touched.Right, col), std::max(touched.Bottom, row)};
     }
