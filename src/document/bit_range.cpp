@@ -73,8 +73,7 @@ std::size_t BitRangeCodec::DecodeRoom(std::uint16_t) const {
 
 std::string_view BitRangeCodec::Decode(const std::uint8_t* source, std::uint16_t,
                                        char* scratch) const {
-  const std::uint64_t value = LoadUnit(source) >> range_.shift & mask_;
-  return ShowInteger(format_, Shape(), {false, value}, scratch);
+  return ShowInteger(format_, Shape(), {false, ValueOf(source)}, scratch);
 }
 
 std::string_view BitRangeCodec::DecodeStored(const std::uint8_t* source, std::uint16_t length,

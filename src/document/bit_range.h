@@ -54,6 +54,10 @@ class BitRangeCodec final : private ShownZero, public FieldCodec {
   [[nodiscard]] const DisplayFormat& Format() const { return format_; }
   [[nodiscard]] std::uint16_t UnitLength() const { return unitLength_; }
   [[nodiscard]] std::uint64_t ValueMask() const { return mask_; }
+  // The range's value in the unit at source.
+  [[nodiscard]] std::uint64_t ValueOf(const std::uint8_t* source) const {
+    return LoadUnit(source) >> range_.shift & mask_;
+  }
 
   [[nodiscard]] std::size_t DecodeRoom(std::uint16_t length) const override;
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,

@@ -7,6 +7,7 @@
 #include "converted_column.h"
 #include "exception.h"
 #include "field_codec.h"
+#include "layout_records.h"
 #include "table_shape.h"
 #include "type_conversion.h"
 
@@ -156,6 +157,10 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
 
 std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<FieldDesc>& fields,
                                           const AskUser& ask, const Progress& progress) {
+  if (NeedsRecordsReadAnew(document.Fields(), fields)) {
+    ApplyLayoutToRecords(document, fields, progress);
+    return std::nullopt;
+  }
   const std::size_t columns = std::min(
       {fields.size(), document.Fields().size(), static_cast<std::size_t>(document.ColCount() - 1)});
   ColumnConversion conversion(

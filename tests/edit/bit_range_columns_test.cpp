@@ -257,5 +257,44 @@ TEST_F(BitRangeColumns, ConvertedTogetherEachRangeBecomesAFieldOfItsValue) {
                                                        static_cast<char>(Flags()[41] >> 8)}));
 }
 
+// Load layout reads the records' bytes anew: a table opened with a plain u2 gets the ranges, and
+// back.
+TEST_F(BitRangeColumns, ALayoutOfRangesIsLoadedOntoTheRecordsBytes) {
+  const std::vector<FieldDesc> plain =
+      ParseLayoutText("id u4\nflags u2\nname s6\n", "plain.layout").fields;
+  Document other;
+  OpenRecordFile(other, Path("records.bin"), plain);
+  {
+    Change edit(other, "edit");
+    edit.SetCell(2, 7, "65535");
+    edit.Commit({2, 7, 2, 7});
+  }
+  ASSERT_FALSE(ApplyLayoutFields(other, Fields(), Yes).has_value());
+  ASSERT_EQ(other.ColCount(), kName + 1);
+  for (int c = kId; c <= kName; ++c) {
+    int wrong = 0;
+    for (int r = 1; r <= kRecords; ++r) {
+      wrong += r != 7 && other.Cell(c, r) != ModelRow(r - 1)[static_cast<std::size_t>(c - 1)];
+    }
+    EXPECT_EQ(wrong, 0) << "column " << c;
+  }
+  EXPECT_EQ(other.Cell(kLevel, 7), "255");
+  EXPECT_EQ(other.Cell(kMode, 7), "7");
+  WriteRecordFile(Path("other.bin"), HeaderItems{}, other);
+  EXPECT_EQ(ReadFile(Path("other.bin")), FileWithFlags(6, 0xFFFF));
+
+  ASSERT_FALSE(ApplyLayoutFields(other, plain, Yes).has_value());
+  EXPECT_EQ(other.Cell(2, 7), "65535");
+  EXPECT_EQ(other.Cell(2, 8), std::to_string(Flags()[7]));
+  WriteRecordFile(Path("other.bin"), HeaderItems{}, other);
+  EXPECT_EQ(ReadFile(Path("other.bin")), FileWithFlags(6, 0xFFFF));
+  other.Undo();
+  other.Undo();
+  other.Undo();
+  EXPECT_FALSE(other.Modified());
+  WriteRecordFile(Path("other.bin"), HeaderItems{}, other);
+  EXPECT_EQ(ReadFile(Path("other.bin")), file);
+}
+
 }  // namespace
 }  // namespace recedit::testing
