@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "cli_support.h"
 
@@ -102,6 +103,31 @@ TEST_P(CHeaderBitsCli, ExportThenImportGivesTheSameTexts) {
   const CliResult again = Run(args);
   ASSERT_EQ(again.code, 0) << again.err;
   EXPECT_EQ(again.out, ReadFile(Path("expected.tsv")));
+}
+
+// SQL sees each range's value.
+TEST_P(CHeaderBitsCli, SqlSeesTheRangesValues) {
+  std::uint64_t kind = 0, dirty = 0, level = 0;
+  std::istringstream lines(ReadFile(Path("expected.tsv")));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream cells(line);
+    std::string id, mode, k, d, l;
+    std::getline(cells, id, '\t');
+    std::getline(cells, mode, '\t');
+    std::getline(cells, k, '\t');
+    std::getline(cells, d, '\t');
+    std::getline(cells, l, '\t');
+    kind += std::stoull(k);
+    dirty += std::stoull(d);
+    level += std::stoull(l);
+  }
+  std::vector<std::string> args = {"sql", "SELECT sum(kind), sum(dirty), sum(level) FROM t",
+                                   "t=" + Path("recs.bin")};
+  for (const std::string& a : Layout()) args.push_back(a);
+  const CliResult r = Run(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "sum(kind)\tsum(dirty)\tsum(level)\n" + std::to_string(kind) + "\t" +
+                       std::to_string(dirty) + "\t" + std::to_string(level) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CHeaderBitsCli, ::testing::Bool(), [](const auto& info) {
