@@ -296,5 +296,79 @@ TEST_F(BitRangeColumns, ALayoutOfRangesIsLoadedOntoTheRecordsBytes) {
   EXPECT_EQ(ReadFile(Path("other.bin")), file);
 }
 
+// --- The same commands on the same texts typed and opened from a file give the same cells, the
+// same saved bytes, and undo gives the file back.
+
+TableRows ModelRows() {
+  TableRows rows;
+  for (int i = 0; i < kRecords; ++i) rows.push_back(ModelRow(i));
+  return rows;
+}
+
+struct CommandCase {
+  const char* name;
+  std::function<void(Document&)> run;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedBesideOpened : public OneRowCache, public ::testing::TestWithParam<CommandCase> {
+ protected:
+  [[nodiscard]] std::string Path(const std::string& name) const {
+    return (dir_.path / name).string();
+  }
+  std::string Saved(const Document& document, const std::string& name) {
+    WriteRecordFile(Path(name), HeaderItems{}, document);
+    return ReadFile(Path(name));
+  }
+  TempDir dir_{"recedit-bits-typed"};
+};
+
+TEST_P(TypedBesideOpened, GiveTheSameCellsAndBytes) {
+  Document typed;
+  Document opened;
+  MakeTable(typed, TableSource::Typed, Fields(), ModelRows(), Path("typed.bin"));
+  MakeTable(opened, TableSource::Opened, Fields(), ModelRows(), Path("records.bin"));
+  const std::string file = ReadFile(Path("records.bin"));
+  ASSERT_EQ(Saved(typed, "typed-start.bin"), file);
+  for (Document* document : {&typed, &opened}) GetParam().run(*document);
+  EXPECT_TRUE(SameCells(AllCells(opened), AllCells(typed)));
+  EXPECT_EQ(Saved(opened, "opened-saved.bin"), Saved(typed, "typed-saved.bin"));
+  while (opened.Undo()) {
+  }
+  EXPECT_FALSE(opened.Modified());
+  EXPECT_EQ(Saved(opened, "undone.bin"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TypedBesideOpened,
+    ::testing::Values(
+        CommandCase{"SortByLevelDown",
+                    [](Document& d) { SortRecords(d, {kLevel}, SortDirection::Descending); }},
+        CommandCase{"SortByModeThenDirty",
+                    [](Document& d) {
+                      SortRecords(d, {kMode, kDirty}, SortDirection::Ascending);
+                    }},
+        CommandCase{"MoveWithinTheUnit", [](Document& d) { MoveColumn(d, kMode, kLevel); }},
+        CommandCase{"MoveAnotherPastTheUnit", [](Document& d) { MoveColumn(d, kName, kId); }},
+        CommandCase{"DeleteTheUnit", [](Document& d) { (void)DeleteColumns(d, kMode, 3); }},
+        CommandCase{"InsertBeforeTheUnit", [](Document& d) { (void)InsertColumns(d, kMode, 2); }},
+        CommandCase{
+            "ConvertTheUnit",
+            [](Document& d) { (void)ConvertColumns(d, kMode, kLevel, FieldType::Signed, 2, Yes); }},
+        CommandCase{"PasteACopiedBlock",
+                    [](Document& d) {
+                      const std::string block = SelectionText(d, {kMode, 10, kLevel, 1500});
+                      (void)PasteText(
+                          d, {kMode, 1200}, [&] { return block; }, Yes);
+                    }},
+        CommandCase{"ReplaceAll",
+                    [](Document& d) {
+                      const CellMatcher matcher("1", {false, false, false});
+                      const CellReplacer replacer(matcher, "2");
+                      (void)ReplaceAll(d, replacer, AllDataColumns(d));
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace recedit::testing
