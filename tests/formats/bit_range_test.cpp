@@ -10,8 +10,13 @@
 #include "cell_row.h"
 #include "exception.h"
 #include "layout_file.h"
+#include "record_bytes.h"
+#include "record_file.h"
+#include "record_file_writer.h"
 #include "record_layout.h"
 #include "row_encoding.h"
+#include "stored_records.h"
+#include "temp_dir.h"
 
 namespace recedit {
 namespace {
@@ -191,6 +196,46 @@ TEST(BitRangeTexts, TextsBeyondTheRangeAreRefusedOrCut) {
   EXPECT_EQ(a.Limits("13", "5", 2), "0 to 7 (3 bits)");
   EXPECT_EQ(std::string(a.DefaultText()), "0");
   EXPECT_EQ(CodecOrString(spec.fields[1]).WidestText(2), "8191");
+}
+
+// A file's field table lists a unit of ranges as its one integer; read with the layout, the file
+// gives the ranges back.
+TEST(BitRangeFiles, AFieldTableHoldsTheUnitOnce) {
+  testing::TempDir dir{"recedit-bit-table"};
+  const std::string path = (dir.path / "t.bin").string();
+  const RecordLayoutSpec spec = Layout("id u1\nflags u2 bits mode:3 :5 level:8\n");
+  HeaderItems format;
+  format.HasHeaderLength = true;
+  format.HasFieldTable = true;
+  format.HasRecordCount = true;
+  {
+    RecordFileWriter writer(path, format, spec.fields, {});
+    std::uint8_t* record = writer.NextRecord();
+    record[0] = 9;
+    record[1] = 0xFD;
+    record[2] = 0x42;
+    writer.Finish();
+  }
+  // Header length 2 + 2, a table of 2 fields, a count of 1; then the record.
+  testing::FileBytes expected;
+  expected.U16(2 + 2 + 8 + 2).U16(2).Field(1, FieldType::Unsigned).Field(2, FieldType::Unsigned);
+  expected.U16(1).U(9, 1).U16(0x42FD);
+  EXPECT_EQ(testing::ReadFile(path), expected.data);
+
+  const RecordFileContent withLayout = ReadRecordFile(path, format, spec.fields, 0);
+  ASSERT_TRUE(withLayout.loaded) << withLayout.failure.value_or("");
+  EXPECT_TRUE(withLayout.problems.empty());
+  ASSERT_TRUE(withLayout.fields.has_value());
+  EXPECT_EQ(*withLayout.fields, spec.fields);
+  RecordScratch scratch;
+  ASSERT_TRUE(withLayout.records->Decode(0, scratch));
+  std::vector<std::string> texts;
+  for (const std::string_view stored : scratch.texts) texts.emplace_back(CellTextOf(stored));
+  EXPECT_EQ(texts, (std::vector<std::string>{"9", "5", "66"}));
+
+  const RecordFileContent alone = ReadRecordFile(path, format, {}, 0);
+  ASSERT_TRUE(alone.fields.has_value());
+  EXPECT_EQ(alone.fields->size(), 2u);
 }
 
 }  // namespace
