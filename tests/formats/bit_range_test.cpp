@@ -9,6 +9,8 @@
 
 #include "cell_row.h"
 #include "exception.h"
+#include "layout_c_text.h"
+#include "layout_copybook_text.h"
 #include "layout_file.h"
 #include "record_bytes.h"
 #include "record_file.h"
@@ -196,6 +198,17 @@ TEST(BitRangeTexts, TextsBeyondTheRangeAreRefusedOrCut) {
   EXPECT_EQ(a.Limits("13", "5", 2), "0 to 7 (3 bits)");
   EXPECT_EQ(std::string(a.DefaultText()), "0");
   EXPECT_EQ(CodecOrString(spec.fields[1]).WidestText(2), "8191");
+}
+
+// C and COBOL are given the unit as its one integer: the same bytes in every byte order.
+TEST(BitRangeLayout, CAndCobolHoldTheUnitAsAnInteger) {
+  const RecordLayoutSpec layout = Layout("id u1\nflags u2 bits a:3 b:5\n");
+  const std::string c = LayoutCText(layout, "rec", "t.layout");
+  EXPECT_NE(c.find("  uint16_t flags; /* bits a:3 b:5 */\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("sizeof(struct rec) == 3"), std::string::npos) << c;
+  const std::string cobol = LayoutCopybookText(layout, "REC", "t.layout");
+  EXPECT_NE(cobol.find("05  FLAGS\n               PIC 9(4) COMP-5.\n"), std::string::npos) << cobol;
+  EXPECT_EQ(cobol.find("05  A"), std::string::npos) << cobol;
 }
 
 // A file's field table lists a unit of ranges as its one integer; read with the layout, the file
