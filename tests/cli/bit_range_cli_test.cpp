@@ -74,6 +74,16 @@ TEST_P(CHeaderBitsCli, ExportShowsTheLabelsBitsAndTimesTheProgramPrinted) {
   ASSERT_EQ(shown.code, 0) << shown.err;
   EXPECT_EQ(shown.out, ReadFile(Path("expected.tsv")));
 
+  args = {"info", Path("recs.bin")};
+  for (const std::string& a : Layout()) args.push_back(a);
+  const CliResult info = Run(args);
+  ASSERT_EQ(info.code, 0) << info.err;
+  const std::string ranges = GetParam() ? "2: u4be bits 29-31 kind\n3: u4be bits 28-28 dirty\n"
+                                          "4: u4be bits 16-23 level\n"
+                                        : "2: u4 bits 0-2 kind\n3: u4 bits 3-3 dirty\n"
+                                          "4: u4 bits 8-15 level\n";
+  EXPECT_NE(info.out.find(ranges), std::string::npos) << info.out;
+
   args = {"layout", Path("rec.h")};
   for (const std::string& a : Layout()) {
     if (a != "--layout" && a != Path("rec.h")) args.push_back(a);
