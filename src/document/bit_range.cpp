@@ -178,18 +178,18 @@ FieldDesc BitRangeField(FieldType type, std::uint16_t length, BitRange range,
     throw Exception(misfit);
   }
   FieldDesc field{length, type, range.unit.empty() ? range.name : range.unit + "." + range.name};
-  field.Bits = std::make_shared<const BitRangeCodec>(*unit, length, std::move(range), format);
+  field.bits = std::make_shared<const BitRangeCodec>(*unit, length, std::move(range), format);
   return field;
 }
 
 bool SharesUnit(const FieldDesc& a, const FieldDesc& b) {
-  return a.Bits && b.Bits && a.Bits->Range().unitId == b.Bits->Range().unitId;
+  return a.bits && b.bits && a.bits->Range().unitId == b.bits->Range().unitId;
 }
 
 std::uint64_t RecordBytes(std::span<const FieldDesc> fields) {
   std::uint64_t bytes = 0;
   for (std::size_t j = 0; j < fields.size(); ++j) {
-    if (j == 0 || !SharesUnit(fields[j - 1], fields[j])) bytes += fields[j].Length;
+    if (j == 0 || !SharesUnit(fields[j - 1], fields[j])) bytes += fields[j].length;
   }
   return bytes;
 }
@@ -200,9 +200,9 @@ std::vector<FieldDesc> StoredFields(std::span<const FieldDesc> fields) {
   for (std::size_t j = 0; j < fields.size(); ++j) {
     if (j > 0 && SharesUnit(fields[j - 1], fields[j])) continue;
     FieldDesc field = fields[j];
-    if (field.Bits) {
-      field.Name = field.Bits->Range().unit;
-      field.Bits = nullptr;
+    if (field.bits) {
+      field.name = field.bits->Range().unit;
+      field.bits = nullptr;
     }
     stored.push_back(std::move(field));
   }
@@ -216,14 +216,14 @@ std::string SplitUnitProblem(std::span<const FieldDesc> fields) {
   };
   std::map<std::uint64_t, Seen> units;
   for (std::size_t j = 0; j < fields.size(); ++j) {
-    if (!fields[j].Bits) continue;
-    const BitRange& r = fields[j].Bits->Range();
+    if (!fields[j].bits) continue;
+    const BitRange& r = fields[j].bits->Range();
     auto [it, fresh] = units.try_emplace(r.unitId, Seen{j, 0});
     const bool apart = !fresh && !SharesUnit(fields[j - 1], fields[j]);
     ++it->second.count;
     const bool last = j + 1 == fields.size() || !SharesUnit(fields[j], fields[j + 1]);
     if (apart || (last && it->second.count != r.unitColumns)) {
-      const std::string unit = r.unit.empty() ? fields[it->second.first].Name : r.unit;
+      const std::string unit = r.unit.empty() ? fields[it->second.first].name : r.unit;
       return "The bit ranges of " + unit +
              " share one storage unit: they stay side by side, and are deleted or converted "
              "only all together.";

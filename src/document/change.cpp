@@ -107,7 +107,7 @@ std::string_view Change::KeepUnitBits(int col, int row, std::string_view stored,
   const auto& fields = doc_.content_.fields;
   if (col < 1 || static_cast<std::size_t>(col) > fields.size()) return stored;
   const FieldDesc& field = fields[static_cast<std::size_t>(col - 1)];
-  if (!field.Bits || !field.Bits->KeepsBytesAfterText() || CellTextOf(stored) != stored) {
+  if (!field.bits || !field.bits->KeepsBytesAfterText() || CellTextOf(stored) != stored) {
     return stored;
   }
   const std::string_view was = doc_.content_.cells.Stored(col, row);

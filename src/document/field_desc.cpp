@@ -15,13 +15,13 @@ std::string TypeName(FieldType type) {
 
 bool FieldDesc::operator==(const FieldDesc& other) const {
   const auto formatOf = [](const FieldDesc& d) {
-    return d.Format ? d.Format->Format() : DisplayFormat{};
+    return d.format ? d.format->Format() : DisplayFormat{};
   };
   const auto sameBits = [](const FieldDesc& a, const FieldDesc& b) {
-    if (!a.Bits || !b.Bits) return !a.Bits && !b.Bits;
-    return a.Bits->Range().SameRange(b.Bits->Range()) && a.Bits->Format() == b.Bits->Format();
+    if (!a.bits || !b.bits) return !a.bits && !b.bits;
+    return a.bits->Range().SameRange(b.bits->Range()) && a.bits->Format() == b.bits->Format();
   };
-  return Length == other.Length && Type == other.Type && Name == other.Name &&
+  return Length == other.length && Type == other.type && Name == other.name &&
          formatOf(*this) == formatOf(other) && sameBits(*this, other);
 }
 
@@ -32,7 +32,7 @@ bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b
 bool SameStoredShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
   return std::equal(
       a.begin(), a.end(), b.begin(), b.end(), [](const FieldDesc& x, const FieldDesc& y) {
-        return x.Length == y.Length && StoredTypeCode(x.Type) == StoredTypeCode(y.Type);
+        return x.length == y.length && StoredTypeCode(x.type) == StoredTypeCode(y.type);
       });
 }
 

@@ -88,18 +88,18 @@ class BitRangeCodec;
 // (null: the type's own texts), which a file's field table does not hold. A bit range's column
 // (Bits) has the Type and Length of its storage unit and shows some of its bits.
 struct FieldDesc {
-  std::uint16_t Length = 32;
-  FieldType Type = FieldType::Asciiz;
-  std::string Name{};
-  std::shared_ptr<const FormattedCodec> Format{};
-  std::shared_ptr<const BitRangeCodec> Bits{};
+  std::uint16_t length = 32;
+  FieldType type = FieldType::Asciiz;
+  std::string name{};
+  std::shared_ptr<const FormattedCodec> format{};
+  std::shared_ptr<const BitRangeCodec> bits{};
   // Formats compare by what they show, not by their codec's address.
   bool operator==(const FieldDesc& other) const;
 };
 
 // Same length and type, whatever the names.
 [[nodiscard]] inline bool SameShape(const FieldDesc& a, const FieldDesc& b) {
-  return a.Length == b.Length && a.Type == b.Type;
+  return a.length == b.length && a.type == b.type;
 }
 [[nodiscard]] bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b);
 // Same shapes as a file's field table holds them: a legacy type's parameters aside.

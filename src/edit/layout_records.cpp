@@ -17,7 +17,7 @@ constexpr int kRowsPerReport = 4096;
 
 bool HasBitRanges(const std::vector<FieldDesc>& fields) {
   return std::any_of(fields.begin(), fields.end(),
-                     [](const FieldDesc& f) { return f.Bits != nullptr; });
+                     [](const FieldDesc& f) { return f.bits != nullptr; });
 }
 
 // What a cell of field stores for its bytes at source. In a row of the table's own, a bit range
@@ -26,7 +26,7 @@ bool HasBitRanges(const std::vector<FieldDesc>& fields) {
 std::string StoredOf(const RecordLayout::Field& field, const FieldDesc& desc,
                      const std::uint8_t* source, bool ownRow, std::vector<char>& scratch) {
   std::string stored(field.DecodeStored(source, scratch.data()));
-  if (ownRow && desc.Bits && desc.Bits->KeepsBytesAfterText() &&
+  if (ownRow && desc.bits && desc.bits->KeepsBytesAfterText() &&
       CellTextOf(stored).size() == stored.size()) {
     stored.push_back('\0');
     stored.append(reinterpret_cast<const char*>(source), field.length);

@@ -54,7 +54,7 @@ bool IsBitsWord(std::string_view word) { return word == "bits"; }
 
 std::vector<FieldDesc> ParseBitRanges(const FieldDesc& unit,
                                       std::span<const std::string_view> words) {
-  const unsigned unitBits = 8u * unit.Length;
+  const unsigned unitBits = 8u * unit.length;
   std::vector<Pending> ranges;
   unsigned next = 0;
   unsigned declared = 0;
@@ -87,7 +87,7 @@ std::vector<FieldDesc> ParseBitRanges(const FieldDesc& unit,
     }
     shown |= mask;
     BitRange r;
-    r.unit = unit.Name;
+    r.unit = unit.name;
     r.name = std::string(range->name);
     r.shift = static_cast<std::uint8_t>(shift);
     r.width = static_cast<std::uint8_t>(range->width);
@@ -107,7 +107,7 @@ std::vector<FieldDesc> ParseBitRanges(const FieldDesc& unit,
     const std::string name = p.range.name;
     try {
       columns.push_back(
-          BitRangeField(unit.Type, unit.Length, std::move(p.range), ParseDisplayFormat(p.format)));
+          BitRangeField(unit.type, unit.length, std::move(p.range), ParseDisplayFormat(p.format)));
     } catch (const Exception& e) {
       throw Exception(name + ": " + e.what());
     }
@@ -125,14 +125,14 @@ std::string BitRangesText(std::span<const FieldDesc> unitColumns) {
   std::uint64_t shown = 0;
   unsigned highest = 0;
   for (const FieldDesc& f : unitColumns) {
-    const BitRange& r = f.Bits->Range();
+    const BitRange& r = f.bits->Range();
     shown |= bitsBetween(r.shift, r.shift + r.width);
     highest = std::max(highest, r.shift + r.width + 0u);
   }
   std::string text = "bits";
   unsigned next = 0;
   for (const FieldDesc& f : unitColumns) {
-    const BitRange& r = f.Bits->Range();
+    const BitRange& r = f.bits->Range();
     // A gap no other range fills reads back as an unnamed range; anything else gives its place.
     const bool gapIsUnnamed = r.shift > next && (shown & bitsBetween(next, r.shift)) == 0;
     if (gapIsUnnamed) text += " :" + std::to_string(r.shift - next);
@@ -142,7 +142,7 @@ std::string BitRangesText(std::span<const FieldDesc> unitColumns) {
     if (const std::string format = DisplayFormatText(f); !format.empty()) text += " " + format;
     next = r.shift + r.width;
   }
-  const unsigned declared = unitColumns.front().Bits->Range().declared;
+  const unsigned declared = unitColumns.front().bits->Range().declared;
   if (declared > highest) {
     text += (highest == next ? " :" : " @" + std::to_string(highest) + ":") +
             std::to_string(declared - highest);

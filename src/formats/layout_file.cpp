@@ -93,7 +93,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       throw fail("bad name \"" + Printable(words[0]) +
                  "\": a name is one word, without control characters");
     }
-    if (named) field->Name = words[0];
+    if (named) field->name = words[0];
     std::vector<FieldDesc> columns;
     try {
       if (bits) {
@@ -106,8 +106,8 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       throw fail(std::string(type) + " " + std::string(format[0]) + ": " + e.what());
     }
     for (FieldDesc& column : columns) {
-      if (!column.Name.empty() && !names.insert(column.Name).second) {
-        throw fail("the name \"" + column.Name + "\" is used twice");
+      if (!column.name.empty() && !names.insert(column.name).second) {
+        throw fail("the name \"" + column.name + "\" is used twice");
       }
       if (layout.fields.size() == kMaxFieldCount) {
         throw fail("a record has at most " + std::to_string(kMaxFieldCount) + " fields");
@@ -121,7 +121,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
 
 std::string LayoutText(const RecordLayoutSpec& layout) {
   const auto lineName = [](const FieldDesc& f) -> const std::string& {
-    return f.Bits ? f.Bits->Range().unit : f.Name;
+    return f.bits ? f.bits->Range().unit : f.name;
   };
   std::size_t width = 0;
   for (const FieldDesc& f : layout.fields) width = std::max(width, lineName(f).size());
@@ -136,13 +136,13 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
     const auto letters = FieldLettersOf(f);
     if (!letters) {
       throw Exception("Field " + std::to_string(i + 1) + " (type " +
-                      std::to_string(TypeCode(f.Type)) + ", " + std::to_string(f.Length) +
+                      std::to_string(TypeCode(f.type)) + ", " + std::to_string(f.length) +
                       " bytes) has no type a layout can name.");
     }
     const std::string& name = lineName(f);
     if (width > 0) text += name + std::string(width + 1 - name.size(), ' ');
     const std::string format =
-        f.Bits ? BitRangesText(fields.subspan(i, end - i)) : DisplayFormatText(f);
+        f.bits ? BitRangesText(fields.subspan(i, end - i)) : DisplayFormatText(f);
     text += *letters + (format.empty() ? "" : " " + format) + "\n";
     i = end;
   }

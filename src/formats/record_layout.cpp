@@ -17,17 +17,17 @@ RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
     const bool shares = j > 0 && SharesUnit(descs[j - 1], d);
     const std::size_t offset =
         shares ? layout.fields.back().offset : static_cast<std::size_t>(layout.recordSize);
-    layout.fields.push_back({offset, d.Length, d.Type, &CodecOrString(d)});
-    layout.sharedUnits = layout.sharedUnits || d.Bits;
-    if (!shares) layout.recordSize += d.Length;
+    layout.fields.push_back({offset, d.length, d.type, &CodecOrString(d)});
+    layout.sharedUnits = layout.sharedUnits || d.bits;
+    if (!shares) layout.recordSize += d.length;
   }
   return layout;
 }
 
 std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCount) {
   std::size_t value = 2;
-  if (format.HasFieldTable) value += 2 + 4 * fieldCount;
-  if (format.HasRecordCount) value += 2;
+  if (format.hasFieldTable) value += 2 + 4 * fieldCount;
+  if (format.hasRecordCount) value += 2;
   return static_cast<std::uint16_t>(value);
 }
 

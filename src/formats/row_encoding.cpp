@@ -50,7 +50,7 @@ EncodedRow EncodeRow(const Document& document, int row) {
     } catch (const ValueRefused&) {
       const RecordLayout::Field& f = layout.fields[j];
       // A refused bit range wrote nothing: the unit holds the other ranges' bits.
-      if (!layout.descs[j].Bits) {
+      if (!layout.descs[j].bits) {
         std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
       }
       encoded.refused[j] = true;

@@ -444,8 +444,8 @@ class StructWalker {
     FieldDesc field{static_cast<std::uint16_t>(size), type, name};
     // An enum without constants, or a format the size cannot have, shows plain numbers.
     if (!format.labels.empty() || format.kind != DisplayKind::Enum) {
-      if (FormatMisfit(format, field.Length).empty()) {
-        field.Format = FormattedCodecOf(type, field.Length, format);
+      if (FormatMisfit(format, field.length).empty()) {
+        field.format = FormattedCodecOf(type, field.length, format);
       }
     }
     columns_.push_back({offset, size, std::move(field)});

@@ -467,8 +467,8 @@ class CopybookReader {
                 ? FieldDesc{static_cast<std::uint16_t>(usage == Usage::Float4 ? 4 : 8),
                             FieldType::Float}
                 : FieldOf(item, usage, sign);
-        field.Name = item.name.empty() ? std::string() : each;
-        bytes = field.Length;
+        field.name = item.name.empty() ? std::string() : each;
+        bytes = field.length;
         const std::size_t index = layout_.spec.fields.size();
         for (const auto& [condition, values] : item.conditions) {
           layout_.conditions.push_back({index, condition, values});
@@ -544,7 +544,7 @@ namespace {
 void LabelConditions(CopybookLayout& layout) {
   for (std::size_t j = 0; j < layout.spec.fields.size(); ++j) {
     FieldDesc& field = layout.spec.fields[j];
-    const FieldCodec* codec = CodecOf(field.Type);
+    const FieldCodec* codec = CodecOf(field.type);
     if (codec == nullptr || codec->Kind() != FieldKind::Integer) continue;
     std::vector<std::string> labels;
     for (const ValueCondition& c : layout.conditions) {

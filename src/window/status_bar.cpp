@@ -16,12 +16,12 @@ void StatusBar::ShowCellInfo(int field, int record) {
   const auto& fields = document_.Fields();
   if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
     const FieldDesc& d = fields[static_cast<std::size_t>(field)];
-    text += " " + TypeName(d.Type) + " " + std::to_string(d.Length) + " byte(s)";
-    if (d.Bits) {
-      const BitRange& r = d.Bits->Range();
+    text += " " + TypeName(d.type) + " " + std::to_string(d.length) + " byte(s)";
+    if (d.bits) {
+      const BitRange& r = d.bits->Range();
       text += ", bits " + std::to_string(r.shift) + "-" + std::to_string(r.shift + r.width - 1);
     }
-    if (!d.Name.empty()) text += " " + d.Name;
+    if (!d.name.empty()) text += " " + d.name;
   }
   platform_.SetStatusText(1, text);
 }

@@ -33,15 +33,15 @@ TEST(BitRangeLayout, RangesAreColumnsOfOneUnitAndRoundTripUnchanged) {
       "tail  u1\n";
   const RecordLayoutSpec layout = Layout(text);
   ASSERT_EQ(layout.fields.size(), 7u);
-  EXPECT_EQ(layout.fields[1].Name, "flags.mode");
-  EXPECT_EQ(layout.fields[2].Name, "flags.dirty");
-  EXPECT_EQ(layout.fields[3].Name, "flags.level");
-  EXPECT_EQ(layout.fields[4].Name, "a");
-  EXPECT_EQ(layout.fields[5].Name, "b");
-  EXPECT_EQ(layout.fields[5].Bits->Range().shift, 8);
+  EXPECT_EQ(layout.fields[1].name, "flags.mode");
+  EXPECT_EQ(layout.fields[2].name, "flags.dirty");
+  EXPECT_EQ(layout.fields[3].name, "flags.level");
+  EXPECT_EQ(layout.fields[4].name, "a");
+  EXPECT_EQ(layout.fields[5].name, "b");
+  EXPECT_EQ(layout.fields[5].bits->Range().shift, 8);
   // The unit's bits no column shows (":4", and bits 1-7 and 14-31 of the unnamed unit) are kept.
-  EXPECT_EQ(layout.fields[1].Bits->Range().kept, 0x00F0u);
-  EXPECT_EQ(layout.fields[4].Bits->Range().kept, 0xFFFFF0FEu);
+  EXPECT_EQ(layout.fields[1].bits->Range().kept, 0x00F0u);
+  EXPECT_EQ(layout.fields[4].bits->Range().kept, 0xFFFFF0FEu);
   EXPECT_EQ(LayoutText(layout), text);
   EXPECT_EQ(Layout(LayoutText(layout)), layout);
 
@@ -51,7 +51,7 @@ TEST(BitRangeLayout, RangesAreColumnsOfOneUnitAndRoundTripUnchanged) {
   for (const RecordLayout::Field& f : record.fields) offsets.push_back(f.offset);
   EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 4, 4, 4, 6, 6, 10}));
   EXPECT_EQ(StoredFields(layout.fields).size(), 4u);
-  EXPECT_EQ(StoredFields(layout.fields)[1].Name, "flags");
+  EXPECT_EQ(StoredFields(layout.fields)[1].name, "flags");
 }
 
 // Columns moved within their unit are written at their places, and read back in that order.
@@ -218,9 +218,9 @@ TEST(BitRangeFiles, AFieldTableHoldsTheUnitOnce) {
   const std::string path = (dir.path / "t.bin").string();
   const RecordLayoutSpec spec = Layout("id u1\nflags u2 bits mode:3 :5 level:8\n");
   HeaderItems format;
-  format.HasHeaderLength = true;
-  format.HasFieldTable = true;
-  format.HasRecordCount = true;
+  format.hasHeaderLength = true;
+  format.hasFieldTable = true;
+  format.hasRecordCount = true;
   {
     RecordFileWriter writer(path, format, spec.fields, {});
     std::uint8_t* record = writer.NextRecord();
