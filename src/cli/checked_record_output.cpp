@@ -1,5 +1,7 @@
 #include "checked_record_output.h"
 
+#include <cstring>
+
 #include "cell_check.h"
 
 namespace recedit::cli {
@@ -26,7 +28,13 @@ CheckedRecordOutput::CheckedRecordOutput(const CliOptions& options, const Header
   });
 }
 
-void CheckedRecordOutput::StartRow() { record_ = problems_ == 0 ? writer_->NextRecord() : nullptr; }
+void CheckedRecordOutput::StartRow() {
+  record_ = problems_ == 0 ? writer_->NextRecord() : nullptr;
+  // Bit ranges write their bits into units that start as zeros.
+  if (record_ && encoder_.Layout().sharedUnits) {
+    std::memset(record_, 0, encoder_.Layout().recordSize);
+  }
+}
 
 std::string CheckedRecordOutput::Cell(std::size_t j, std::string_view raw, TextEncoding encoding) {
   std::string problem = DecodeCellText(raw, encoding, decoded_, cell_);

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "bit_range.h"
 #include "cli_commands.h"
 #include "field_list.h"
 #include "header_fit.h"
@@ -85,6 +86,10 @@ int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : source) << '\n';
   for (std::size_t i = 0; i < fields.size(); ++i) {
     out << i << ": " << FieldText(fields[i]);
+    if (const auto& bits = fields[i].bits) {
+      const BitRange& r = bits->Range();
+      out << " bits " << int{r.shift} << '-' << r.shift + r.width - 1;
+    }
     if (!fields[i].name.empty()) out << ' ' << fields[i].name;
     out << '\n';
   }

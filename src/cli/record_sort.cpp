@@ -83,7 +83,7 @@ class Sorter {
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
       : reader_(reader),
         offset_(reader.Header().layout.fields[field].offset),
-        key_(FieldDescOf(reader.Header().layout.fields[field]), direction),
+        key_(reader.Header().layout.descs[field], direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
@@ -125,8 +125,6 @@ class Sorter {
   }
 
  private:
-  static FieldDesc FieldDescOf(const RecordLayout::Field& f) { return {f.length, f.type}; }
-
   // Sorts the chunk's records into sorted_.
   void SortChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t n = chunk.size() / recordSize_;

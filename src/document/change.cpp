@@ -4,7 +4,9 @@
 #include <charconv>
 #include <utility>
 
+#include "bit_range.h"
 #include "document.h"
+#include "exception.h"
 #include "move_records.h"
 #include "row_records.h"
 #include "table_records.h"
@@ -83,6 +85,8 @@ void Change::KeepHeaderCell(int row) {
 
 void Change::SetCell(int col, int row, std::string_view stored) {
   if (col < 0 || row < 0) return;
+  std::string withKeptBits;
+  stored = KeepUnitBits(col, row, stored, withKeptBits);
   if (doc_.content_.cells.Stored(col, row) == stored) return;
   if (col == 0 && row > 0) {
     KeepHeaderCell(row);
@@ -96,6 +100,21 @@ void Change::SetCell(int col, int row, std::string_view stored) {
   }
   doc_.content_.cells.Set(col, row, stored);
   changed_ = true;
+}
+
+std::string_view Change::KeepUnitBits(int col, int row, std::string_view stored,
+                                      std::string& room) const {
+  const auto& fields = doc_.content_.fields;
+  if (col < 1 || static_cast<std::size_t>(col) > fields.size()) return stored;
+  const FieldDesc& field = fields[static_cast<std::size_t>(col - 1)];
+  if (!field.bits || !field.bits->KeepsBytesAfterText() || CellTextOf(stored) != stored) {
+    return stored;
+  }
+  const std::string_view was = doc_.content_.cells.Stored(col, row);
+  const std::size_t end = CellTextOf(was).size();
+  if (end == was.size()) return stored;
+  room.assign(stored).append(was.substr(end));
+  return room;
 }
 
 CellRow& Change::WritableRow(int row) {
@@ -249,6 +268,13 @@ void Change::NumberHeaders(const Progress& progress) {
 }
 
 void Change::Commit(GridRect touched) {
+  // Columns of one storage unit cannot be parted: a command that would part them changes
+  // nothing (the change is put back as it is destroyed).
+  if (fieldsKept_) {
+    if (std::string problem = SplitUnitProblem(doc_.content_.fields); !problem.empty()) {
+      throw CommandRefused(problem);
+    }
+  }
   done_ = true;
   // A change that changed nothing is no step; what it kept describes the document as it is.
   if (changed_) doc_.ReportRows(records_, StepDirection::Done);

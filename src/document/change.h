@@ -36,7 +36,8 @@ class Change {
   // Committed, or put back.
   [[nodiscard]] bool Done() const { return done_; }
 
-  // Replaces what the cell stores, whole (a text, or StoredCell's bytes to move a cell).
+  // Replaces what the cell stores, whole (a text, or StoredCell's bytes to move a cell). A bit
+  // range's text keeps the unit bytes the cell held, whose unshown bits a save writes back.
   void SetCell(int col, int row, std::string_view stored);
   // The row for writing many cells; valid until the next call on this change.
   [[nodiscard]] CellRow& WritableRow(int row);
@@ -89,6 +90,9 @@ class Change {
   void MarkOwnRows(std::vector<bool>& used) const;
 
  private:
+  // stored, or in room with the unit bytes after its text that a bit range's cell holds.
+  [[nodiscard]] std::string_view KeepUnitBits(int col, int row, std::string_view stored,
+                                              std::string& room) const;
   // Keeps record, joined with the last one where they make one run.
   void Keep(std::unique_ptr<UndoRecord> record);
   void KeepRow(int row);

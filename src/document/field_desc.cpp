@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bit_range.h"
 #include "field_codec.h"
 #include "formatted_codec.h"
 
@@ -16,8 +17,12 @@ bool FieldDesc::operator==(const FieldDesc& other) const {
   const auto formatOf = [](const FieldDesc& d) {
     return d.format ? d.format->Format() : DisplayFormat{};
   };
+  const auto sameBits = [](const FieldDesc& a, const FieldDesc& b) {
+    if (!a.bits || !b.bits) return !a.bits && !b.bits;
+    return a.bits->Range().SameRange(b.bits->Range()) && a.bits->Format() == b.bits->Format();
+  };
   return length == other.length && type == other.type && name == other.name &&
-         formatOf(*this) == formatOf(other);
+         formatOf(*this) == formatOf(other) && sameBits(*this, other);
 }
 
 bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {

@@ -81,15 +81,18 @@ inline constexpr int kMaxScale = 31;
 }
 
 class FormattedCodec;
+class BitRangeCodec;
 
 // One field's descriptor: length and type as a record file's field table holds them, the
 // column's name when a layout gave one (empty: unnamed), and the codec of its display format
-// (null: the type's own texts), which a file's field table does not hold.
+// (null: the type's own texts), which a file's field table does not hold. A bit range's column
+// (Bits) has the Type and Length of its storage unit and shows some of its bits.
 struct FieldDesc {
   std::uint16_t length = 32;
   FieldType type = FieldType::Asciiz;
   std::string name{};
   std::shared_ptr<const FormattedCodec> format{};
+  std::shared_ptr<const BitRangeCodec> bits{};
   // Formats compare by what they show, not by their codec's address.
   bool operator==(const FieldDesc& other) const;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bit_range.h"
 #include "cell_rules.h"
 #include "exception.h"
 
@@ -156,12 +157,19 @@ void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words)
 }
 
 std::string DisplayFormatText(const FieldDesc& field) {
+  if (field.bits && CodecOf(field) == field.bits.get()) {
+    return DisplayFormatText(field.bits->Format());
+  }
   // A format the column's type or length no longer takes is not written.
   const bool applies = field.format && CodecOf(field) == field.format.get();
   return applies ? DisplayFormatText(field.format->Format()) : std::string();
 }
 
 const FieldCodec* CodecOf(const FieldDesc& field) {
+  if (const BitRangeCodec* bits = field.bits.get();
+      bits && bits->Type() == field.type && bits->UnitLength() == field.length) {
+    return bits;
+  }
   // A format set for another type or length (the column changed since) shows nothing.
   const FormattedCodec* format = field.format.get();
   if (format && format->Type() == field.type &&

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "bit_range.h"
 #include "converted_column.h"
+#include "exception.h"
 #include "field_codec.h"
+#include "layout_records.h"
 #include "table_shape.h"
 #include "type_conversion.h"
 
@@ -138,6 +141,12 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
   for (int c = left; c <= right; ++c) {
     targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].name});
   }
+  // Refused before any value is converted or question asked.
+  std::vector<FieldDesc> after = descs;
+  std::copy(targets.begin(), targets.end(), after.begin() + (left - 1));
+  if (const std::string problem = SplitUnitProblem(after); !problem.empty()) {
+    throw CommandRefused(problem);
+  }
   ColumnConversion conversion(document, left, std::move(targets), progress);
   if (auto refused = conversion.Convert(ask)) return refused;
   Change change(document, "column type");
@@ -148,6 +157,10 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
 
 std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<FieldDesc>& fields,
                                           const AskUser& ask, const Progress& progress) {
+  if (NeedsRecordsReadAnew(document.Fields(), fields)) {
+    ApplyLayoutToRecords(document, fields, progress);
+    return std::nullopt;
+  }
   const std::size_t columns = std::min(
       {fields.size(), document.Fields().size(), static_cast<std::size_t>(document.ColCount() - 1)});
   ColumnConversion conversion(

@@ -192,7 +192,7 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
       }
       ++counts.replaced;
       if (*held == text) continue;
-      change.WritableRow(row).Set(col, *held);
+      change.SetCell(col, row, *held);
       touched = {std::min(touched.left, col), std::min(touched.top, row),
                  std::max(touched.right, col), std::max(touched.bottom, row)};
     }

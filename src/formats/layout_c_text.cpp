@@ -5,7 +5,9 @@
 #include <set>
 #include <string_view>
 
+#include "bit_range.h"
 #include "field_codec.h"
+#include "layout_bits.h"
 
 namespace recedit {
 namespace {
@@ -62,8 +64,21 @@ bool IsCIdentifier(const std::string& name) {
   return std::find(kKeywords.begin(), kKeywords.end(), name) == kKeywords.end();
 }
 
-std::string LayoutCText(const RecordLayoutSpec& layout, const std::string& structName,
+std::string LayoutCText(const RecordLayoutSpec& spec, const std::string& structName,
                         const std::string& source) {
+  // A unit of bit ranges is its integer, with its ranges said in a comment: a packed struct's
+  // bitfields would not keep the layout's bits in every byte order.
+  RecordLayoutSpec layout{spec.headerBytes, StoredFields(spec.fields)};
+  std::vector<std::string> rangeComments;
+  for (std::size_t i = 0; i < spec.fields.size();) {
+    std::size_t end = i + 1;
+    while (end < spec.fields.size() && SharesUnit(spec.fields[end - 1], spec.fields[end])) ++end;
+    rangeComments.push_back(
+        spec.fields[i].bits
+            ? " /* " + BitRangesText(std::span(spec.fields).subspan(i, end - i)) + " */"
+            : std::string());
+    i = end;
+  }
   std::string text = "/* The records of " + source + " */\n";
   text += "#include <assert.h>\n#include <stddef.h>\n#include <stdint.h>\n\n";
   if (layout.headerBytes != 0) {
@@ -75,7 +90,7 @@ std::string LayoutCText(const RecordLayoutSpec& layout, const std::string& struc
   text += "struct __attribute__((packed)) " + structName + " {\n";
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     names.push_back(MemberName(layout.fields[i], i, used));
-    text += "  " + Declaration(layout.fields[i], names.back()) + "\n";
+    text += "  " + Declaration(layout.fields[i], names.back()) + rangeComments[i] + "\n";
   }
   text += "};\n\n";
   std::uint64_t offset = 0;

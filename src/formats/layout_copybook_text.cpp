@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "bit_range.h"
 #include "exception.h"
 #include "field_codec.h"
 #include "field_letters.h"
@@ -55,8 +56,10 @@ std::string LayoutCopybookText(const RecordLayoutSpec& layout, const std::string
   }
   text += "       01  " + recordName + ".\n";
   std::unordered_set<std::string> used;
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const FieldDesc& f = layout.fields[i];
+  // COBOL has no bit ranges: a unit of them is its one integer.
+  const std::vector<FieldDesc> fields = StoredFields(layout.fields);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldDesc& f = fields[i];
     const FieldCodec& codec = CodecOrString(f.type);
     const std::string clauses = codec.CobolClauses(f.length);
     if (clauses.empty()) {

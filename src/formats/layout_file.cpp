@@ -7,10 +7,12 @@
 #include <unordered_set>
 
 #include "atomic_replace.h"
+#include "bit_range.h"
 #include "block_file.h"
 #include "exception.h"
 #include "field_letters.h"
 #include "formatted_codec.h"
+#include "layout_bits.h"
 #include "printable.h"
 
 namespace recedit {
@@ -46,7 +48,7 @@ bool IsLayoutName(std::string_view name) {
 
 RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name) {
   RecordLayoutSpec layout;
-  std::unordered_set<std::string_view> names;
+  std::unordered_set<std::string> names;
   std::size_t lineNumber = 0;
   const auto fail = [&](const std::string& what) {
     return Exception(Printable(name) + ":" + std::to_string(lineNumber) + ": " + what);
@@ -82,50 +84,67 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
     std::optional<FieldDesc> field = ParseFieldLetters(type);
     if (!field) throw fail("unknown type \"" + Printable(type) + "\"");
     const auto format = std::span(words).subspan(named ? 2 : 1);
-    if (!format.empty() && !IsDisplayFormatName(format[0])) {
+    const bool bits = !format.empty() && IsBitsWord(format[0]);
+    if (!format.empty() && !bits && !IsDisplayFormatName(format[0])) {
       throw fail("a line holds a name and a type, but this one goes on with \"" +
                  Printable(format[0]) + "\"");
     }
+    if (named && !IsLayoutName(words[0])) {
+      throw fail("bad name \"" + Printable(words[0]) +
+                 "\": a name is one word, without control characters");
+    }
+    if (named) field->name = words[0];
+    std::vector<FieldDesc> columns;
     try {
-      SetDisplayFormat(*field, format);
+      if (bits) {
+        columns = ParseBitRanges(*field, format.subspan(1));
+      } else {
+        SetDisplayFormat(*field, format);
+        columns.push_back(std::move(*field));
+      }
     } catch (const Exception& e) {
       throw fail(std::string(type) + " " + std::string(format[0]) + ": " + e.what());
     }
-    if (named) {
-      if (!IsLayoutName(words[0])) {
-        throw fail("bad name \"" + Printable(words[0]) +
-                   "\": a name is one word, without control characters");
+    for (FieldDesc& column : columns) {
+      if (!column.name.empty() && !names.insert(column.name).second) {
+        throw fail("the name \"" + column.name + "\" is used twice");
       }
-      if (!names.insert(words[0]).second) {
-        throw fail("the name \"" + std::string(words[0]) + "\" is used twice");
+      if (layout.fields.size() == kMaxFieldCount) {
+        throw fail("a record has at most " + std::to_string(kMaxFieldCount) + " fields");
       }
-      field->name = words[0];
+      layout.fields.push_back(std::move(column));
     }
-    if (layout.fields.size() == kMaxFieldCount) {
-      throw fail("a record has at most " + std::to_string(kMaxFieldCount) + " fields");
-    }
-    layout.fields.push_back(std::move(*field));
   }
   if (layout.fields.empty()) throw Exception(Printable(name) + ": the layout has no fields");
   return layout;
 }
 
 std::string LayoutText(const RecordLayoutSpec& layout) {
+  const auto lineName = [](const FieldDesc& f) -> const std::string& {
+    return f.bits ? f.bits->Range().unit : f.name;
+  };
   std::size_t width = 0;
-  for (const FieldDesc& f : layout.fields) width = std::max(width, f.name.size());
+  for (const FieldDesc& f : layout.fields) width = std::max(width, lineName(f).size());
   std::string text;
   if (layout.headerBytes != 0) text += "header " + std::to_string(layout.headerBytes) + "\n";
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const FieldDesc& f = layout.fields[i];
+  const std::span<const FieldDesc> fields = layout.fields;
+  for (std::size_t i = 0; i < fields.size();) {
+    const FieldDesc& f = fields[i];
+    // The columns of one storage unit are one line.
+    std::size_t end = i + 1;
+    while (end < fields.size() && SharesUnit(fields[end - 1], fields[end])) ++end;
     const auto letters = FieldLettersOf(f);
     if (!letters) {
       throw Exception("Field " + std::to_string(i + 1) + " (type " +
                       std::to_string(TypeCode(f.type)) + ", " + std::to_string(f.length) +
                       " bytes) has no type a layout can name.");
     }
-    if (width > 0) text += f.name + std::string(width + 1 - f.name.size(), ' ');
-    const std::string format = DisplayFormatText(f);
+    const std::string& name = lineName(f);
+    if (width > 0) text += name + std::string(width + 1 - name.size(), ' ');
+    const std::string format =
+        f.bits ? BitRangesText(fields.subspan(i, end - i)) : DisplayFormatText(f);
     text += *letters + (format.empty() ? "" : " " + format) + "\n";
+    i = end;
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "bit_range.h"
 #include "exception.h"
 #include "field_codec.h"
 
@@ -142,6 +143,7 @@ class KeyedRecords {
     normalized_.resize(key.length);
     // Equal texts of a string are equal bytes up to its end.
     text_ = key.codec->ZeroEndsText();
+    bits_ = dynamic_cast<const BitRangeCodec*>(key.codec);
   }
 
   void Add(const std::uint8_t* record) {
@@ -153,6 +155,8 @@ class KeyedRecords {
         std::fill(zero, out + key_.length, std::uint8_t{0});
       }
     }
+    // A bit range's key is its value: the unit's other bits are another column's.
+    if (bits_) StoreInteger({false, bits_->ValueOf(key)}, key_.length, true, out);
     entries_.push_back({prefix_.Of(out), static_cast<std::uint32_t>(entries_.size()), kUnmatched});
     rest_.insert(rest_.end(), out + std::min<std::size_t>(kPrefixBytes, key_.length),
                  out + key_.length);
@@ -230,6 +234,7 @@ class KeyedRecords {
   RecordLayout::Field key_;
   KeyPrefix prefix_;
   bool text_ = false;
+  const BitRangeCodec* bits_ = nullptr;
   std::vector<KeyEntry> entries_;
   std::vector<std::uint8_t> rest_;
   std::vector<std::uint8_t> normalized_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bit_range.h"
 #include "exception.h"
 #include "radix_sort.h"
 #include "record_header.h"
@@ -16,7 +17,8 @@ constexpr std::size_t kFirstBlockBytes = 64u << 10;
 
 // The fields, once a header under format can hold them; throws Exception otherwise.
 std::vector<FieldDesc> WritableFields(const HeaderItems& format, std::vector<FieldDesc> fields) {
-  if (const std::string refusal = HeaderLengthRefusal(format, fields.size()); !refusal.empty()) {
+  if (const std::string refusal = HeaderLengthRefusal(format, StoredFields(fields).size());
+      !refusal.empty()) {
     throw Exception(refusal);
   }
   return fields;
@@ -176,7 +178,7 @@ void RecordFileWriter::Finish(std::string_view trailing) {
   if (format_.hasRecordCount) {
     std::uint8_t count[2];
     StoreU16(count, static_cast<std::uint16_t>(records_));
-    file_.WriteAt(RecordCountOffset(format_, fields_.size()), count, 2);
+    file_.WriteAt(RecordCountOffset(format_, StoredFields(fields_).size()), count, 2);
   }
   file_.Commit();
 }

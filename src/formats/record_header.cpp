@@ -1,5 +1,6 @@
 #include "record_header.h"
 
+#include "bit_range.h"
 #include "field_codec.h"
 
 namespace recedit {
@@ -83,6 +84,14 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::st
       return;
     }
   }
+  // The field table lists a unit of bit ranges as one integer: a layout of the same units gives
+  // the ranges.
+  if (format.hasFieldTable && StoredFields(fields).size() != fields.size() &&
+      SameStoredShapes(fileFields, StoredFields(fields))) {
+    fileFields = fields;
+    fieldCount = fields.size();
+    h.entries = fileFields;
+  }
   // The field table holds no scale or sign: fields of the same shape otherwise give them.
   if (format.hasFieldTable && SameStoredShapes(fileFields, fields)) {
     for (std::size_t i = 0; i < fileFields.size(); ++i) fileFields[i].type = fields[i].type;
@@ -115,8 +124,9 @@ void ReadRecordHeader(const std::function<void(void*, std::size_t, const std::st
   h.readable = true;
 }
 
-std::string EncodeRecordHeader(const HeaderItems& format, const std::vector<FieldDesc>& fields,
+std::string EncodeRecordHeader(const HeaderItems& format, const std::vector<FieldDesc>& columns,
                                std::uint64_t recordCount) {
+  const std::vector<FieldDesc> fields = StoredFields(columns);
   std::string bytes = format.id;
   const auto writeU16 = [&](std::uint16_t value) {
     std::uint8_t two[2];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bit_range.h"
 #include "field_codec.h"
 
 namespace recedit {
@@ -9,11 +10,16 @@ namespace recedit {
 RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
   RecordLayout layout;
   layout.fields.reserve(descs.size());
-  for (const FieldDesc& d : descs) {
-    layout.fields.push_back(
-        {static_cast<std::size_t>(layout.recordSize), d.length, d.type, &CodecOrString(d)});
-    if (d.format) layout.formats.push_back(d.format);
-    layout.recordSize += d.length;
+  layout.descs.assign(descs.begin(), descs.end());
+  for (std::size_t j = 0; j < descs.size(); ++j) {
+    const FieldDesc& d = descs[j];
+    // The next bit range of a unit lies where the unit began.
+    const bool shares = j > 0 && SharesUnit(descs[j - 1], d);
+    const std::size_t offset =
+        shares ? layout.fields.back().offset : static_cast<std::size_t>(layout.recordSize);
+    layout.fields.push_back({offset, d.length, d.type, &CodecOrString(d)});
+    layout.sharedUnits = layout.sharedUnits || d.bits;
+    if (!shares) layout.recordSize += d.length;
   }
   return layout;
 }

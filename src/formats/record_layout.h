@@ -25,7 +25,8 @@ inline constexpr std::uint64_t kMaxCountedRecords = 65535;
 inline constexpr std::size_t kDecodeScratch = 32;
 
 // Where each field lies in a record, with the codec it is read and written with; RecordSize is
-// the sum of the lengths (up to 65535 × 65535).
+// the sum of the lengths (up to 65535 × 65535), a storage unit of bit ranges counted once: its
+// columns lie at one offset.
 struct RecordLayout {
   struct Field {
     std::size_t offset;
@@ -56,8 +57,11 @@ struct RecordLayout {
   };
   std::vector<Field> fields;
   std::uint64_t recordSize = 0;
-  // The display formats' codecs that fields point at, kept as long as the layout.
-  std::vector<std::shared_ptr<const FormattedCodec>> formats{};
+  // The descriptors, which also keep the codecs of display formats and bit ranges that fields
+  // point at.
+  std::vector<FieldDesc> descs{};
+  // Some fields are bit ranges that write only their bits into a unit they share.
+  bool sharedUnits = false;
 };
 [[nodiscard]] RecordLayout LayoutOf(std::span<const FieldDesc> descs);
 

@@ -15,8 +15,11 @@ RowEncoder::RowEncoder(const Document& document)
                  static_cast<std::size_t>(std::max(document.ColCount() - 1, 0))) {}
 
 void RowEncoder::Encode(const CellRow& row, std::uint8_t* record) const {
-  // A row of fewer columns than fields leaves the rest of its record zero.
-  if (columns_ < layout_.fields.size()) std::memset(record, 0, layout_.recordSize);
+  // A row of fewer columns than fields leaves the rest of its record zero; bit ranges write their
+  // bits into units that start as zeros.
+  if (columns_ < layout_.fields.size() || layout_.sharedUnits) {
+    std::memset(record, 0, layout_.recordSize);
+  }
   for (std::size_t j = 0; j < columns_; ++j) EncodeField(row, j, record);
 }
 
@@ -46,7 +49,10 @@ EncodedRow EncodeRow(const Document& document, int row) {
       encoder.EncodeField(cells, j, encoded.bytes.data());
     } catch (const ValueRefused&) {
       const RecordLayout::Field& f = layout.fields[j];
-      std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
+      // A refused bit range wrote nothing: the unit holds the other ranges' bits.
+      if (!layout.descs[j].bits) {
+        std::fill_n(encoded.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.length, 0);
+      }
       encoded.refused[j] = true;
     }
   }

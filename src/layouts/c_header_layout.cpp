@@ -8,12 +8,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "bit_range.h"
 #include "block_file.h"
 #include "c_header_includes.h"
 #include "c_header_module.h"
 #include "c_header_search.h"
 #include "exception.h"
 #include "field_desc.h"
+#include "formatted_codec.h"
 #include "printable.h"
 
 namespace recedit {
@@ -196,6 +198,61 @@ bool IsByteTypedef(CXType type) {
   }
 }
 
+// True for time_t, through any typedefs of it: its values are Unix times.
+bool IsTimeTypedef(CXType type) {
+  for (;;) {
+    if (type.kind == CXType_Elaborated) {
+      type = clang_Type_getNamedType(type);
+    } else if (type.kind == CXType_Typedef) {
+      if (Text(clang_getTypedefName(type)) == "time_t") return true;
+      type = clang_getTypedefDeclUnderlyingType(clang_getTypeDeclaration(type));
+    } else {
+      return false;
+    }
+  }
+}
+
+// The labels of an enum's constants, a value's first name only.
+DisplayFormat EnumLabels(CXType enumType) {
+  DisplayFormat format{DisplayKind::Enum};
+  const bool isSigned = [&] {
+    bool s = false;
+    (void)IsIntegerKind(
+        clang_getCanonicalType(clang_getEnumDeclIntegerType(clang_getTypeDeclaration(enumType)))
+            .kind,
+        s);
+    return s;
+  }();
+  std::vector<std::pair<std::string, IntegerValue>> constants;
+  struct Visit {
+    bool isSigned;
+    std::vector<std::pair<std::string, IntegerValue>>* constants;
+  } visit{isSigned, &constants};
+  clang_visitChildren(
+      clang_getTypeDeclaration(enumType),
+      [](CXCursor c, CXCursor, CXClientData data) {
+        auto& v = *static_cast<Visit*>(data);
+        if (clang_getCursorKind(c) != CXCursor_EnumConstantDecl) return CXChildVisit_Continue;
+        IntegerValue value;
+        if (v.isSigned) {
+          const long long n = clang_getEnumConstantDeclValue(c);
+          value = n < 0 ? IntegerValue{true, 0 - static_cast<std::uint64_t>(n)}
+                        : IntegerValue{false, static_cast<std::uint64_t>(n)};
+        } else {
+          value = {false, clang_getEnumConstantDeclUnsignedValue(c)};
+        }
+        v.constants->emplace_back(Text(clang_getCursorSpelling(c)), value);
+        return CXChildVisit_Continue;
+      },
+      &visit);
+  for (auto& [name, value] : constants) {
+    const bool taken = std::any_of(format.labels.begin(), format.labels.end(),
+                                   [&](const ValueLabel& l) { return l.value == value; });
+    if (!taken) format.labels.push_back({std::move(name), value});
+  }
+  return format;
+}
+
 // A column in the making: where it lies in the record, and the field it becomes.
 struct Column {
   std::uint64_t offset;
@@ -222,13 +279,16 @@ class StructWalker {
     }
     const std::uint64_t size = SizeOf(canonical, name, where);
     bool isSigned = false;
-    if (IsIntegerKind(canonical.kind, isSigned)) return Number(offset, size, isSigned, name);
+    if (IsIntegerKind(canonical.kind, isSigned)) {
+      return Number(offset, size, isSigned, name,
+                    IsTimeTypedef(type) ? DisplayFormat{DisplayKind::Time} : DisplayFormat{});
+    }
     switch (canonical.kind) {
       case CXType_Enum: {
         const CXType integer = clang_getCanonicalType(
             clang_getEnumDeclIntegerType(clang_getTypeDeclaration(canonical)));
         (void)IsIntegerKind(integer.kind, isSigned);
-        return Number(offset, size, isSigned, name);
+        return Number(offset, size, isSigned, name, EnumLabels(canonical));
       }
       case CXType_Float:
       case CXType_Double:
@@ -280,8 +340,9 @@ class StructWalker {
   // the gaps as padding.
   std::vector<FieldDesc> Finish(std::uint64_t size) {
     AddBitfields(size);
-    std::sort(columns_.begin(), columns_.end(),
-              [](const Column& a, const Column& b) { return a.offset < b.offset; });
+    // The ranges of one unit keep their order.
+    std::stable_sort(columns_.begin(), columns_.end(),
+                     [](const Column& a, const Column& b) { return a.offset < b.offset; });
     std::vector<FieldDesc> fields;
     std::uint64_t at = 0;
     const auto pad = [&](std::uint64_t end) {
@@ -295,7 +356,7 @@ class StructWalker {
     for (Column& c : columns_) {
       pad(c.offset);
       fields.push_back(std::move(c.field));
-      at = c.offset + c.size;
+      at = std::max(at, c.offset + c.size);
     }
     pad(size);
     return fields;
@@ -372,14 +433,22 @@ class StructWalker {
     bits_.push_back(std::move(bits));
   }
 
-  void Number(std::uint64_t offset, std::uint64_t size, bool isSigned, const std::string& name) {
+  void Number(std::uint64_t offset, std::uint64_t size, bool isSigned, const std::string& name,
+              const DisplayFormat& format = {}) {
     if (size < 1 || size > 8) {
       columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), FieldType::Hex, name}});
       return;
     }
     const FieldType type = isSigned ? (bigEndian_ ? FieldType::SignedBE : FieldType::Signed)
                                     : (bigEndian_ ? FieldType::UnsignedBE : FieldType::Unsigned);
-    columns_.push_back({offset, size, {static_cast<std::uint16_t>(size), type, name}});
+    FieldDesc field{static_cast<std::uint16_t>(size), type, name};
+    // An enum without constants, or a format the size cannot have, shows plain numbers.
+    if (!format.labels.empty() || format.kind != DisplayKind::Enum) {
+      if (FormatMisfit(format, field.length).empty()) {
+        field.format = FormattedCodecOf(type, field.length, format);
+      }
+    }
+    columns_.push_back({offset, size, std::move(field)});
   }
 
   void Add(std::uint64_t offset, std::uint64_t size, FieldType type, const std::string& name,
@@ -423,23 +492,26 @@ class StructWalker {
     return joined;
   }
 
-  // Bitfields sharing a storage unit become one unsigned column over the unit's bytes (as far as
-  // no other member uses them).
+  // Bitfields sharing a storage unit become a bit range column each over the unit's bytes (as far
+  // as no other member uses them), or, where the unit has no integer type, one column.
   struct Group {
     std::uint64_t begin, end;  // the units' bytes
     std::string name;
+    std::size_t first, last;  // its bits_
   };
 
   void AddBitfields(std::uint64_t recordSize) {
     std::vector<Group> groups;
-    for (const Bits& b : bits_) {
+    for (std::size_t i = 0; i < bits_.size(); ++i) {
+      const Bits& b = bits_[i];
       const auto [begin, end] = UnitBytes(b);
       if (!groups.empty() && begin < groups.back().end) {
         Group& g = groups.back();
         g.end = std::max(g.end, end);
+        g.last = i + 1;
         if (!b.name.empty()) g.name += (g.name.empty() ? "" : "|") + b.name;
       } else {
-        groups.push_back({begin, end, b.name});
+        groups.push_back({begin, end, b.name, i, i + 1});
       }
     }
     std::vector<Column> taken = columns_;
@@ -459,11 +531,61 @@ class StructWalker {
         }
       }
       if (g.name.empty()) continue;  // unnamed bits are padding
+      // Big-endian units are the compiler's own, whole.
+      const bool whole = begin == g.begin && end == g.end;
+      if (AddRanges(g, begin, end, !bigEndian_ || whole)) continue;
       const std::uint64_t size = end - begin;
       const FieldType type =
           size > 8 ? FieldType::Hex : (bigEndian_ ? FieldType::UnsignedBE : FieldType::Unsigned);
       columns_.push_back({begin, size, {static_cast<std::uint16_t>(size), type, g.name}});
     }
+  }
+
+  // The group's named bitfields as range columns of the unit [begin, end); false when the unit is
+  // no integer or a bitfield lies outside it.
+  bool AddRanges(const Group& g, std::uint64_t begin, std::uint64_t end, bool possible) {
+    const std::uint64_t size = end - begin;
+    if (!possible || size < 1 || size > 8) return false;
+    const unsigned unitBits = 8 * static_cast<unsigned>(size);
+    const auto low = [](std::uint64_t n) {
+      return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    };
+    std::vector<BitRange> ranges;
+    std::uint64_t shown = 0;
+    unsigned declared = 0;
+    for (std::size_t i = g.first; i < g.last; ++i) {
+      const Bits& b = bits_[i];
+      if (b.start < begin * 8 || b.start + b.width > end * 8) {
+        if (b.name.empty()) continue;
+        return false;
+      }
+      const auto fromStart = static_cast<unsigned>(b.start - begin * 8);
+      const auto width = static_cast<unsigned>(b.width);
+      // A big-endian unit's first bitfield takes its most significant bits.
+      const unsigned shift = bigEndian_ ? unitBits - fromStart - width : fromStart;
+      declared = std::max(declared, bigEndian_ ? unitBits - fromStart : fromStart + width);
+      if (b.name.empty()) continue;
+      shown |= low(width) << shift;
+      const std::size_t dot = b.name.rfind('.');
+      BitRange range;
+      range.unit = dot == std::string::npos ? std::string() : b.name.substr(0, dot);
+      range.name = dot == std::string::npos ? b.name : b.name.substr(dot + 1);
+      range.shift = static_cast<std::uint8_t>(shift);
+      range.width = static_cast<std::uint8_t>(width);
+      ranges.push_back(std::move(range));
+    }
+    if (ranges.empty()) return false;
+    const std::uint64_t id = NewBitUnitId();
+    const FieldType type = bigEndian_ ? FieldType::UnsignedBE : FieldType::Unsigned;
+    for (BitRange& range : ranges) {
+      range.declared = static_cast<std::uint8_t>(declared);
+      range.kept = low(unitBits) & ~shown;
+      range.unitId = id;
+      range.unitColumns = static_cast<std::uint16_t>(ranges.size());
+      columns_.push_back(
+          {begin, size, BitRangeField(type, static_cast<std::uint16_t>(size), std::move(range))});
+    }
+    return true;
   }
 
   std::uint64_t FirstBitByte(const Group& group) const {

@@ -9,6 +9,7 @@
 #include "decimal_number.h"
 #include "exception.h"
 #include "field_codec.h"
+#include "formatted_codec.h"
 #include "printable.h"
 
 namespace recedit {
@@ -536,8 +537,36 @@ bool IsCopybookName(const std::string& path) {
   return ext == ".CPY" || ext == ".COB" || ext == ".CBL";
 }
 
+namespace {
+
+// Level-88 conditions of one integer value each label their binary integer field's values; a
+// condition of several values or a range, or of a field of another type, labels nothing.
+void LabelConditions(CopybookLayout& layout) {
+  for (std::size_t j = 0; j < layout.spec.fields.size(); ++j) {
+    FieldDesc& field = layout.spec.fields[j];
+    const FieldCodec* codec = CodecOf(field.type);
+    if (codec == nullptr || codec->Kind() != FieldKind::Integer) continue;
+    std::vector<std::string> labels;
+    for (const ValueCondition& c : layout.conditions) {
+      if (c.field == j && ParseInteger(c.values)) labels.push_back(c.name + "=" + c.values);
+    }
+    if (labels.empty()) continue;
+    std::vector<std::string_view> words = {"enum"};
+    words.insert(words.end(), labels.begin(), labels.end());
+    try {
+      SetDisplayFormat(field, words);
+    } catch (const Exception&) {
+      // Two names of one value, say: the numbers show as they are.
+    }
+  }
+}
+
+}  // namespace
+
 CopybookLayout ParseCopybook(std::string_view text, const std::string& name, CodePage page) {
-  return CopybookReader(name, page).Read(text);
+  CopybookLayout layout = CopybookReader(name, page).Read(text);
+  LabelConditions(layout);
+  return layout;
 }
 
 std::string CopybookLayoutText(const CopybookLayout& layout) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <climits>
 
+#include "bit_range.h"
 #include "integer_field.h"
 #include "latin1_text.h"
 
@@ -12,6 +13,7 @@ FieldValue::FieldValue(const RecordLayout::Field& field)
     : field_(field), scratch_(std::make_unique<char[]>(field.ScratchSize())) {
   const FieldCodec& codec = *field.codec;
   isSigned_ = codec.IsSigned();
+  bits_ = dynamic_cast<const BitRangeCodec*>(&codec);
   bigEndian_ = codec.BigEndian();
   switch (codec.Kind()) {
     case FieldKind::Integer:
@@ -53,7 +55,9 @@ void FieldValue::Result(sqlite3_context* ctx, const std::uint8_t* record) const 
   const std::uint8_t* source = record + field_.offset;
   switch (kind_) {
     case Kind::Integer: {
-      const IntegerValue v = LoadInteger(source, field_.length, isSigned_, bigEndian_);
+      // A bit range's value is its bits alone.
+      const IntegerValue v = bits_ ? IntegerValue{false, bits_->ValueOf(source)}
+                                   : LoadInteger(source, field_.length, isSigned_, bigEndian_);
       if (v.negative) {
         // Two's complement of the magnitude: -2^63 included.
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(0 - v.magnitude));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bit_range.h"
 #include "record_layout.h"
 #include "sqlite_api.h"
 
@@ -27,6 +28,7 @@ class FieldValue {
   RecordLayout::Field field_;
   Kind kind_;
   bool isSigned_ = false;
+  const BitRangeCodec* bits_ = nullptr;
   bool bigEndian_ = false;
   // Decoding room; a column is read by one statement step at a time.
   std::unique_ptr<char[]> scratch_;

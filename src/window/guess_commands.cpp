@@ -1,6 +1,7 @@
 #include "guess_commands.h"
 
 #include "abandonable.h"
+#include "bit_range.h"
 #include "exception.h"
 #include "guess_proposal.h"
 #include "layout_guess.h"
@@ -34,11 +35,8 @@ void GuessCommands::GuessChosen() {
   if (!chosen || *chosen >= choices.size()) return;
   // No file holds it until Save layout writes one.
   AppliedLayout layout{{}, {}, choices[*chosen].layout};
-  std::uint64_t recordSize = 0;
-  for (const FieldDesc& f : document_.Fields()) recordSize += f.length;
-  std::uint64_t guessedSize = 0;
-  for (const FieldDesc& f : layout.spec.fields) guessedSize += f.length;
-  if (recordSize == guessedSize && document_.LeadingBytes().size() == layout.spec.headerBytes) {
+  if (RecordBytes(document_.Fields()) == RecordBytes(layout.spec.fields) &&
+      document_.LeadingBytes().size() == layout.spec.headerBytes) {
     (void)layouts_.ApplyRead(std::move(layout));
   } else {
     (void)files_.ReadAgainWith(path, std::move(layout));

@@ -1,6 +1,7 @@
 #include "layout_commands.h"
 
 #include "abandonable.h"
+#include "bit_range.h"
 #include "c_header_arguments.h"
 #include "column_conversion.h"
 #include "exception.h"
@@ -9,15 +10,6 @@
 
 namespace recedit {
 
-namespace {
-
-std::uint64_t RecordBytes(const std::vector<FieldDesc>& fields) {
-  std::uint64_t bytes = 0;
-  for (const FieldDesc& f : fields) bytes += f.length;
-  return bytes;
-}
-
-}  // namespace
 
 std::optional<AppliedLayout> LayoutCommands::Read(const std::string& path, CHeaderOptions options) {
   // Off the window's thread, which a header that takes long, or waits on a FIFO, would hold.

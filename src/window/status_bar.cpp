@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bit_range.h"
 #include "field_desc.h"
 
 namespace recedit {
@@ -16,6 +17,10 @@ void StatusBar::ShowCellInfo(int field, int record) {
   if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
     const FieldDesc& d = fields[static_cast<std::size_t>(field)];
     text += " " + TypeName(d.type) + " " + std::to_string(d.length) + " byte(s)";
+    if (d.bits) {
+      const BitRange& r = d.bits->Range();
+      text += ", bits " + std::to_string(r.shift) + "-" + std::to_string(r.shift + r.width - 1);
+    }
     if (!d.name.empty()) text += " " + d.name;
   }
   platform_.SetStatusText(1, text);

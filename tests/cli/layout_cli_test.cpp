@@ -47,7 +47,7 @@ TEST_F(LayoutCli, PrintsTheLayoutOfACHeader) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "name    s12\nprice   u4\nweight  f4\nflags   x2\npos.x   i2\npos.y   i2\n"
-            "a|b     u2\n_pad@28 x4\nd       f8\n");
+            "        u2 bits a:3 b:4\n_pad@28 x4\nd       f8\n");
 }
 
 TEST_F(LayoutCli, ReadsWhatACProgramWrote) {
@@ -60,10 +60,10 @@ TEST_F(LayoutCli, ReadsWhatACProgramWrote) {
       Run({"export", Path("items.bin"), "--layout", Path("items.layout"), "--header"});
   EXPECT_EQ(table.code, 0) << table.err;
   EXPECT_EQ(table.out,
-            "name\tprice\tweight\tflags\tpos.x\tpos.y\ta|b\t_pad@28\td\n"
-            "item 0\t4000000000\t0\t01FE\t0\t7\t77\t00000000\t0.25\n"
-            "item 1\t4000000001\t1.5\t01FE\t-1\t7\t77\t00000000\t0.25\n"
-            "item 2\t4000000002\t3\t01FE\t-2\t7\t77\t00000000\t0.25\n");
+            "name\tprice\tweight\tflags\tpos.x\tpos.y\ta\tb\t_pad@28\td\n"
+            "item 0\t4000000000\t0\t01FE\t0\t7\t5\t9\t00000000\t0.25\n"
+            "item 1\t4000000001\t1.5\t01FE\t-1\t7\t5\t9\t00000000\t0.25\n"
+            "item 2\t4000000002\t3\t01FE\t-2\t7\t5\t9\t00000000\t0.25\n");
 
   WriteFile(Path("items.tsv"), table.out);
   const CliResult back = Run({"import", Path("items.tsv"), "--layout", Path("items.layout"),

@@ -13,6 +13,7 @@
 #include <thread>
 #include <tuple>
 
+#include "bit_range.h"
 #include "child_process.h"
 #include "exception.h"
 #include "field_desc_print.h"
@@ -82,7 +83,10 @@ const char* const kTargets[] = {"x86_64-linux-gnu", "i386-linux-gnu", "x86_64-wi
 std::string LayoutAssertions(const RecordLayoutSpec& layout, const std::string& type) {
   std::string c = "#include \"rec.h\"\n#include <stddef.h>\n";
   std::size_t offset = 0;
-  for (const FieldDesc& f : layout.fields) {
+  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+    const FieldDesc& f = layout.fields[i];
+    // The next bit range of a unit lies where the unit began.
+    if (i > 0 && SharesUnit(layout.fields[i - 1], f)) continue;
     const std::string& n = f.name;
     if (!n.empty() && n.find('|') == std::string::npos && !n.starts_with("_pad@") &&
         !n.starts_with("bf_")) {
@@ -156,16 +160,24 @@ TEST_F(CHeaderLayout, MapsEveryKindOfMemberToItsColumn) {
              "  uint8_t raw[2]; int16_t v[2]; enum e kind; unsigned a : 3, b : 4;\n"
              "  union { int i; float g; } u; long double ld; };\n"),
       Options("item"));
-  const std::vector<FieldDesc> expected = {
-      {5, FieldType::Asciiz, "name"},  {1, FieldType::Unsigned, "ok"},
-      {2, FieldType::Signed, "pos.x"}, {2, FieldType::Signed, "pos.y"},
-      {2, FieldType::Hex, "_pad@10"},  {4, FieldType::Float, "f"},
-      {8, FieldType::Float, "d"},      {2, FieldType::Hex, "raw"},
-      {2, FieldType::Signed, "v[0]"},  {2, FieldType::Signed, "v[1]"},
-      {2, FieldType::Hex, "_pad@30"},  {4, FieldType::Unsigned, "kind"},
-      {4, FieldType::Unsigned, "a|b"}, {4, FieldType::Hex, "u"},
-      {4, FieldType::Hex, "_pad@44"},  {16, FieldType::Hex, "ld"}};
-  EXPECT_EQ(layout.fields, expected);
+  // The enum's constants are value labels; the bitfields ranges of their unsigned unit.
+  EXPECT_EQ(LayoutText(layout),
+            "name    s5\n"
+            "ok      u1\n"
+            "pos.x   i2\n"
+            "pos.y   i2\n"
+            "_pad@10 x2\n"
+            "f       f4\n"
+            "d       f8\n"
+            "raw     x2\n"
+            "v[0]    i2\n"
+            "v[1]    i2\n"
+            "_pad@30 x2\n"
+            "kind    u4 enum E_A=200\n"
+            "        u4 bits a:3 b:4\n"
+            "u       x4\n"
+            "_pad@44 x4\n"
+            "ld      x16\n");
   EXPECT_EQ(layout.headerBytes, 0u);
 }
 

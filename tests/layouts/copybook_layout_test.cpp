@@ -84,6 +84,16 @@ TEST(CopybookLayouts, KeepTheConditionsOfLevel88) {
   EXPECT_EQ(layout.conditions[1], (ValueCondition{0, "SHUT", "'C' 'X'"}));
 }
 
+// Conditions of one number label a binary field's values; others label nothing.
+TEST(CopybookLayouts, ConditionsOfOneNumberAreValueLabels) {
+  const CopybookLayout layout = ParseCopybook(
+      "01 R.\n 05 ST PIC S9(4) COMP.\n  88 ACTIVE VALUE 1.\n  88 CLOSED VALUE -2.\n"
+      "  88 EITHER VALUES 3 4.\n 05 N PIC 9.\n  88 ONE VALUE 1.\n 05 S PIC X.\n"
+      "  88 OPEN-S VALUE 'O'.\n",
+      "t.cpy", CodePage::Ascii);
+  EXPECT_EQ(CopybookLayoutText(layout), "ST i2be enum ACTIVE=1 CLOSED=-2\nN  z1u\nS  a1\n");
+}
+
 struct RefusedCase {
   const char* name;
   std::string copybook;

@@ -8,6 +8,7 @@
 
 #include "column_conversion.h"
 #include "field_desc_print.h"
+#include "formatted_codec.h"
 #include "record_file_support.h"
 #include "row_column_commands.h"
 
@@ -179,11 +180,13 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
   for (const FieldDesc& f : form->Content().Fields()) names.push_back(f.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
-                                             "f[1]", "a|b", "_pad@36", "big", "level", "_pad@52"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
+                                      "f[1]", "a", "b", "_pad@36", "big", "level", "_pad@52"}));
+  // The bitfields are ranges of their unit, the enum shows its constant's name.
   EXPECT_EQ(Row(1), (std::vector<std::string>{"alpha", "AB00", "0", "9", "00000000", "0.5", "-1.25",
-                                              "1e+30", std::to_string(5 | 17 << 3), "00000000",
-                                              "-123456789012", "200", "00000000"}));
+                                              "1e+30", "5", "17", "00000000", "-123456789012",
+                                              "HIGH", "00000000"}));
   EXPECT_EQ(Row(2)[0], "beta");
   EXPECT_EQ(Row(2)[2], "-3");
   EXPECT_EQ(Row(2)[5], "1.5");
@@ -222,9 +225,12 @@ TEST_F(LayoutTest, ACHeaderTakesTheOptionsOfTheDialog) {
   EXPECT_EQ(platform.progressTitles,
             (std::vector<std::string>{"Loading layout: " + Path("rec.h"),
                                       "Loading layout: " + Path("rec.h"), "Converting: Layout"}));
-  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::SignedBE, "p.w"},
-                                                              {6, FieldType::Hex, "_pad@2"},
-                                                              {8, FieldType::SignedBE, "p.t"}}));
+  // time_t shows as a time.
+  FieldDesc time{8, FieldType::SignedBE, "p.t"};
+  SetDisplayFormat(time, std::vector<std::string_view>{"time"});
+  EXPECT_EQ(form->Content().Fields(),
+            (std::vector<FieldDesc>{
+                {2, FieldType::SignedBE, "p.w"}, {6, FieldType::Hex, "_pad@2"}, time}));
   // The same header again starts from what was chosen.
   platform.fileDialogAnswers = {Path("rec.h")};
   platform.cHeaderOptionAnswers = {std::nullopt};
