@@ -1,0 +1,159 @@
+// Column › Display as… on a file opened as a person opens one (thousands of records, a row cache
+// of one row) and on the same texts typed: every cell shows the format, texts typed in it write
+// their numbers, Save layout writes the formats, and the saved file holds the bytes it held.
+#include "display_format_dialog_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "opened_table.h"
+#include "record_file_support.h"
+
+namespace recedit::testing {
+namespace {
+
+constexpr int kRecords = 3000;
+enum Column { kTime = 1, kPrice, kMode, kName };
+const std::vector<FieldDesc> kFields = {{4, FieldType::Unsigned},
+                                        {4, FieldType::Signed},
+                                        {1, FieldType::Unsigned},
+                                        {6, FieldType::Asciiz}};
+
+const TableRows& Rows() {
+  static const TableRows rows = [] {
+    TableRows made;
+    for (int r = 0; r < kRecords; ++r) {
+      made.push_back({std::to_string(1734468519 + r * 3600), std::to_string(r * 7 - 10000),
+                      std::to_string(r % 3), "n" + std::to_string(r)});
+    }
+    return made;
+  }();
+  return rows;
+}
+
+int ChoiceOf(std::string_view word) {
+  const auto choices = DisplayFormatChoices();
+  const auto it = std::find_if(choices.begin(), choices.end(),
+                               [&](const DisplayFormatChoice& c) { return c.word == word; });
+  return it == choices.end() ? -1 : static_cast<int>(it - choices.begin());
+}
+
+class DisplayFormatDialogTest : public OneRowCache,
+                                public RecordFileTest,
+                                public ::testing::WithParamInterface<TableSource> {
+ protected:
+  void SetUp() override {
+    RecordFileTest::SetUp();
+    SetLayout(kFields, 1);
+    if (GetParam() == TableSource::Opened) {
+      MarkSaved(form->document);
+      WriteRecords(Path("records.bin"), kFields, Rows());
+      Open(Path("records.bin"));
+      ASSERT_NE(form->document.Source(), nullptr);
+    } else {
+      ASSERT_TRUE(Resize(form->document, kFields.size(), kRecords));
+      FillCells(form->document, static_cast<int>(kFields.size()), kRecords, [](int c, int r) {
+        return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+      });
+      form->document.ClearHistory(false);
+    }
+  }
+  DisplayFormatDialogLogic Dialog(int col) {
+    form->grid.SetCol(col);
+    form->grid.SetRow(2);
+    return {form->document, form->grid, form->runner, form->status};
+  }
+  // Chooses format in the dialog of column col and presses OK.
+  void SetFormat(int col, std::string_view word, std::string parameters = {}) {
+    DisplayFormatDialogLogic dialog = Dialog(col);
+    ASSERT_EQ(dialog.ShowCurrentColumn(), "");
+    dialog.FormatItem = ChoiceOf(word);
+    (dialog.TakesLabels() ? dialog.LabelsText : dialog.DigitsText) = std::move(parameters);
+    ASSERT_TRUE(dialog.Apply());
+  }
+  // Types text into the cell key by key, as the in-place editor hands each text on, and ends the
+  // edit.
+  void Type(int col, int row, const std::string& text) {
+    form->grid.SetCol(col);
+    form->grid.SetRow(row);
+    form->grid.ShowEditor();
+    for (std::size_t n = 1; n <= text.size(); ++n) form->grid.EditorTextChanged(text.substr(0, n));
+    form->grid.HideEditor();
+  }
+  std::string SaveAndRead() {
+    if (GetParam() == TableSource::Opened) {
+      form->files.Save();
+    } else {
+      Save(Path("records.bin"));
+    }
+    EXPECT_TRUE(MessageTexts().empty());
+    return ReadFile(Path("records.bin"));
+  }
+};
+
+TEST_P(DisplayFormatDialogTest, FormatsShowTypeAndSaveTheirNumbers) {
+  SetFormat(kTime, "time");
+  EXPECT_EQ(UndoItemText(form->document), "&Undo display format");
+  SetFormat(kPrice, "scale", "2");
+  SetFormat(kMode, "enum", "off=0 on=1 auto=2");
+  EXPECT_EQ(form->grid.CellText(kTime, 1), "2024-12-17 20:48:39");
+  EXPECT_EQ(form->grid.CellText(kPrice, kRecords), "109.93");
+  EXPECT_EQ(form->grid.CellText(kMode, kRecords), "auto");
+  EXPECT_EQ(form->grid.CellText(kMode, kRecords - 1), "on");
+
+  // The dialog opened again shows what the column has.
+  DisplayFormatDialogLogic again = Dialog(kMode);
+  ASSERT_EQ(again.ShowCurrentColumn(), "");
+  EXPECT_EQ(again.FormatItem, ChoiceOf("enum"));
+  EXPECT_EQ(again.LabelsText, "off=0 on=1 auto=2");
+
+  Type(kTime, 2500, "2030-01-01 00:00:00");
+  Type(kPrice, 2500, "-0.05");
+  Type(kMode, 2500, "auto");
+  EXPECT_EQ(form->grid.CellText(kMode, 2500), "auto");
+  platform.fileDialogAnswers = {Path("out.layout")};
+  form->layouts.SaveChosen();
+  EXPECT_EQ(ReadFile(Path("out.layout")), "u4 time\ni4 scale 2\nu1 enum off=0 on=1 auto=2\ns6\n");
+
+  TableRows expected = Rows();
+  expected[2499] = {"1893456000", "-5", "2", "n2499"};
+  const std::string saved = SaveAndRead();
+  EXPECT_EQ(saved, EncodedRecords(kFields, expected));
+}
+
+TEST_P(DisplayFormatDialogTest, UndoGivesTheNumbersBack) {
+  SetFormat(kPrice, "hex");
+  EXPECT_EQ(form->grid.CellText(kPrice, 1), "0xFFFFD8F0");
+  form->history.Undo();
+  EXPECT_EQ(form->grid.CellText(kPrice, 1), "-10000");
+  EXPECT_EQ(DisplayFormatText(form->document.Fields()[kPrice - 1]), "");
+  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_EQ(SaveAndRead(), EncodedRecords(kFields, Rows()));
+}
+
+TEST_P(DisplayFormatDialogTest, RefusesWhatNoColumnCanShowAndChangesNothing) {
+  DisplayFormatDialogLogic text = Dialog(kName);
+  EXPECT_NE(text.ShowCurrentColumn(), "");
+  DisplayFormatDialogLogic price = Dialog(kPrice);
+  ASSERT_EQ(price.ShowCurrentColumn(), "");
+  price.FormatItem = ChoiceOf("scale");
+  price.DigitsText = "x";
+  EXPECT_THROW(price.Apply(), Exception);
+  price.FormatItem = ChoiceOf("dosdate");
+  EXPECT_THROW(price.Apply(), Exception);
+  price.FormatItem = ChoiceOf("enum");
+  price.LabelsText = "on=1 off=1";
+  EXPECT_THROW(price.Apply(), Exception);
+  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_EQ(form->grid.CellText(kPrice, 1), "-10000");
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedAndOpened, DisplayFormatDialogTest,
+                         ::testing::Values(TableSource::Typed, TableSource::Opened),
+                         [](const auto& info) { return SourceName(info.param); });
+
+}  // namespace
+}  // namespace recedit::testing
