@@ -59,6 +59,8 @@ FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClos
       AddOption(options, QStringLiteral("Regular e&xpression"), "RegularExpression1");
   SelectedColumns1 =
       AddOption(options, QStringLiteral("&Selected columns only"), "SelectedColumns1");
+  RawValues = AddOption(options, QStringLiteral("Raw &values"), "RawValues");
+  RawValues->setToolTip(QStringLiteral("Match the numbers beneath formatted cells"));
   auto* left = new QVBoxLayout;
   left->addLayout(texts);
   left->addLayout(options);
@@ -70,7 +72,8 @@ FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClos
   connect(FindNext1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::FindNext); });
   if (replace) {
     Replace1 = AddButton(buttons, QStringLiteral("&Replace"), "Replace1");
-    connect(Replace1, &QPushButton::clicked, this, [this] { Run(&FindDialogLogic::ReplaceAndFindNext); });
+    connect(Replace1, &QPushButton::clicked, this,
+            [this] { Run(&FindDialogLogic::ReplaceAndFindNext); });
     ReplaceAll1 = AddButton(buttons, QStringLiteral("Replace &all"), "ReplaceAll1");
     connect(ReplaceAll1, &QPushButton::clicked, this,
             [this] { Run(&FindDialogLogic::ReplaceAll); });
@@ -116,6 +119,7 @@ void FindDialog::Run(void (FindDialogLogic::*click)()) {
   logic_.WholeCell = WholeCell1->isChecked();
   logic_.RegularExpression = RegularExpression1->isChecked();
   logic_.SelectedColumnsOnly = SelectedColumns1->isChecked();
+  logic_.RawValues = RawValues->isChecked();
   RunGuarded(this, [&] { (logic_.*click)(); });
 }
 

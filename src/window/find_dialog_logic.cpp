@@ -11,7 +11,7 @@ SearchRequest FindDialogLogic::Request() const {
   SearchRequest request;
   request.text = FindText;
   request.outsideLatin1 = FindTextOutsideLatin1;
-  request.options = {MatchCase, WholeCell, RegularExpression};
+  request.options = {MatchCase, WholeCell, RegularExpression, RawValues};
   if (SelectedColumnsOnly) request.columns = selected_;
   return request;
 }

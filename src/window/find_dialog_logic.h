@@ -20,6 +20,7 @@ class FindDialogLogic {
   bool WholeCell = false;
   bool RegularExpression = false;
   bool SelectedColumnsOnly = false;
+  bool RawValues = false;  // formatted columns are searched in their numbers
 
   // Each time the dialog is opened: the columns the grid's selection covers now are the ones
   // "Selected columns only" keeps to.

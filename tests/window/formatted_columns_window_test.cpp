@@ -1,14 +1,15 @@
-// Column › Display as… on a file opened as a person opens one (thousands of records, a row cache
-// of one row) and on the same texts typed: every cell shows the format, texts typed in it write
-// their numbers, Save layout writes the formats, and the saved file holds the bytes it held.
-#include "display_format_dialog_logic.h"
-
+// Formatted columns in the window, on a file opened as a person opens one (thousands of records, a
+// row cache of one row) and on the same texts typed. Column › Display as…: every cell shows the
+// format, texts typed in it write their numbers, Save layout writes the formats, and the saved
+// file holds the bytes it held. Find and Replace see the shown texts, or the numbers beneath.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "display_format_dialog_logic.h"
+#include "find_dialog_logic.h"
 #include "opened_table.h"
 #include "record_file_support.h"
 
@@ -149,6 +150,47 @@ TEST_P(DisplayFormatDialogTest, RefusesWhatNoColumnCanShowAndChangesNothing) {
   EXPECT_THROW(price.Apply(), Exception);
   EXPECT_FALSE(form->document.CanUndo());
   EXPECT_EQ(form->grid.CellText(kPrice, 1), "-10000");
+}
+
+TEST_P(DisplayFormatDialogTest, FindSeesTheShownTextsOrWithRawValuesTheNumbers) {
+  SetFormat(kPrice, "scale", "2");
+  SetFormat(kMode, "enum", "off=0 on=1 auto=2");
+  FindDialogLogic find(form->grid, form->search);
+  find.WholeCell = true;
+  const auto findFrom = [&](GridCell from, std::string text, bool raw) {
+    form->grid.MakeCurrent(from);
+    find.FindText = std::move(text);
+    find.RawValues = raw;
+    find.FindNext();
+    return GridCell{form->grid.Col(), form->grid.Row()};
+  };
+  EXPECT_EQ(findFrom({1, 1}, "on", false), (GridCell{kMode, 2}));
+  EXPECT_EQ(findFrom({1, 1}, "-99.93", false), (GridCell{kPrice, 2}));
+  EXPECT_EQ(findFrom({1, 1}, "-9993", true), (GridCell{kPrice, 2}));
+  EXPECT_EQ(findFrom({1, 2500}, "1", true), (GridCell{kMode, 2501}));
+  EXPECT_EQ(platform.beeps, 0);
+  // The shown texts hold no "1" and no "-9993".
+  EXPECT_EQ(findFrom({1, 1}, "1", false), (GridCell{1, 1}));
+  EXPECT_EQ(findFrom({1, 1}, "-9993", false), (GridCell{1, 1}));
+  EXPECT_EQ(platform.beeps, 2);
+
+  // Replace all in the numbers: a number writes its value, a text that is none is left.
+  find.FindText = "2";
+  find.RawValues = true;
+  find.ReplaceText = "x";
+  find.ReplaceAll();
+  find.ReplaceText = "0";
+  find.ReplaceAll();
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{
+                "Replaced 0 cells; 1000 cells were left because the result does not fit their "
+                "field.",
+                "Replaced 1000 cells."}));
+  platform.messages.clear();
+  EXPECT_EQ(form->grid.CellText(kMode, kRecords), "off");
+  TableRows expected = Rows();
+  for (auto& row : expected) row[kMode - 1] = row[kMode - 1] == "2" ? "0" : row[kMode - 1];
+  EXPECT_EQ(SaveAndRead(), EncodedRecords(kFields, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedAndOpened, DisplayFormatDialogTest,
