@@ -12,6 +12,7 @@
 #include "column_type_dialog_logic.h"
 #include "document_setup.h"
 #include "editor_window.h"
+#include "editor_window_internals.h"
 #include "fake_platform.h"
 #include "peak_memory.h"
 
@@ -48,16 +49,16 @@ struct Session {
 
   void Fill(const Conversion& c) {
     char buf[24];
-    FillTable(form->document, 5, kRecords, [&](int col, int r) {
+    FillTable(WritableDocument(*form), 5, kRecords, [&](int col, int r) {
       if (col != 1) return std::string_view();
       char* p = buf;
       for (const char* s = c.prefix; *s != '\0'; ++s) *p++ = *s;
       p = std::to_chars(p, buf + sizeof buf, 1'000'000 + r).ptr;
       return std::string_view(buf, static_cast<std::size_t>(p - buf));
     });
-    testing::SetFieldDesc(form->document, 0, c.from);
-    form->document.ClearHistory(true);
-    GridModel& grid = form->grid;
+    testing::SetFieldDesc(WritableDocument(*form), 0, c.from);
+    WritableDocument(*form).ClearHistory(true);
+    GridModel& grid = form->Grid();
     grid.SetSelection({1, 0, 1, grid.RowCount() - 1});
   }
 };
@@ -70,7 +71,7 @@ void BM_ColumnType(benchmark::State& state) {
     state.PauseTiming();
     s.Fill(c);
     s.platform.answers = {Answer::Yes};
-    ColumnTypeDialog dialog(s.form->document, s.form->grid, s.form->runner, s.form->status);
+    ColumnTypeDialog dialog = s.form->NewColumnTypeDialog();
     dialog.ShowCurrentColumn();
     dialog.TypeItem = c.item;
     (void)dialog.TypeChanged();
@@ -80,7 +81,7 @@ void BM_ColumnType(benchmark::State& state) {
 
     if (dialog.Apply() != ColumnTypeResult::Applied) state.SkipWithError("not applied");
   }
-  const std::string_view last = s.form->grid.Cell(1, kRecords);
+  const std::string_view last = s.form->Grid().Cell(1, kRecords);
   const char* expected[] = {"2000000", "200", "0"};
   if (last != expected[state.range(0)]) state.SkipWithError("wrong conversion");
   state.counters["cells"] = kRecords;

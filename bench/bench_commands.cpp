@@ -14,6 +14,7 @@
 #include "bench_tables.h"
 #include "document_setup.h"
 #include "editor_window.h"
+#include "editor_window_internals.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
 
@@ -46,11 +47,12 @@ struct Session {
     const int cols = kFields + (beyond ? 1 : 0);
     const int rows = records + (beyond ? 3 : 0);
     char buf[24];
-    FillTable(form->document, cols, rows, [&](int c, int r) { return CellText(c, r, buf); });
-    SetTableSize(form->document, kFields, static_cast<std::size_t>(records));
-    form->document.ClearHistory(true);
+    FillTable(WritableDocument(*form), cols, rows,
+              [&](int c, int r) { return CellText(c, r, buf); });
+    SetTableSize(WritableDocument(*form), kFields, static_cast<std::size_t>(records));
+    WritableDocument(*form).ClearHistory(true);
   }
-  GridModel& grid() { return form->grid; }
+  GridModel& grid() { return form->Grid(); }
   void SelectRows(int top, int bottom) { testing::SelectWholeRows(grid(), top, bottom); }
   void SelectColumns(int left, int right) { testing::SelectWholeColumns(grid(), left, right); }
 };
@@ -59,7 +61,7 @@ void BM_InsertRowAtTop(benchmark::State& state) {
   Session s(kBigRecords, state.range(0) != 0);
   for (auto _ : state) {
     s.SelectRows(1, 1);
-    s.form->rowsColumns.InsertSelected();
+    s.form->RowsColumns().InsertSelected();
   }
   if (s.grid().RowCount() != kBigRecords + 1 + static_cast<int>(state.iterations())) {
     state.SkipWithError("the rows were not inserted");
@@ -77,7 +79,7 @@ void BM_DeleteRowAtTop(benchmark::State& state) {
   Session s(kBigRecords, state.range(0) != 0);
   for (auto _ : state) {
     s.SelectRows(1, 1);
-    s.form->rowsColumns.DeleteSelected();
+    s.form->RowsColumns().DeleteSelected();
   }
   if (s.grid().RowCount() != kBigRecords + 1 - static_cast<int>(state.iterations())) {
     state.SkipWithError("the rows were not deleted");
@@ -96,9 +98,9 @@ void BM_InsertDeleteColumnAtFront(benchmark::State& state) {
   Session s(kBigRecords);
   for (auto _ : state) {
     s.SelectColumns(1, 1);
-    s.form->rowsColumns.InsertSelected();
+    s.form->RowsColumns().InsertSelected();
     s.SelectColumns(1, 1);
-    s.form->rowsColumns.DeleteSelected();
+    s.form->RowsColumns().DeleteSelected();
   }
   if (s.grid().Cell(1, 7) != "bx100007") state.SkipWithError("the columns did not come back");
 }
@@ -114,14 +116,14 @@ void BM_DeleteColumnUndoRedo(benchmark::State& state) {
   for (auto _ : state) {
     if (phase != 0) state.PauseTiming();
     s.SelectColumns(1, 1);
-    s.form->rowsColumns.DeleteSelected();
+    s.form->RowsColumns().DeleteSelected();
     if (phase == 1) state.ResumeTiming();
-    s.form->history.Undo();
+    s.form->UndoRedo().Undo();
     if (phase == 1) state.PauseTiming();
     if (phase == 2) state.ResumeTiming();
-    s.form->history.Redo();
+    s.form->UndoRedo().Redo();
     if (phase == 2) state.PauseTiming();
-    s.form->history.Undo();
+    s.form->UndoRedo().Undo();
     if (phase == 0) state.PauseTiming();
     state.ResumeTiming();
   }
@@ -153,7 +155,7 @@ void BM_PasteInsideTheTable(benchmark::State& state) {
   for (auto _ : state) {
     s.grid().SetCol(1);
     s.grid().SetRow(1);
-    s.form->clipboard.PasteIfEnabled();
+    s.form->Clipboard().PasteIfEnabled();
   }
   if (!s.platform.questions.empty() || s.grid().Row() != kPasteLines) {
     state.SkipWithError("the paste asked or did not reach the last line");
@@ -169,11 +171,11 @@ void BM_UndoPaste(benchmark::State& state) {
     state.PauseTiming();
     s.grid().SetCol(1);
     s.grid().SetRow(1);
-    s.form->clipboard.PasteIfEnabled();
+    s.form->Clipboard().PasteIfEnabled();
     state.ResumeTiming();
-    s.form->history.Undo();
+    s.form->UndoRedo().Undo();
   }
-  if (s.form->document.CanUndo() || s.grid().Cell(1, 1) != "bx100001") {
+  if (s.form->Content().CanUndo() || s.grid().Cell(1, 1) != "bx100001") {
     state.SkipWithError("the paste was not undone");
   }
   state.SetItemsProcessed(state.iterations() * kPasteLines * kFields);
@@ -185,12 +187,12 @@ void BM_PasteGrowingARowPerLine(benchmark::State& state) {
   s.platform.clipboard = PasteText();
   for (auto _ : state) {
     state.PauseTiming();
-    SetTableSize(s.form->document, kFields, 1);
+    SetTableSize(WritableDocument(*s.form), kFields, 1);
     s.grid().SetCol(1);
     s.grid().SetRow(1);
     s.platform.answers = {Answer::Yes};
     state.ResumeTiming();
-    s.form->clipboard.PasteIfEnabled();
+    s.form->Clipboard().PasteIfEnabled();
   }
   if (s.platform.questions.size() != static_cast<std::size_t>(state.iterations()) ||
       s.grid().RowCount() != kPasteLines + 1) {

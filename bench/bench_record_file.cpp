@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "bench_files.h"
-#include "read_decode_floor.h"
 #include "block_file.h"
 #include "document_setup.h"
 #include "editor_window.h"
+#include "editor_window_internals.h"
 #include "fake_platform.h"
 #include "peak_memory.h"
+#include "read_decode_floor.h"
 #include "record_layout.h"
 #include "record_source.h"
 
@@ -58,22 +59,20 @@ struct Session {
     form = std::make_unique<EditorWindow>(platform, (BenchDir() / "recedit").string(),
                                           std::vector<std::string>{});
     form->Start();
-    SetTableSize(form->document, fields.size(), 5);
-    testing::SetFieldDescs(form->document, fields);
-    form->document.ClearHistory(true);
+    SetTableSize(WritableDocument(*form), fields.size(), 5);
+    testing::SetFieldDescs(WritableDocument(*form), fields);
+    WritableDocument(*form).ClearHistory(true);
   }
   bool Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->files.OpenChosen();
-    return platform.messages.empty() && form->grid.RowCount() == static_cast<int>(kRecords) + 1;
+    form->Files().OpenChosen();
+    return platform.messages.empty() && form->Grid().RowCount() == static_cast<int>(kRecords) + 1;
   }
 };
 
 // The least an open can do: read the file in blocks and decode every field into one text.
 // Registered first, so that no memory freed by an open flatters it.
-void BM_ReadDecodeFloor(benchmark::State& state) {
-  ReadDecodeFloor(state, InputFile(), kRecords);
-}
+void BM_ReadDecodeFloor(benchmark::State& state) { ReadDecodeFloor(state, InputFile(), kRecords); }
 BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void OpenRecordFile(benchmark::State& state, const std::string& path,
@@ -142,7 +141,7 @@ void BM_SaveRecordFile(benchmark::State& state) {
   const std::string out = (BenchDir() / "records-1m-saved.bin").string();
   for (auto _ : state) {
     session.platform.fileDialogAnswers = {out};
-    session.form->files.SaveAs();
+    session.form->Files().SaveAs();
     if (!session.platform.messages.empty()) state.SkipWithError("the save failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
@@ -152,7 +151,6 @@ void BM_SaveRecordFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveRecordFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
 
 }  // namespace
 }  // namespace recedit::bench

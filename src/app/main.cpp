@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (line.layout) {
-    window->core().layouts.startup = recedit::AppliedLayout{*line.layout, line.cHeader, {}};
+    window->core().Layouts().startup = recedit::AppliedLayout{*line.layout, line.cHeader, {}};
   }
   window->resize(800, 600);
   recedit::RestoreWindowGeometry(*window);

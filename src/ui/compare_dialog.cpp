@@ -75,11 +75,11 @@ QAction* AddItem(TForm1& window, QMenu* menu, const char* name, const char* capt
 
 void AddCompareItems(TForm1& window) {
   EditorWindow& core = window.core();
-  ComparisonCommands& compare = core.compare;
+  ComparisonCommands& compare = core.Compare();
   auto* file = window.menuBar()->findChild<QMenu*>(QStringLiteral("File1"));
   AddItem(window, file, "CompareWith1", "Co&mpare with...", {}, [&window, &core] {
     const auto dialog =
-        std::make_unique<CompareDialog>(core.document, core.grid, core.compare, &window);
+        std::make_unique<CompareDialog>(core.Content(), core.Grid(), core.Compare(), &window);
     dialog->exec();
   });
 

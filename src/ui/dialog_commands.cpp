@@ -14,21 +14,19 @@
 namespace recedit {
 
 void TForm1::Format1Click() {
-  const auto Form4 = std::make_unique<TForm4>(core_->settings, this);
+  const auto Form4 = std::make_unique<TForm4>(core_->Settings(), this);
   Form4->exec();
 }
 void TForm1::Size1Click() {
-  const auto Form2 = std::make_unique<TForm2>(
-      TableSizeDialog(core_->document, core_->grid, core_->platform, core_->runner), this);
+  const auto Form2 = std::make_unique<TForm2>(core_->NewTableSizeDialog(), this);
   Form2->exec();
 }
 void TForm1::Size2Click() {
-  const auto Form3 = std::make_unique<TForm3>(
-      ColumnTypeDialog(core_->document, core_->grid, core_->runner, core_->status), this);
+  const auto Form3 = std::make_unique<TForm3>(core_->NewColumnTypeDialog(), this);
   Form3->exec();
 }
 void TForm1::ShowDisplayFormatDialog() {
-  DisplayFormatDialogLogic logic(core_->document, core_->grid, core_->runner, core_->status);
+  DisplayFormatDialogLogic logic = core_->NewDisplayFormatDialog();
   if (const std::string why = logic.ShowCurrentColumn(); !why.empty()) {
     ShowErrorBox(this, Exception(why));
     return;
@@ -38,21 +36,22 @@ void TForm1::ShowDisplayFormatDialog() {
 }
 void TForm1::Find1Click() {
   if (!findDialog_)
-    findDialog_ = new FindDialog(FindDialogLogic(core_->grid, core_->search), false, grid(), this);
+    findDialog_ =
+        new FindDialog(FindDialogLogic(core_->Grid(), core_->Search()), false, grid(), this);
   findDialog_->Open();
 }
 void TForm1::Replace1Click() {
   if (!replaceDialog_)
     replaceDialog_ =
-        new FindDialog(FindDialogLogic(core_->grid, core_->search), true, grid(), this);
+        new FindDialog(FindDialogLogic(core_->Grid(), core_->Search()), true, grid(), this);
   replaceDialog_->Open();
 }
 void TForm1::GoTo1Click() {
-  const auto dialog = std::make_unique<GoToDialog>(core_->grid, core_->search, this);
+  const auto dialog = std::make_unique<GoToDialog>(core_->Grid(), core_->Search(), this);
   dialog->exec();
 }
 void TForm1::FindAgain(SearchDirection direction) {
-  if (!core_->search.RepeatSearch(direction)) Find1Click();
+  if (!core_->Search().RepeatSearch(direction)) Find1Click();
 }
 void TForm1::About2Click() {
   const auto Form5 = std::make_unique<TForm5>(RunningVersionInfo(), this);

@@ -59,26 +59,26 @@ std::vector<MenuDef> MenuTable() {
        {{"Format1", "&Format...", {}, [](TForm1& w) { w.Format1Click(); }},
         {"N1", nullptr, {}, nullptr},
         {"Open1", "&Open...", Key(Qt::CTRL | Qt::Key_O),
-         [](TForm1& w) { w.core().files.OpenChosen(); }},
+         [](TForm1& w) { w.core().Files().OpenChosen(); }},
         {"Saveas1", "&Save as...", Key(Qt::CTRL | Qt::Key_S),
-         [](TForm1& w) { w.core().files.SaveAs(); }},
-        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.core().files.Save(); }, &MenuState::save}}},
+         [](TForm1& w) { w.core().Files().SaveAs(); }},
+        {"Save1", "Sa&ve", {}, [](TForm1& w) { w.core().Files().Save(); }, &MenuState::save}}},
       {"Edit1",
        "&Edit",
        &MenuState::EditMenuOpening,
-       {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.core().history.Undo(); },
+       {{"Undo1", "&Undo", Key(Qt::CTRL | Qt::Key_Z), [](TForm1& w) { w.core().UndoRedo().Undo(); },
          &MenuState::undo, true},
-        {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.core().history.Redo(); },
+        {"Redo1", "&Redo", Key(Qt::CTRL | Qt::Key_Y), [](TForm1& w) { w.core().UndoRedo().Redo(); },
          &MenuState::redo, true},
         {"N2", nullptr, {}, nullptr},
-        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.core().clipboard.Cut(); },
+        {"Cut1", "C&ut", Key(Qt::CTRL | Qt::Key_X), [](TForm1& w) { w.core().Clipboard().Cut(); },
          nullptr, true},
-        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C), [](TForm1& w) { w.core().clipboard.Copy(); },
-         nullptr, true},
+        {"Copy1", "&Copy", Key(Qt::CTRL | Qt::Key_C),
+         [](TForm1& w) { w.core().Clipboard().Copy(); }, nullptr, true},
         {"Paste1", "&Paste", Key(Qt::CTRL | Qt::Key_V),
-         [](TForm1& w) { w.core().clipboard.PasteIfEnabled(); }, &MenuState::paste, true},
+         [](TForm1& w) { w.core().Clipboard().PasteIfEnabled(); }, &MenuState::paste, true},
         {"Clear1", "C&lear", Key(Qt::CTRL | Qt::Key_Delete),
-         [](TForm1& w) { w.core().clipboard.Clear(); }, nullptr, true},
+         [](TForm1& w) { w.core().Clipboard().Clear(); }, nullptr, true},
         {"N3", nullptr, {}, nullptr},
         {"Find1", "&Find...", Key(Qt::CTRL | Qt::Key_F), [](TForm1& w) { w.Find1Click(); }, nullptr,
          true},
@@ -89,28 +89,28 @@ std::vector<MenuDef> MenuTable() {
       {"Table1",
        "&Table",
        nullptr,
-       {{"Select3", "&Select", {}, [](TForm1& w) { w.core().selection.SelectTable(); }},
+       {{"Select3", "&Select", {}, [](TForm1& w) { w.core().Selection().SelectTable(); }},
         {"Size1", "Size...", {}, [](TForm1& w) { w.Size1Click(); }},
         {"LoadLayout1", "&Load layout...", Key(Qt::CTRL | Qt::Key_L),
-         [](TForm1& w) { w.core().layouts.LoadChosen(); }},
-        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().layouts.SaveChosen(); }},
+         [](TForm1& w) { w.core().Layouts().LoadChosen(); }},
+        {"SaveLayout1", "Save la&yout...", {}, [](TForm1& w) { w.core().Layouts().SaveChosen(); }},
         {"GuessLayout1",
          "&Guess layout...",
          {},
-         [](TForm1& w) { w.core().guesses.GuessChosen(); }}}},
+         [](TForm1& w) { w.core().Guesses().GuessChosen(); }}}},
       {"Constructor1",
        "&Column",
        &MenuState::ColumnMenuOpening,
-       {{"Select2", "&Select", {}, [](TForm1& w) { w.core().selection.SelectColumn(); }},
+       {{"Select2", "&Select", {}, [](TForm1& w) { w.core().Selection().SelectColumn(); }},
         {"Insert1",
          "&Insert",
          {},
-         [](TForm1& w) { w.core().rowsColumns.InsertSelected(); },
+         [](TForm1& w) { w.core().RowsColumns().InsertSelected(); },
          &MenuState::insertColumns},
         {"Delete1",
          "&Delete",
          {},
-         [](TForm1& w) { w.core().rowsColumns.DeleteSelected(); },
+         [](TForm1& w) { w.core().RowsColumns().DeleteSelected(); },
          &MenuState::deleteColumns},
         {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
          &MenuState::columnType},
@@ -120,26 +120,26 @@ std::vector<MenuDef> MenuTable() {
         {"SortAscending1",
          "Sort &ascending",
          {},
-         [](TForm1& w) { w.core().dataView.SortBySelectedColumns(SortDirection::Ascending); }},
+         [](TForm1& w) { w.core().DataView().SortBySelectedColumns(SortDirection::Ascending); }},
         {"SortDescending1",
          "Sort descendin&g",
          {},
-         [](TForm1& w) { w.core().dataView.SortBySelectedColumns(SortDirection::Descending); }},
+         [](TForm1& w) { w.core().DataView().SortBySelectedColumns(SortDirection::Descending); }},
         {"Statistics1", "Statisti&cs...", Key(Qt::CTRL | Qt::Key_I),
          [](TForm1& w) { w.Statistics1Click(); }, nullptr, true}}},
       {"Row1",
        "&Row",
        &MenuState::RowMenuOpening,
-       {{"Select1", "&Select", {}, [](TForm1& w) { w.core().selection.SelectRow(); }},
+       {{"Select1", "&Select", {}, [](TForm1& w) { w.core().Selection().SelectRow(); }},
         {"Insert2",
          "&Insert",
          {},
-         [](TForm1& w) { w.core().rowsColumns.InsertSelected(); },
+         [](TForm1& w) { w.core().RowsColumns().InsertSelected(); },
          &MenuState::insertRows},
         {"Delete2",
          "&Delete",
          {},
-         [](TForm1& w) { w.core().rowsColumns.DeleteSelected(); },
+         [](TForm1& w) { w.core().RowsColumns().DeleteSelected(); },
          &MenuState::deleteRows}}},
       {"View1",
        "&View",
@@ -174,9 +174,9 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Binary record editor"));
 
-  grid_ = new GridView(core_->grid, this);
+  grid_ = new GridView(core_->Grid(), this);
   grid_->setObjectName(QStringLiteral("StringGrid1"));
-  grid_->setColumnFitText([this](int col) { return WidestValueText(core_->document, col); });
+  grid_->setColumnFitText([this](int col) { return WidestValueText(core_->Content(), col); });
   setCentralWidget(grid_);
   setAcceptDrops(true);
 
@@ -202,16 +202,16 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateRecordBytesPane();
   // A record that can no longer be read is met while painting, maybe on a worker thread: the
   // box waits for the event loop.
-  core_->document.OnReadFailure = [this] {
+  core_->SetReadFailureReport([this] {
     QMetaObject::invokeMethod(
-        this, [this] { (void)RunGuarded(this, [&] { core_->files.ReportReadFailure(); }); },
+        this, [this] { (void)RunGuarded(this, [&] { core_->Files().ReportReadFailure(); }); },
         Qt::QueuedConnection);
-  };
-  core_->files.OnFileDone = [this](const std::string& name) {
+  });
+  core_->Files().OnFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);
-    const auto& layout = core_->layouts.applied;
+    const auto& layout = core_->Layouts().applied;
     RememberLayoutOfRecentFile(
         ListedName(name),
         layout && !layout->path.empty()
@@ -250,7 +250,7 @@ void TForm1::CreateMenus() {
     }
     if (!def.opening) continue;
     connect(menu, &QMenu::aboutToShow, this, [this, menu, opening = def.opening] {
-      if (RunGuarded(this, [&] { (core_->menus.*opening)(); })) ApplyMenuEnabling(menu);
+      if (RunGuarded(this, [&] { (core_->Menus().*opening)(); })) ApplyMenuEnabling(menu);
     });
     // A closed menu keeps its items enabled, so that their shortcuts reach eventFilter, which
     // asks the menu's handler first.
@@ -284,7 +284,7 @@ void TForm1::CreateRecordBytesPane() {
   dock->setObjectName(QStringLiteral("RecordBytesPane"));
   dock->setAllowedAreas(Qt::BottomDockWidgetArea);
   dock->setFeatures(QDockWidget::DockWidgetClosable);
-  recordBytesView_ = new RecordBytesView(core_->document, core_->grid, core_->status, dock);
+  recordBytesView_ = new RecordBytesView(core_->Content(), core_->Grid(), core_->Status(), dock);
   recordBytesView_->setObjectName(QStringLiteral("RecordBytesView"));
   dock->setWidget(recordBytesView_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
@@ -302,9 +302,9 @@ void TForm1::RecordBytes1Click() {
 
 void TForm1::Statistics1Click() {
   if (!statisticsWindow_) {
-    statisticsWindow_ = new StatisticsWindow(core_->grid, core_->dataView, this);
+    statisticsWindow_ = new StatisticsWindow(core_->Grid(), core_->DataView(), this);
   }
-  if (!statisticsWindow_->ShowColumn(core_->grid.Col()) && !statisticsWindow_->Report()) {
+  if (!statisticsWindow_->ShowColumn(core_->Grid().Col()) && !statisticsWindow_->Report()) {
     return;
   }
   statisticsWindow_->show();
@@ -343,8 +343,8 @@ void TForm1::FillRecentMenu() {
 void TForm1::OpenRecentFile(const std::string& path) {
   RunGuarded(this, [&] {
     const std::optional<RememberedLayout> layout = LayoutOfRecentFile(path);
-    if (layout ? !core_->files.OpenWithLayout(path, layout->path, layout->options)
-               : !core_->files.Open(path)) {
+    if (layout ? !core_->Files().OpenWithLayout(path, layout->path, layout->options)
+               : !core_->Files().Open(path)) {
       return;
     }
     std::error_code ec;
@@ -374,21 +374,22 @@ void TForm1::dropEvent(QDropEvent* event) {
   if (!path) return;
   event->acceptProposedAction();
   // Opened once the drop is over: the dragging program waits for it, and boxes may show.
-  QTimer::singleShot(
-      0, this, [this, name = *path] { RunGuarded(this, [&] { (void)core_->files.Open(name); }); });
+  QTimer::singleShot(0, this, [this, name = *path] {
+    RunGuarded(this, [&] { (void)core_->Files().Open(name); });
+  });
 }
 
 void TForm1::ApplyMenuEnabling(QMenu* menu) {
   for (QAction* action : menu->actions()) {
     // The history items name the step they would undo or redo.
     if (action->objectName() == QStringLiteral("Undo1")) {
-      action->setText(QString::fromLatin1(UndoItemText(core_->document)));
+      action->setText(QString::fromLatin1(UndoItemText(core_->Content())));
     } else if (action->objectName() == QStringLiteral("Redo1")) {
-      action->setText(QString::fromLatin1(RedoItemText(core_->document)));
+      action->setText(QString::fromLatin1(RedoItemText(core_->Content())));
     }
     const auto it = guardedItems_.find(action);
     if (it != guardedItems_.end() && it->second.enabled) {
-      action->setEnabled(core_->menus.*(it->second.enabled));
+      action->setEnabled(core_->Menus().*(it->second.enabled));
     }
   }
 }
@@ -401,8 +402,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       const auto it = guardedItems_.find(watched);
       if (it == guardedItems_.end()) break;
       const GuardedItem item = it->second;
-      if (!RunGuarded(this, [&] { (core_->menus.*item.opening)(); })) return true;
-      if (item.enabled && !(core_->menus.*item.enabled)) return true;
+      if (!RunGuarded(this, [&] { (core_->Menus().*item.opening)(); })) return true;
+      if (item.enabled && !(core_->Menus().*item.enabled)) return true;
       break;
     }
     case QEvent::Resize:

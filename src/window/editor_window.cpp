@@ -5,77 +5,93 @@
 namespace recedit {
 
 EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vector<std::string> args)
-    : platform(platformIn),
-      grid(document),
-      status(platform, document, grid),
-      runner(platform, document),
-      settings(platform),
-      context{document, grid, platform, runner, status},
-      cellInput(document, grid, platform),
-      selection(grid, status),
-      clipboard(context),
-      rowsColumns(context, selection),
-      history(document, grid, selection),
-      keys(grid, clipboard, rowsColumns, selection),
-      search(context),
-      layouts(context),
-      files(context, settings, layouts),
-      guesses(context, layouts, files),
-      compare(context, settings, layouts),
-      dataView(context),
-      menus(document, grid, clipboard),
+    : platform_(platformIn),
+      grid_(document_),
+      status_(platform_, document_, grid_),
+      runner_(platform_, document_),
+      settings_(platform_),
+      context_{document_, grid_, platform_, runner_, status_},
+      cellInput_(document_, grid_, platform_),
+      selection_(grid_, status_),
+      clipboard_(context_),
+      rowsColumns_(context_, selection_),
+      history_(document_, grid_, selection_),
+      keys_(grid_, clipboard_, rowsColumns_, selection_),
+      search_(context_),
+      layouts_(context_),
+      files_(context_, settings_, layouts_),
+      guesses_(context_, layouts_, files_),
+      compare_(context_, settings_, layouts_),
+      dataView_(context_),
+      menus_(document_, grid_, clipboard_),
       exePath_(std::move(exePath)),
       args_(std::move(args)) {
   // The current column's descriptor may have changed with the document, the current cell
   // staying.
-  document.OnChanged = [this] {
-    grid.DocumentChanged();
-    status.ShowCurrentCell();
+  document_.OnChanged = [this] {
+    grid_.DocumentChanged();
+    status_.ShowCurrentCell();
   };
-  document.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
-    compare.FollowRows(changes, direction);
+  document_.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
+    compare_.FollowRows(changes, direction);
   };
-  grid.OnSelectCell = [this](int col, int row) { status.ShowSelectedCell(col, row); };
-  grid.OnSetEditText = [this](int col, int row, const std::string&) {
-    cellInput.TextEdited(col, row);
+  grid_.OnSelectCell = [this](int col, int row) { status_.ShowSelectedCell(col, row); };
+  grid_.OnSetEditText = [this](int col, int row, const std::string&) {
+    cellInput_.TextEdited(col, row);
   };
-  grid.OnKeyDown = [this](GridKey key, ShiftState shift) { keys.KeyDown(key, shift); };
-  grid.KeyFilter = [this](char key) { return cellInput.KeyTyped(key); };
-  grid.OnColumnMoved = [this](int from, int to) { rowsColumns.MoveColumn(from, to); };
-  grid.OnRowMoved = [this](int from, int to) { rowsColumns.MoveRow(from, to); };
-  grid.OnMouseUp = [this](std::optional<GridCell> cell) { selection.HeaderReleased(cell); };
-  grid.OnMouseMove = [this](std::optional<GridCell> cell) {
-    selection.ShowHint(cell, compare.comparison ? &*compare.comparison : nullptr);
+  grid_.OnKeyDown = [this](GridKey key, ShiftState shift) { keys_.KeyDown(key, shift); };
+  grid_.KeyFilter = [this](char key) { return cellInput_.KeyTyped(key); };
+  grid_.OnColumnMoved = [this](int from, int to) { rowsColumns_.MoveColumn(from, to); };
+  grid_.OnRowMoved = [this](int from, int to) { rowsColumns_.MoveRow(from, to); };
+  grid_.OnMouseUp = [this](std::optional<GridCell> cell) { selection_.HeaderReleased(cell); };
+  grid_.OnMouseMove = [this](std::optional<GridCell> cell) {
+    selection_.ShowHint(cell, compare_.comparison ? &*compare_.comparison : nullptr);
   };
-  grid.OnDocumentChanged = [this] { compare.RefreshComparison(); };
-  grid.ShadeOf = [this](int col, int row) { return compare.ShadeOf(col, row); };
+  grid_.OnDocumentChanged = [this] { compare_.RefreshComparison(); };
+  grid_.ShadeOf = [this](int col, int row) { return compare_.ShadeOf(col, row); };
 }
 
 void EditorWindow::Start() {
-  std::string& dir = settings.appDir;
+  std::string& dir = settings_.appDir;
   dir = std::filesystem::path(exePath_).parent_path().string();
   if (dir.empty() || dir.back() != '/') dir += '/';
-  status.ShowCurrentCell();
-  settings.Load();
+  status_.ShowCurrentCell();
+  settings_.Load();
 }
 
 void EditorWindow::OpenStartupFile() {
   if (startupFileDone_) return;
   startupFileDone_ = true;
   std::optional<AppliedLayout> layout;
-  if (layouts.startup) {
-    layout = layouts.Read(layouts.startup->path, layouts.startup->options);
+  if (layouts_.startup) {
+    layout = layouts_.Read(layouts_.startup->path, layouts_.startup->options);
     // Read without the layout it was named with, the file would show garbage: the user was
     // told why the layout failed, and nothing opens.
     if (!layout) return;
   }
   if (args_.empty() || args_.front().empty()) {
-    if (layout) (void)layouts.ApplyRead(std::move(*layout));
+    if (layout) (void)layouts_.ApplyRead(std::move(*layout));
     return;
   }
-  files.OpenCommandLineFile(args_.front(), std::move(layout));
+  files_.OpenCommandLineFile(args_.front(), std::move(layout));
 }
 
-bool EditorWindow::CanClose() { return files.ConfirmSave() != Answer::Cancel; }
+bool EditorWindow::CanClose() { return files_.ConfirmSave() != Answer::Cancel; }
+
+TableSizeDialog EditorWindow::NewTableSizeDialog() {
+  return TableSizeDialog(document_, grid_, platform_, runner_);
+}
+
+ColumnTypeDialog EditorWindow::NewColumnTypeDialog() {
+  return ColumnTypeDialog(document_, grid_, runner_, status_);
+}
+
+DisplayFormatDialogLogic EditorWindow::NewDisplayFormatDialog() {
+  return {document_, grid_, runner_, status_};
+}
+
+void EditorWindow::SetReadFailureReport(std::function<void()> report) {
+  document_.OnReadFailure = std::move(report);
+}
 
 }  // namespace recedit

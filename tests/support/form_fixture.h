@@ -10,6 +10,7 @@
 
 #include "document_setup.h"
 #include "editor_window.h"
+#include "editor_window_internals.h"
 #include "fake_platform.h"
 #include "grid_selection.h"
 #include "temp_dir.h"

@@ -20,36 +20,36 @@ class RecordFileTest : public FormTest {
  protected:
   // fields columns with these descriptors and rows data rows.
   void SetLayout(const std::vector<FieldDesc>& fields, int rows) {
-    ASSERT_TRUE(Resize(form->document, fields.size(), static_cast<std::size_t>(rows)));
-    SetFieldDescs(form->document, fields);
+    ASSERT_TRUE(Resize(WritableDocument(*form), fields.size(), static_cast<std::size_t>(rows)));
+    SetFieldDescs(WritableDocument(*form), fields);
   }
   void SetRow(int row, const std::vector<std::string>& texts) {
     for (std::size_t c = 0; c < texts.size(); ++c) {
-      SetCellText(form->document, static_cast<int>(c) + 1, row, texts[c]);
+      SetCellText(WritableDocument(*form), static_cast<int>(c) + 1, row, texts[c]);
     }
   }
   [[nodiscard]] std::vector<std::string> Row(int row) const {
     std::vector<std::string> texts;
-    for (int c = 1; c < form->grid.ColCount(); ++c) {
-      texts.push_back(form->grid.CellText(c, row));
+    for (int c = 1; c < form->Grid().ColCount(); ++c) {
+      texts.push_back(form->Grid().CellText(c, row));
     }
     return texts;
   }
   void Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->files.OpenChosen();
+    form->Files().OpenChosen();
   }
   void Save(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->files.SaveAs();
+    form->Files().SaveAs();
   }
   [[nodiscard]] std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : platform.messages) texts.push_back(m.text);
     return texts;
   }
-  [[nodiscard]] int DataRows() const { return form->grid.RowCount() - 1; }
-  [[nodiscard]] int DataCols() const { return form->grid.ColCount() - 1; }
+  [[nodiscard]] int DataRows() const { return form->Grid().RowCount() - 1; }
+  [[nodiscard]] int DataCols() const { return form->Grid().ColCount() - 1; }
 };
 
 }  // namespace recedit::testing

@@ -21,20 +21,20 @@ struct TableSnapshot {
 };
 
 inline TableSnapshot Snapshot(const EditorWindow& form, int cols, int rows) {
-  TableSnapshot s{form.grid.ColCount(),
-                  form.grid.RowCount(),
-                  form.document.Fields(),
-                  form.document.Modified(),
+  TableSnapshot s{form.Grid().ColCount(),
+                  form.Grid().RowCount(),
+                  form.Content().Fields(),
+                  form.Content().Modified(),
                   {}};
   for (int r = 0; r < rows; ++r) {
     auto& line = s.texts.emplace_back();
-    for (int c = 0; c < cols; ++c) line.push_back(form.grid.CellText(c, r));
+    for (int c = 0; c < cols; ++c) line.push_back(form.Grid().CellText(c, r));
   }
   return s;
 }
 
 inline TableSnapshot Snapshot(const EditorWindow& form) {
-  return Snapshot(form, form.grid.ColCount() + 3, form.grid.RowCount() + 3);
+  return Snapshot(form, form.Grid().ColCount() + 3, form.Grid().RowCount() + 3);
 }
 
 inline void ExpectSameTable(const TableSnapshot& expected, const TableSnapshot& actual) {

@@ -33,10 +33,10 @@ class CellEditingUiTest : public ::testing::Test {
   [[nodiscard]] EditorWindow& core() { return window->core(); }
   [[nodiscard]] QLineEdit* editor() { return window->grid()->editor(); }
   void MakeCurrent(int col, FieldType type, std::uint16_t length, const std::string& text) {
-    SetFieldDesc(core().document, col - 1, {length, type});
-    SetCellText(core().document, col, 1, text);
-    core().grid.SetRow(1);
-    core().grid.SetCol(col);
+    SetFieldDesc(WritableDocument(core()), col - 1, {length, type});
+    SetCellText(WritableDocument(core()), col, 1, text);
+    core().Grid().SetRow(1);
+    core().Grid().SetCol(col);
   }
   // One key at a time, letting the carets the form posts land in between, as they do in use.
   static void Type(QWidget* target, const char* keys) {
@@ -56,23 +56,23 @@ TEST_F(CellEditingUiTest, RefusedKeysNeverReachTheInPlaceEditor) {
   // a letter is dropped, and a digit past 65535 is refused.
   MakeCurrent(2, FieldType::Unsigned, 2, "0");
   Type(window->grid(), "6");
-  ASSERT_TRUE(core().grid.EditorOpen());
+  ASSERT_TRUE(core().Grid().EditorOpen());
   ASSERT_TRUE(editor()->isVisible());
   Type(editor(), "5x536");
   EXPECT_EQ(editor()->text(), QStringLiteral("6553"));
   EXPECT_EQ(editor()->cursorPosition(), 4);
-  EXPECT_EQ(core().grid.Cell(2, 1), "6553");
+  EXPECT_EQ(core().Grid().Cell(2, 1), "6553");
 
   // A string of Length 3 takes two characters.
   MakeCurrent(3, FieldType::Asciiz, 3, "");
-  core().grid.ShowEditor();
+  core().Grid().ShowEditor();
   Type(editor(), "abc");
   EXPECT_EQ(editor()->text(), QStringLiteral("ab"));
   QTest::keyClick(editor(), Qt::Key_Backspace);
   Type(editor(), "zy");
   EXPECT_EQ(editor()->text(), QStringLiteral("az"));
-  EXPECT_EQ(core().grid.Cell(3, 1), "az");
-  EXPECT_TRUE(core().document.Modified());
+  EXPECT_EQ(core().Grid().Cell(3, 1), "az");
+  EXPECT_TRUE(core().Content().Modified());
 }
 
 // Keys typed into each newer type's column through the real editor: what is refused never shows,
@@ -89,10 +89,10 @@ class NewTypeUiTest : public CellEditingUiTest, public ::testing::WithParamInter
 TEST_P(NewTypeUiTest, TheEditorShowsOnlyWhatTheKeyFilterTakes) {
   const UiTyping& c = GetParam();
   MakeCurrent(2, c.type, c.length, "");
-  core().grid.ShowEditor();
+  core().Grid().ShowEditor();
   Type(editor(), c.keys);
   EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
-  EXPECT_EQ(core().grid.Cell(2, 1), c.shown);
+  EXPECT_EQ(core().Grid().Cell(2, 1), c.shown);
   EXPECT_EQ(editor()->cursorPosition(), static_cast<int>(std::string_view(c.shown).size()));
 }
 
@@ -129,7 +129,7 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
   const UiOverSelection& c = GetParam();
   MakeCurrent(2, c.type, c.length, c.start);
   QTest::keyClick(window->grid(), Qt::Key_F2);
-  ASSERT_TRUE(core().grid.EditorOpen());
+  ASSERT_TRUE(core().Grid().EditorOpen());
   switch (c.select) {
     case UiSelect::AsOpened:
       break;
@@ -153,7 +153,7 @@ TEST_P(KeyOverSelectionUiTest, TheKeysReplaceTheSelectionAndAreJudgedSo) {
   ASSERT_EQ(editor()->selectedText(), QString::fromLatin1(c.selected));
   Type(editor(), c.keys);
   EXPECT_EQ(editor()->text(), QString::fromLatin1(c.shown));
-  EXPECT_EQ(core().grid.Cell(2, 1), c.shown);
+  EXPECT_EQ(core().Grid().Cell(2, 1), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,27 +178,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CellEditingUiTest, EnterLeavesTheValueOfWhatWasTyped) {
   MakeCurrent(2, FieldType::Signed, 2, "5");
   MakeCurrent(3, FieldType::Float, 4, "5");
-  core().grid.SetCol(2);
+  core().Grid().SetCol(2);
   QTest::keyClick(window->grid(), Qt::Key_F2);
   Type(editor(), "-");
   QTest::keyClick(editor(), Qt::Key_Return);
-  EXPECT_FALSE(core().grid.EditorOpen());
-  EXPECT_EQ(core().grid.Cell(2, 1), "0");
+  EXPECT_FALSE(core().Grid().EditorOpen());
+  EXPECT_EQ(core().Grid().Cell(2, 1), "0");
 
-  core().grid.SetRow(1);
-  core().grid.SetCol(3);
+  core().Grid().SetRow(1);
+  core().Grid().SetCol(3);
   QTest::keyClick(window->grid(), Qt::Key_F2);
   Type(editor(), "1.5e");
   QTest::keyClick(editor(), Qt::Key_Return);
-  EXPECT_EQ(core().grid.Cell(3, 1), "1.5");
-  EXPECT_EQ(core().document.UndoName(), "typing");
+  EXPECT_EQ(core().Grid().Cell(3, 1), "1.5");
+  EXPECT_EQ(core().Content().UndoName(), "typing");
 }
 
 // A digit past 2^64 - 1 cannot be parsed: its error is shown, the digit stays out, and the
 // editor goes on taking keys.
 TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
   MakeCurrent(2, FieldType::Unsigned, 8, "18446744073709551615");
-  core().grid.ShowEditor();
+  core().Grid().ShowEditor();
   editor()->end(false);
   testing::ModalAnswerer answerer;
   Type(editor(), "7");
@@ -206,11 +206,11 @@ TEST_F(CellEditingUiTest, AKeyFilterErrorIsShownAndEditingGoesOn) {
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
   EXPECT_EQ(answerer.seen[0].text,
             QStringLiteral("'184467440737095516157' is not a valid integer value"));
-  EXPECT_TRUE(core().grid.EditorOpen());
+  EXPECT_TRUE(core().Grid().EditorOpen());
   EXPECT_EQ(editor()->text(), QStringLiteral("18446744073709551615"));
   QTest::keyClick(editor(), Qt::Key_Backspace);
   Type(editor(), "4");
-  EXPECT_EQ(core().grid.Cell(2, 1), "18446744073709551614");
+  EXPECT_EQ(core().Grid().Cell(2, 1), "18446744073709551614");
 }
 
 // Escape abandons the edit in a number column too, although the key filter drops it there.
@@ -219,10 +219,10 @@ TEST_F(CellEditingUiTest, EscapeRestoresAnUnsignedCell) {
   QTest::keyClick(window->grid(), Qt::Key_F2);
   editor()->end(false);
   Type(editor(), "3");
-  ASSERT_EQ(core().grid.Cell(2, 1), "123");
+  ASSERT_EQ(core().Grid().Cell(2, 1), "123");
   QTest::keyClick(editor(), Qt::Key_Escape);
-  EXPECT_FALSE(core().grid.EditorOpen());
-  EXPECT_EQ(core().grid.Cell(2, 1), "12");
+  EXPECT_FALSE(core().Grid().EditorOpen());
+  EXPECT_EQ(core().Grid().Cell(2, 1), "12");
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ class ClipboardUiTest : public WindowTest {
 TEST_F(ClipboardUiTest, ABlockCopiedToTheSystemClipboardPastesElsewhere) {
   QGuiApplication::clipboard()->setText(QStringLiteral("seed"));
   ModalAnswerer boxes;  // none is expected; it keeps a stray one from hanging the test
-  SetCellText(core().document, 1, 1, "a");
-  SetCellText(core().document, 2, 1, "b");
-  SetCellText(core().document, 1, 2, "c");
-  SetCellText(core().document, 2, 2, "d\xE9");  // a byte above 127 travels as its Latin-1 character
+  SetCellText(WritableDocument(core()), 1, 1, "a");
+  SetCellText(WritableDocument(core()), 2, 1, "b");
+  SetCellText(WritableDocument(core()), 1, 2, "c");
+  SetCellText(WritableDocument(core()), 2, 2,
+              "d\xE9");  // a byte above 127 travels as its Latin-1 character
   model().SetSelection({1, 1, 2, 2});
 
   QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
@@ -42,7 +43,7 @@ TEST_F(ClipboardUiTest, ABlockCopiedToTheSystemClipboardPastesElsewhere) {
   EXPECT_EQ(model().CellText(3, 4), "c");
   EXPECT_EQ(model().CellText(4, 4), "d\xE9");
   EXPECT_EQ(model().Selection(), (GridRect{3, 3, 4, 4}));
-  EXPECT_TRUE(core().document.Modified());
+  EXPECT_TRUE(core().Content().Modified());
 
   // Another program's text: a character beyond Latin-1 arrives as "?".
   QGuiApplication::clipboard()->setText(QString::fromUtf8("x\xE2\x82\xAC"));

@@ -30,11 +30,11 @@ class CompareUiTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_TRUE(Resize(core().document, 2, 3));
-    SetFieldDescs(core().document, kFields);
+    ASSERT_TRUE(Resize(WritableDocument(core()), 2, 3));
+    SetFieldDescs(WritableDocument(core()), kFields);
     const Rows here = {{"1", "a"}, {"150", "b"}, {"3", "c"}};
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 2; ++c) SetCellText(core().document, c + 1, r + 1, here[r][c]);
+      for (int c = 0; c < 2; ++c) SetCellText(WritableDocument(core()), c + 1, r + 1, here[r][c]);
     }
     other = (dir / "other.bin").string();
     WriteFile(other, EncodedRecords(kFields, {{"1", "a"}, {"175", "b"}}));
@@ -70,11 +70,11 @@ TEST_F(CompareUiTest, TheDialogAsksHowToMatchThenForTheFile) {
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Compare with"));
   EXPECT_EQ(answerer.seen[1].title, QStringLiteral("Open"));
   EXPECT_TRUE(keyColumnFollowsTheChoice);
-  EXPECT_FALSE(core().compare.comparison.has_value());
+  EXPECT_FALSE(core().Compare().comparison.has_value());
 }
 
 TEST_F(CompareUiTest, DifferencesAreShadedWithTheOtherValueAsTooltip) {
-  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
+  ASSERT_TRUE(core().Compare().CompareWithFile(other, {}));
   EXPECT_EQ(Status(), QStringLiteral("1 records differ, 1 only here, 0 only there"));
   EXPECT_EQ(Background(1, 2), kChangedShade);
   EXPECT_EQ(Background(2, 3), kOnlyHereShade);
@@ -92,7 +92,7 @@ TEST_F(CompareUiTest, DifferencesAreShadedWithTheOtherValueAsTooltip) {
 }
 
 TEST_F(CompareUiTest, KeysMoveToTheDifferenceAndTakeTheOtherValue) {
-  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
+  ASSERT_TRUE(core().Compare().CompareWithFile(other, {}));
   model().MakeCurrent({2, 2});
   QTest::keyClick(window.get(), Qt::Key_F7);
   EXPECT_EQ(model().Col(), 1);
@@ -110,7 +110,7 @@ TEST_F(CompareUiTest, TheEditMenuEnablesItsItemsOnlyWhileComparing) {
   auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
   emit edit->aboutToShow();
   EXPECT_FALSE(Action("NextDifference1")->isEnabled());
-  ASSERT_TRUE(core().compare.CompareWithFile(other, {}));
+  ASSERT_TRUE(core().Compare().CompareWithFile(other, {}));
   emit edit->aboutToShow();
   EXPECT_TRUE(Action("NextDifference1")->isEnabled());
   EXPECT_TRUE(Action("StopComparing1")->isEnabled());
@@ -150,7 +150,7 @@ class LayoutCompareUiTest : public WindowTest {
   }
   // The editor's differences as diff writes them, the table's cells on the left.
   std::string EditorDiff() {
-    const TableComparison& c = *core().compare.comparison;
+    const TableComparison& c = *core().Compare().comparison;
     std::string lines;
     const int rows = model().RowCount() - 1;
     for (const GridCell& g : c.ChangedIn({1, 1, model().ColCount() - 1, rows})) {
@@ -173,11 +173,11 @@ class LayoutCompareUiTest : public WindowTest {
 TEST_F(LayoutCompareUiTest, TheEditorAndTheCliFindTheSameTwoCellsAndTakingThemWritesNoHeader) {
   {
     ModalAnswerer answerer;  // the warning of the bytes after the last record
-    ASSERT_TRUE(core().files.OpenWithLayout(Path("items.bin"), Path("items.layout"), {}));
+    ASSERT_TRUE(core().Files().OpenWithLayout(Path("items.bin"), Path("items.layout"), {}));
     ASSERT_EQ(answerer.seen.size(), 1u);
   }
   ASSERT_EQ(model().RowCount() - 1, kRecords);
-  ASSERT_TRUE(core().compare.CompareWithFile(Path("other.bin"), {}));
+  ASSERT_TRUE(core().Compare().CompareWithFile(Path("other.bin"), {}));
   EXPECT_EQ(window->statusPanel(0)->text(),
             QStringLiteral("2 records differ, 0 only here, 0 only there"));
   const std::string cli = CliDiff(Path("items.bin"), Path("other.bin"));

@@ -26,14 +26,14 @@ class DataViewWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_TRUE(Resize(core().document, 2, 6));
-    SetFieldDescs(core().document, {{2, FieldType::Unsigned}, {4, FieldType::Asciiz}});
-    FillCells(core().document, 2, 6, [](int c, int r) {
+    ASSERT_TRUE(Resize(WritableDocument(core()), 2, 6));
+    SetFieldDescs(WritableDocument(core()), {{2, FieldType::Unsigned}, {4, FieldType::Asciiz}});
+    FillCells(WritableDocument(core()), 2, 6, [](int c, int r) {
       static const char* keys[] = {"100", "1", "2", "100", "3", "100"};
       static const char* tags[] = {"x", "y", "x", "z", "x", "y"};
       return std::string(c == 1 ? keys[r - 1] : tags[r - 1]);
     });
-    MarkSaved(core().document);
+    MarkSaved(WritableDocument(core()));
     Show();
   }
   QAction* Action(const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
@@ -68,10 +68,10 @@ TEST_F(DataViewWindow, SortDescendingMovesTheRecordsAndUndoBringsThemBack) {
   EXPECT_EQ(model().CellText(2, 3), "y");
   EXPECT_EQ(model().CellText(1, 6), "1");
   EXPECT_EQ(model().CellText(0, 6), "5");
-  core().history.Undo();
+  core().UndoRedo().Undo();
   EXPECT_EQ(model().CellText(1, 1), "100");
   EXPECT_EQ(model().CellText(2, 2), "y");
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
 }
 
 TEST_F(DataViewWindow, StatisticsShowBesideTheGridWithAHistogramOfTheNumbers) {
@@ -106,9 +106,9 @@ TEST_F(DataViewWindow, AFormattedColumnsChartSpeaksItsFormat) {
   FieldDesc created{4, FieldType::Unsigned, "created"};
   const std::string_view time[] = {"time"};
   SetDisplayFormat(created, time);
-  ASSERT_TRUE(Resize(core().document, 1, 3000));
-  SetFieldDescs(core().document, {created});
-  FillCells(core().document, 1, 3000, [](int, int r) {
+  ASSERT_TRUE(Resize(WritableDocument(core()), 1, 3000));
+  SetFieldDescs(WritableDocument(core()), {created});
+  FillCells(WritableDocument(core()), 1, 3000, [](int, int r) {
     return r <= 2000 ? std::string("2024-12-17 20:48:39") : std::string("2024-12-18 20:48:39");
   });
   model().SetCol(1);
@@ -157,7 +157,7 @@ TEST_F(DataViewWindow, RefreshComputesAnewOnlyWhenAsked) {
   model().SetCol(1);
   window->Statistics1Click();
   StatisticsWindow* stats = window->statisticsWindow();
-  SetCellText(core().document, 1, 1, "7");
+  SetCellText(WritableDocument(core()), 1, 1, "7");
   EXPECT_TRUE(stats->Figures->text().contains(QStringLiteral("Sum: 306")));
   QTest::mouseClick(stats->Refresh1, Qt::LeftButton);
   EXPECT_TRUE(stats->Figures->text().contains(QStringLiteral("Sum: 213")))
@@ -237,17 +237,17 @@ TEST_P(BytesPaneFollowsTest, ThePaneShowsTheRecordTheStatusBarNames) {
   const bool opened = GetParam() == PaneTable::Opened;
   const int records = opened ? 3000 : 40;
   const int last = records - 1;
-  SetFieldDescs(core().document, {{4, FieldType::Unsigned}, {4, FieldType::Asciiz}});
+  SetFieldDescs(WritableDocument(core()), {{4, FieldType::Unsigned}, {4, FieldType::Asciiz}});
   if (opened) {
     WriteFile((dir / "keys.bin").string(), FileOf(records, 0));
-    ASSERT_TRUE(core().files.Open((dir / "keys.bin").string()));
+    ASSERT_TRUE(core().Files().Open((dir / "keys.bin").string()));
   } else {
-    ASSERT_TRUE(Resize(core().document, 2, static_cast<std::size_t>(records)));
-    FillCells(core().document, 2, records, [](int c, int r) {
+    ASSERT_TRUE(Resize(WritableDocument(core()), 2, static_cast<std::size_t>(records)));
+    FillCells(WritableDocument(core()), 2, records, [](int c, int r) {
       const auto key = static_cast<std::uint32_t>(r - 1);
       return c == 1 ? std::to_string(key) : std::string(1, static_cast<char>('a' + key % 26));
     });
-    MarkSaved(core().document);
+    MarkSaved(WritableDocument(core()));
   }
   Show();
   window->RecordBytes1Click();
@@ -272,7 +272,7 @@ TEST_P(BytesPaneFollowsTest, ThePaneShowsTheRecordTheStatusBarNames) {
   ASSERT_EQ(model().CellText(1, 1), std::to_string(last));
   ExpectPaneShows(2, static_cast<std::uint32_t>(last - 2));
   // Undo selects the records it put back, the current cell at their far corner.
-  core().history.Undo();
+  core().UndoRedo().Undo();
   ASSERT_EQ(model().CellText(1, 1), "0");
   ExpectPaneShows(last, static_cast<std::uint32_t>(last));
 
@@ -281,7 +281,7 @@ TEST_P(BytesPaneFollowsTest, ThePaneShowsTheRecordTheStatusBarNames) {
 
   QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(1, 0));
   WriteFile((dir / "second.bin").string(), FileOf(100, kSecondFileKeys));
-  ASSERT_TRUE(core().files.Open((dir / "second.bin").string()));
+  ASSERT_TRUE(core().Files().Open((dir / "second.bin").string()));
   ExpectPaneShows(0, kSecondFileKeys);
 }
 

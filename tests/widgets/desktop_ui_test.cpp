@@ -68,31 +68,31 @@ TEST_F(DesktopTest, SaveIsEnabledWithACurrentFileAndWritesItWithoutADialog) {
   emit Menu("File1")->aboutToHide();
 
   const std::string path = RecordFile("a.bin", "old");
-  ASSERT_TRUE(core().files.Open(path));
+  ASSERT_TRUE(core().Files().Open(path));
   emit Menu("File1")->aboutToShow();
   EXPECT_TRUE(Action("Save1")->isEnabled());
   emit Menu("File1")->aboutToHide();
 
-  SetCellText(core().document, 1, 1, "new");
+  SetCellText(WritableDocument(core()), 1, 1, "new");
   ModalAnswerer answerer;  // a dialog would be seen, and closed
   Action("Save1")->trigger();
   EXPECT_TRUE(answerer.seen.empty());
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).substr(0, 4),
             std::string("new\0", 4));
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
 }
 
 TEST_F(DesktopTest, RecentFilesListOpensAndSavesMostRecentFirst) {
   const std::string a = RecordFile("a.bin", "A");
   const std::string b = RecordFile("b.bin", "B");
-  ASSERT_TRUE(core().files.Open(a));
-  ASSERT_TRUE(core().files.Open(b));
-  ASSERT_TRUE(core().files.Open(a));
+  ASSERT_TRUE(core().Files().Open(a));
+  ASSERT_TRUE(core().Files().Open(b));
+  ASSERT_TRUE(core().Files().Open(a));
   const std::string c = (dir / "c.bin").string();
   {
     ModalAnswerer answerer;
-    ASSERT_TRUE(core().files.SaveTo(c));
+    ASSERT_TRUE(core().Files().SaveTo(c));
   }
   EXPECT_EQ(RecentMenu(), (Names{c, a, b}));
   EXPECT_TRUE(Action("ClearRecent1")->isEnabled());
@@ -102,9 +102,9 @@ TEST_F(DesktopTest, RecentFilesListOpensAndSavesMostRecentFirst) {
 
 TEST_F(DesktopTest, ChoosingARecentFileAsksTheSaveQuestionThenOpensIt) {
   const std::string a = RecordFile("a.bin", "from a");
-  ASSERT_TRUE(core().files.Open(a));
-  SetCellText(core().document, 1, 1, "edited");
-  MakeModified(core().document);
+  ASSERT_TRUE(core().Files().Open(a));
+  SetCellText(WritableDocument(core()), 1, 1, "edited");
+  MakeModified(WritableDocument(core()));
   RecentMenu();
 
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));
@@ -117,8 +117,8 @@ TEST_F(DesktopTest, ChoosingARecentFileAsksTheSaveQuestionThenOpensIt) {
 TEST_F(DesktopTest, AMissingRecentFileIsReportedAndLeavesTheList) {
   const std::string a = RecordFile("a.bin", "A");
   const std::string gone = RecordFile("gone.bin", "G");
-  ASSERT_TRUE(core().files.Open(a));
-  ASSERT_TRUE(core().files.Open(gone));
+  ASSERT_TRUE(core().Files().Open(a));
+  ASSERT_TRUE(core().Files().Open(gone));
   fs::remove(gone);
   ASSERT_EQ(RecentMenu(), (Names{gone, a}));
 
@@ -131,7 +131,7 @@ TEST_F(DesktopTest, AMissingRecentFileIsReportedAndLeavesTheList) {
 }
 
 TEST_F(DesktopTest, ClearListEmptiesIt) {
-  ASSERT_TRUE(core().files.Open(RecordFile("a.bin", "A")));
+  ASSERT_TRUE(core().Files().Open(RecordFile("a.bin", "A")));
   RecentMenu();
   Action("ClearRecent1")->trigger();
   EXPECT_EQ(RecentMenu(), Names{});
@@ -144,14 +144,14 @@ TEST_F(DesktopTest, DroppingFilesOpensTheFirst) {
   Drop({QUrl::fromLocalFile(QString::fromStdString(a)),
         QUrl::fromLocalFile(QString::fromStdString(b))});
   ASSERT_TRUE(QTest::qWaitFor([&] { return model().Cell(1, 1) == "dropped"; }));
-  EXPECT_EQ(core().document.FileName(), a);
+  EXPECT_EQ(core().Content().FileName(), a);
   EXPECT_EQ(LoadRecentFiles().Paths(), Names{a});
 }
 
 TEST_F(DesktopTest, DroppingOnModifiedDataAsksFirstAndCancelKeepsIt) {
   const std::string a = RecordFile("a.bin", "dropped");
-  SetCellText(core().document, 1, 1, "edited");
-  MakeModified(core().document);
+  SetCellText(WritableDocument(core()), 1, 1, "edited");
+  MakeModified(WritableDocument(core()));
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::Cancel));
   Drop({QUrl::fromLocalFile(QString::fromStdString(a))});
   ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }));
@@ -186,35 +186,36 @@ class FitColumnTest : public DesktopTest {
 };
 
 TEST_F(FitColumnTest, FitsTheWidestOfTheHeaderAndTheVisibleRows) {
-  SetCellText(core().document, 2, 1, "short");
-  SetCellText(core().document, 2, 3, "the widest visible text");
+  SetCellText(WritableDocument(core()), 2, 1, "short");
+  SetCellText(WritableDocument(core()), 2, 3, "the widest visible text");
   DoubleClickBorder(2);
   EXPECT_EQ(grid().columnWidth(2), Fitted(QStringLiteral("the widest visible text")));
   EXPECT_FALSE(model().EditorOpen());
 
   // A wider header wins; rows out of view do not count.
-  Resize(core().document, 5, 200);
-  SetCellText(core().document, 2, 0, "a header wider than any text");
-  SetCellText(core().document, 2, 190, "a text far below, out of view, wider than all the rest");
+  Resize(WritableDocument(core()), 5, 200);
+  SetCellText(WritableDocument(core()), 2, 0, "a header wider than any text");
+  SetCellText(WritableDocument(core()), 2, 190,
+              "a text far below, out of view, wider than all the rest");
   DoubleClickBorder(2);
   EXPECT_EQ(grid().columnWidth(2), Fitted(QStringLiteral("a header wider than any text")));
 }
 
 TEST_F(FitColumnTest, UnsignedColumnFitsTheLargestValueItsFieldHolds) {
-  SetFieldDesc(core().document, 0, {8, FieldType::Unsigned});
-  SetCellText(core().document, 1, 1, "7");
+  SetFieldDesc(WritableDocument(core()), 0, {8, FieldType::Unsigned});
+  SetCellText(WritableDocument(core()), 1, 1, "7");
   DoubleClickBorder(1);
   EXPECT_EQ(grid().columnWidth(1), Fitted(QStringLiteral("18446744073709551615")));
-  SetFieldDesc(core().document, 0, {1, FieldType::Unsigned});
+  SetFieldDesc(WritableDocument(core()), 0, {1, FieldType::Unsigned});
   DoubleClickBorder(1);
   EXPECT_EQ(grid().columnWidth(1), Fitted(QStringLiteral("255")));
 }
 
 TEST_F(FitColumnTest, FittedWidthStaysUntilTheBorderIsDragged) {
-  SetCellText(core().document, 1, 1, "x");
+  SetCellText(WritableDocument(core()), 1, 1, "x");
   DoubleClickBorder(1);
   const int fitted = grid().columnWidth(1);
-  SetCellText(core().document, 1, 2, "a much longer text than before");
+  SetCellText(WritableDocument(core()), 1, 2, "a much longer text than before");
   QCoreApplication::processEvents();
   EXPECT_EQ(grid().columnWidth(1), fitted);
   const QPoint border(grid().cellRect(1, 0).right() + 1, 10);

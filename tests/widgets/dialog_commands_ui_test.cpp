@@ -28,7 +28,7 @@ TEST_F(DialogCommandsUiTest, EachCommandShowsItsDialogAndEscapeAppliesNothing) {
     EXPECT_EQ(answerer.seen[0].title, c.title);
   }
   EXPECT_EQ(model().ColCount(), 6);
-  EXPECT_EQ(core().document.Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(core().Content().Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
 }
 
 TEST_F(DialogCommandsUiTest, TableSizeAppliesWithEnter) {

@@ -47,9 +47,9 @@ class DisplayFormatUiTest : public WindowTest {
     Show();
     path = (dir / "data.bin").string();
     WriteFile(path, EncodedRecords(kFields, Rows()));
-    SetFieldDescs(core().document, kFields);
+    SetFieldDescs(WritableDocument(core()), kFields);
     ModalAnswerer dropChanges(ModalAnswerer::Click(QMessageBox::No));
-    ASSERT_TRUE(core().files.Open(path));
+    ASSERT_TRUE(core().Files().Open(path));
     ASSERT_EQ(model().RowCount() - 1, kRecords);
   }
   // Ctrl+D in cell (col, 5000), then the dialog filled in as a person does, and OK.
@@ -85,7 +85,7 @@ TEST_F(DisplayFormatUiTest, TypedTimeAndLabelSaveTheirNumbers) {
   DisplayAs(2, "enum", QStringLiteral("off=0 on=1 auto=2"));
   EXPECT_EQ(model().CellText(1, 1), "2024-12-17 20:48:39");
   EXPECT_EQ(model().CellText(2, kRecords), "off");
-  EXPECT_EQ(UndoItemText(core().document), "&Undo display format");
+  EXPECT_EQ(UndoItemText(core().Content()), "&Undo display format");
 
   // Undo takes the labels away, redo gives them back.
   Activate();
@@ -117,8 +117,8 @@ TEST_F(DisplayFormatUiTest, TypedTimeAndLabelSaveTheirNumbers) {
   EXPECT_EQ(editor()->completer(), nullptr);
   QTest::keyClick(editor(), Qt::Key_Escape);
 
-  core().files.Save();
-  EXPECT_FALSE(core().document.Modified());
+  core().Files().Save();
+  EXPECT_FALSE(core().Content().Modified());
   auto rows = Rows();
   rows[4999][0] = "1893456000";
   rows[4999][1] = "2";
@@ -131,7 +131,7 @@ TEST_F(DisplayFormatUiTest, ATextColumnGetsNoDialog) {
   QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
   ASSERT_EQ(answerer.seen.size(), 1u);
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Error"));
-  EXPECT_FALSE(core().document.CanUndo());
+  EXPECT_FALSE(core().Content().CanUndo());
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST_F(FileChangedUiTest, RowsThatCanNoLongerBeReadShowEmptyAndAnErrorBoxSaysWhy
     std::ofstream out(path, std::ios::binary);
     for (int r = 0; r < kRecords; ++r) out.write("record\0\0", 8);
   }
-  SetFieldDescs(core().document, {{8, FieldType::Asciiz}});
+  SetFieldDescs(WritableDocument(core()), {{8, FieldType::Asciiz}});
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // drops the changes
-  ASSERT_TRUE(core().files.Open(path));
+  ASSERT_TRUE(core().Files().Open(path));
   EXPECT_EQ(model().CellText(1, 1), "record");
   ASSERT_EQ(::truncate(path.c_str(), 100), 0);
 

@@ -17,8 +17,8 @@ class FindUiTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetCellText(core().document, 3, 2, "apple");
-    SetCellText(core().document, 2, 4, "Apple pie");
+    SetCellText(WritableDocument(core()), 3, 2, "apple");
+    SetCellText(WritableDocument(core()), 2, 4, "Apple pie");
     Show();
   }
 
@@ -130,8 +130,8 @@ TEST_F(FindUiTest, CtrlHReplacesAllAsOneStepAndSaysHowMany) {
   ASSERT_EQ(answerer.seen.size(), 1U);
   EXPECT_EQ(answerer.seen[0].title, QStringLiteral("Replace"));
   EXPECT_EQ(answerer.seen[0].text, QStringLiteral("Replaced 2 cells."));
-  EXPECT_EQ(core().document.Cell(2, 4), "pear pie");
-  EXPECT_EQ(UndoItemText(core().document), "&Undo replace");
+  EXPECT_EQ(core().Content().Cell(2, 4), "pear pie");
+  EXPECT_EQ(UndoItemText(core().Content()), "&Undo replace");
 }
 
 TEST_F(FindUiTest, InvalidExpressionShowsAnErrorBox) {
@@ -145,7 +145,7 @@ TEST_F(FindUiTest, InvalidExpressionShowsAnErrorBox) {
   ASSERT_EQ(answerer.seen.size(), 1U);
   EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(answerer.seen[0].text.contains(QStringLiteral("missing )")));
-  EXPECT_EQ(core().document.Cell(3, 2), "apple");
+  EXPECT_EQ(core().Content().Cell(3, 2), "apple");
 }
 
 TEST_F(FindUiTest, CtrlGGoesToARecordInTheCurrentColumn) {

@@ -23,7 +23,7 @@ class FormatDialogUiTest : public FormTest {
     Open();
   }
   void Open() {
-    dialog = std::make_unique<TForm4>(form->settings, nullptr);
+    dialog = std::make_unique<TForm4>(form->Settings(), nullptr);
     dialog->show();
   }
   [[nodiscard]] bool SettingsFileExists() const {
@@ -73,7 +73,7 @@ TEST_F(FormatDialogUiTest, IdTakesNo33rdCharacter) {
   QTest::keyClicks(dialog->Edit1, QString(33, QLatin1Char('w')));
   EXPECT_EQ(dialog->Edit1->text(), QString(32, QLatin1Char('w')));
   QTest::keyClick(dialog->Edit1, Qt::Key_Return);
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'w'));
+  EXPECT_EQ(form->Settings().format.ID, std::string(32, 'w'));
 }
 
 TEST_F(FormatDialogUiTest, EnterFromAnyControlStoresAndCloses) {
@@ -82,7 +82,7 @@ TEST_F(FormatDialogUiTest, EnterFromAnyControlStoresAndCloses) {
   };
   const std::size_t count = controls(*dialog).size();
   for (std::size_t i = 0; i < count; ++i) {
-    form->settings.format = {};
+    form->Settings().format = {};
     std::filesystem::remove(Path("Varnok.cfg"));
     Open();
     dialog->Edit1->setText(QStringLiteral("ID") + QString::number(i));
@@ -92,20 +92,20 @@ TEST_F(FormatDialogUiTest, EnterFromAnyControlStoresAndCloses) {
     QTest::keyClick(control, i % 2 == 0 ? Qt::Key_Return : Qt::Key_Enter);
     EXPECT_EQ(dialog->result(), QDialog::Accepted) << i;
     EXPECT_FALSE(dialog->isVisible()) << i;
-    EXPECT_EQ(form->settings.format.ID, "ID" + std::to_string(i)) << i;
-    EXPECT_EQ(form->settings.format.VersionMajor, 12) << i;
-    EXPECT_TRUE(form->settings.format.HasFieldTable) << i;
+    EXPECT_EQ(form->Settings().format.ID, "ID" + std::to_string(i)) << i;
+    EXPECT_EQ(form->Settings().format.VersionMajor, 12) << i;
+    EXPECT_TRUE(form->Settings().format.HasFieldTable) << i;
     EXPECT_TRUE(SettingsFileExists()) << i;
   }
   Start({});
-  EXPECT_EQ(form->settings.format.ID, "ID" + std::to_string(count - 1));
+  EXPECT_EQ(form->Settings().format.ID, "ID" + std::to_string(count - 1));
 }
 
 TEST_F(FormatDialogUiTest, OkButtonStores) {
   dialog->CheckBox3->setChecked(true);
   QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_TRUE(form->settings.format.HasRecordCount);
+  EXPECT_TRUE(form->Settings().format.HasRecordCount);
   EXPECT_TRUE(SettingsFileExists());
 }
 
@@ -122,14 +122,14 @@ TEST_F(FormatDialogUiTest, EscapeAndCloseBoxStoreNothing) {
     }
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(form->settings.format, HeaderItems{});
+    EXPECT_EQ(form->Settings().format, HeaderItems{});
     EXPECT_FALSE(SettingsFileExists());
     EXPECT_TRUE(platform.messages.empty());
   }
 }
 
 TEST_F(FormatDialogUiTest, OpensWithTheCurrentSettings) {
-  form->settings.format = {"Rec", 1, 200, true, false, true};
+  form->Settings().format = {"Rec", 1, 200, true, false, true};
   Open();
   EXPECT_EQ(dialog->Edit1->text(), QStringLiteral("Rec"));
   EXPECT_EQ(dialog->Edit2->text(), QStringLiteral("1"));
@@ -158,7 +158,7 @@ TEST_F(FormatCommandTest, MenuCommandRunsTheDialogOverTheWindowAndDestroysIt) {
     window->Format1Click();
   }
   EXPECT_TRUE(wasFormatDialog);
-  EXPECT_EQ(core().settings.format.ID, "FromMenu");
+  EXPECT_EQ(core().Settings().format.ID, "FromMenu");
   EXPECT_TRUE(window->findChildren<TForm4*>().isEmpty());
 }
 

@@ -30,11 +30,11 @@ class GridViewTest : public WindowTest {
   }
   void FillRow(int row, std::initializer_list<const char*> texts) {
     int col = 1;
-    for (const char* t : texts) SetCellText(core().document, col++, row, t);
+    for (const char* t : texts) SetCellText(WritableDocument(core()), col++, row, t);
   }
   void FillColumn(int col, std::initializer_list<const char*> texts) {
     int row = 1;
-    for (const char* t : texts) SetCellText(core().document, col, row++, t);
+    for (const char* t : texts) SetCellText(WritableDocument(core()), col, row++, t);
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(GridViewTest, PasteOutsideLatin1BecomesQuestionMarks) {
 }
 
 TEST_F(GridViewTest, EscapeRestoresTheCellAndGivesTheFocusBack) {
-  SetCellText(core().document, 2, 2, "old");
+  SetCellText(WritableDocument(core()), 2, 2, "old");
   model().SetCol(2);
   model().SetRow(2);
   QTest::keyClick(&grid(), Qt::Key_F2);
@@ -96,7 +96,7 @@ TEST_F(GridViewTest, EscapeRestoresTheCellAndGivesTheFocusBack) {
 }
 
 TEST_F(GridViewTest, DoubleClickOpensTheEditorOnTheCell) {
-  SetCellText(core().document, 3, 4, "text");
+  SetCellText(WritableDocument(core()), 3, 4, "text");
   QTest::mouseDClick(viewport(), Qt::LeftButton, {}, Center(3, 4));
   EXPECT_EQ(model().Col(), 3);
   EXPECT_EQ(model().Row(), 4);
@@ -189,7 +189,7 @@ TEST_F(GridViewTest, HeaderHintIsShownAsToolTip) {
 
 // Scroll bars count cells: a table of 65535 fields by a million records scrolls to its last cell.
 TEST_F(GridViewTest, HugeTableScrollsByCells) {
-  ASSERT_TRUE(Resize(core().document, 65535, 1000000));
+  ASSERT_TRUE(Resize(WritableDocument(core()), 65535, 1000000));
   QCoreApplication::processEvents();
   EXPECT_EQ(grid().verticalScrollBar()->maximum(), 1000000 - grid().visibleDataRows());
   EXPECT_GT(grid().horizontalScrollBar()->maximum(), 65000);

@@ -34,7 +34,7 @@ TEST_F(GuessLayoutUiTest, OkAppliesTheFirstProposalAndTheFileSavesBack) {
   Show();
   {
     ModalAnswerer no(ModalAnswerer::Click(QMessageBox::No));
-    ASSERT_TRUE(core().files.Open(path));
+    ASSERT_TRUE(core().Files().Open(path));
   }
 
   int previewRows = 0;
@@ -51,13 +51,13 @@ TEST_F(GuessLayoutUiTest, OkAppliesTheFirstProposalAndTheFileSavesBack) {
     });
   });
   window->findChild<QAction*>(QStringLiteral("GuessLayout1"))->trigger();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core().grid.RowCount() == 12001; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core().Grid().RowCount() == 12001; }));
   EXPECT_TRUE(firstLength.startsWith(QStringLiteral("12 bytes a record, header 8")))
       << firstLength.toStdString();
   EXPECT_EQ(previewRows, 20);
   // A Unix time column is shown as a time.
-  EXPECT_EQ(core().grid.CellText(1, 1), "2023-11-14 22:15:23");
-  EXPECT_EQ(core().grid.CellText(4, 12000), "12999");
+  EXPECT_EQ(core().Grid().CellText(1, 1), "2023-11-14 22:15:23");
+  EXPECT_EQ(core().Grid().CellText(4, 12000), "12999");
 
   std::filesystem::remove(path);
   window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();

@@ -32,7 +32,7 @@ TEST_F(MainWindowTest, StartsAsTheProgramWithAFiveByFiveTable) {
   EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("0:0 ASCIIZ string 32 byte(s)"));
   EXPECT_EQ(window->statusPanel(0)->text(), QString());
   EXPECT_FALSE(window->statusBar()->isSizeGripEnabled());
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
 }
 
 struct ItemRow {
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, FirstPaintOpensTheStartupFileOnce) {
   Show();
   EXPECT_TRUE(core().StartupFileDone());
   ASSERT_EQ(model().Cell(1, 1), std::string(32, 's'));
-  SetCellText(core().document, 1, 1, "edited");
+  SetCellText(WritableDocument(core()), 1, 1, "edited");
   // A later paint must not open the file again.
   viewport()->repaint();
   QCoreApplication::processEvents();
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, StatusPanel0TakesHalfTheStatusBar) {
 
 TEST_F(MainWindowTest, CloseAsksOnlyWhenModifiedAndCancelKeepsTheWindow) {
   Show();
-  SetCellText(core().document, 1, 1, "x");
+  SetCellText(WritableDocument(core()), 1, 1, "x");
   {
     ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::Cancel));
     EXPECT_FALSE(window->close());
@@ -202,7 +202,8 @@ TEST_F(MainWindowTest, ColumnMenuItemsFollowTheirHandlerWhenOpenedAndThroughShor
   const QStringList guarded = {QStringLiteral("Insert1"), QStringLiteral("Delete1"),
                                QStringLiteral("Size2")};
   const auto setMenus = [&](bool enabled) {
-    core().menus.insertColumns = core().menus.deleteColumns = core().menus.columnType = enabled;
+    core().Menus().insertColumns = core().Menus().deleteColumns = core().Menus().columnType =
+        enabled;
   };
 
   setMenus(false);
@@ -238,7 +239,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
   };
   const auto cell = [this] { return model().CellText(1, 1); };
   const auto text = [this](const char* t) {
-    SetCellText(core().document, 1, 1, t);
+    SetCellText(WritableDocument(core()), 1, 1, t);
     model().SetSelection({1, 1, 1, 1});
   };
   const std::string saved = (dir / "saved.bin").string();
@@ -289,24 +290,24 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
       {"Undo1",
        [&] {
          text("a");
-         core().clipboard.Clear();
+         core().Clipboard().Clear();
        },
        [&](int, int) { EXPECT_EQ(cell(), "a"); }},
       {"Redo1",
        [&] {
          text("a");
-         core().clipboard.Clear();
-         core().history.Undo();
+         core().Clipboard().Clear();
+         core().UndoRedo().Undo();
        },
        [&](int, int) { EXPECT_EQ(cell(), ""); }},
       {"Save1",
        [&] {
-         ASSERT_TRUE(core().files.SaveTo(saved));
+         ASSERT_TRUE(core().Files().SaveTo(saved));
          text("a");
        },
        [&](int, int) {
-         EXPECT_FALSE(core().document.Modified());
-         EXPECT_EQ(core().document.FileName(), saved);
+         EXPECT_FALSE(core().Content().Modified());
+         EXPECT_EQ(core().Content().FileName(), saved);
        }},
       {"SortAscending1", [&] { text("b"); },
        [&](int, int rows) {
@@ -316,7 +317,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
       {"SortDescending1",
        [&] {
          text("a");
-         SetCellText(core().document, 1, 2, "b");
+         SetCellText(WritableDocument(core()), 1, 2, "b");
        },
        [&](int, int) { EXPECT_EQ(cell(), "b"); }},
       {"RecordBytes1", [] {},
@@ -339,17 +340,17 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
 TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns) {
   Show();
   grid().setFocus();
-  SetFieldDesc(core().document, 1, {4, FieldType::Unsigned});
-  for (int r = 1; r <= 5; ++r) SetCellText(core().document, 2, r, std::to_string(r));
-  MarkSaved(core().document);
+  SetFieldDesc(WritableDocument(core()), 1, {4, FieldType::Unsigned});
+  for (int r = 1; r <= 5; ++r) SetCellText(WritableDocument(core()), 2, r, std::to_string(r));
+  MarkSaved(WritableDocument(core()));
 
   QTest::mouseClick(viewport(), Qt::LeftButton, {}, Center(2, 0));
   EXPECT_EQ(model().Selection(), (GridRect{2, 0, 2, 5}));
 
   QTest::keyClick(&grid(), Qt::Key_Insert);
   ASSERT_EQ(model().ColCount(), 7);
-  EXPECT_EQ(core().document.Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(core().Content().Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(core().Content().Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
   EXPECT_EQ(model().CellText(2, 1), "");
   EXPECT_EQ(model().CellText(3, 1), "1");
   EXPECT_EQ(model().CellText(6, 0), "5");
@@ -360,12 +361,12 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
   QTest::mouseMove(viewport(), (from + to) / 2);
   QTest::mouseMove(viewport(), to);
   QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-  EXPECT_EQ(core().document.Fields()[4], (FieldDesc{4, FieldType::Unsigned}));
-  EXPECT_EQ(core().document.Fields()[2], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(core().Content().Fields()[4], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(core().Content().Fields()[2], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(model().CellText(5, 5), "5");
   EXPECT_EQ(model().CellText(3, 0), "2");
   EXPECT_EQ(model().Selection(), (GridRect{5, 0, 5, 5}));
-  EXPECT_TRUE(core().document.Modified());
+  EXPECT_TRUE(core().Content().Modified());
   EXPECT_EQ(window->statusPanel(1)->text(), QStringLiteral("4:0 Unsigned integer 4 byte(s)"));
 }
 
@@ -375,8 +376,8 @@ TEST_F(MainWindowTest, HeaderClicksTheInsertKeyAndHeaderDragsWorkOnWholeColumns)
 TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
   Show();
   grid().setFocus();
-  SetCellText(core().document, 1, 1, "a");
-  MarkSaved(core().document);
+  SetCellText(WritableDocument(core()), 1, 1, "a");
+  MarkSaved(WritableDocument(core()));
   QGuiApplication::clipboard()->clear();
   ModalAnswerer boxes;
 
@@ -388,7 +389,7 @@ TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
   EXPECT_EQ(model().CellText(1, 1), "");
   QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(model().CellText(1, 1), "a");
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
 
   auto* edit = window->findChild<QMenu*>(QStringLiteral("Edit1"));
   emit edit->aboutToShow();
@@ -398,7 +399,7 @@ TEST_F(MainWindowTest, WithoutClipboardTextOnlyPasteIsRefusedAndNothingSaysSo) {
 
   QTest::keyClick(&grid(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(model().CellText(1, 1), "a");
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
   QTest::keyClick(&grid(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a"));
   EXPECT_FALSE(model().EditorOpen());  // the grid's copy, not the in-place editor's

@@ -127,10 +127,10 @@ class ProgressOverBoxTest : public ProgressUiTest,
 
 TEST_P(ProgressOverBoxTest, NoProgressDialogShowsOverABoxAndItsKeyAnswersTheBox) {
   Show();
-  SetFieldDesc(core().document, 0, {4, FieldType::Unsigned});
-  SetCellText(core().document, 2, 1, "ab");
-  SetCellText(core().document, 2, 2, "cd");
-  MarkSaved(core().document);
+  SetFieldDesc(WritableDocument(core()), 0, {4, FieldType::Unsigned});
+  SetCellText(WritableDocument(core()), 2, 1, "ab");
+  SetCellText(WritableDocument(core()), 2, 2, "cd");
+  MarkSaved(WritableDocument(core()));
   window->platform().ProgressDelayMs = kShortDelayMs;
   AnswerByKey answerer(kPastTheDelayMs);
   GetParam().run(core());
@@ -146,41 +146,43 @@ INSTANTIATE_TEST_SUITE_P(
         BoxedOperation{"Paste",
                        [](EditorWindow& f) {
                          QGuiApplication::clipboard()->setText(QStringLiteral("ab\ncd"));
-                         f.grid.SetCol(1);
-                         f.grid.SetRow(1);
-                         f.clipboard.PasteIfEnabled();
+                         f.Grid().SetCol(1);
+                         f.Grid().SetRow(1);
+                         f.Clipboard().PasteIfEnabled();
                        },
                        [](const EditorWindow& f) {
-                         EXPECT_EQ(f.grid.CellText(1, 1), "0");
-                         EXPECT_EQ(f.grid.CellText(1, 2), "0");
+                         EXPECT_EQ(f.Grid().CellText(1, 1), "0");
+                         EXPECT_EQ(f.Grid().CellText(1, 2), "0");
                        }},
         BoxedOperation{"Conversion",
                        [](EditorWindow& f) {
-                         SelectWholeColumns(f.grid, 2, 2);
-                         ColumnTypeDialog dialog(f.document, f.grid, f.runner, f.status);
+                         SelectWholeColumns(f.Grid(), 2, 2);
+                         ColumnTypeDialog dialog(WritableDocument(f), f.Grid(), f.Runner(),
+                                                 f.Status());
                          dialog.TypeItem = 1;
                          dialog.SizeText = "4";
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
                        [](const EditorWindow& f) {
-                         EXPECT_EQ(f.document.Fields()[1], (FieldDesc{4, FieldType::Unsigned}));
-                         EXPECT_EQ(f.grid.CellText(2, 1), "0");
+                         EXPECT_EQ(f.Content().Fields()[1], (FieldDesc{4, FieldType::Unsigned}));
+                         EXPECT_EQ(f.Grid().CellText(2, 1), "0");
                        }},
         BoxedOperation{"TableSize",
                        [](EditorWindow& f) {
-                         TableSizeDialog dialog(f.document, f.grid, f.platform, f.runner);
+                         TableSizeDialog dialog(WritableDocument(f), f.Grid(), f.Host(),
+                                                f.Runner());
                          dialog.FieldsText = "2";
                          dialog.RecordsText = "3";
                          EXPECT_TRUE(dialog.Apply());
                        },
-                       [](const EditorWindow& f) { EXPECT_EQ(f.grid.ColCount(), 3); }},
+                       [](const EditorWindow& f) { EXPECT_EQ(f.Grid().ColCount(), 3); }},
         BoxedOperation{"ReplaceAll",
                        [](EditorWindow& f) {
                          SearchRequest request;
                          request.text = "cd";
-                         f.search.ReplaceAllMatches(request, "x");
+                         f.Search().ReplaceAllMatches(request, "x");
                        },
-                       [](const EditorWindow& f) { EXPECT_EQ(f.grid.CellText(2, 2), "x"); }}),
+                       [](const EditorWindow& f) { EXPECT_EQ(f.Grid().CellText(2, 2), "x"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The work asks at once and ends once answered, so it never works as long as the delay, however
@@ -285,17 +287,17 @@ TEST_F(ProgressUiTest, AHugeFileOpensWithoutProgressAndShowsItsLastRecord) {
     ASSERT_EQ(::ftruncate(fd, off_t{80} * kRecords), 0);
     ::close(fd);
   }
-  SetFieldDescs(core().document, {{80, FieldType::Asciiz}});
-  SetCellText(core().document, 1, 1, "kept");
+  SetFieldDescs(WritableDocument(core()), {{80, FieldType::Asciiz}});
+  SetCellText(WritableDocument(core()), 1, 1, "kept");
   window->platform().ProgressDelayMs = 0;
   EscapeWhenShown escape(window.get());
   ModalAnswerer answerer(ModalAnswerer::Click(QMessageBox::No));  // drops the changes
-  EXPECT_TRUE(core().files.Open(path));
+  EXPECT_TRUE(core().Files().Open(path));
   EXPECT_EQ(escape.titles, std::vector<QString>{});
   EXPECT_EQ(model().RowCount(), kRecords + 1);
   EXPECT_EQ(model().CellText(1, 1), "");
   EXPECT_EQ(model().CellText(0, kRecords), std::to_string(kRecords - 1));
-  EXPECT_FALSE(core().document.Modified());
+  EXPECT_FALSE(core().Content().Modified());
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ class TableSizeUiTest : public FormTest {
  protected:
   void Open() {
     dialog = std::make_unique<TForm2>(
-        TableSizeDialog(form->document, form->grid, platform, form->runner), nullptr);
+        TableSizeDialog(WritableDocument(*form), form->Grid(), platform, form->Runner()), nullptr);
     dialog->show();
   }
-  [[nodiscard]] int Rows() const { return form->grid.RowCount() - 1; }
-  [[nodiscard]] int Cols() const { return form->grid.ColCount() - 1; }
+  [[nodiscard]] int Rows() const { return form->Grid().RowCount() - 1; }
+  [[nodiscard]] int Cols() const { return form->Grid().ColCount() - 1; }
 
   std::unique_ptr<TForm2> dialog;
 };
@@ -82,7 +82,7 @@ TEST_F(TableSizeUiTest, BoxesTakeFourDigitsAndNeverShowZero) {
 }
 
 TEST_F(TableSizeUiTest, ALongerCountIsShownWholeButNotTypedLonger) {
-  ASSERT_TRUE(Resize(form->document, 5, 123456));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 5, 123456));
   Open();
   QLineEdit* box = dialog->Edit2;
   EXPECT_EQ(box->text(), QStringLiteral("123456"));
@@ -138,13 +138,14 @@ class ColumnTypeUiTest : public FormTest {
  protected:
   void Open() {
     dialog = std::make_unique<TForm3>(
-        ColumnTypeDialog(form->document, form->grid, form->runner, form->status), nullptr);
+        ColumnTypeDialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status()),
+        nullptr);
     dialog->show();
   }
   // Selects whole column col, as the Column menu does.
   void SelectColumn(int col) {
-    form->grid.SetCol(col);
-    form->grid.SetSelection({col, 0, col, form->grid.RowCount() - 1});
+    form->Grid().SetCol(col);
+    form->Grid().SetSelection({col, 0, col, form->Grid().RowCount() - 1});
   }
   void Choose(int index) {
     // The keyboard picks items as the user does, raising the user's signal.
@@ -156,7 +157,7 @@ class ColumnTypeUiTest : public FormTest {
 };
 
 TEST_F(ColumnTypeUiTest, ShowsTheCurrentColumn) {
-  SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
+  SetFieldDesc(WritableDocument(*form), 1, {4, FieldType::Unsigned});
   SelectColumn(2);
   Open();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Column type"));
@@ -243,27 +244,27 @@ TEST_F(ColumnTypeUiTest, EscapeAppliesNothing) {
   QTest::keyClick(dialog->ComboBox1, Qt::Key_Escape);
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_EQ(form->grid.Cell(1, 1), "");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(form->Grid().Cell(1, 1), "");
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(ColumnTypeUiTest, EnterConvertsAndCloses) {
-  SetCellText(form->document, 1, 1, " 4 2 ");
+  SetCellText(WritableDocument(*form), 1, 1, " 4 2 ");
   SelectColumn(1);
   Open();
   Choose(1);
   QTest::keyClick(dialog->Edit1, Qt::Key_Return);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_TRUE(platform.questions.empty());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, FieldType::Unsigned}));
-  EXPECT_EQ(form->grid.Cell(1, 1), "42");
-  EXPECT_EQ(form->grid.Cell(1, 2), "0");
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{8, FieldType::Unsigned}));
+  EXPECT_EQ(form->Grid().Cell(1, 1), "42");
+  EXPECT_EQ(form->Grid().Cell(1, 2), "0");
 }
 
 TEST_F(ColumnTypeUiTest, NoAtAQuestionClosesWithNothingChanged) {
-  SetCellText(form->document, 1, 3, "abc");
-  MarkSaved(form->document);
+  SetCellText(WritableDocument(*form), 1, 3, "abc");
+  MarkSaved(WritableDocument(*form));
   SelectColumn(1);
   Open();
   Choose(1);
@@ -271,9 +272,9 @@ TEST_F(ColumnTypeUiTest, NoAtAQuestionClosesWithNothingChanged) {
   dialog->BitBtn1->click();
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   ASSERT_EQ(platform.questions.size(), 1u);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 3, 1, 3}));
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_FALSE(form->Content().Modified());
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{1, 3, 1, 3}));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <tuple>
 
 #include "cell_store.h"
+#include "one_row_cache.h"
 #include "record_bytes.h"
 #include "window_fixture.h"
-#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -43,7 +43,6 @@ class TypingOverSelectionUiTest
       public WindowTest,
       public ::testing::WithParamInterface<std::tuple<TypedOver, EditEnd, Table>> {
  protected:
-
   // The file of records, the edited one with its field's bytes as given.
   static std::string FileOf(int records, const std::string& editedField,
                             const std::string& otherFields) {
@@ -61,14 +60,14 @@ TEST_P(TypingOverSelectionUiTest, TheSaveWritesWhatWasTyped) {
   const auto& [c, end, table] = GetParam();
   const std::string path = (dir / "data.bin").string();
   const int records = table == Table::Opened ? kOpenedRecords : kTypedRecords;
-  SetFieldDescs(core().document, {c.field, kNeighbour});
+  SetFieldDescs(WritableDocument(core()), {c.field, kNeighbour});
   Show();
   if (table == Table::Opened) {
     WriteFile(path, FileOf(records, c.startBytes, c.startBytes));
-    ASSERT_TRUE(core().files.Open(path));
+    ASSERT_TRUE(core().Files().Open(path));
   } else {
-    ASSERT_TRUE(Resize(core().document, 2, records));
-    FillCells(core().document, 2, records,
+    ASSERT_TRUE(Resize(WritableDocument(core()), 2, records));
+    FillCells(WritableDocument(core()), 2, records,
               [&](int col, int) { return std::string(col == 1 ? c.startText : "ab"); });
   }
   ASSERT_EQ(model().CellText(1, kEditedRow), c.startText);
@@ -106,7 +105,7 @@ TEST_P(TypingOverSelectionUiTest, TheSaveWritesWhatWasTyped) {
   ASSERT_NE((GridCell{model().Col(), model().Row()}), (GridCell{1, kEditedRow}));
   EXPECT_EQ(model().CellText(1, kEditedRow), c.endText);
 
-  ASSERT_TRUE(core().files.SaveTo(path));
+  ASSERT_TRUE(core().Files().SaveTo(path));
   EXPECT_EQ(ReadFile(path), FileOf(records, c.endBytes, c.startBytes));
 }
 

@@ -185,7 +185,7 @@ TEST_F(PlatformTest, FileDialogsAddTheExtensionAcceptNewNamesAndSaveAsksBeforeRe
 }
 
 TEST_F(PlatformTest, TitleAndStatusPanelsShowTheCoresTexts) {
-  Platform& platform = core().platform;
+  Platform& platform = core().Host();
   platform.SetTitle("Binary record editor - caf\xC3\xA9.bin");
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Binary record editor - caf\u00e9.bin"));
   platform.SetStatusText(0, "Data is loaded");
@@ -195,7 +195,7 @@ TEST_F(PlatformTest, TitleAndStatusPanelsShowTheCoresTexts) {
 }
 
 TEST_F(PlatformTest, EditorCaretIsTheSelectionsEndAndIsSetAfterTheEvent) {
-  Platform& platform = core().platform;
+  Platform& platform = core().Host();
   EXPECT_EQ(platform.GetEditorCaret(), 0);  // no editor open
   model().ShowEditor();
   QLineEdit* editor = window->grid()->editor();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document_setup.h"
+#include "editor_window_internals.h"
 #include "grid_view.h"
 #include "main_window.h"
 #include "temp_dir.h"
@@ -42,7 +43,7 @@ class WindowTest : public ::testing::Test {
   }
 
   [[nodiscard]] EditorWindow& core() { return window->core(); }
-  [[nodiscard]] GridModel& model() { return window->core().grid; }
+  [[nodiscard]] GridModel& model() { return window->core().Grid(); }
   [[nodiscard]] GridView& grid() { return *window->grid(); }
   [[nodiscard]] QWidget* viewport() { return window->grid()->viewport(); }
   // The middle of a visible cell, in viewport coordinates.

@@ -34,10 +34,10 @@ class BytesAfterZeroTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->settings.format = HeaderItems{};
+    form->Settings().format = HeaderItems{};
     SetLayout(kFields, 2);
     WriteFile(Path("in.bin"), FileOf(kRecords));
-    if (form->document.Modified()) platform.answers = {Answer::No};
+    if (form->Content().Modified()) platform.answers = {Answer::No};
     Open(Path("in.bin"));
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   }
@@ -45,7 +45,7 @@ class BytesAfterZeroTest : public RecordFileTest {
  public:
   // For the cases' actions.
   using RecordFileTest::form;
-  GridModel& grid() { return form->grid; }
+  GridModel& grid() { return form->Grid(); }
   void TypeInto(int col, int row, const std::vector<std::string>& texts) {
     grid().SetCol(col);
     grid().SetRow(row);
@@ -60,9 +60,9 @@ TEST_F(BytesAfterZeroTest, EveryReaderSeesTheTextBeforeTheZero) {
   EXPECT_EQ(grid().Cell(3, 1), "");
   EXPECT_EQ(grid().Cell(3, 2), "xy");
   grid().SetSelection({1, 1, 3, 1});
-  form->clipboard.Copy();
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "AB\t7\t");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 // What the user does after the open, and the records the save then writes.
@@ -93,39 +93,41 @@ INSTANTIATE_TEST_SUITE_P(
                  [](BytesAfterZeroTest& t) { t.grid().MoveColumn(1, 3); },
                  {{kRecords[0][1], kRecords[0][2], kRecords[0][0]},
                   {kRecords[1][1], kRecords[1][2], kRecords[1][0]}}},
-        SaveCase{"ColumnInsertedBefore",
-                 [](BytesAfterZeroTest& t) { (void)InsertColumns(t.form->document, 1, 1); },
-                 {{std::string(32, '\0'), kRecords[0][0], kRecords[0][1], kRecords[0][2]},
-                  {std::string(32, '\0'), kRecords[1][0], kRecords[1][1], kRecords[1][2]}}},
+        SaveCase{
+            "ColumnInsertedBefore",
+            [](BytesAfterZeroTest& t) { (void)InsertColumns(WritableDocument(*t.form), 1, 1); },
+            {{std::string(32, '\0'), kRecords[0][0], kRecords[0][1], kRecords[0][2]},
+             {std::string(32, '\0'), kRecords[1][0], kRecords[1][1], kRecords[1][2]}}},
         SaveCase{"StringColumnWidened",
                  [](BytesAfterZeroTest& t) {
                    const AskUser noQuestion = [](const std::string&, QuestionButtons) {
                      ADD_FAILURE() << "asked";
                      return Answer::No;
                    };
-                   (void)ConvertColumns(t.form->document, 1, 1, FieldType::Asciiz, 10, noQuestion);
+                   (void)ConvertColumns(WritableDocument(*t.form), 1, 1, FieldType::Asciiz, 10,
+                                        noQuestion);
                  },
                  {{"AB\0CD\0\0\0\0\0"s, kRecords[0][1], kRecords[0][2]},
                   {"full8byt\0\0"s, kRecords[1][1], kRecords[1][2]}}},
         SaveCase{"EditOfTheCellUndone",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"XY"});
-                   t.form->history.Undo();
+                   t.form->UndoRedo().Undo();
                  },
                  kRecords},
         SaveCase{"EditRedoneAndUndoneAgain",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"XY"});
-                   t.form->history.Undo();
-                   t.form->history.Redo();
-                   t.form->history.Undo();
+                   t.form->UndoRedo().Undo();
+                   t.form->UndoRedo().Redo();
+                   t.form->UndoRedo().Undo();
                  },
                  kRecords},
         SaveCase{"EditEndingWithTheTextItStartedWith",
                  [](BytesAfterZeroTest& t) {
                    t.TypeInto(1, 1, {"ABC", "AB"});
-                   EXPECT_FALSE(t.form->document.Modified());
-                   EXPECT_FALSE(t.form->document.CanUndo());
+                   EXPECT_FALSE(t.form->Content().Modified());
+                   EXPECT_FALSE(t.form->Content().CanUndo());
                  },
                  kRecords},
         SaveCase{"CellRetypedWhole",

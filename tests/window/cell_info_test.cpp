@@ -21,8 +21,8 @@ class CellInfoTest : public RecordFileTest {
     return text.substr(text.find(' ') + 1);
   }
   void ConvertCurrentColumn(int typeItem, const std::string& size) {
-    SelectWholeColumns(form->grid, form->grid.Col(), form->grid.Col());
-    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+    SelectWholeColumns(form->Grid(), form->Grid().Col(), form->Grid().Col());
+    ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
     dialog.ShowCurrentColumn();
     dialog.TypeItem = typeItem;
     dialog.SizeText = size;
@@ -42,7 +42,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
   const std::vector<Step> steps = {
       {"open",
        [&] {
-         form->settings.format.HasFieldTable = true;
+         form->Settings().format.HasFieldTable = true;
          WriteFile(Path("t.bin"), FileBytes()
                                       .U16(2)
                                       .Field(2, FieldType::Signed)
@@ -54,29 +54,29 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
        },
        "Signed integer 2 byte(s)"},
       {"type change", [&] { ConvertCurrentColumn(0, "8"); }, "ASCIIZ string 8 byte(s)"},
-      {"its undo", [&] { form->history.Undo(); }, "Signed integer 2 byte(s)"},
-      {"its redo", [&] { form->history.Redo(); }, "ASCIIZ string 8 byte(s)"},
+      {"its undo", [&] { form->UndoRedo().Undo(); }, "Signed integer 2 byte(s)"},
+      {"its redo", [&] { form->UndoRedo().Redo(); }, "ASCIIZ string 8 byte(s)"},
       {"a column moved onto the cursor",
        [&] {
-         form->grid.SetCol(1);
-         form->grid.MoveColumn(2, 1);
+         form->Grid().SetCol(1);
+         form->Grid().MoveColumn(2, 1);
        },
        "Unsigned integer 4 byte(s)"},
-      {"the move undone, the column away", [&] { (void)form->document.Undo(); },
+      {"the move undone, the column away", [&] { (void)WritableDocument(*form).Undo(); },
        "ASCIIZ string 8 byte(s)"},
       {"a paste growing the table",
        [&] {
-         form->grid.SetCol(2);
+         form->Grid().SetCol(2);
          platform.clipboard = "1\tb";
          platform.answers = {Answer::Yes};
-         form->clipboard.PasteIfEnabled();
+         form->Clipboard().PasteIfEnabled();
        },
        "ASCIIZ string 32 byte(s)"},
-      {"the paste undone, its column gone", [&] { (void)form->document.Undo(); },
+      {"the paste undone, its column gone", [&] { (void)WritableDocument(*form).Undo(); },
        "Unsigned integer 4 byte(s)"},
       {"the table cut to one field",
        [&] {
-         TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+         TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
          dialog.ShowCurrentSize();
          dialog.FieldsText = "1";
          platform.answers = {Answer::Yes};
@@ -89,7 +89,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
     SCOPED_TRACE(step.name);
     step.change();
     EXPECT_EQ(ShownType(), step.shown);
-    EXPECT_EQ(platform.status[1].substr(0, 2), std::to_string(form->grid.Col() - 1) + ":");
+    EXPECT_EQ(platform.status[1].substr(0, 2), std::to_string(form->Grid().Col() - 1) + ":");
   }
   EXPECT_TRUE(platform.messages.empty());
 }

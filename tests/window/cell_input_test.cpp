@@ -61,23 +61,23 @@ class CellEditingTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    form->grid.SetObserver(&editor);
+    form->Grid().SetObserver(&editor);
   }
   void TearDown() override {
-    form->grid.SetObserver(nullptr);
+    form->Grid().SetObserver(nullptr);
     FormTest::TearDown();
   }
 
   void Column(int col, FieldType type, std::uint16_t length) {
-    SetFieldDesc(form->document, col - 1, {length, type});
+    SetFieldDesc(WritableDocument(*form), col - 1, {length, type});
   }
   // Opens the editor on (col, row) holding text, all selected, with Modified and beeps cleared.
   void Open(int col, int row, const std::string& text) {
-    SetCellText(form->document, col, row, text);
-    form->grid.SetCol(col);
-    form->grid.SetRow(row);
-    form->grid.ShowEditor();
-    MarkSaved(form->document);
+    SetCellText(WritableDocument(*form), col, row, text);
+    form->Grid().SetCol(col);
+    form->Grid().SetRow(row);
+    form->Grid().ShowEditor();
+    MarkSaved(WritableDocument(*form));
     platform.beeps = 0;
     platform.postedCarets.clear();
   }
@@ -87,7 +87,7 @@ class CellEditingTest : public FormTest {
     for (char ch : keys) {
       ShowSelection();
       const std::size_t posted = platform.postedCarets.size();
-      if (!form->grid.KeyPressed(KeyOf(ch), {}, ch, 10)) continue;
+      if (!form->Grid().KeyPressed(KeyOf(ch), {}, ch, 10)) continue;
       editor.Insert(ch);
       if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
       Changed();
@@ -102,7 +102,7 @@ class CellEditingTest : public FormTest {
   void Changed() {
     ShowSelection();
     const std::size_t posted = platform.postedCarets.size();
-    form->grid.EditorTextChanged(editor.text);
+    form->Grid().EditorTextChanged(editor.text);
     if (platform.postedCarets.size() > posted) editor.PlaceCaret(platform.postedCarets.back());
   }
   // The platform reports the editor's selection as it stands.
@@ -110,7 +110,7 @@ class CellEditingTest : public FormTest {
     platform.editorCaret = editor.SelectionEnd();
     platform.editorSelectionStart = editor.SelectionStart();
   }
-  [[nodiscard]] std::string Cell(int col, int row) const { return form->grid.CellText(col, row); }
+  [[nodiscard]] std::string Cell(int col, int row) const { return form->Grid().CellText(col, row); }
 
   FakeEditor editor;
 };
@@ -136,7 +136,7 @@ TEST_F(CellEditingTest, StringColumnsTakeLengthMinusOneCharacters) {
     EXPECT_EQ(Cell(2, 3), c.text);
     EXPECT_EQ(editor.text, c.text);
     EXPECT_EQ(platform.beeps, c.beeps);
-    EXPECT_EQ(form->document.Modified(), c.text != "");
+    EXPECT_EQ(form->Content().Modified(), c.text != "");
   }
 }
 
@@ -145,12 +145,12 @@ TEST_F(CellEditingTest, BackspacePassesAndModifiesOnlyWhatItChanges) {
   Column(1, FieldType::Asciiz, 1);
   Open(1, 1, "");
   Type("\b");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
   EXPECT_EQ(platform.beeps, 0);
   Column(2, FieldType::Asciiz, 4);
   Open(2, 1, "ab");
   Type("\b");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
@@ -161,7 +161,7 @@ TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
   EXPECT_EQ(editor.text, "abcd");
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(platform.postedCarets, (std::vector<int>{8}));
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 
   Column(2, FieldType::Asciiz, 1);
   Open(2, 1, "");
@@ -175,12 +175,12 @@ TEST_F(CellEditingTest, ATextPastedIntoAStringEditorIsCutWithTheBeep) {
 TEST_F(CellEditingTest, AnEditorChangeWithoutAKeyRaisesModifiedAndClosingAloneDoesNot) {
   Column(1, FieldType::Asciiz, 32);
   Open(1, 1, "abc");
-  form->grid.HideEditor();
-  EXPECT_FALSE(form->document.Modified());
+  form->Grid().HideEditor();
+  EXPECT_FALSE(form->Content().Modified());
   Open(1, 1, "abc");
   Paste("hello");
   EXPECT_EQ(Cell(1, 1), "hello");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.beeps, 0);
 }
 
@@ -192,11 +192,11 @@ TEST_F(CellEditingTest, AFullStringCellRefusesKeysAndIsCutWhenTheEditorCloses) {
   Type("x");
   EXPECT_EQ(Cell(1, 1), "abcde");
   EXPECT_EQ(platform.beeps, 1);
-  EXPECT_FALSE(form->document.Modified());
-  form->grid.HideEditor();
+  EXPECT_FALSE(form->Content().Modified());
+  form->Grid().HideEditor();
   EXPECT_EQ(Cell(1, 1), "abcd");
   EXPECT_EQ(platform.beeps, 2);
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_TRUE(platform.postedCarets.empty());  // a closed editor has no caret to place
 }
 
@@ -229,7 +229,7 @@ TEST_F(CellEditingTest, ADigitThatWouldExceedTheMaximumIsRefusedWithTheBeep) {
     EXPECT_EQ(Cell(3, 2), c.text);
     EXPECT_EQ(editor.text, c.text);
     EXPECT_EQ(platform.beeps, c.beep ? 1 : 0);
-    EXPECT_EQ(form->document.Modified(), !c.beep);
+    EXPECT_EQ(form->Content().Modified(), !c.beep);
   }
 }
 
@@ -246,12 +246,12 @@ TEST_F(CellEditingTest, UnsignedColumnsDropEverythingButDigitsAndBackspaceSilent
   Open(1, 1, "12");
   for (char ch : std::string("a-+ \r\t\x1b.Z")) {
     SCOPED_TRACE(static_cast<int>(ch));
-    EXPECT_FALSE(form->cellInput.KeyTyped(ch));
+    EXPECT_FALSE(form->Input().KeyTyped(ch));
   }
   EXPECT_EQ(platform.beeps, 0);
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
   EXPECT_EQ(Cell(1, 1), "12");
-  EXPECT_TRUE(form->grid.EditorOpen());
+  EXPECT_TRUE(form->Grid().EditorOpen());
 
   editor.PlaceCaret(2);
   Type("x1y");
@@ -266,7 +266,7 @@ TEST_F(CellEditingTest, EveryKeyIsLetThroughWhereNoRuleRefusesIt) {
     for (char ch : std::string("\b\r\t\x1b")) {
       SCOPED_TRACE(static_cast<int>(ch));
       Open(col, 1, "");
-      EXPECT_TRUE(form->cellInput.KeyTyped(ch));
+      EXPECT_TRUE(form->Input().KeyTyped(ch));
     }
   }
 }
@@ -277,7 +277,7 @@ TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt
   Type("7");
   EXPECT_EQ(Cell(1, 1), "7");
   EXPECT_EQ(editor.caret, 1u);
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 
   // Deleting every character leaves "0" with the caret where it was; the next digits then read
   // in the order they were typed, not with each one in front of the last.
@@ -293,11 +293,11 @@ TEST_F(CellEditingTest, AZeroCellTakesTheTypedDigitInItsPlaceWithTheCaretAfterIt
 
 TEST_F(CellEditingTest, TypingIntoAZeroCellWithTheEditorClosedOpensItWithTheDigit) {
   Column(4, FieldType::Unsigned, 1);
-  SetCellText(form->document, 4, 2, "0");
-  form->grid.SetCol(4);
-  form->grid.SetRow(2);
+  SetCellText(WritableDocument(*form), 4, 2, "0");
+  form->Grid().SetCol(4);
+  form->Grid().SetRow(2);
   Type("9");
-  EXPECT_TRUE(form->grid.EditorOpen());
+  EXPECT_TRUE(form->Grid().EditorOpen());
   EXPECT_EQ(Cell(4, 2), "9");
   EXPECT_EQ(editor.text, "9");
 }
@@ -331,7 +331,7 @@ TEST_F(CellEditingTest, APasteIntoAnUnsignedEditorKeepsWhatTypingCouldGive) {
     EXPECT_EQ(Cell(1, 1), c.text);
     EXPECT_EQ(editor.text, c.text);
     EXPECT_EQ(platform.beeps, c.beep ? 1 : 0);
-    EXPECT_TRUE(form->document.Modified());
+    EXPECT_TRUE(form->Content().Modified());
   }
 }
 
@@ -340,11 +340,11 @@ TEST_F(CellEditingTest, ATwentyFirstDigitRaisesTheErrorAndIsNotInserted) {
   Open(1, 1, "0");
   Type("18446744073709551615");
   EXPECT_EQ(Cell(1, 1), "18446744073709551615");
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   EXPECT_THROW(Type("0"), ValueRefused);
   EXPECT_EQ(Cell(1, 1), "18446744073709551615");
   EXPECT_EQ(editor.text, "18446744073709551615");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
   EXPECT_EQ(platform.beeps, 0);
 }
 
@@ -355,16 +355,16 @@ TEST_F(CellEditingTest, AnUnfitTextInAClosingEditorIsFittedAndTheGridMovesOn) {
   Open(1, 4, "5");
   Paste("abcdef");
   EXPECT_EQ(Cell(1, 4), "0");
-  (void)form->grid.KeyPressed(GridKey::Down, {}, 0, 10);
-  EXPECT_FALSE(form->grid.EditorOpen());
-  EXPECT_EQ(form->grid.Row(), 5);
+  (void)form->Grid().KeyPressed(GridKey::Down, {}, 0, 10);
+  EXPECT_FALSE(form->Grid().EditorOpen());
+  EXPECT_EQ(form->Grid().Row(), 5);
   EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 2 byte(s)");
 
   Open(1, 5, "abcdef");
-  EXPECT_TRUE(Resize(form->document, form->document.Fields().size(), 2));
-  EXPECT_FALSE(form->grid.EditorOpen());
-  EXPECT_EQ(form->grid.Row(), 2);
-  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_TRUE(Resize(WritableDocument(*form), WritableDocument(*form).Fields().size(), 2));
+  EXPECT_FALSE(form->Grid().EditorOpen());
+  EXPECT_EQ(form->Grid().Row(), 2);
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{1, 2, 1, 2}));
   EXPECT_EQ(Cell(1, 5), "0");
 }
 
@@ -377,8 +377,8 @@ TEST_F(CellEditingTest, EscapeRestoresTheCellInEveryColumnType) {
     editor.PlaceCaret(2);
     Type("3");
     ASSERT_EQ(Cell(1, 1), "123");
-    EXPECT_FALSE(form->grid.KeyPressed(GridKey::Escape, {}, '\x1b', 10));
-    EXPECT_FALSE(form->grid.EditorOpen());
+    EXPECT_FALSE(form->Grid().KeyPressed(GridKey::Escape, {}, '\x1b', 10));
+    EXPECT_FALSE(form->Grid().EditorOpen());
     EXPECT_EQ(Cell(1, 1), "12");
   }
 }
@@ -449,14 +449,14 @@ TEST_P(KeyOverSelectionTest, IsJudgedByTheTextItWillMake) {
   const SelectionKey& c = GetParam();
   Column(2, c.type, c.length);
   Open(2, 1, c.start);
-  if (c.sel == Sel::Closed) form->grid.HideEditor();
+  if (c.sel == Sel::Closed) form->Grid().HideEditor();
   if (c.sel == Sel::Range) editor.Select(c.anchor, c.caret);
   Type(std::string(1, c.key));
   const std::string expected = c.text.value_or(c.start);
   EXPECT_EQ(Cell(2, 1), expected);
   EXPECT_EQ(editor.text, expected);
   EXPECT_EQ(platform.beeps, c.text ? 0 : 1);
-  EXPECT_TRUE(form->grid.EditorOpen());
+  EXPECT_TRUE(form->Grid().EditorOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -515,15 +515,15 @@ TEST_P(EndedEditTest, LeavesTheTextOfTheSavedBytes) {
   const EndedEdit& c = GetParam();
   Column(2, c.type, c.length);
   Open(2, 1, "77");
-  const std::string before = form->document.UndoName();
+  const std::string before = form->Content().UndoName();
   Type(c.keys);
-  (void)form->grid.KeyPressed(GridKey::Return, {}, '\r', 10);
-  EXPECT_EQ(form->grid.Row(), 2);
+  (void)form->Grid().KeyPressed(GridKey::Return, {}, '\r', 10);
+  EXPECT_EQ(form->Grid().Row(), 2);
   EXPECT_EQ(Cell(2, 1), c.text);
-  EXPECT_EQ(form->document.UndoName(), "typing");
-  ASSERT_TRUE(form->document.Undo());
+  EXPECT_EQ(form->Content().UndoName(), "typing");
+  ASSERT_TRUE(WritableDocument(*form).Undo());
   EXPECT_EQ(Cell(2, 1), "77");
-  EXPECT_EQ(form->document.UndoName(), before);
+  EXPECT_EQ(form->Content().UndoName(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -544,37 +544,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CellEditingTest, AnEditThatChangesNothingLeavesTheCellAlone) {
   Column(2, FieldType::Hex, 2);
   Open(2, 1, "AB");
-  form->grid.HideEditor();
+  form->Grid().HideEditor();
   EXPECT_EQ(Cell(2, 1), "AB");
   Open(2, 1, "AB");
   Type("c");
-  EXPECT_FALSE(form->grid.KeyPressed(GridKey::Escape, {}, '\x1b', 10));
+  EXPECT_FALSE(form->Grid().KeyPressed(GridKey::Escape, {}, '\x1b', 10));
   EXPECT_EQ(Cell(2, 1), "AB");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 // A save ends the edit: the file gets what the cell then shows.
 TEST_F(CellEditingTest, ASaveEndsTheEditWithTheTextOfWhatItWrites) {
   Column(2, FieldType::Signed, 2);
-  for (int row = 2; row < form->grid.RowCount(); ++row) {
-    SetCellText(form->document, 2, row, "0");
+  for (int row = 2; row < form->Grid().RowCount(); ++row) {
+    SetCellText(WritableDocument(*form), 2, row, "0");
   }
   Open(2, 1, "5");
   Type("-");
   platform.fileDialogAnswers.push_back(Path("t.bin"));
-  form->files.SaveAs();
+  form->Files().SaveAs();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_FALSE(form->grid.EditorOpen());
+  EXPECT_FALSE(form->Grid().EditorOpen());
   EXPECT_EQ(Cell(2, 1), "0");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(CellEditingTest, AColumnWithoutDescriptorHasNoRule) {
-  SetFieldDescs(form->document, {form->document.Fields()[0], form->document.Fields()[1]});
+  SetFieldDescs(WritableDocument(*form),
+                {WritableDocument(*form).Fields()[0], WritableDocument(*form).Fields()[1]});
   Open(4, 1, "");
   Type("abc");
   EXPECT_EQ(Cell(4, 1), "abc");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.beeps, 0);
 }
 

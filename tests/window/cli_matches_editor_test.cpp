@@ -73,12 +73,12 @@ TEST_P(CliMatchesEditorTest, ExportIsTheEditorsCopyOfTheWholeTable) {
   std::mt19937_64 random(GetParam());
   const std::string path = WriteRandomFile(format, random);
 
-  form->settings.format = format;
+  form->Settings().format = format;
   SetLayout(kFields, 1);
   Open(path);
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
-  form->grid.SetSelection({1, 1, DataCols(), DataRows()});
-  form->clipboard.Copy();
+  form->Grid().SetSelection({1, 1, DataCols(), DataRows()});
+  form->Clipboard().Copy();
   ASSERT_TRUE(platform.clipboard.has_value());
   std::string clipboard = *platform.clipboard;
   for (std::size_t p; (p = clipboard.find("\r\n")) != std::string::npos;)
@@ -111,13 +111,13 @@ TEST_P(CliMatchesEditorTest, ImportIsWhatTheEditorSavesAfterPastingTheTable) {
                    format),
             0);
 
-  form->settings.format = format;
+  form->Settings().format = format;
   SetLayout(kFields, 1);
-  form->grid.SetCol(1);
-  form->grid.SetRow(1);
+  form->Grid().SetCol(1);
+  form->Grid().SetRow(1);
   platform.clipboard = table;
   if (records > 1) platform.answers = {Answer::Yes};  // grow the table
-  form->clipboard.PasteIfEnabled();
+  form->Clipboard().PasteIfEnabled();
   Save(Path("editor.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(platform.unansweredQuestions, 0);

@@ -26,18 +26,18 @@ class ClipboardTest : public FormTest {
     Build(3, 4);
   }
   void Build(int fields, int records) {
-    ASSERT_TRUE(Resize(form->document, fields, records));
-    SetFieldDesc(form->document, 1, {1, FieldType::Unsigned});
-    FillCells(form->document, fields, records,
+    ASSERT_TRUE(Resize(WritableDocument(*form), fields, records));
+    SetFieldDesc(WritableDocument(*form), 1, {1, FieldType::Unsigned});
+    FillCells(WritableDocument(*form), fields, records,
               [](int c, int) { return std::string(c == 2 ? "9" : "keep"); });
-    MarkSaved(form->document);
+    MarkSaved(WritableDocument(*form));
   }
-  GridModel& grid() { return form->grid; }
+  GridModel& grid() { return form->Grid(); }
   void PasteAt(int col, int row, std::string text) {
     grid().SetCol(col);
     grid().SetRow(row);
     platform.clipboard = std::move(text);
-    form->keys.KeyDown(GridKey::Insert, {.shift = true});
+    form->Keys().KeyDown(GridKey::Insert, {.shift = true});
   }
   GridCell Current() { return {grid().Col(), grid().Row()}; }
 };
@@ -45,50 +45,50 @@ class ClipboardTest : public FormTest {
 // --- Copy and cut -------------------------------------------------------------------------------
 
 TEST_F(ClipboardTest, CopyJoinsCellsByTabAndRowsByCrLfWithNothingAfterTheLast) {
-  SetCellText(form->document, 1, 1, "a");
-  SetCellText(form->document, 2, 1, "b");
-  SetCellText(form->document, 1, 2, "c");
-  SetCellText(form->document, 2, 2, "d");
+  SetCellText(WritableDocument(*form), 1, 1, "a");
+  SetCellText(WritableDocument(*form), 2, 1, "b");
+  SetCellText(WritableDocument(*form), 1, 2, "c");
+  SetCellText(WritableDocument(*form), 2, 2, "d");
   grid().SetSelection({1, 1, 2, 2});
-  form->clipboard.Copy();
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "a\tb\r\nc\td");
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 2, 2}));  // Ctrl held: no collapse
 }
 
 TEST_F(ClipboardTest, CopyingOneEmptyCellPutsTheEmptyTextAndDisablesPaste) {
-  SetCellText(form->document, 1, 1, "");
-  form->clipboard.Copy();
+  SetCellText(WritableDocument(*form), 1, 1, "");
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "");
-  form->menus.EditMenuOpening();
-  EXPECT_FALSE(form->menus.paste);
+  form->Menus().EditMenuOpening();
+  EXPECT_FALSE(form->Menus().paste);
   EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(ClipboardTest, CopiesOfWholeRowsAndColumnsCarryTheirHeaderNumbers) {
-  form->selection.HeaderReleased(GridCell{0, 3});
-  form->clipboard.Copy();
+  form->Selection().HeaderReleased(GridCell{0, 3});
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "2\tkeep\t9\tkeep");
-  form->selection.HeaderReleased(GridCell{2, 0});
-  form->clipboard.Copy();
+  form->Selection().HeaderReleased(GridCell{2, 0});
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "1\r\n9\r\n9\r\n9\r\n9");
 }
 
 TEST_F(ClipboardTest, CutClearsTheCellsOnlyOnceTheClipboardHoldsTheirText) {
   grid().SetSelection({1, 1, 2, 1});
   platform.clipboardTakesText = false;
-  form->clipboard.Cut();
+  form->Clipboard().Cut();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "The clipboard did not take the text.");
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_EQ(grid().Cell(1, 1), "keep");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 
   platform.clipboardTakesText = true;
-  form->clipboard.Cut();
+  form->Clipboard().Cut();
   EXPECT_EQ(platform.clipboard, "keep\t9");
   EXPECT_EQ(grid().Cell(1, 1), "");
   EXPECT_EQ(grid().Cell(2, 1), "");  // empty, not "0"
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 // --- Paste: the text's layout -------------------------------------------------------------------
@@ -161,13 +161,13 @@ TEST_F(ClipboardTest, PastedTextIsSplitIntoLinesAndCells) {
 TEST_F(ClipboardTest, AFinalSelectionSpansTheBlockAndShowsTheCurrentCell) {
   Start({});
   Build(5, 10);
-  SetFieldDesc(form->document, 1, {32, FieldType::Asciiz});
+  SetFieldDesc(WritableDocument(*form), 1, {32, FieldType::Asciiz});
   PasteAt(2, 4, "a\tb\tc\r\nd\te\tf");
   EXPECT_EQ(grid().Anchor(), (GridCell{2, 4}));
   EXPECT_EQ(Current(), (GridCell{4, 5}));
   EXPECT_EQ(platform.status[1], "3:4 ASCIIZ string 32 byte(s)");
   EXPECT_EQ(grid().Cell(4, 5), "f");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 TEST_F(ClipboardTest, TwentyLinesInsideTheTableAskNothing) {
@@ -200,15 +200,15 @@ TEST_F(ClipboardTest, APasteFindingNoTextChangesNothing) {
     grid().SetCol(2);
     grid().SetRow(2);
     const TableSnapshot before = Snapshot(*form, 4, 5);
-    const std::string undo = form->document.UndoName();
+    const std::string undo = form->Content().UndoName();
     if (k.fromMenu) {
-      form->clipboard.PasteIfEnabled();
+      form->Clipboard().PasteIfEnabled();
     } else {
-      form->keys.KeyDown(GridKey::Insert, {.shift = true});
+      form->Keys().KeyDown(GridKey::Insert, {.shift = true});
     }
     ExpectSameTable(before, Snapshot(*form, 4, 5));
-    EXPECT_FALSE(form->document.Modified());
-    EXPECT_EQ(form->document.UndoName(), undo);
+    EXPECT_FALSE(form->Content().Modified());
+    EXPECT_EQ(form->Content().UndoName(), undo);
     if (k.readable) {
       EXPECT_EQ(platform.beeps, 1);
       EXPECT_TRUE(platform.messages.empty());
@@ -226,10 +226,10 @@ TEST_F(ClipboardTest, AnEmptyTextIsPastedOnlyByShiftInsert) {
   platform.clipboard = "";
   grid().SetCol(2);
   grid().SetRow(2);
-  form->clipboard.PasteIfEnabled();
+  form->Clipboard().PasteIfEnabled();
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(grid().Cell(2, 2), "9");
-  form->keys.KeyDown(GridKey::Insert, {.shift = true});
+  form->Keys().KeyDown(GridKey::Insert, {.shift = true});
   EXPECT_EQ(grid().Cell(2, 2), "0");
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -243,7 +243,7 @@ TEST_F(ClipboardTest, AClipboardEmptiedDuringAQuestionEndsThePaste) {
   platform.clipboard = "ab";
   platform.whileAsking = [this] { platform.clipboard.reset(); };
   const TableSnapshot before = Snapshot(*form, 4, 5);
-  form->clipboard.PasteIfEnabled();
+  form->Clipboard().PasteIfEnabled();
   ExpectSameTable(before, Snapshot(*form, 4, 5));
   EXPECT_EQ(platform.questions, std::vector<std::string>{kConversionQuestion});
   EXPECT_EQ(platform.beeps, 1);
@@ -298,8 +298,8 @@ TEST_F(ClipboardTest, CellsBeyondTheLastColumnGrowItByDefaultStringColumns) {
   platform.answers = {Answer::Yes};
   PasteAt(3, 2, "x\ty\tz");
   EXPECT_EQ(grid().ColCount(), 6);
-  EXPECT_EQ(form->document.Fields()[3], (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_EQ(form->document.Fields()[4], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(form->Content().Fields()[3], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(form->Content().Fields()[4], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(grid().Cell(5, 2), "z");
   EXPECT_EQ(grid().Cell(5, 0), "4");
   EXPECT_EQ(grid().Selection(), (GridRect{3, 2, 5, 2}));
@@ -323,9 +323,9 @@ TEST_F(ClipboardTest, GrowingBeyond65535FieldsIsRefusedBeforeAnythingChanges) {
 
 // A pasted cell ends holding the text of the bytes a save writes for it, as typing leaves it.
 TEST_F(ClipboardTest, PastedTextsOfTheNewerTypesEndAsTheTextOfTheirBytes) {
-  SetFieldDesc(form->document, 0, {2, FieldType::Hex});
-  SetFieldDesc(form->document, 2, {4, FieldType::Float});
-  MarkSaved(form->document);
+  SetFieldDesc(WritableDocument(*form), 0, {2, FieldType::Hex});
+  SetFieldDesc(WritableDocument(*form), 2, {4, FieldType::Float});
+  MarkSaved(WritableDocument(*form));
   PasteAt(1, 1, "ab\t7\t0.10000000001\r\n\t\t-0");
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(grid().Cell(1, 1), "AB00");
@@ -409,7 +409,7 @@ TEST_F(ClipboardTest, NoOrCancelToAnyQuestionLeavesTheTableExactlyAsItWas) {
     const std::string status = platform.status[1];
     platform.answers = {k.answers.begin(), k.answers.end()};
     platform.clipboard = k.text;
-    form->clipboard.PasteIfEnabled();
+    form->Clipboard().PasteIfEnabled();
     EXPECT_EQ(platform.questions.size(), k.answers.size());
     EXPECT_EQ(platform.unansweredQuestions, 0);
     ExpectSameTable(before, Snapshot(*form));
@@ -429,19 +429,19 @@ TEST_F(ClipboardTest, PlaceAsksYesNoCancelAndValuesAskYesNo) {
   } buttonsPlatform;
   EditorWindow other(buttonsPlatform, Path("recedit"), {});
   other.Start();
-  SetFieldDesc(other.document, 0, {1, FieldType::Unsigned});
-  other.grid.SetRow(5);
+  SetFieldDesc(WritableDocument(other), 0, {1, FieldType::Unsigned});
+  other.Grid().SetRow(5);
   buttonsPlatform.clipboard = "abc\t" + std::string(40, 'x') + "\nz";
   buttonsPlatform.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
-  other.clipboard.PasteIfEnabled();
+  other.Clipboard().PasteIfEnabled();
   EXPECT_EQ(buttonsPlatform.questions,
             (std::vector<std::string>{kPlaceQuestion, kConversionQuestion, kSizeQuestion}));
   EXPECT_EQ(buttonsPlatform.buttons,
             (std::vector<QuestionButtons>{QuestionButtons::YesNoCancel, QuestionButtons::YesNo,
                                           QuestionButtons::YesNo}));
-  EXPECT_EQ(other.grid.Cell(1, 5), "0");
-  EXPECT_EQ(other.grid.Cell(2, 5), std::string(31, 'x'));
-  EXPECT_EQ(other.grid.Cell(1, 6), "0");  // 'z' did not convert
+  EXPECT_EQ(other.Grid().Cell(1, 5), "0");
+  EXPECT_EQ(other.Grid().Cell(2, 5), std::string(31, 'x'));
+  EXPECT_EQ(other.Grid().Cell(1, 6), "0");  // 'z' did not convert
 }
 
 }  // namespace

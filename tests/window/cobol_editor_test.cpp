@@ -14,7 +14,7 @@ TEST_F(CobolEditor, ShowsWhatCobolWroteAndSavesWhatCobolReadsBack) {
   BuildPayPrograms(dir);
   const std::vector<std::string> shown = RunPayProgram(dir, "writer", Path("pay.dat"));
   ASSERT_EQ(shown.size(), 4u);
-  ASSERT_TRUE(form->files.OpenWithLayout(Path("pay.dat"), Path("pay.cpy"), CHeaderOptions{}));
+  ASSERT_TRUE(form->Files().OpenWithLayout(Path("pay.dat"), Path("pay.cpy"), CHeaderOptions{}));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   ASSERT_EQ(DataRows(), 3000);
   EXPECT_EQ(Row(1), DisplayedCells(shown[0]));
@@ -22,12 +22,12 @@ TEST_F(CobolEditor, ShowsWhatCobolWroteAndSavesWhatCobolReadsBack) {
   EXPECT_EQ(Row(3000), DisplayedCells(shown[2]));
 
   // A text, a zoned count and a packed amount, pasted as a user pastes them.
-  form->grid.SetCol(1);
-  form->grid.SetRow(1234);
+  form->Grid().SetCol(1);
+  form->Grid().SetRow(1234);
   platform.clipboard = "Zed\t42\t-1234567.8\n";
-  form->clipboard.PasteIfEnabled();
+  form->Clipboard().PasteIfEnabled();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  form->files.Save();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
 
   std::vector<std::string> expected = DisplayedCells(shown[1]);
@@ -47,7 +47,7 @@ TEST_F(CobolEditor, LoadLayoutAsksTheCodePageOfACopybook) {
   SetRow(1, {"C1C2C3", "F1F2D3"});
   platform.fileDialogAnswers = {Path("r.cpy")};
   platform.choiceAnswers = {1};
-  form->layouts.LoadChosen();
+  form->Layouts().LoadChosen();
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Text and zoned fields:"});
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(Row(1), (std::vector<std::string>{"ABC", "-123"}));

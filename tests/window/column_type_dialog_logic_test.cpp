@@ -19,25 +19,25 @@ class ColumnTypeDialogTest : public FormTest {
  protected:
   // Selects whole columns left..right, as the Column menu leaves them.
   void SelectColumns(int left, int right) {
-    GridModel& grid = form->grid;
+    GridModel& grid = form->Grid();
     grid.SetSelection({left, 0, right, grid.RowCount() - 1});
   }
   // Column col's texts in rows 1 to 5.
   void Fill(int col, std::vector<std::string> texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      SetCellText(form->document, col, static_cast<int>(i) + 1, texts[i]);
+      SetCellText(WritableDocument(*form), col, static_cast<int>(i) + 1, texts[i]);
     }
   }
   [[nodiscard]] std::vector<std::string> Column(int col) const {
     std::vector<std::string> texts;
-    for (int r = 1; r < form->grid.RowCount(); ++r) {
-      texts.push_back(form->grid.CellText(col, r));
+    for (int r = 1; r < form->Grid().RowCount(); ++r) {
+      texts.push_back(form->Grid().CellText(col, r));
     }
     return texts;
   }
   // Opens the dialog on the selection, sets the type and size, and presses OK.
   ColumnTypeResult Apply(int itemIndex, const std::string& size) {
-    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+    ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
     dialog.ShowCurrentColumn();
     dialog.TypeItem = itemIndex;
     (void)dialog.TypeChanged();
@@ -45,20 +45,20 @@ class ColumnTypeDialogTest : public FormTest {
     (void)dialog.SizeTextChanged();
     return dialog.Apply();
   }
-  [[nodiscard]] FieldDesc Desc(int col) const { return form->document.Fields()[col - 1]; }
+  [[nodiscard]] FieldDesc Desc(int col) const { return form->Content().Fields()[col - 1]; }
 };
 
 TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
-  SetFieldDesc(form->document, 2, {8, FieldType::Unsigned});
-  SetFieldDesc(form->document, 3, {65534, FieldType::Asciiz});
+  SetFieldDesc(WritableDocument(*form), 2, {8, FieldType::Unsigned});
+  SetFieldDesc(WritableDocument(*form), 3, {65534, FieldType::Asciiz});
   struct Case {
     int col;
     int item;
     std::string size;
   };
   for (const Case& c : {Case{1, 0, "32"}, Case{3, 1, "8"}, Case{4, 0, "65534"}}) {
-    form->grid.SetCol(c.col);
-    ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+    form->Grid().SetCol(c.col);
+    ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
     dialog.ShowCurrentColumn();
     EXPECT_EQ(dialog.TypeItem, c.item) << c.col;
     EXPECT_EQ(dialog.SizeText, c.size) << c.col;
@@ -67,15 +67,15 @@ TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
 
 TEST_F(ColumnTypeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   Fill(1, {"a", "", "ccc"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "", "ccc", "", ""}));
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(ColumnTypeDialogTest, StringsToUnsignedAskOnceAtTheFirstLoss) {
@@ -86,20 +86,20 @@ TEST_F(ColumnTypeDialogTest, StringsToUnsignedAskOnceAtTheFirstLoss) {
   EXPECT_EQ(platform.questions, std::vector<std::string>{kLossQuestion});
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "0", "0", "0", "0"}));
   EXPECT_EQ(Desc(1), (FieldDesc{4, FieldType::Unsigned}));
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.status[1], "0:4 Unsigned integer 4 byte(s)");
 }
 
 TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsked) {
   Fill(1, {"12", "abc", ""});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 1);
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"12", "abc", "", "", ""}));
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 2, 1, 2}));
+  EXPECT_FALSE(form->Content().Modified());
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{1, 2, 1, 2}));
 }
 
 // The whole-column selection ends at the last row: a No there leaves the current cell where it
@@ -107,11 +107,11 @@ TEST_F(ColumnTypeDialogTest, NoToTheLossLeavesEverythingAndMovesToTheCellThatAsk
 TEST_F(ColumnTypeDialogTest, NoAtTheCurrentCellCollapsesTheSelection) {
   Fill(1, {"", "", "", "", "abc"});
   SelectColumns(1, 1);
-  ASSERT_EQ(form->grid.Row(), 5);
+  ASSERT_EQ(form->Grid().Row(), 5);
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Declined);
-  EXPECT_EQ(form->grid.Selection(), (GridRect{1, 5, 1, 5}));
-  EXPECT_EQ(form->grid.Cell(1, 5), "abc");
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{1, 5, 1, 5}));
+  EXPECT_EQ(form->Grid().Cell(1, 5), "abc");
 }
 
 struct TruncationCase {
@@ -129,22 +129,22 @@ class TruncationTest : public ColumnTypeDialogTest,
 TEST_P(TruncationTest, YesCutsNoKeepsAll) {
   const TruncationCase& c = GetParam();
   for (Answer answer : {Answer::No, Answer::Yes}) {
-    SetFieldDesc(form->document, 0, c.from);
-    SetCellText(form->document, 1, 3, c.text);
-    MarkSaved(form->document);
+    SetFieldDesc(WritableDocument(*form), 0, c.from);
+    SetCellText(WritableDocument(*form), 1, 3, c.text);
+    MarkSaved(WritableDocument(*form));
     platform.questions.clear();
     SelectColumns(1, 1);
     platform.answers = {answer};
     (void)Apply(c.item, c.size);
     EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
     if (answer == Answer::No) {
-      EXPECT_EQ(form->grid.Cell(1, 3), c.text);
+      EXPECT_EQ(form->Grid().Cell(1, 3), c.text);
       EXPECT_EQ(Desc(1), c.from);
-      EXPECT_FALSE(form->document.Modified());
-      EXPECT_EQ(form->grid.Selection(), (GridRect{1, 3, 1, 3}));
+      EXPECT_FALSE(form->Content().Modified());
+      EXPECT_EQ(form->Grid().Selection(), (GridRect{1, 3, 1, 3}));
     } else {
-      EXPECT_EQ(form->grid.Cell(1, 3), c.kept);
-      EXPECT_TRUE(form->document.Modified());
+      EXPECT_EQ(form->Grid().Cell(1, 3), c.kept);
+      EXPECT_TRUE(form->Content().Modified());
     }
   }
 }
@@ -170,7 +170,7 @@ TEST_F(ColumnTypeDialogTest, AfterYesToTruncationLaterLossesAreNotAsked) {
 TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
   Fill(1, {"1", "", "3"});  // would become "0" where empty
   Fill(2, {"4", "x"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 2);
   platform.answers = {Answer::No};
   EXPECT_EQ(Apply(1, "2"), ColumnTypeResult::Declined);
@@ -179,14 +179,14 @@ TEST_F(ColumnTypeDialogTest, NoInTheSecondColumnLeavesTheFirstUntouched) {
   EXPECT_EQ(Column(2), (std::vector<std::string>{"4", "x", "", "", ""}));
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(Desc(2), (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->grid.Selection(), (GridRect{2, 2, 2, 2}));
+  EXPECT_FALSE(form->Content().Modified());
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{2, 2, 2, 2}));
 }
 
 TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) {
   Fill(1, {"1", "22", "333", "4", "5"});
   Fill(2, {"fits", "", "abc"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 1);
   EXPECT_EQ(Apply(1, "4"), ColumnTypeResult::Applied);
   SelectColumns(2, 2);
@@ -194,35 +194,35 @@ TEST_F(ColumnTypeDialogTest, AChangeThatKeepsEveryTextIsAStepOfDescriptorsOnly) 
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Desc(1), (FieldDesc{4, FieldType::Unsigned}));
   EXPECT_EQ(Desc(2), (FieldDesc{5, FieldType::Asciiz}));
-  EXPECT_EQ(form->document.UndoName(), "column type");
-  form->history.Undo();
-  form->history.Undo();
+  EXPECT_EQ(form->Content().UndoName(), "column type");
+  form->UndoRedo().Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 // An unsigned text that does not parse stops the OK handler. It must stop before anything is
 // changed, also when the check pass stopped asking after a Yes to the truncation question.
 TEST_F(ColumnTypeDialogTest, AnUnparsableTextChangesNothingEvenAfterYes) {
-  for (int col : {1, 2}) SetFieldDesc(form->document, col - 1, {2, FieldType::Unsigned});
+  for (int col : {1, 2}) SetFieldDesc(WritableDocument(*form), col - 1, {2, FieldType::Unsigned});
   Fill(1, {"300"});
   Fill(2, {"1", "abcdef"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 2);
   platform.answers = {Answer::Yes};
   EXPECT_THROW((void)Apply(1, "1"), ValueRefused);
   EXPECT_EQ(platform.questions, std::vector<std::string>{kTruncateQuestion});
   EXPECT_EQ(Column(1)[0], "300");
   EXPECT_EQ(Desc(1), (FieldDesc{2, FieldType::Unsigned}));
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) {
-  SetFieldDesc(form->document, 0, {40, FieldType{5}});
+  SetFieldDesc(WritableDocument(*form), 0, {40, FieldType{5}});
   Fill(1, {"x"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, -1);
   EXPECT_EQ(TypeCode(dialog.SelectedType()), 0xFFFF);
@@ -232,8 +232,8 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   EXPECT_EQ(dialog.SizeText, "99999");
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
   EXPECT_EQ(Desc(1), (FieldDesc{40, FieldType{5}}));
-  EXPECT_EQ(form->grid.Cell(1, 1), "x");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(form->Grid().Cell(1, 1), "x");
+  EXPECT_FALSE(form->Content().Modified());
 
   dialog.TypeItem = 0;
   (void)dialog.TypeChanged();
@@ -251,7 +251,7 @@ class SizeBoxTest : public ColumnTypeDialogTest, public ::testing::WithParamInte
 
 TEST_P(SizeBoxTest, Edit1ChangeKeepsTheSizeInRange) {
   const SizeCase& c = GetParam();
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.TypeItem = c.item;
   dialog.SizeText = c.typed;
   EXPECT_EQ(dialog.SizeTextChanged(), c.selectAll);
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{1, "008", "008", false}));
 
 TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.ShowCurrentColumn();
   dialog.SizeText = "70000";
   (void)dialog.SizeTextChanged();
@@ -284,7 +284,7 @@ TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
 
 TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
   SelectColumns(1, 1);
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.ShowCurrentColumn();
   dialog.SizeText = "1x";
   try {
@@ -313,9 +313,9 @@ INSTANTIATE_TEST_SUITE_P(NewerTypes, SizeBoxTest,
                                            SizeCase{7, "3", "3", true}));
 
 TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
-  SetFieldDesc(form->document, 0, {4, FieldType::FloatBE});
-  form->grid.SetCol(1);
-  ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+  SetFieldDesc(WritableDocument(*form), 0, {4, FieldType::FloatBE});
+  form->Grid().SetCol(1);
+  ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(), form->Status());
   dialog.ShowCurrentColumn();
   EXPECT_EQ(dialog.TypeItem, 6);
   EXPECT_EQ(dialog.SelectedType(), FieldType::FloatBE);
@@ -324,7 +324,7 @@ TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
 
 TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneStep) {
   Fill(1, {"-5", "abc", "300"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   SelectColumns(1, 1);
   platform.answers = {Answer::Yes, Answer::Yes};
   EXPECT_EQ(Apply(2, "1"), ColumnTypeResult::Applied);
@@ -337,14 +337,14 @@ TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneS
   EXPECT_EQ(Desc(1), (FieldDesc{1, FieldType::Signed}));
   EXPECT_EQ(platform.status[1], "0:4 Signed integer 1 byte(s)");
 
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"-5", "abc", "300", "", ""}));
   EXPECT_EQ(Desc(1), (FieldDesc{32, FieldType::Asciiz}));
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(ColumnTypeDialogTest, SignedToHexKeepsTheBytesAndBackAgain) {
-  SetFieldDesc(form->document, 0, {2, FieldType::SignedBE});
+  SetFieldDesc(WritableDocument(*form), 0, {2, FieldType::SignedBE});
   Fill(1, {"-2", "258", "0", "0", "0"});
   SelectColumns(1, 1);
   EXPECT_EQ(Apply(7, "2"), ColumnTypeResult::Applied);

@@ -30,7 +30,7 @@ class CompareTest : public RecordFileTest {
   // The table holds rows (the open of a file without a field table takes the layout it has).
   void OpenRows(const Rows& rows) {
     SetLayout(kFields, 1);
-    MarkSaved(form->document);
+    MarkSaved(WritableDocument(*form));
     Open(WriteRows("here.bin", rows));
   }
   std::string WriteRows(const char* name, const Rows& rows) {
@@ -40,14 +40,14 @@ class CompareTest : public RecordFileTest {
   // Compares through the menu's file dialog.
   void CompareWith(const std::string& path, std::optional<std::size_t> key = std::nullopt) {
     platform.fileDialogAnswers = {path};
-    form->compare.CompareWithChosenFile({key});
+    form->Compare().CompareWithChosenFile({key});
   }
-  [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
+  [[nodiscard]] GridCell Current() const { return {form->Grid().Col(), form->Grid().Row()}; }
   [[nodiscard]] std::string HintOver(int col, int row) {
-    form->grid.MouseMoved(GridCell{col, row});
-    return form->grid.ShowHint ? form->grid.Hint : "";
+    form->Grid().MouseMoved(GridCell{col, row});
+    return form->Grid().ShowHint ? form->Grid().Hint : "";
   }
-  [[nodiscard]] CellShade Shade(int col, int row) const { return form->grid.ShadeOf(col, row); }
+  [[nodiscard]] CellShade Shade(int col, int row) const { return form->Grid().ShadeOf(col, row); }
   // The shading of the first rows data rows (all of them by default), a letter a cell: c
   // changed, h only here, . neither.
   [[nodiscard]] std::vector<std::string> Shading(int rows = 0) const {
@@ -63,12 +63,12 @@ class CompareTest : public RecordFileTest {
     return shading;
   }
   void Type(int col, int row, const std::string& text) {
-    form->grid.MakeCurrent({col, row});
-    form->grid.ShowEditor();
-    form->grid.EditorTextChanged(text);
-    form->grid.HideEditor();
+    form->Grid().MakeCurrent({col, row});
+    form->Grid().ShowEditor();
+    form->Grid().EditorTextChanged(text);
+    form->Grid().HideEditor();
   }
-  void SelectRows(int top, int bottom) { SelectWholeRows(form->grid, top, bottom); }
+  void SelectRows(int top, int bottom) { SelectWholeRows(form->Grid(), top, bottom); }
 };
 
 using Shades = std::vector<std::string>;
@@ -88,7 +88,7 @@ TEST_F(CompareTest, ChangedCellsAreShadedWithTheOtherValueAsTheirHint) {
   EXPECT_EQ(HintOver(1, 2), "");
   EXPECT_TRUE(platform.messages.empty());
 
-  form->compare.StopComparing();
+  form->Compare().StopComparing();
   EXPECT_EQ(Shade(2, 2), CellShade::None);
   EXPECT_EQ(HintOver(1, 4), "");
 }
@@ -107,11 +107,11 @@ TEST_F(CompareTest, RecordsOnlyHereAreShadedAndOnlyThereCanBeAppended) {
   EXPECT_EQ(Shade(2, 2), CellShade::OnlyHere);
   EXPECT_EQ(Shade(2, 3), CellShade::None);
 
-  form->compare.InsertOtherRecords();
+  form->Compare().InsertOtherRecords();
   EXPECT_EQ(DataRows(), 5);
   EXPECT_EQ(Row(5), (std::vector<std::string>{"9", "new", "7"}));
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 0 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(DataRows(), 4);
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 1 only there");
 }
@@ -123,21 +123,21 @@ TEST_F(CompareTest, NextAndPreviousDifferenceGoInReadingOrderAndWrap) {
   other[2][0] = "30";
   other[2][1] = "EF";
   CompareWith(WriteRows("there.bin", other));
-  form->grid.MakeCurrent({2, 1});
-  form->compare.MoveToDifference(SearchDirection::Forward);
+  form->Grid().MakeCurrent({2, 1});
+  form->Compare().MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   EXPECT_EQ(platform.status[0], "");
-  form->compare.MoveToDifference(SearchDirection::Forward);
+  form->Compare().MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{1, 3}));
-  form->compare.MoveToDifference(SearchDirection::Forward);
+  form->Compare().MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{2, 3}));
-  form->compare.MoveToDifference(SearchDirection::Forward);
+  form->Compare().MoveToDifference(SearchDirection::Forward);
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
-  form->compare.MoveToDifference(SearchDirection::Backward);
+  form->Compare().MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(Current(), (GridCell{2, 3}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
-  form->compare.MoveToDifference(SearchDirection::Backward);
+  form->Compare().MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(Current(), (GridCell{1, 3}));
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.beeps, 0);
@@ -145,9 +145,9 @@ TEST_F(CompareTest, NextAndPreviousDifferenceGoInReadingOrderAndWrap) {
 
 TEST_F(CompareTest, NoDifferenceToMoveToBeeps) {
   OpenRows(kRows);
-  form->compare.MoveToDifference(SearchDirection::Forward);
+  form->Compare().MoveToDifference(SearchDirection::Forward);
   CompareWith(WriteRows("there.bin", kRows));
-  form->compare.MoveToDifference(SearchDirection::Backward);
+  form->Compare().MoveToDifference(SearchDirection::Backward);
   EXPECT_EQ(platform.beeps, 2);
   EXPECT_EQ(Current(), (GridCell{1, 1}));
 }
@@ -160,17 +160,17 @@ TEST_F(CompareTest, TakeOtherValueWritesTheSelectedChangedCellsAsOneStep) {
   other[1][2] = "nan(0x7fc00001)";
   other[3][1] = "z";
   CompareWith(WriteRows("there.bin", other));
-  form->grid.SetSelection({1, 1, 3, 2});
-  form->compare.TakeOtherValue();
+  form->Grid().SetSelection({1, 1, 3, 2});
+  form->Compare().TakeOtherValue();
   EXPECT_EQ(Row(1), other[0]);
   EXPECT_EQ(Row(2), other[1]);
   EXPECT_EQ(Row(4), kRows[3]);
-  EXPECT_EQ(form->document.UndoName(), "take other value");
+  EXPECT_EQ(form->Content().UndoName(), "take other value");
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 0 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Row(2), kRows[1]);
   EXPECT_EQ(platform.status[0], "3 records differ, 0 only here, 0 only there");
-  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_FALSE(form->Content().CanUndo());
 }
 
 TEST_F(CompareTest, EditingWhileComparingUpdatesTheDifferencesOnceTheEditEnds) {
@@ -178,18 +178,18 @@ TEST_F(CompareTest, EditingWhileComparingUpdatesTheDifferencesOnceTheEditEnds) {
   Rows other = kRows;
   other[1][1] = "cx";
   CompareWith(WriteRows("there.bin", other));
-  form->grid.MakeCurrent({2, 2});
-  form->grid.ShowEditor();
-  form->grid.EditorTextChanged("cx");
+  form->Grid().MakeCurrent({2, 2});
+  form->Grid().ShowEditor();
+  form->Grid().EditorTextChanged("cx");
   EXPECT_EQ(Shade(2, 2), CellShade::Changed);
-  form->grid.HideEditor();
+  form->Grid().HideEditor();
   EXPECT_EQ(Shade(2, 2), CellShade::None);
   EXPECT_EQ(platform.status[0], "The files hold the same records.");
 
-  form->grid.MakeCurrent({1, 3});
-  form->grid.ShowEditor();
-  form->grid.EditorTextChanged("33");
-  form->grid.HideEditor();
+  form->Grid().MakeCurrent({1, 3});
+  form->Grid().ShowEditor();
+  form->Grid().EditorTextChanged("33");
+  form->Grid().HideEditor();
   EXPECT_EQ(Shade(1, 3), CellShade::Changed);
   EXPECT_EQ(HintOver(1, 3), "other: 3");
 }
@@ -204,40 +204,40 @@ TEST_F(CompareTest, TheShadingFollowsRowsInsertedDeletedAndMovedThroughUndo) {
   EXPECT_EQ(Shading(), compared);
 
   SelectRows(2, 2);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   const Shades inserted = {"c..", "hhh", "...", ".c.", "..."};
   EXPECT_EQ(Shading(), inserted);
   EXPECT_EQ(platform.status[0], "2 records differ, 1 only here, 0 only there");
   SelectRows(1, 1);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   const Shades deleted = {"hhh", "...", ".c.", "..."};
   EXPECT_EQ(Shading(), deleted);
   EXPECT_EQ(platform.status[0], "1 records differ, 1 only here, 1 only there");
   // The deleted row's record stays only there: a row inserted now is a new one.
   SelectRows(4, 4);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   const Shades insertedAgain = {"hhh", "...", ".c.", "hhh", "..."};
   EXPECT_EQ(Shading(), insertedAgain);
   EXPECT_EQ(platform.status[0], "1 records differ, 2 only here, 1 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), deleted);
-  form->history.Redo();
+  form->UndoRedo().Redo();
   EXPECT_EQ(Shading(), insertedAgain);
   EXPECT_EQ(platform.status[0], "1 records differ, 2 only here, 1 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), deleted);
-  form->grid.MoveRow(3, 1);
+  form->Grid().MoveRow(3, 1);
   EXPECT_EQ(Shading(), (Shades{".c.", "hhh", "...", "..."}));
 
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), deleted);
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), inserted);
   EXPECT_EQ(platform.status[0], "2 records differ, 1 only here, 0 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), compared);
   EXPECT_EQ(platform.status[0], "2 records differ, 0 only here, 0 only there");
-  form->history.Redo();
+  form->UndoRedo().Redo();
   EXPECT_EQ(Shading(), inserted);
 }
 
@@ -247,7 +247,7 @@ TEST_F(CompareTest, ACellEditedAfterAnInsertIsComparedWithTheRecordOfItsRow) {
   other[2][1] = "EF";
   CompareWith(WriteRows("there.bin", other));
   SelectRows(1, 1);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   Type(2, 4, "EF");
   EXPECT_EQ(Shading(), (Shades{"hhh", "...", "...", "...", "..."}));
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 0 only there");
@@ -264,13 +264,13 @@ TEST_F(CompareTest, SortedRowsTakeTheirShadingAlong) {
   other[0][1] = "C";
   other[2][2] = "9";
   CompareWith(WriteRows("there.bin", other));
-  form->grid.SetSelection({1, 1, 1, 1});
-  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
+  form->Grid().SetSelection({1, 1, 1, 1});
+  form->DataView().SortBySelectedColumns(SortDirection::Ascending);
   EXPECT_EQ(Shading(), (Shades{"...", "..c", ".c."}));
   EXPECT_EQ(HintOver(2, 3), "other: C");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), (Shades{".c.", "...", "..c"}));
-  form->history.Redo();
+  form->UndoRedo().Redo();
   EXPECT_EQ(Shading(), (Shades{"...", "..c", ".c."}));
 }
 
@@ -283,13 +283,13 @@ TEST_F(CompareTest, ByKeyRowsPairAnewWhenTheirKeysChangeAndReleaseTheirRecordsWh
   EXPECT_EQ(HintOver(2, 2), "other: new");
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 0 only there");
   SelectRows(1, 1);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   EXPECT_EQ(Shading(), (Shades{".cc", "...", "..."}));
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 1 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), (Shades{"...", ".cc", "...", "..."}));
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 0 only there");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(Shading(), (Shades{"...", "hhh", "...", "..."}));
   EXPECT_EQ(platform.status[0], "0 records differ, 1 only here, 1 only there");
 }
@@ -303,13 +303,13 @@ TEST_F(CompareTest, NothingIsComparedWhileACommandIsHalfDone) {
   const std::string summary = platform.status[0];
   // What the window shows whenever the document tells of a change not yet done.
   std::vector<std::pair<Shades, std::string>> halfDone;
-  const auto listener = form->document.OnChanged;
-  form->document.OnChanged = [&] {
+  const auto listener = form->Content().OnChanged;
+  WritableDocument(*form).OnChanged = [&] {
     listener();
-    if (form->document.Changing()) halfDone.emplace_back(Shading(4), platform.status[0]);
+    if (form->Content().Changing()) halfDone.emplace_back(Shading(4), platform.status[0]);
   };
   SelectRows(2, 2);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   ASSERT_FALSE(halfDone.empty());
   for (const auto& [shading, status] : halfDone) {
     EXPECT_EQ(shading, before);
@@ -338,7 +338,7 @@ class FollowedMatchesAnewTest : public CompareTest, public ::testing::WithParamI
   }
   [[nodiscard]] int KeyCount(const std::string& key) const {
     int count = 0;
-    for (int r = 1; r <= DataRows(); ++r) count += form->grid.CellText(1, r) == key;
+    for (int r = 1; r <= DataRows(); ++r) count += form->Grid().CellText(1, r) == key;
     return count;
   }
 };
@@ -367,37 +367,37 @@ TEST_P(FollowedMatchesAnewTest, AfterAnyEdits) {
       case 2:
         if (rows > 12) break;
         SelectRows(row, row + pick(2));
-        form->rowsColumns.InsertSelected();
+        form->RowsColumns().InsertSelected();
         break;
       case 3:
         SelectRows(row, row);
-        if (rows > 1) form->rowsColumns.DeleteSelected();
+        if (rows > 1) form->RowsColumns().DeleteSelected();
         break;
       case 4:
-        form->grid.MoveRow(row, 1 + pick(rows));
+        form->Grid().MoveRow(row, 1 + pick(rows));
         break;
       case 5:
-        form->grid.SetSelection({1 + pick(3), 1, 1, 1});
-        form->dataView.SortBySelectedColumns(pick(2) ? SortDirection::Ascending
-                                                     : SortDirection::Descending);
+        form->Grid().SetSelection({1 + pick(3), 1, 1, 1});
+        form->DataView().SortBySelectedColumns(pick(2) ? SortDirection::Ascending
+                                                       : SortDirection::Descending);
         break;
       case 6:
-        form->history.Undo();
+        form->UndoRedo().Undo();
         break;
       default:
-        form->history.Redo();
+        form->UndoRedo().Redo();
         break;
     }
-    ASSERT_TRUE(form->compare.comparison.has_value()) << platform.status[0];
+    ASSERT_TRUE(form->Compare().comparison.has_value()) << platform.status[0];
     // Rows inserted, or their keys' typing undone, may share a key: each gets one of its own.
     for (int r = 1; r <= DataRows(); ++r) {
-      if (const std::string key = form->grid.CellText(1, r); KeyCount(key) > 1) {
+      if (const std::string key = form->Grid().CellText(1, r); KeyCount(key) > 1) {
         Type(1, r, std::to_string(1000 + 100 * step + r));
       }
     }
     TableComparison anew(there, {0});
-    anew.Run(form->document, form->settings.format);
-    ASSERT_EQ(Shown(*form->compare.comparison, DataRows()), Shown(anew, DataRows()))
+    anew.Run(form->Content(), form->Settings().format);
+    ASSERT_EQ(Shown(*form->Compare().comparison, DataRows()), Shown(anew, DataRows()))
         << "step " << step;
   }
 }
@@ -408,7 +408,7 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   OpenRows(kRows);
   HeaderItems withTable;
   withTable.HasFieldTable = true;
-  form->settings.format = withTable;
+  form->Settings().format = withTable;
   const std::vector<FieldDesc> wider = {
       {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};
   WriteFile(Path("there.bin"), Header(withTable, wider, 0).data + EncodedRecords(wider, kRows));
@@ -418,7 +418,7 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
             "The table and the file cannot be compared: field 2: the lengths "
             "differ: 6 and 8 bytes.\r\n" +
                 Path("there.bin"));
-  EXPECT_FALSE(form->compare.comparison.has_value());
+  EXPECT_FALSE(form->Compare().comparison.has_value());
 }
 
 // A formatted column shows the other file's values in its format, in the hint and in the records
@@ -427,11 +427,11 @@ TEST_F(CompareTest, AFormattedColumnShowsTheOtherValuesInItsFormat) {
   OpenRows(kRows);
   const std::string_view hex[] = {"hex"};
   ASSERT_FALSE(
-      SetColumnDisplayFormat(form->document, 1, ParseDisplayFormat(hex),
+      SetColumnDisplayFormat(WritableDocument(*form), 1, ParseDisplayFormat(hex),
                              [](const std::string&, QuestionButtons) { return Answer::No; }));
   HeaderItems withTable;
   withTable.HasFieldTable = true;
-  form->settings.format = withTable;
+  form->Settings().format = withTable;
   Rows other = kRows;
   other[3][0] = "175";
   other.push_back({"26", "new", "7"});
@@ -439,10 +439,10 @@ TEST_F(CompareTest, AFormattedColumnShowsTheOtherValuesInItsFormat) {
   CompareWith(Path("there.bin"));
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 1 only there");
   EXPECT_EQ(HintOver(1, 4), "other: 0xAF");
-  form->compare.InsertOtherRecords();
+  form->Compare().InsertOtherRecords();
   ASSERT_EQ(DataRows(), 5);
-  EXPECT_EQ(form->grid.CellText(1, 5), "0x1A");
-  form->settings.format = HeaderItems{};
+  EXPECT_EQ(form->Grid().CellText(1, 5), "0x1A");
+  form->Settings().format = HeaderItems{};
   Save(Path("saved.bin"));
   Rows expected = kRows;
   expected.push_back(other.back());
@@ -454,8 +454,8 @@ TEST_F(CompareTest, AMissingFileIsReportedAndKeepsTheComparisonThere) {
   CompareWith(WriteRows("there.bin", kRows));
   CompareWith(Path("gone.bin"));
   EXPECT_EQ(MessageTexts().size(), 1u);
-  ASSERT_TRUE(form->compare.comparison.has_value());
-  EXPECT_EQ(form->compare.comparison->Path(), Path("there.bin"));
+  ASSERT_TRUE(form->Compare().comparison.has_value());
+  EXPECT_EQ(form->Compare().comparison->Path(), Path("there.bin"));
 }
 
 // The editor and recedit-cli diff find the same differences in the same pair of files.
@@ -468,7 +468,7 @@ class CompareMatchesCliTest : public CompareTest,
 
   Differences FromEditor() const {
     Differences d;
-    const auto& comparison = *form->compare.comparison;
+    const auto& comparison = *form->Compare().comparison;
     for (int r = 1; r <= DataRows(); ++r) {
       if (comparison.OnlyHere(r)) std::get<1>(d).insert(r);
       for (int c = 1; c <= DataCols(); ++c) {
@@ -520,7 +520,7 @@ TEST_P(CompareMatchesCliTest, TheEditorAndTheToolFindTheSameDifferences) {
   OpenRows(a);
   const std::string there = WriteRows("there.bin", b);
   CompareWith(there, GetParam());
-  ASSERT_TRUE(form->compare.comparison.has_value());
+  ASSERT_TRUE(form->Compare().comparison.has_value());
   const Differences editor = FromEditor();
   EXPECT_FALSE(std::get<0>(editor).empty());
   EXPECT_EQ(editor, FromCli(Path("here.bin"), there));

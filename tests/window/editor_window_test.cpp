@@ -9,33 +9,33 @@ namespace {
 using EditorWindowTest = FormTest;
 
 TEST_F(EditorWindowTest, AppDirIsTheExecutablesDirectoryWithASeparator) {
-  EXPECT_EQ(form->settings.appDir, dir.string() + "/");
+  EXPECT_EQ(form->Settings().appDir, dir.string() + "/");
 }
 
 TEST_F(EditorWindowTest, ConfirmSaveAsksOnlyWhenModified) {
-  EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
+  EXPECT_EQ(form->Files().ConfirmSave(), Answer::No);
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_TRUE(form->CanClose());
 }
 
 TEST_F(EditorWindowTest, ConfirmSaveAnswers) {
-  SetCellText(form->document, 1, 1, "x");
+  SetCellText(WritableDocument(*form), 1, 1, "x");
   platform.answers = {Answer::No, Answer::Cancel};
-  EXPECT_EQ(form->files.ConfirmSave(), Answer::No);
+  EXPECT_EQ(form->Files().ConfirmSave(), Answer::No);
   EXPECT_EQ(platform.questions.back(), "Data is modified. Save?");
   EXPECT_FALSE(form->CanClose());  // Cancel keeps the window
-  EXPECT_EQ(form->grid.Cell(1, 1), "x");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->Grid().Cell(1, 1), "x");
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 // A Yes whose save does not succeed (its dialog cancelled, or the write failed) must not let the
 // window close and lose the changes.
 TEST_F(EditorWindowTest, YesWithAFailedSaveKeepsTheWindowOpen) {
-  SetCellText(form->document, 1, 1, "x");
+  SetCellText(WritableDocument(*form), 1, 1, "x");
   platform.answers = {Answer::Yes};
   platform.fileDialogAnswers = {std::nullopt};
-  EXPECT_EQ(form->files.ConfirmSave(), Answer::Cancel);
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->Files().ConfirmSave(), Answer::Cancel);
+  EXPECT_TRUE(form->Content().Modified());
   platform.answers = {Answer::Yes};
   EXPECT_FALSE(form->CanClose());
 }

@@ -48,10 +48,10 @@ TEST_F(FieldTypesFileTest, AFileHoldingEveryTypeOpensAndSavesByteExactly) {
     for (std::size_t i = 0; i < 6; ++i) file[at + i] = i < 5 ? static_cast<char>('a' + i) : '\0';
   }
   WriteFile(Path("every.bin"), file);
-  form->settings.format = WithFieldTable();
+  form->Settings().format = WithFieldTable();
   Open(Path("every.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), kEveryType);
+  EXPECT_EQ(form->Content().Fields(), kEveryType);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"abc", "16777215", "-8388608", "65535", "-1", "-0",
                                               "-nan(0x7ff0000000000001)", "1e-45", "5e-324",
                                               "0000000000"}));
@@ -68,7 +68,7 @@ TEST_F(FieldTypesFileTest, AShortHexTextIsPaddedWithZeroBytesOnSave) {
   SetLayout(fields, 2);
   SetRow(1, {"AB", "-2"});
   SetRow(2, {"ABC", "5"});
-  form->settings.format = WithFieldTable();
+  form->Settings().format = WithFieldTable();
   Save(Path("t.bin"));
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   FileBytes expected = Header(WithFieldTable(), fields, 2);
@@ -96,10 +96,10 @@ class BadFieldTest : public RecordFileTest, public ::testing::WithParamInterface
 
 TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
   const BadField& c = GetParam();
-  form->settings.format = WithFieldTable();
+  form->Settings().format = WithFieldTable();
   SetLayout({{2, FieldType::Unsigned}}, 1);
   SetRow(1, {"7"});
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
   WriteFile(Path("bad.bin"),
             FileBytes().U16(1).Field(c.desc.Length, c.desc.Type).Zeros(c.desc.Length + 1u).data);
   Open(Path("bad.bin"));

@@ -73,7 +73,7 @@ class ChangedInPlace : public FileChangedTest,
 // The grid showed record 1 before the change; a save would write what the file holds now. So the
 // save is refused, to the open file as to another, and nothing is written.
 TEST_P(ChangedInPlace, TheSaveIsRefusedAndWritesNothing) {
-  EXPECT_EQ(form->document.Cell(2, 1), "1");
+  EXPECT_EQ(form->Content().Cell(2, 1), "1");
   GetParam().change(Path("data.bin"));
   const std::string theirs = ReadFile(Path("data.bin"));
   for (const std::string& target : {Path("copy.bin"), Path("data.bin")}) {
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
 // finds every record unreadable, so it cannot mix records from before and after.
 TEST_F(FileChangedTest, TheNextOperationNoticesAChangeInPlace) {
   int failures = 0;
-  form->document.OnReadFailure = [&] { ++failures; };
-  EXPECT_EQ(form->document.Cell(2, 2), "2");
+  WritableDocument(*form).OnReadFailure = [&] { ++failures; };
+  EXPECT_EQ(form->Content().Cell(2, 2), "2");
   WriteNumberInPlace(Path("data.bin"), 1, 77);
   EXPECT_EQ(failures, 0);
   SearchRequest request;
   request.text = "77";
-  (void)form->search.FindMatch(request, SearchDirection::Forward);
+  (void)form->Search().FindMatch(request, SearchDirection::Forward);
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(form->document.Source()->Failure(), ChangedOnDiskText(Path("data.bin")));
-  EXPECT_EQ(form->document.Cell(2, kRecords - 10), "");
+  EXPECT_EQ(form->Content().Source()->Failure(), ChangedOnDiskText(Path("data.bin")));
+  EXPECT_EQ(form->Content().Cell(2, kRecords - 10), "");
   EXPECT_EQ(failures, 1);
 }
 
@@ -133,21 +133,21 @@ TEST_F(FileChangedTest, TheNextOperationNoticesAChangeInPlace) {
 TEST_F(FileChangedTest, AfterSaveAsTheTableReadsTheSavedFile) {
   Save(Path("copy.bin"));
   WriteNumberInPlace(Path("data.bin"), 2999, 10000);
-  form->document.WriteEditedCell(1, 1, "mine");
-  form->document.CommitEditedCell();
-  form->files.Save();
+  WritableDocument(*form).WriteEditedCell(1, 1, "mine");
+  WritableDocument(*form).CommitEditedCell();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Cell(2, 3000), "3000");
+  EXPECT_EQ(form->Content().Cell(2, 3000), "3000");
   const std::string saved = ReadFile(Path("copy.bin"));
   EXPECT_EQ(NumberIn(saved, 2999), 3000u);
   EXPECT_EQ(NumberIn(saved, 4999), 5000u);
   EXPECT_EQ(saved.substr(saved.size() - kRecords * 64, 5), std::string("mine\0", 5));
   // Saved again to the file it reads, the table goes on with the new file.
-  form->document.WriteEditedCell(1, 2, "again");
-  form->document.CommitEditedCell();
-  form->files.Save();
+  WritableDocument(*form).WriteEditedCell(1, 2, "again");
+  WritableDocument(*form).CommitEditedCell();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Cell(2, 4000), "4000");
+  EXPECT_EQ(form->Content().Cell(2, 4000), "4000");
   EXPECT_EQ(NumberIn(ReadFile(Path("copy.bin")), 3999), 4000u);
 }
 
@@ -167,17 +167,17 @@ TEST_P(StepsKeptOverSaveAs, TheTableReadsTheSavedFile) {
   Save(Path("copy.bin"));
   std::string expected = ReadFile(Path("copy.bin"));
   WriteNumberInPlace(Path("data.bin"), 2999, 10000);
-  form->document.WriteEditedCell(1, 1, "mine");
-  form->document.CommitEditedCell();
-  form->files.Save();
+  WritableDocument(*form).WriteEditedCell(1, 1, "mine");
+  WritableDocument(*form).CommitEditedCell();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   const std::size_t first = expected.size() - static_cast<std::size_t>(DataRows()) * 64;
   expected.replace(first, 60, std::string("mine") + std::string(56, '\0'));
   EXPECT_EQ(ReadFile(Path("copy.bin")), expected);
   // Undone, both steps give back the records the first file held when it was opened.
-  form->history.Undo();
-  form->history.Undo();
-  form->files.Save();
+  form->UndoRedo().Undo();
+  form->UndoRedo().Undo();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(Path("copy.bin")), file);
 }
@@ -185,38 +185,39 @@ TEST_P(StepsKeptOverSaveAs, TheTableReadsTheSavedFile) {
 INSTANTIATE_TEST_SUITE_P(Steps, StepsKeptOverSaveAs,
                          ::testing::Values(StepBeforeSave{"Sorted",
                                                           [](EditorWindow& w) {
-                                                            w.grid.SetSelection({2, 1, 2, 1});
-                                                            w.dataView.SortBySelectedColumns(
+                                                            w.Grid().SetSelection({2, 1, 2, 1});
+                                                            w.DataView().SortBySelectedColumns(
                                                                 SortDirection::Descending);
                                                           }},
                                            StepBeforeSave{"CellEdited",
                                                           [](EditorWindow& w) {
-                                                            w.document.WriteEditedCell(1, 5,
-                                                                                       "five");
-                                                            w.document.CommitEditedCell();
+                                                            WritableDocument(w).WriteEditedCell(
+                                                                1, 5, "five");
+                                                            WritableDocument(w).CommitEditedCell();
                                                           }},
                                            StepBeforeSave{"RowsDeleted",
                                                           [](EditorWindow& w) {
-                                                            SelectWholeRows(w.grid, 10, 2999);
-                                                            w.rowsColumns.DeleteSelected();
+                                                            SelectWholeRows(w.Grid(), 10, 2999);
+                                                            w.RowsColumns().DeleteSelected();
                                                           }},
                                            StepBeforeSave{"RowsInserted",
                                                           [](EditorWindow& w) {
-                                                            SelectWholeRows(w.grid, 3, 4);
-                                                            w.rowsColumns.InsertSelected();
+                                                            SelectWholeRows(w.Grid(), 3, 4);
+                                                            w.RowsColumns().InsertSelected();
                                                           }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A conversion's step keeps the values of the file opened first: the table goes on reading it,
 // and a change of it refuses the next save.
 TEST_F(FileChangedTest, ATableThatStillReadsTheFileOpenedFirstIsNotSavedOnceItChanged) {
-  ASSERT_FALSE(ConvertColumns(form->document, 2, 2, FieldType::Signed, 4, form->runner.Asker()));
+  ASSERT_FALSE(
+      ConvertColumns(WritableDocument(*form), 2, 2, FieldType::Signed, 4, form->Runner().Asker()));
   Save(Path("copy.bin"));
   const std::string saved = ReadFile(Path("copy.bin"));
   WriteNumberInPlace(Path("data.bin"), 2999, 10000);
-  form->document.WriteEditedCell(1, 2, "more");
-  form->document.CommitEditedCell();
-  form->files.Save();
+  WritableDocument(*form).WriteEditedCell(1, 2, "more");
+  WritableDocument(*form).CommitEditedCell();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{ChangedSinceOpenText(Path("data.bin"))});
   EXPECT_EQ(ReadFile(Path("copy.bin")), saved);
 }
@@ -228,17 +229,17 @@ TEST_F(FileChangedTest, RowsOfUndoneStepsAreFreedOnceTheyCannotBeRedone) {
   ones.text = "1";
   std::size_t firstRounds = 0;
   for (int round = 1; round <= 12; ++round) {
-    form->search.ReplaceAllMatches(ones, "2");
-    form->history.Undo();
-    if (round == 2) firstRounds = form->document.OwnRowBytes();
+    form->Search().ReplaceAllMatches(ones, "2");
+    form->UndoRedo().Undo();
+    if (round == 2) firstRounds = form->Content().OwnRowBytes();
     if (round > 2) {
-      EXPECT_LE(form->document.OwnRowBytes(), firstRounds) << round;
+      EXPECT_LE(form->Content().OwnRowBytes(), firstRounds) << round;
     }
   }
   platform.messages.clear();
   Save(Path("undone.bin"));
   EXPECT_EQ(ReadFile(Path("undone.bin")), file);
-  form->history.Redo();
+  form->UndoRedo().Redo();
   Save(Path("redone.bin"));
   const std::string redone = ReadFile(Path("redone.bin"));
   EXPECT_EQ(NumberIn(redone, 0), 2u);
@@ -250,37 +251,37 @@ TEST_F(FileChangedTest, RowsOfUndoneStepsAreFreedOnceTheyCannotBeRedone) {
 TEST_F(FileChangedTest, TheHistoryCountsTheRowsOnlyItsStepsKeep) {
   SearchRequest ones;
   ones.text = "1";
-  form->search.ReplaceAllMatches(ones, "2");
-  const std::size_t before = form->document.HistoryBytes();
-  const std::size_t rows = form->document.OwnRowBytes();
+  form->Search().ReplaceAllMatches(ones, "2");
+  const std::size_t before = form->Content().HistoryBytes();
+  const std::size_t rows = form->Content().OwnRowBytes();
   {
-    Change emptying(form->document, "clear rows");
+    Change emptying(WritableDocument(*form), "clear rows");
     emptying.EmptyRows(1, kRecords);
     emptying.Commit({});
   }
-  EXPECT_GE(form->document.HistoryBytes(), before + rows / 2);
+  EXPECT_GE(form->Content().HistoryBytes(), before + rows / 2);
 }
 
 // The file is cut short between the open and the scroll: the rows it no longer holds show empty,
 // the user is told once, and what the user changed stays.
 TEST_F(FileChangedTest, AFileCutShortWhileOpenIsReportedAndTheProgramGoesOn) {
-  form->document.WriteEditedCell(1, 1, "mine");
-  form->document.CommitEditedCell();
+  WritableDocument(*form).WriteEditedCell(1, 1, "mine");
+  WritableDocument(*form).CommitEditedCell();
   ASSERT_EQ(::truncate(Path("data.bin").c_str(), 100), 0);
   int failures = 0;
-  form->document.OnReadFailure = [&] { ++failures; };
+  WritableDocument(*form).OnReadFailure = [&] { ++failures; };
 
-  EXPECT_EQ(form->document.Cell(1, kRecords), "");
-  EXPECT_EQ(form->document.Cell(2, kRecords - 1), "");
+  EXPECT_EQ(form->Content().Cell(1, kRecords), "");
+  EXPECT_EQ(form->Content().Cell(2, kRecords - 1), "");
   EXPECT_EQ(failures, 1);
-  form->files.ReportReadFailure();
+  form->Files().ReportReadFailure();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_EQ(platform.messages[0].text, ChangedOnDiskText(Path("data.bin")));
   EXPECT_NE(platform.messages[0].text.find(Path("data.bin")), std::string::npos);
-  EXPECT_EQ(form->document.Cell(1, 1), "mine");
-  EXPECT_EQ(form->document.Cell(2, 1), "1");  // in the bytes that are left
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_EQ(form->Content().Cell(1, 1), "mine");
+  EXPECT_EQ(form->Content().Cell(2, 1), "1");  // in the bytes that are left
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 // A save that needs records that can no longer be read writes nothing and says so.
@@ -305,12 +306,12 @@ TEST_F(FileChangedTest, SavingRecordsThatCannotBeReadIsRefused) {
 TEST_F(FileChangedTest, SavingOverAFileChangedByAnotherProgramAsksFirst) {
   const std::string question =
       "The file was changed by another program since it was opened. Replace it?";
-  form->document.WriteEditedCell(1, 2, "mine");
-  form->document.CommitEditedCell();
+  WritableDocument(*form).WriteEditedCell(1, 2, "mine");
+  WritableDocument(*form).CommitEditedCell();
   Save(Path("data.bin"));
   EXPECT_EQ(platform.questions, std::vector<std::string>{});
-  EXPECT_EQ(form->document.Cell(1, 2), "mine");
-  EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
+  EXPECT_EQ(form->Content().Cell(1, 2), "mine");
+  EXPECT_EQ(form->Content().Cell(1, kRecords), "r" + std::to_string(kRecords));
 
   const std::string theirs = ReadFile(Path("data.bin")) + "more";
   WriteFile(Path("theirs.bin"), theirs);

@@ -18,26 +18,26 @@ class FileCommandsTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->files.OnFileDone = [this](const std::string& name) { done.push_back(name); };
+    form->Files().OnFileDone = [this](const std::string& name) { done.push_back(name); };
   }
   Names done;
 };
 
 TEST_F(FileCommandsTest, SaveIsEnabledOnlyWithACurrentFile) {
-  form->menus.FileMenuOpening();
-  EXPECT_FALSE(form->menus.save);
+  form->Menus().FileMenuOpening();
+  EXPECT_FALSE(form->Menus().save);
   WriteFile(Path("a.bin"), std::string(160, 'a'));
   Open(Path("a.bin"));
-  form->menus.FileMenuOpening();
-  EXPECT_TRUE(form->menus.save);
+  form->Menus().FileMenuOpening();
+  EXPECT_TRUE(form->Menus().save);
 }
 
 TEST_F(FileCommandsTest, SaveWithoutACurrentFileDoesNothing) {
-  SetCellText(form->document, 1, 1, "x");
-  form->files.Save();
+  SetCellText(WritableDocument(*form), 1, 1, "x");
+  form->Files().Save();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(OtherFiles(dir, {}), Names{});
 }
 
@@ -45,12 +45,12 @@ TEST_F(FileCommandsTest, SaveWritesTheCurrentFileWithoutADialog) {
   SetLayout({{2, FieldType::Unsigned}}, 1);
   SetRow(1, {"5"});
   Save(Path("a.bin"));
-  SetCellText(form->document, 1, 1, "7");
+  SetCellText(WritableDocument(*form), 1, 1, "7");
   platform.fileDialogsShown.clear();
-  form->files.Save();
+  form->Files().Save();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(7).data);
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
   EXPECT_EQ(platform.status[0], "Data is saved");
   EXPECT_EQ(platform.title, "Binary record editor - a.bin");
   EXPECT_EQ(done, (Names{Path("a.bin"), Path("a.bin")}));
@@ -60,48 +60,48 @@ TEST_F(FileCommandsTest, SaveFailureShowsTheWritersMessageAndKeepsModified) {
   SetLayout({{2, FieldType::Unsigned}}, 1);
   Save(Path("a.bin"));
   done.clear();
-  SetCellText(form->document, 1, 1, "7");
+  SetCellText(WritableDocument(*form), 1, 1, "7");
   fs::remove(Path("a.bin"));
   fs::create_directory(Path("a.bin"));
-  form->files.Save();
+  form->Files().Save();
   EXPECT_EQ(platform.messages.size(), 1u);
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_TRUE(done.empty());
 }
 
 // A file opened directly keeps its exact name: no ".bin" is added, unlike the command line.
 TEST_F(FileCommandsTest, OpenFileOpensThatFileWithoutADialog) {
   WriteFile(Path("records"), FileBytes().Text("direct").Zeros(154).data);
-  EXPECT_TRUE(form->files.Open(Path("records")));
+  EXPECT_TRUE(form->Files().Open(Path("records")));
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->grid.Cell(1, 1), "direct");
+  EXPECT_EQ(form->Grid().Cell(1, 1), "direct");
   EXPECT_EQ(platform.title, "Binary record editor - records");
-  EXPECT_EQ(form->document.FileName(), Path("records"));
+  EXPECT_EQ(form->Content().FileName(), Path("records"));
   EXPECT_EQ(done, Names{Path("records")});
   // Later opens ask for their file again.
   platform.fileDialogAnswers = {std::nullopt};
-  form->files.OpenChosen();
+  form->Files().OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, OpenFileAsksTheSaveQuestionFirst) {
   WriteFile(Path("b.bin"), std::string(160, 'b'));
-  SetCellText(form->document, 1, 1, "edited");
+  SetCellText(WritableDocument(*form), 1, 1, "edited");
   platform.answers = {Answer::Cancel};
-  EXPECT_FALSE(form->files.Open(Path("b.bin")));
+  EXPECT_FALSE(form->Files().Open(Path("b.bin")));
   EXPECT_EQ(platform.questions, Names{"Data is modified. Save?"});
-  EXPECT_EQ(form->grid.Cell(1, 1), "edited");
+  EXPECT_EQ(form->Grid().Cell(1, 1), "edited");
   EXPECT_TRUE(done.empty());
 
   platform.answers = {Answer::No};
-  EXPECT_TRUE(form->files.Open(Path("b.bin")));
-  EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'b'));
+  EXPECT_TRUE(form->Files().Open(Path("b.bin")));
+  EXPECT_EQ(form->Grid().Cell(1, 1), std::string(32, 'b'));
 }
 
 TEST_F(FileCommandsTest, OpenFileOfAMissingFileShowsTheUsualMessage) {
   const std::string path = Path("gone.bin");
-  EXPECT_TRUE(form->files.Open(path));
+  EXPECT_TRUE(form->Files().Open(path));
   EXPECT_EQ(MessageTexts(), Names{SystemErrorText(ENOENT, &path)});
   EXPECT_TRUE(done.empty());
 }

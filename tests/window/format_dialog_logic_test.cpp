@@ -35,25 +35,25 @@ TEST(FormatDialogLogic, VersionKeyFilter) {
 }
 
 TEST_F(FormatDialogConfirmTest, StoresTheFieldsAndSaves) {
-  const FormatDialogFields empty = FormatDialogFieldsOf(form->settings.format);
+  const FormatDialogFields empty = FormatDialogFieldsOf(form->Settings().format);
   EXPECT_EQ(empty, (FormatDialogFields{"", "0", "0", false, false, false}));
 
-  StoreFormatDialog(form->settings, {std::string(40, 'q'), "255", "007", true, true, false});
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
-  EXPECT_EQ(form->settings.format.VersionMajor, 255);
-  EXPECT_EQ(form->settings.format.VersionMinor, 7);
-  EXPECT_TRUE(form->settings.format.HasHeaderLength);
-  EXPECT_TRUE(form->settings.format.HasFieldTable);
-  EXPECT_FALSE(form->settings.format.HasRecordCount);
-  EXPECT_EQ(FormatDialogFieldsOf(form->settings.format),
+  StoreFormatDialog(form->Settings(), {std::string(40, 'q'), "255", "007", true, true, false});
+  EXPECT_EQ(form->Settings().format.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->Settings().format.VersionMajor, 255);
+  EXPECT_EQ(form->Settings().format.VersionMinor, 7);
+  EXPECT_TRUE(form->Settings().format.HasHeaderLength);
+  EXPECT_TRUE(form->Settings().format.HasFieldTable);
+  EXPECT_FALSE(form->Settings().format.HasRecordCount);
+  EXPECT_EQ(FormatDialogFieldsOf(form->Settings().format),
             (FormatDialogFields{std::string(32, 'q'), "255", "7", true, true, false}));
   Start({});
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->Settings().format.ID, std::string(32, 'q'));
 
-  StoreFormatDialog(form->settings, {std::string("a\0b", 3), "300", "", false, false, true});
-  EXPECT_EQ(form->settings.format.ID, "a");
-  EXPECT_EQ(form->settings.format.VersionMajor, 300 % 256);
-  EXPECT_EQ(form->settings.format.VersionMinor, 0);
+  StoreFormatDialog(form->Settings(), {std::string("a\0b", 3), "300", "", false, false, true});
+  EXPECT_EQ(form->Settings().format.ID, "a");
+  EXPECT_EQ(form->Settings().format.VersionMajor, 300 % 256);
+  EXPECT_EQ(form->Settings().format.VersionMinor, 0);
 }
 
 }  // namespace

@@ -50,22 +50,23 @@ class DisplayFormatDialogTest : public OneRowCache,
     RecordFileTest::SetUp();
     SetLayout(kFields, 1);
     if (GetParam() == TableSource::Opened) {
-      MarkSaved(form->document);
+      MarkSaved(WritableDocument(*form));
       WriteRecords(Path("records.bin"), kFields, Rows());
       Open(Path("records.bin"));
-      ASSERT_NE(form->document.Source(), nullptr);
+      ASSERT_NE(form->Content().Source(), nullptr);
     } else {
-      ASSERT_TRUE(Resize(form->document, kFields.size(), kRecords));
-      FillCells(form->document, static_cast<int>(kFields.size()), kRecords, [](int c, int r) {
-        return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-      });
-      form->document.ClearHistory(false);
+      ASSERT_TRUE(Resize(WritableDocument(*form), kFields.size(), kRecords));
+      FillCells(WritableDocument(*form), static_cast<int>(kFields.size()), kRecords,
+                [](int c, int r) {
+                  return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+                });
+      WritableDocument(*form).ClearHistory(false);
     }
   }
   DisplayFormatDialogLogic Dialog(int col) {
-    form->grid.SetCol(col);
-    form->grid.SetRow(2);
-    return {form->document, form->grid, form->runner, form->status};
+    form->Grid().SetCol(col);
+    form->Grid().SetRow(2);
+    return form->NewDisplayFormatDialog();
   }
   // Chooses format in the dialog of column col and presses OK.
   void SetFormat(int col, std::string_view word, std::string parameters = {}) {
@@ -78,15 +79,16 @@ class DisplayFormatDialogTest : public OneRowCache,
   // Types text into the cell key by key, as the in-place editor hands each text on, and ends the
   // edit.
   void Type(int col, int row, const std::string& text) {
-    form->grid.SetCol(col);
-    form->grid.SetRow(row);
-    form->grid.ShowEditor();
-    for (std::size_t n = 1; n <= text.size(); ++n) form->grid.EditorTextChanged(text.substr(0, n));
-    form->grid.HideEditor();
+    form->Grid().SetCol(col);
+    form->Grid().SetRow(row);
+    form->Grid().ShowEditor();
+    for (std::size_t n = 1; n <= text.size(); ++n)
+      form->Grid().EditorTextChanged(text.substr(0, n));
+    form->Grid().HideEditor();
   }
   std::string SaveAndRead() {
     if (GetParam() == TableSource::Opened) {
-      form->files.Save();
+      form->Files().Save();
     } else {
       Save(Path("records.bin"));
     }
@@ -97,13 +99,13 @@ class DisplayFormatDialogTest : public OneRowCache,
 
 TEST_P(DisplayFormatDialogTest, FormatsShowTypeAndSaveTheirNumbers) {
   SetFormat(kTime, "time");
-  EXPECT_EQ(UndoItemText(form->document), "&Undo display format");
+  EXPECT_EQ(UndoItemText(form->Content()), "&Undo display format");
   SetFormat(kPrice, "scale", "2");
   SetFormat(kMode, "enum", "off=0 on=1 auto=2");
-  EXPECT_EQ(form->grid.CellText(kTime, 1), "2024-12-17 20:48:39");
-  EXPECT_EQ(form->grid.CellText(kPrice, kRecords), "109.93");
-  EXPECT_EQ(form->grid.CellText(kMode, kRecords), "auto");
-  EXPECT_EQ(form->grid.CellText(kMode, kRecords - 1), "on");
+  EXPECT_EQ(form->Grid().CellText(kTime, 1), "2024-12-17 20:48:39");
+  EXPECT_EQ(form->Grid().CellText(kPrice, kRecords), "109.93");
+  EXPECT_EQ(form->Grid().CellText(kMode, kRecords), "auto");
+  EXPECT_EQ(form->Grid().CellText(kMode, kRecords - 1), "on");
 
   // The dialog opened again shows what the column has.
   DisplayFormatDialogLogic again = Dialog(kMode);
@@ -114,9 +116,9 @@ TEST_P(DisplayFormatDialogTest, FormatsShowTypeAndSaveTheirNumbers) {
   Type(kTime, 2500, "2030-01-01 00:00:00");
   Type(kPrice, 2500, "-0.05");
   Type(kMode, 2500, "auto");
-  EXPECT_EQ(form->grid.CellText(kMode, 2500), "auto");
+  EXPECT_EQ(form->Grid().CellText(kMode, 2500), "auto");
   platform.fileDialogAnswers = {Path("out.layout")};
-  form->layouts.SaveChosen();
+  form->Layouts().SaveChosen();
   EXPECT_EQ(ReadFile(Path("out.layout")), "u4 time\ni4 scale 2\nu1 enum off=0 on=1 auto=2\ns6\n");
 
   TableRows expected = Rows();
@@ -127,11 +129,11 @@ TEST_P(DisplayFormatDialogTest, FormatsShowTypeAndSaveTheirNumbers) {
 
 TEST_P(DisplayFormatDialogTest, UndoGivesTheNumbersBack) {
   SetFormat(kPrice, "hex");
-  EXPECT_EQ(form->grid.CellText(kPrice, 1), "0xFFFFD8F0");
-  form->history.Undo();
-  EXPECT_EQ(form->grid.CellText(kPrice, 1), "-10000");
-  EXPECT_EQ(DisplayFormatText(form->document.Fields()[kPrice - 1]), "");
-  EXPECT_FALSE(form->document.CanUndo());
+  EXPECT_EQ(form->Grid().CellText(kPrice, 1), "0xFFFFD8F0");
+  form->UndoRedo().Undo();
+  EXPECT_EQ(form->Grid().CellText(kPrice, 1), "-10000");
+  EXPECT_EQ(DisplayFormatText(form->Content().Fields()[kPrice - 1]), "");
+  EXPECT_FALSE(form->Content().CanUndo());
   EXPECT_EQ(SaveAndRead(), EncodedRecords(kFields, Rows()));
 }
 
@@ -148,21 +150,21 @@ TEST_P(DisplayFormatDialogTest, RefusesWhatNoColumnCanShowAndChangesNothing) {
   price.FormatItem = ChoiceOf("enum");
   price.LabelsText = "on=1 off=1";
   EXPECT_THROW(price.Apply(), Exception);
-  EXPECT_FALSE(form->document.CanUndo());
-  EXPECT_EQ(form->grid.CellText(kPrice, 1), "-10000");
+  EXPECT_FALSE(form->Content().CanUndo());
+  EXPECT_EQ(form->Grid().CellText(kPrice, 1), "-10000");
 }
 
 TEST_P(DisplayFormatDialogTest, FindSeesTheShownTextsOrWithRawValuesTheNumbers) {
   SetFormat(kPrice, "scale", "2");
   SetFormat(kMode, "enum", "off=0 on=1 auto=2");
-  FindDialogLogic find(form->grid, form->search);
+  FindDialogLogic find(form->Grid(), form->Search());
   find.WholeCell = true;
   const auto findFrom = [&](GridCell from, std::string text, bool raw) {
-    form->grid.MakeCurrent(from);
+    form->Grid().MakeCurrent(from);
     find.FindText = std::move(text);
     find.RawValues = raw;
     find.FindNext();
-    return GridCell{form->grid.Col(), form->grid.Row()};
+    return GridCell{form->Grid().Col(), form->Grid().Row()};
   };
   EXPECT_EQ(findFrom({1, 1}, "on", false), (GridCell{kMode, 2}));
   EXPECT_EQ(findFrom({1, 1}, "-99.93", false), (GridCell{kPrice, 2}));
@@ -187,7 +189,7 @@ TEST_P(DisplayFormatDialogTest, FindSeesTheShownTextsOrWithRawValuesTheNumbers) 
                 "field.",
                 "Replaced 1000 cells."}));
   platform.messages.clear();
-  EXPECT_EQ(form->grid.CellText(kMode, kRecords), "off");
+  EXPECT_EQ(form->Grid().CellText(kMode, kRecords), "off");
   TableRows expected = Rows();
   for (auto& row : expected) row[kMode - 1] = row[kMode - 1] == "2" ? "0" : row[kMode - 1];
   EXPECT_EQ(SaveAndRead(), EncodedRecords(kFields, expected));

@@ -25,13 +25,13 @@ class GridCommandsTest : public FormTest {
  protected:
   // fields x records, every data cell holding "c,r", column 2 unsigned and holding numbers.
   void Build(int fields, int records) {
-    ASSERT_TRUE(Resize(form->document, fields, records));
-    SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
-    FillCells(form->document, fields, records,
+    ASSERT_TRUE(Resize(WritableDocument(*form), fields, records));
+    SetFieldDesc(WritableDocument(*form), 1, {4, FieldType::Unsigned});
+    FillCells(WritableDocument(*form), fields, records,
               [](int c, int r) { return c == 2 ? std::to_string(r * 10) : Text(c, r); });
-    MarkSaved(form->document);
+    MarkSaved(WritableDocument(*form));
   }
-  GridModel& grid() { return form->grid; }
+  GridModel& grid() { return form->Grid(); }
   void SelectRows(int top, int bottom) { SelectWholeRows(grid(), top, bottom); }
   void SelectColumns(int left, int right) { SelectWholeColumns(grid(), left, right); }
   // The texts of data column c from row 1 on.
@@ -68,12 +68,12 @@ struct KeyCase {
 };
 
 // The commands the Edit, Row and Column menu items run.
-void CutItem(EditorWindow& w) { w.clipboard.Cut(); }
-void CopyItem(EditorWindow& w) { w.clipboard.Copy(); }
-void PasteItem(EditorWindow& w) { w.clipboard.PasteIfEnabled(); }
-void ClearItem(EditorWindow& w) { w.clipboard.Clear(); }
-void InsertSelectedItem(EditorWindow& w) { w.rowsColumns.InsertSelected(); }
-void DeleteSelectedItem(EditorWindow& w) { w.rowsColumns.DeleteSelected(); }
+void CutItem(EditorWindow& w) { w.Clipboard().Cut(); }
+void CopyItem(EditorWindow& w) { w.Clipboard().Copy(); }
+void PasteItem(EditorWindow& w) { w.Clipboard().PasteIfEnabled(); }
+void ClearItem(EditorWindow& w) { w.Clipboard().Clear(); }
+void InsertSelectedItem(EditorWindow& w) { w.RowsColumns().InsertSelected(); }
+void DeleteSelectedItem(EditorWindow& w) { w.RowsColumns().DeleteSelected(); }
 
 TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEditing) {
   const std::vector<KeyCase> cases = {
@@ -150,7 +150,7 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
     if (k.menu) {
       k.menu(*form);
     } else {
-      form->keys.KeyDown(k.key, k.shift);
+      form->Keys().KeyDown(k.key, k.shift);
     }
 
     Cmd seen = Cmd::Nothing;
@@ -173,7 +173,7 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
     }
     if (seen == Cmd::Nothing) {
       EXPECT_EQ(grid().Cell(current.col, current.row), currentText);
-      EXPECT_FALSE(form->document.Modified());
+      EXPECT_FALSE(form->Content().Modified());
     }
     EXPECT_EQ(grid().EditorOpen(), k.editing);
 
@@ -196,17 +196,17 @@ TEST_F(GridCommandsTest, KeyMapAndMenuItemsDispatchByKeyModifiersSelectionAndEdi
 TEST_F(GridCommandsTest, EnterMovesDownWithAnyModifiersButNotFromTheLastRow) {
   for (ShiftState s : {kNone, kShift, kCtrl, kAlt}) {
     grid().SetRow(2);
-    form->keys.KeyDown(GridKey::Return, s);
+    form->Keys().KeyDown(GridKey::Return, s);
     EXPECT_EQ(grid().Row(), 3);
   }
   grid().SetRow(5);
-  form->keys.KeyDown(GridKey::Return, kNone);
+  form->Keys().KeyDown(GridKey::Return, kNone);
   EXPECT_EQ(grid().Row(), 5);
 }
 
 TEST_F(GridCommandsTest, ACollapsedSelectionIsTheCurrentCell) {
   grid().SetSelection({1, 1, 4, 3});
-  form->selection.Collapse();
+  form->Selection().Collapse();
   EXPECT_EQ(grid().Selection(), (GridRect{4, 3, 4, 3}));
   EXPECT_EQ(grid().Anchor(), (GridCell{4, 3}));
 }
@@ -216,16 +216,16 @@ TEST_F(GridCommandsTest, ACollapsedSelectionIsTheCurrentCell) {
 TEST_F(GridCommandsTest, DeletingRowsMovesTheRowsBelowUpAndKeepsTextsOutside) {
   Build(3, 9);
   SelectRows(3, 4);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   EXPECT_EQ(grid().RowCount(), 8);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1,1", "1,2", "1,5", "1,6", "1,7", "1,8", "1,9"}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"10", "20", "50", "60", "70", "80", "90"}));
   EXPECT_EQ(grid().Cell(0, 7), "6");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.status[1], std::to_string(grid().Col() - 1) + ":" +
                                     std::to_string(grid().Row() - 1) + " ASCIIZ string 32 byte(s)");
   // The two rows that left the table kept their texts.
-  ASSERT_TRUE(Resize(form->document, 3, 9));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 3, 9));
   EXPECT_EQ(grid().Cell(1, 8), "1,8");
   EXPECT_EQ(grid().Cell(2, 9), "90");
 }
@@ -233,39 +233,39 @@ TEST_F(GridCommandsTest, DeletingRowsMovesTheRowsBelowUpAndKeepsTextsOutside) {
 TEST_F(GridCommandsTest, InsertingRowsGivesDefaultTextsByColumnType) {
   Build(3, 4);
   SelectRows(2, 3);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   EXPECT_EQ(grid().RowCount(), 7);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1,1", "", "", "1,2", "1,3", "1,4"}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"10", "0", "0", "20", "30", "40"}));
   for (int r = 1; r < 7; ++r) EXPECT_EQ(grid().Cell(0, r), std::to_string(r - 1));
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 TEST_F(GridCommandsTest, DeletingColumnsKeepsTheFollowingColumnsWithTheirDescriptors) {
   Build(5, 3);
-  SetFieldDesc(form->document, 3, {8, FieldType::Unsigned});
-  SetFieldDesc(form->document, 4, {7, FieldType::Asciiz});
+  SetFieldDesc(WritableDocument(*form), 3, {8, FieldType::Unsigned});
+  SetFieldDesc(WritableDocument(*form), 4, {7, FieldType::Asciiz});
   SelectColumns(1, 2);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   EXPECT_EQ(grid().ColCount(), 4);
-  EXPECT_EQ(form->document.Fields(),
+  EXPECT_EQ(form->Content().Fields(),
             (std::vector<FieldDesc>{
                 {32, FieldType::Asciiz}, {8, FieldType::Unsigned}, {7, FieldType::Asciiz}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"5,1", "5,2", "5,3"}));
   EXPECT_EQ(grid().Cell(3, 0), "2");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStringColumns) {
   Build(3, 3);
   SelectColumns(2, 2);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   EXPECT_EQ(grid().ColCount(), 5);
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
-                                                             {32, FieldType::Asciiz},
-                                                             {4, FieldType::Unsigned},
-                                                             {32, FieldType::Asciiz}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
+                                                              {32, FieldType::Asciiz},
+                                                              {4, FieldType::Unsigned},
+                                                              {32, FieldType::Asciiz}}));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(Column(4), (std::vector<std::string>{"3,1", "3,2", "3,3"}));
@@ -274,29 +274,29 @@ TEST_F(GridCommandsTest, InsertingColumnsInFrontOfAnUnsignedColumnAddsEmptyStrin
 
 TEST_F(GridCommandsTest, RowsOfDefaultTextsComeAndGoAsStepsThatUndoToTheSavePoint) {
   // The rows that inserting adds at the end hold the default text too.
-  ASSERT_TRUE(Resize(form->document, 3, 6));
-  SetFieldDesc(form->document, 1, {2, FieldType::Unsigned});
-  for (int r = 1; r <= 8; ++r) SetCellText(form->document, 2, r, "0");
-  MarkSaved(form->document);
+  ASSERT_TRUE(Resize(WritableDocument(*form), 3, 6));
+  SetFieldDesc(WritableDocument(*form), 1, {2, FieldType::Unsigned});
+  for (int r = 1; r <= 8; ++r) SetCellText(WritableDocument(*form), 2, r, "0");
+  MarkSaved(WritableDocument(*form));
   SelectRows(2, 3);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   SelectRows(1, 4);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   EXPECT_EQ(grid().RowCount(), 5);
-  EXPECT_TRUE(form->document.Modified());
-  form->history.Undo();
-  form->history.Undo();
+  EXPECT_TRUE(form->Content().Modified());
+  form->UndoRedo().Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(grid().RowCount(), 7);
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(GridCommandsTest, DeletingEveryDataRowOrColumnIsRefusedWithTheBeep) {
   Build(3, 4);
   const TableSnapshot before = Snapshot(*form);
   SelectRows(1, 4);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   SelectColumns(1, 3);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   ExpectSameTable(before, Snapshot(*form));
   EXPECT_EQ(platform.beeps, 2);
 }
@@ -305,7 +305,7 @@ TEST_F(GridCommandsTest, InsertingBeyond65535FieldsChangesNothing) {
   Build(65000, 2);
   const TableSnapshot before = Snapshot(*form, 8, 4);
   SelectColumns(1, 600);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   ExpectSameTable(before, Snapshot(*form, 8, 4));
   EXPECT_EQ(grid().ColCount(), 65001);
   ASSERT_EQ(platform.messages.size(), 1u);
@@ -325,43 +325,47 @@ struct Reference {
     }
   }
   static void DeleteRows(EditorWindow& f, int top, int h) {
-    GridModel& g = f.grid;
+    GridModel& g = f.Grid();
     for (int r = top; r <= g.RowCount() - 1 - h; ++r) {
-      for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, g.CellText(c, r + h));
+      for (int c = 1; c < g.ColCount(); ++c)
+        SetCellText(WritableDocument(f), c, r, g.CellText(c, r + h));
     }
-    (void)ResizeStep(f.document, g.ColCount() - 1, g.RowCount() - h - 1);
+    (void)ResizeStep(WritableDocument(f), g.ColCount() - 1, g.RowCount() - h - 1);
   }
   static void InsertRows(EditorWindow& f, int top, int h) {
-    GridModel& g = f.grid;
-    if (!ResizeStep(f.document, g.ColCount() - 1, g.RowCount() + h - 1)) return;
+    GridModel& g = f.Grid();
+    if (!ResizeStep(WritableDocument(f), g.ColCount() - 1, g.RowCount() + h - 1)) return;
     for (int r = g.RowCount() - 1; r >= top + h; --r) {
-      for (int c = 1; c < g.ColCount(); ++c) SetCellText(f.document, c, r, g.CellText(c, r - h));
+      for (int c = 1; c < g.ColCount(); ++c)
+        SetCellText(WritableDocument(f), c, r, g.CellText(c, r - h));
     }
     for (int r = top; r < top + h; ++r) {
       for (int c = 1; c < g.ColCount(); ++c)
-        SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
+        SetCellText(WritableDocument(f), c, r, DefaultText(WritableDocument(f), c - 1));
     }
   }
   static void DeleteColumns(EditorWindow& f, int left, int w) {
-    GridModel& g = f.grid;
+    GridModel& g = f.Grid();
     for (int c = left; c <= g.ColCount() - 1 - w; ++c) {
-      SetFieldDesc(f.document, c - 1, f.document.Fields()[c - 1 + w]);
-      for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, g.CellText(c + w, r));
+      SetFieldDesc(WritableDocument(f), c - 1, WritableDocument(f).Fields()[c - 1 + w]);
+      for (int r = 1; r < g.RowCount(); ++r)
+        SetCellText(WritableDocument(f), c, r, g.CellText(c + w, r));
     }
-    (void)ResizeStep(f.document, g.ColCount() - w - 1, g.RowCount() - 1);
+    (void)ResizeStep(WritableDocument(f), g.ColCount() - w - 1, g.RowCount() - 1);
   }
   static void InsertColumns(EditorWindow& f, int left, int w) {
-    GridModel& g = f.grid;
-    if (!ResizeStep(f.document, g.ColCount() + w - 1, g.RowCount() - 1)) return;
+    GridModel& g = f.Grid();
+    if (!ResizeStep(WritableDocument(f), g.ColCount() + w - 1, g.RowCount() - 1)) return;
     for (int c = g.ColCount() - 1; c >= left + w; --c) {
-      std::vector<FieldDesc> fields = f.document.Fields();
+      std::vector<FieldDesc> fields = f.Content().Fields();
       std::swap(fields[c - 1], fields[c - 1 - w]);
-      SetFieldDescs(f.document, fields);
-      for (int r = 1; r < g.RowCount(); ++r) SetCellText(f.document, c, r, g.CellText(c - w, r));
+      SetFieldDescs(WritableDocument(f), fields);
+      for (int r = 1; r < g.RowCount(); ++r)
+        SetCellText(WritableDocument(f), c, r, g.CellText(c - w, r));
     }
     for (int c = left; c < left + w; ++c) {
       for (int r = 1; r < g.RowCount(); ++r)
-        SetCellText(f.document, c, r, DefaultText(f.document, c - 1));
+        SetCellText(WritableDocument(f), c, r, DefaultText(WritableDocument(f), c - 1));
     }
   }
 };
@@ -385,28 +389,28 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
   // Two forms prepared alike: one runs the command, the other the loops.
   FakePlatform otherPlatform;
   auto prepare = [](EditorWindow& f, Setup setup) {
-    ASSERT_TRUE(Resize(f.document, 6, 12));
-    SetFieldDesc(f.document, 1, {1, FieldType::Unsigned});
+    ASSERT_TRUE(Resize(WritableDocument(f), 6, 12));
+    SetFieldDesc(WritableDocument(f), 1, {1, FieldType::Unsigned});
     for (int r = 1; r <= 12; ++r) {
       for (int c = 1; c <= 6; ++c) {
         const bool number = c == 2;
         std::string text = number ? std::to_string(r % 7) : std::to_string(c * 100 + r);
         if (setup == Setup::Defaults) text = number ? "0" : "";
-        SetCellText(f.document, c, r, text);
+        SetCellText(WritableDocument(f), c, r, text);
       }
     }
     // Setup::TextsBeyondTheTable leaves texts in columns 5, 6 and rows 10 to 12 outside.
-    ASSERT_TRUE(Resize(f.document, setup == Setup::TextsBeyondTheTable ? 4 : 6, 9));
+    ASSERT_TRUE(Resize(WritableDocument(f), setup == Setup::TextsBeyondTheTable ? 4 : 6, 9));
     if (setup != Setup::TextsBeyondTheTable) {
       for (int r = 1; r <= 12; ++r) {
-        for (int c = 5; c <= 6; ++c) SetCellText(f.document, c, r, {});
+        for (int c = 5; c <= 6; ++c) SetCellText(WritableDocument(f), c, r, {});
       }
       for (int r = 10; r <= 12; ++r) {
-        for (int c = 1; c <= 4; ++c) SetCellText(f.document, c, r, {});
+        for (int c = 1; c <= 4; ++c) SetCellText(WritableDocument(f), c, r, {});
       }
-      ASSERT_TRUE(Resize(f.document, 4, 9));
+      ASSERT_TRUE(Resize(WritableDocument(f), 4, 9));
     }
-    MarkSaved(f.document);
+    MarkSaved(WritableDocument(f));
   };
   for (Setup setup : {Setup::Texts, Setup::TextsBeyondTheTable, Setup::Defaults}) {
     for (const Case& k : cases) {
@@ -421,22 +425,22 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
       switch (k.op) {
         case Op::DeleteRows:
           SelectRows(k.first, k.first + k.count - 1);
-          form->rowsColumns.DeleteSelected();
+          form->RowsColumns().DeleteSelected();
           Reference::DeleteRows(other, k.first, k.count);
           break;
         case Op::InsertRows:
           SelectRows(k.first, k.first + k.count - 1);
-          form->rowsColumns.InsertSelected();
+          form->RowsColumns().InsertSelected();
           Reference::InsertRows(other, k.first, k.count);
           break;
         case Op::DeleteColumns:
           SelectColumns(k.first, k.first + k.count - 1);
-          form->rowsColumns.DeleteSelected();
+          form->RowsColumns().DeleteSelected();
           Reference::DeleteColumns(other, k.first, k.count);
           break;
         case Op::InsertColumns:
           SelectColumns(k.first, k.first + k.count - 1);
-          form->rowsColumns.InsertSelected();
+          form->RowsColumns().InsertSelected();
           Reference::InsertColumns(other, k.first, k.count);
           break;
       }
@@ -450,23 +454,23 @@ TEST_F(GridCommandsTest, RowAndColumnCommandsMatchTheCellByCellLoopsInsideAndOut
 TEST_F(GridCommandsTest, ClearEmptiesEveryCellOfTheRectangleHeadersIncluded) {
   Build(3, 4);
   SelectRows(2, 2);
-  form->clipboard.Clear();
+  form->Clipboard().Clear();
   for (int c = 0; c <= 3; ++c) EXPECT_EQ(grid().Cell(c, 2), "") << c;  // unsigned too, not "0"
   EXPECT_EQ(grid().Cell(1, 3), "1,3");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   // The header number comes back at the next renumbering.
   SelectRows(4, 4);
-  form->rowsColumns.InsertSelected();
+  form->RowsColumns().InsertSelected();
   EXPECT_EQ(grid().Cell(0, 2), "1");
 }
 
 TEST_F(GridCommandsTest, ClearingEmptyCellsLeavesModifiedAsItWas) {
   Build(3, 4);
   grid().SetSelection({1, 1, 1, 1});
-  form->clipboard.Clear();
-  MarkSaved(form->document);
-  form->clipboard.Clear();
-  EXPECT_FALSE(form->document.Modified());
+  form->Clipboard().Clear();
+  MarkSaved(WritableDocument(*form));
+  form->Clipboard().Clear();
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 // --- Selecting ----------------------------------------------------------------------------------
@@ -475,36 +479,36 @@ TEST_F(GridCommandsTest, SelectCommandsMoveTheCurrentCellAndSelectHeadersToo) {
   Build(4, 6);
   grid().SetCol(2);
   grid().SetRow(3);
-  form->selection.SelectColumn();  // column
+  form->Selection().SelectColumn();  // column
   EXPECT_EQ(grid().Selection(), (GridRect{2, 0, 2, 6}));
   EXPECT_EQ(grid().Anchor(), (GridCell{2, 0}));
   EXPECT_EQ(platform.status[1], "1:0 Unsigned integer 4 byte(s)");  // the step to row 1
 
   grid().SetRow(1);
-  form->selection.SelectColumn();  // from row 1 the step goes to the last row
+  form->Selection().SelectColumn();  // from row 1 the step goes to the last row
   EXPECT_EQ(platform.status[1], "1:5 Unsigned integer 4 byte(s)");
 
   grid().SetRow(3);
-  form->selection.SelectRow();  // row
+  form->Selection().SelectRow();  // row
   EXPECT_EQ(grid().Selection(), (GridRect{0, 3, 4, 3}));
   EXPECT_EQ((GridCell{grid().Col(), grid().Row()}), (GridCell{4, 3}));
 
-  form->selection.SelectTable();  // table
+  form->Selection().SelectTable();  // table
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 4, 6}));
   EXPECT_EQ(grid().Anchor(), (GridCell{1, 1}));
 }
 
 TEST_F(GridCommandsTest, ClicksOnHeaderCellsSelectAColumnARowOrTheTable) {
   Build(4, 6);
-  form->selection.HeaderReleased(GridCell{3, 0});
+  form->Selection().HeaderReleased(GridCell{3, 0});
   EXPECT_EQ(grid().Selection(), (GridRect{3, 0, 3, 6}));
-  form->selection.HeaderReleased(GridCell{0, 2});
+  form->Selection().HeaderReleased(GridCell{0, 2});
   EXPECT_EQ(grid().Selection(), (GridRect{0, 2, 4, 2}));
-  form->selection.HeaderReleased(GridCell{0, 0});
+  form->Selection().HeaderReleased(GridCell{0, 0});
   EXPECT_EQ(grid().Selection(), (GridRect{1, 1, 4, 6}));
   grid().SetSelection({2, 2, 3, 3});
-  form->selection.HeaderReleased(GridCell{2, 2});
-  form->selection.HeaderReleased(std::nullopt);
+  form->Selection().HeaderReleased(GridCell{2, 2});
+  form->Selection().HeaderReleased(std::nullopt);
   EXPECT_EQ(grid().Selection(), (GridRect{2, 2, 3, 3}));
 }
 
@@ -515,14 +519,14 @@ TEST_F(GridCommandsTest, HintsOverHeaderCells) {
       {GridCell{0, 0}, "Select table"},
   };
   for (const auto& [cell, hint] : cases) {
-    form->grid.MouseMoved(cell);
+    form->Grid().MouseMoved(cell);
     EXPECT_EQ(grid().Hint, hint);
     EXPECT_TRUE(grid().ShowHint);
   }
-  form->grid.MouseMoved(GridCell{2, 2});
+  form->Grid().MouseMoved(GridCell{2, 2});
   EXPECT_EQ(grid().Hint, "Select table");  // unchanged, but not shown
   EXPECT_FALSE(grid().ShowHint);
-  form->grid.MouseMoved(std::nullopt);
+  form->Grid().MouseMoved(std::nullopt);
   EXPECT_FALSE(grid().ShowHint);
 }
 
@@ -532,19 +536,19 @@ TEST_F(GridCommandsTest, AMovedColumnKeepsItsDescriptorAndRaisesModified) {
   Build(4, 3);
   grid().SetCol(3);
   grid().MoveColumn(2, 3);  // the unsigned column onto the string column's place
-  EXPECT_EQ(form->document.Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
-  EXPECT_EQ(form->document.Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
+  EXPECT_EQ(form->Content().Fields()[2], (FieldDesc{4, FieldType::Unsigned}));
+  EXPECT_EQ(form->Content().Fields()[1], (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(Column(3), (std::vector<std::string>{"10", "20", "30"}));
   EXPECT_EQ(grid().Cell(2, 0), "1");
   EXPECT_EQ(grid().Cell(3, 0), "2");
   EXPECT_EQ(platform.status[1], "2:0 Unsigned integer 4 byte(s)");
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 
   grid().MoveColumn(4, 1);
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
-                                                             {32, FieldType::Asciiz},
-                                                             {32, FieldType::Asciiz},
-                                                             {4, FieldType::Unsigned}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{32, FieldType::Asciiz},
+                                                              {32, FieldType::Asciiz},
+                                                              {32, FieldType::Asciiz},
+                                                              {4, FieldType::Unsigned}}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"4,1", "4,2", "4,3"}));
 }
 
@@ -553,7 +557,7 @@ TEST_F(GridCommandsTest, AMovedRowRenumbersAndRaisesModified) {
   grid().MoveRow(1, 3);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1,2", "1,3", "1,1", "1,4"}));
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(grid().Cell(0, r), std::to_string(r - 1));
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 }
 
 // --- Menu enabling ------------------------------------------------------------------------------
@@ -562,20 +566,20 @@ TEST_F(GridCommandsTest, AMovedRowRenumbersAndRaisesModified) {
 // that cannot be read keeps it enabled, and the paste tells what is wrong.
 TEST_F(GridCommandsTest, EditMenuEnablesPasteForClipboardText) {
   platform.clipboard = "x";
-  form->menus.EditMenuOpening();
-  EXPECT_TRUE(form->menus.paste);
+  form->Menus().EditMenuOpening();
+  EXPECT_TRUE(form->Menus().paste);
 
   platform.clipboard = "";
-  form->menus.EditMenuOpening();
-  EXPECT_FALSE(form->menus.paste);
+  form->Menus().EditMenuOpening();
+  EXPECT_FALSE(form->Menus().paste);
 
   platform.clipboard.reset();
-  form->menus.EditMenuOpening();
-  EXPECT_FALSE(form->menus.paste);
+  form->Menus().EditMenuOpening();
+  EXPECT_FALSE(form->Menus().paste);
 
   platform.clipboardReadable = false;
-  form->menus.EditMenuOpening();
-  EXPECT_TRUE(form->menus.paste);
+  form->Menus().EditMenuOpening();
+  EXPECT_TRUE(form->Menus().paste);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -587,23 +591,23 @@ TEST_F(GridCommandsTest, OnlyPasteReadsTheClipboard) {
   platform.clipboard.reset();
   platform.clipboardReadable = false;
   grid().SetSelection({1, 1, 1, 1});
-  form->clipboard.Clear();
+  form->Clipboard().Clear();
   EXPECT_EQ(grid().Cell(1, 1), "");
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(grid().Cell(1, 1), "1,1");
-  form->history.Redo();
+  form->UndoRedo().Redo();
   EXPECT_EQ(grid().Cell(1, 1), "");
-  form->history.Undo();
-  form->clipboard.Copy();
+  form->UndoRedo().Undo();
+  form->Clipboard().Copy();
   EXPECT_EQ(platform.clipboard, "1,1");
-  form->clipboard.Cut();
+  form->Clipboard().Cut();
   EXPECT_EQ(grid().Cell(1, 1), "");
   SearchRequest request;
   request.text = "3,3";
-  EXPECT_TRUE(form->search.FindMatch(request, SearchDirection::Forward));
-  form->search.ReplaceAllMatches(request, "x");
+  EXPECT_TRUE(form->Search().FindMatch(request, SearchDirection::Forward));
+  form->Search().ReplaceAllMatches(request, "x");
   EXPECT_EQ(grid().Cell(3, 3), "x");
-  form->search.GoToRecord("1");
+  form->Search().GoToRecord("1");
   EXPECT_EQ(platform.clipboardReads, 0);
   EXPECT_EQ(platform.beeps, 0);
 }
@@ -611,9 +615,9 @@ TEST_F(GridCommandsTest, OnlyPasteReadsTheClipboard) {
 TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {
   Build(3, 3);
   auto enabled = [&] {
-    form->menus.ColumnMenuOpening();
-    form->menus.RowMenuOpening();
-    const MenuState& m = form->menus;
+    form->Menus().ColumnMenuOpening();
+    form->Menus().RowMenuOpening();
+    const MenuState& m = form->Menus();
     return std::vector<bool>{m.insertColumns, m.deleteColumns, m.columnType, m.insertRows,
                              m.deleteRows};
   };
@@ -623,7 +627,7 @@ TEST_F(GridCommandsTest, ColumnAndRowMenusFollowTheKindOfSelection) {
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false, false}));
   grid().SetSelection({2, 2, 2, 2});
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false}));
-  form->selection.SelectTable();
+  form->Selection().SelectTable();
   EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false, false}));
 }
 

@@ -48,7 +48,7 @@ TEST_F(GuessLayoutTest, TheChosenLayoutReadsTheRecordsAndSavesBackEveryByte) {
   platform.messages.clear();
 
   platform.guessAnswers = {0};
-  form->guesses.GuessChosen();
+  form->Guesses().GuessChosen();
   ASSERT_EQ(platform.guessesShown.size(), 1u);
   const GuessChoice& best = platform.guessesShown[0].front();
   EXPECT_EQ(best.summary.substr(0, best.summary.find(" (")), "24 bytes a record, header 16");
@@ -58,12 +58,12 @@ TEST_F(GuessLayoutTest, TheChosenLayoutReadsTheRecordsAndSavesBackEveryByte) {
   EXPECT_EQ(DataRows(), 10000);
   EXPECT_EQ(Row(1), (std::vector<std::string>{written[0], "7000", "0.5"}));
   EXPECT_EQ(Row(10000), (std::vector<std::string>{written[9999], "16999", "125.25"}));
-  EXPECT_EQ(form->document.Fields()[1].Name, "id_12");
+  EXPECT_EQ(form->Content().Fields()[1].Name, "id_12");
 
   Save(Path("copy.bin"));
   EXPECT_EQ(ReadFile(Path("copy.bin")), bytes);
   platform.fileDialogAnswers = {Path("items.layout")};
-  form->layouts.SaveChosen();
+  form->Layouts().SaveChosen();
   const RecordLayoutSpec saved = ParseLayoutText(ReadFile(Path("items.layout")), "items.layout");
   EXPECT_EQ(saved.headerBytes, 16u);
   EXPECT_EQ(saved, best.layout);
@@ -77,7 +77,7 @@ TEST_F(GuessLayoutTest, CancellingLeavesTheTableAndRandomBytesAreNoRecords) {
   platform.messages.clear();
   const int rows = DataRows();
   platform.guessAnswers = {std::nullopt};
-  form->guesses.GuessChosen();
+  form->Guesses().GuessChosen();
   EXPECT_EQ(DataRows(), rows);
 
   std::string noise(100000, '\0');
@@ -88,7 +88,7 @@ TEST_F(GuessLayoutTest, CancellingLeavesTheTableAndRandomBytesAreNoRecords) {
   Open(Path("noise.bin"));
   platform.answers.clear();
   platform.messages.clear();
-  form->guesses.GuessChosen();
+  form->Guesses().GuessChosen();
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{Path("noise.bin") + ": no record structure found"});
   EXPECT_TRUE(platform.guessesShown.size() == 1u);

@@ -18,7 +18,7 @@ class LayoutTest : public RecordFileTest {
  protected:
   void LoadLayout(const std::string& path) {
     platform.fileDialogAnswers = {path};
-    form->layouts.LoadChosen();
+    form->Layouts().LoadChosen();
   }
 };
 
@@ -32,32 +32,32 @@ TEST_F(LayoutTest, LoadLayoutConvertsTheColumnsAndNamesThem) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   const std::vector<FieldDesc> expected = {{4, FieldType::Unsigned, "price"},
                                            {8, FieldType::Asciiz, "name"}};
-  EXPECT_EQ(form->document.Fields(), expected);
+  EXPECT_EQ(form->Content().Fields(), expected);
   EXPECT_EQ(DataCols(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc"}));
-  EXPECT_EQ(form->grid.ShownText(1, 0), form->grid.CellText(1, 0) + " price");
-  EXPECT_EQ(form->grid.ShownText(1, 1), "12");
+  EXPECT_EQ(form->Grid().ShownText(1, 0), form->Grid().CellText(1, 0) + " price");
+  EXPECT_EQ(form->Grid().ShownText(1, 1), "12");
   EXPECT_EQ(platform.status[0], "Layout is loaded");
-  form->status.ShowSelectedCell(2, 1);
+  form->Status().ShowSelectedCell(2, 1);
   EXPECT_EQ(platform.status[1], "1:0 ASCIIZ string 8 byte(s) name");
-  ASSERT_TRUE(form->layouts.applied);
-  EXPECT_EQ(form->layouts.applied->spec.headerBytes, 4u);
+  ASSERT_TRUE(form->Layouts().applied);
+  EXPECT_EQ(form->Layouts().applied->spec.headerBytes, 4u);
 
   // One step: undo gives the table back as it was.
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(DataCols(), 3);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{8, FieldType::Asciiz}));
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{8, FieldType::Asciiz}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"12", "abc", "x"}));
 }
 
 TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
   WriteFile(Path("items.layout"), "price u4\nname s8\n");
   LoadLayout(Path("items.layout"));
-  (void)ConvertColumns(form->document, 1, 1, FieldType::Hex, 4, form->runner.Asker());
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, FieldType::Hex, "price"}));
-  (void)InsertColumns(form->document, 1, 1);
-  EXPECT_EQ(form->document.Fields()[0].Name, "");
-  EXPECT_EQ(form->document.Fields()[1].Name, "price");
+  (void)ConvertColumns(WritableDocument(*form), 1, 1, FieldType::Hex, 4, form->Runner().Asker());
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{4, FieldType::Hex, "price"}));
+  (void)InsertColumns(WritableDocument(*form), 1, 1);
+  EXPECT_EQ(form->Content().Fields()[0].Name, "");
+  EXPECT_EQ(form->Content().Fields()[1].Name, "price");
 }
 
 TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
@@ -70,8 +70,8 @@ TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
             std::vector<std::string>{
                 "Can't convert ASCIIZ string to Unsigned integer.\r\nThe data will be lost. To "
                 "continue?"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
-  EXPECT_FALSE(form->layouts.applied);
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
+  EXPECT_FALSE(form->Layouts().applied);
 }
 
 TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
@@ -80,8 +80,8 @@ TEST_F(LayoutTest, ABadLayoutIsReportedAndChangesNothing) {
   LoadLayout(Path("bad.layout"));
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u3x\""});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
-  EXPECT_NE(form->document.UndoName(), "layout");
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{8, FieldType::Asciiz}}));
+  EXPECT_NE(form->Content().UndoName(), "layout");
 }
 
 TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
@@ -104,17 +104,17 @@ TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"7", "abc"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"8", "wxyz"}));
-  EXPECT_EQ(form->document.Fields()[1].Name, "name");
+  EXPECT_EQ(form->Content().Fields()[1].Name, "name");
   EXPECT_EQ(platform.status[0], "Data is loaded");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 
   std::filesystem::remove(Path("items.bin"));
-  form->files.Save();
+  form->Files().Save();
   EXPECT_EQ(ReadFile(Path("items.bin")), bytes.data);
 }
 
 TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
-  form->settings.format = {.ID = "", .HasFieldTable = true};
+  form->Settings().format = {.ID = "", .HasFieldTable = true};
   WriteFile(Path("same.bin"), FileBytes()
                                   .U16(2)
                                   .Field(4, FieldType::Unsigned)
@@ -129,12 +129,12 @@ TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
 
   platform.answers = {Answer::No};  // the layout changed the table
   Open(Path("same.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{4, FieldType::Unsigned, "price"},
-                                                             {4, FieldType::Asciiz, "name"}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{4, FieldType::Unsigned, "price"},
+                                                              {4, FieldType::Asciiz, "name"}}));
   EXPECT_EQ(platform.status[0], "Data is loaded");
 
   Open(Path("other.bin"));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned}}));
   EXPECT_EQ(platform.status[0],
             "Data is loaded; its own field table (1 fields of 2 bytes) differs from the layout "
             "(2 fields of 8 bytes), so the file's fields are used without names");
@@ -142,9 +142,9 @@ TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
 
 TEST_F(LayoutTest, SaveLayoutWritesTheColumns) {
   SetLayout({{4, FieldType::Unsigned}, {2, FieldType::SignedBE}}, 1);
-  SetFieldDesc(form->document, 0, {4, FieldType::Unsigned, "count"});
+  SetFieldDesc(WritableDocument(*form), 0, {4, FieldType::Unsigned, "count"});
   platform.fileDialogAnswers = {Path("out.layout")};
-  form->layouts.SaveChosen();
+  form->Layouts().SaveChosen();
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"save layout:"});
   EXPECT_EQ(ReadFile(Path("out.layout")), "count u4\n      i2be\n");
   EXPECT_EQ(platform.status[0], "Layout is saved");
@@ -175,10 +175,10 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   ASSERT_EQ(std::system(build.c_str()), 0);
   CHeaderOptions options;
   options.structName = "rec";
-  ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), options));
+  ASSERT_TRUE(form->Files().OpenWithLayout(Path("rec.bin"), Path("rec.h"), options));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
-  for (const FieldDesc& f : form->document.Fields()) names.push_back(f.Name);
+  for (const FieldDesc& f : form->Content().Fields()) names.push_back(f.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
                                              "f[1]", "a|b", "_pad@36", "big", "level", "_pad@52"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"alpha", "AB00", "0", "9", "00000000", "0.5", "-1.25",
@@ -189,7 +189,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   EXPECT_EQ(Row(2)[5], "1.5");
   const std::string original = ReadFile(Path("rec.bin"));
   std::filesystem::remove(Path("rec.bin"));
-  form->files.Save();
+  form->Files().Save();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(Path("rec.bin")), original);
 }
@@ -200,7 +200,7 @@ TEST_F(LayoutTest, AHeaderOfSeveralStructsAsksWhichOne) {
   platform.choiceAnswers = {1};
   LoadLayout(Path("two.h"));
   EXPECT_EQ(platform.choicesShown, std::vector<std::string>{"Struct:"});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Signed, "y"}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::Signed, "y"}}));
 }
 
 // The options dialog's include folders and definitions reach the header; a bad definition is
@@ -222,13 +222,13 @@ TEST_F(LayoutTest, ACHeaderTakesTheOptionsOfTheDialog) {
   EXPECT_EQ(platform.progressTitles,
             (std::vector<std::string>{"Loading layout: " + Path("rec.h"),
                                       "Loading layout: " + Path("rec.h"), "Converting: Layout"}));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::SignedBE, "p.w"},
-                                                             {6, FieldType::Hex, "_pad@2"},
-                                                             {8, FieldType::SignedBE, "p.t"}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::SignedBE, "p.w"},
+                                                              {6, FieldType::Hex, "_pad@2"},
+                                                              {8, FieldType::SignedBE, "p.t"}}));
   // The same header again starts from what was chosen.
   platform.fileDialogAnswers = {Path("rec.h")};
   platform.cHeaderOptionAnswers = {std::nullopt};
-  form->layouts.LoadChosen();
+  form->Layouts().LoadChosen();
   EXPECT_EQ(platform.cHeaderOptionsShown.back().defines, "WIDTH_T=short UNUSED");
   EXPECT_EQ(platform.cHeaderOptionsShown.back().includeDirs, Path("nowhere") + ":" + Path("inc"));
   EXPECT_TRUE(platform.cHeaderOptionsShown.back().bigEndian);
@@ -241,7 +241,7 @@ TEST_F(LayoutTest, LoadingACHeaderCanBeCancelled) {
   platform.cancelAtReport = 1;
   LoadLayout(Path("rec.h"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
 }
 
 // A header that includes a FIFO or a device is refused at once with the path, the table as it was.
@@ -261,20 +261,20 @@ TEST_F(LayoutTest, AHeaderIncludingAFifoOrADeviceIsRefused) {
               ": not a regular file (a device, FIFO or socket), so it is not read",
           Path("zero.h") +
               ":2: /dev/zero: not a regular file (a device, FIFO or socket), so it is not read"}));
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::Hex}}));
 }
 
 TEST_F(LayoutTest, TheCommandLineLayoutOpensItsFile) {
   WriteFile(Path("items.layout"), "header 2\nv u2\n");
   WriteFile(Path("items.bin"), FileBytes().Text("HH").U(300, 2).U(7, 2).data);
   Start({Path("items.bin")});
-  form->layouts.startup = AppliedLayout{Path("items.layout"), {}, {}};
+  form->Layouts().startup = AppliedLayout{Path("items.layout"), {}, {}};
   form->OpenStartupFile();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned, "v"}}));
+  EXPECT_EQ(form->Content().Fields(), (std::vector<FieldDesc>{{2, FieldType::Unsigned, "v"}}));
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), std::vector<std::string>{"300"});
-  EXPECT_EQ(form->document.LeadingBytes(), "HH");
+  EXPECT_EQ(form->Content().LeadingBytes(), "HH");
 }
 
 // A command-line layout that cannot be read opens nothing: read without it, the file would show
@@ -283,16 +283,16 @@ TEST_F(LayoutTest, ACommandLineLayoutThatCannotBeReadLeavesTheFileUnopened) {
   WriteFile(Path("bad.layout"), "v u2\nw u9\n");
   WriteFile(Path("items.bin"), FileBytes().U(300, 2).U(7, 2).U(9, 1).data);
   Start({Path("items.bin")});
-  const std::vector<FieldDesc> fields = form->document.Fields();
-  form->layouts.startup = AppliedLayout{Path("bad.layout"), {}, {}};
+  const std::vector<FieldDesc> fields = form->Content().Fields();
+  form->Layouts().startup = AppliedLayout{Path("bad.layout"), {}, {}};
   form->OpenStartupFile();
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{Path("bad.layout") + ":2: unknown type \"u9\""});
-  EXPECT_EQ(form->document.FileName(), "");
-  EXPECT_EQ(form->document.Fields(), fields);
+  EXPECT_EQ(form->Content().FileName(), "");
+  EXPECT_EQ(form->Content().Fields(), fields);
   EXPECT_EQ(DataRows(), 5);
   EXPECT_EQ(Row(1), std::vector<std::string>(5, ""));
-  EXPECT_FALSE(form->layouts.applied);
+  EXPECT_FALSE(form->Layouts().applied);
   EXPECT_EQ(platform.title, "Binary record editor");
 }
 

@@ -55,26 +55,27 @@ class OpenedFileWindow : public OneRowCache,
     RecordFileTest::SetUp();
     SetLayout(kFields, 1);
     if (GetParam() == TableSource::Opened) {
-      MarkSaved(form->document);
+      MarkSaved(WritableDocument(*form));
       WriteRecords(Path("records.bin"), kFields, Rows());
       Open(Path("records.bin"));
-      ASSERT_NE(form->document.Source(), nullptr);
+      ASSERT_NE(form->Content().Source(), nullptr);
     } else {
-      ASSERT_TRUE(Resize(form->document, kFields.size(), kRecords));
-      FillCells(form->document, static_cast<int>(kFields.size()), kRecords, [](int c, int r) {
-        return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-      });
+      ASSERT_TRUE(Resize(WritableDocument(*form), kFields.size(), kRecords));
+      FillCells(WritableDocument(*form), static_cast<int>(kFields.size()), kRecords,
+                [](int c, int r) {
+                  return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+                });
     }
     ASSERT_EQ(DataRows(), kRecords);
   }
   // Saves as a person does: over the opened file, or under a new name for the typed table.
   std::string SaveAndRead() {
     if (GetParam() == TableSource::Opened) {
-      form->files.Save();
+      form->Files().Save();
     } else {
       Save(Path("records.bin"));
     }
-    EXPECT_FALSE(form->document.Modified());
+    EXPECT_FALSE(form->Content().Modified());
     EXPECT_TRUE(MessageTexts().empty());
     return ReadFile(Path("records.bin"));
   }
@@ -90,7 +91,7 @@ class OpenedFileWindow : public OneRowCache,
     EXPECT_EQ(differing, 0) << "records saved other than expected";
     EXPECT_EQ(saved.size(), expected.size());
     for (int row : {1, 300, DataRows()}) {
-      const EncodedRow pane = EncodeRow(form->document, row);
+      const EncodedRow pane = EncodeRow(form->Content(), row);
       EXPECT_EQ(std::string(pane.bytes.begin(), pane.bytes.end()),
                 saved.substr(static_cast<std::size_t>(row - 1) * size, size))
           << "pane of row " << row;
@@ -122,28 +123,28 @@ int Ascending(int col, const std::string& a, const std::string& b) {
 int Descending(int col, const std::string& a, const std::string& b) { return Ascending(col, b, a); }
 
 TEST_P(OpenedFileWindow, SortingASelectedStringColumnThenSaving) {
-  SelectWholeColumns(form->grid, kWord, kWord);
-  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
+  SelectWholeColumns(form->Grid(), kWord, kWord);
+  form->DataView().SortBySelectedColumns(SortDirection::Ascending);
   ExpectSaved(SortedRows({kWord}, Ascending));
 }
 
 TEST_P(OpenedFileWindow, SortingByHexDescendingThenSaving) {
-  SelectWholeColumns(form->grid, kHex, kHex);
-  form->dataView.SortBySelectedColumns(SortDirection::Descending);
+  SelectWholeColumns(form->Grid(), kHex, kHex);
+  form->DataView().SortBySelectedColumns(SortDirection::Descending);
   ExpectSaved(SortedRows({kHex}, Descending));
 }
 
 TEST_P(OpenedFileWindow, SortingBySeveralSelectedColumnsThenSaving) {
-  SelectWholeColumns(form->grid, kSigned, kHex);
-  form->dataView.SortBySelectedColumns(SortDirection::Ascending);
+  SelectWholeColumns(form->Grid(), kSigned, kHex);
+  form->DataView().SortBySelectedColumns(SortDirection::Ascending);
   ExpectSaved(SortedRows({kSigned, kHex}, Ascending));
 }
 
 TEST_P(OpenedFileWindow, CopyingAndPastingManyRowsThenSaving) {
-  form->grid.SetSelection({kWord, 2, kSigned, 801});
-  form->clipboard.Copy();
-  form->grid.SetSelection({kWord, 301, kWord, 301});
-  form->clipboard.Paste();
+  form->Grid().SetSelection({kWord, 2, kSigned, 801});
+  form->Clipboard().Copy();
+  form->Grid().SetSelection({kWord, 301, kWord, 301});
+  form->Clipboard().Paste();
   TableRows rows = Rows();
   for (int i = 0; i < 800; ++i) {
     for (int c = 0; c < kSigned; ++c) rows[300 + i][c] = Rows()[1 + i][c];
@@ -152,10 +153,10 @@ TEST_P(OpenedFileWindow, CopyingAndPastingManyRowsThenSaving) {
 }
 
 TEST_P(OpenedFileWindow, CuttingAndClearingThenSaving) {
-  form->grid.SetSelection({kWord, 10, kWord, 1000});
-  form->clipboard.Cut();
-  form->grid.SetSelection({kHex, 500, kHex, 1100});
-  form->clipboard.Clear();
+  form->Grid().SetSelection({kWord, 10, kWord, 1000});
+  form->Clipboard().Cut();
+  form->Grid().SetSelection({kHex, 500, kHex, 1100});
+  form->Clipboard().Clear();
   TableRows rows = Rows();
   for (int i = 9; i < 1000; ++i) rows[i][kWord - 1] = "";
   for (int i = 499; i < 1100; ++i) rows[i][kHex - 1] = "";
@@ -163,11 +164,11 @@ TEST_P(OpenedFileWindow, CuttingAndClearingThenSaving) {
 }
 
 TEST_P(OpenedFileWindow, InsertingDeletingAndMovingRowsThenSaving) {
-  SelectWholeRows(form->grid, 20, 519);
-  form->rowsColumns.DeleteSelected();
-  SelectWholeRows(form->grid, 3, 4);
-  form->rowsColumns.InsertSelected();
-  form->rowsColumns.MoveRow(600, 1);
+  SelectWholeRows(form->Grid(), 20, 519);
+  form->RowsColumns().DeleteSelected();
+  SelectWholeRows(form->Grid(), 3, 4);
+  form->RowsColumns().InsertSelected();
+  form->RowsColumns().MoveRow(600, 1);
   TableRows rows = Rows();
   rows.erase(rows.begin() + 19, rows.begin() + 519);
   rows.insert(rows.begin() + 2, 2, {"", "0", "0", "", "0", ""});
@@ -180,7 +181,7 @@ TEST_P(OpenedFileWindow, FindingAndReplacingWithARegularExpressionThenSaving) {
   request.text = "^b( b)?$";
   request.options.regularExpression = true;
   request.columns = ColumnScope{kWord, kWord};
-  form->search.ReplaceAllMatches(request, "c\\1");
+  form->Search().ReplaceAllMatches(request, "c\\1");
   platform.messages.clear();
   TableRows rows = Rows();
   for (auto& row : rows) {
@@ -193,7 +194,7 @@ TEST_P(OpenedFileWindow, FindingAndReplacingWithARegularExpressionThenSaving) {
 TEST_P(OpenedFileWindow, StatisticsOfEachColumnCountEveryRecord) {
   for (int col = kWord; col <= kFloat; ++col) {
     SCOPED_TRACE(col);
-    const auto report = form->dataView.ReportOnColumn(col);
+    const auto report = form->DataView().ReportOnColumn(col);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->figures.records, static_cast<std::uint64_t>(kRecords));
     if (col == kSigned || col == kFloat) {
@@ -204,7 +205,7 @@ TEST_P(OpenedFileWindow, StatisticsOfEachColumnCountEveryRecord) {
       EXPECT_EQ(std::stod(report->figures.max), *high);
     }
   }
-  EXPECT_EQ(form->dataView.ReportOnColumn(kId)->figures.distinct,
+  EXPECT_EQ(form->DataView().ReportOnColumn(kId)->figures.distinct,
             static_cast<std::uint64_t>(kRecords));
 }
 
@@ -212,18 +213,18 @@ TEST_P(OpenedFileWindow, ComparingByPositionAndByTheStringKeyAfterASort) {
   TableRows other = Rows();
   other[700][kFloat - 1] = "100.5";
   WriteRecords(Path("other.bin"), kFields, other);
-  SelectWholeColumns(form->grid, kName, kName);
-  form->dataView.SortBySelectedColumns(SortDirection::Descending);
-  ASSERT_TRUE(form->compare.CompareWithFile(Path("other.bin"), {}));
+  SelectWholeColumns(form->Grid(), kName, kName);
+  form->DataView().SortBySelectedColumns(SortDirection::Descending);
+  ASSERT_TRUE(form->Compare().CompareWithFile(Path("other.bin"), {}));
   EXPECT_EQ(platform.status[0], "1100 records differ, 0 only here, 0 only there");
-  form->compare.StopComparing();
-  ASSERT_TRUE(form->compare.CompareWithFile(Path("other.bin"), {kName - 1}));
+  form->Compare().StopComparing();
+  ASSERT_TRUE(form->Compare().CompareWithFile(Path("other.bin"), {kName - 1}));
   EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 0 only there");
   // Record 701 is row 400 after the sort.
-  EXPECT_EQ(form->compare.ShadeOf(kFloat, 400), CellShade::Changed);
-  form->grid.SetSelection({kFloat, 400, kFloat, 400});
-  form->compare.TakeOtherValue();
-  form->compare.StopComparing();
+  EXPECT_EQ(form->Compare().ShadeOf(kFloat, 400), CellShade::Changed);
+  form->Grid().SetSelection({kFloat, 400, kFloat, 400});
+  form->Compare().TakeOtherValue();
+  form->Compare().StopComparing();
   TableRows rows = SortedRows({kName}, Descending);
   rows[399][kFloat - 1] = "100.5";
   ExpectSaved(rows);

@@ -27,14 +27,14 @@ class OpenedStoreTest : public RecordFileTest {
   // A fresh window whose files carry their field table, so that an open takes the fields.
   void StartFresh() {
     Start({});
-    form->settings.format.HasFieldTable = true;
+    form->Settings().format.HasFieldTable = true;
   }
   // A fresh window whose table holds text(c, r) in fields x rows, saved as name.
   void Typed(const std::vector<FieldDesc>& fields, int rows, const Text& text) {
     StartFresh();
     SetLayout(fields, rows);
-    FillCells(form->document, static_cast<int>(fields.size()), rows, text);
-    MarkSaved(form->document);
+    FillCells(WritableDocument(*form), static_cast<int>(fields.size()), rows, text);
+    MarkSaved(WritableDocument(*form));
   }
   void MakeFile(const std::string& name, const std::vector<FieldDesc>& fields, int rows,
                 const Text& text) {
@@ -48,8 +48,8 @@ class OpenedStoreTest : public RecordFileTest {
     ASSERT_EQ(MessageTexts(), std::vector<std::string>{});
   }
   void SortColumns(int left, int right, SortDirection direction) {
-    SelectWholeColumns(form->grid, left, right);
-    form->dataView.SortBySelectedColumns(direction);
+    SelectWholeColumns(form->Grid(), left, right);
+    form->DataView().SortBySelectedColumns(direction);
   }
 };
 
@@ -84,7 +84,7 @@ TEST_F(OpenedStoreTest, SortingAnOpenedFileByAStringSavesWhatTheTypedTableSaves)
   std::vector<std::string> sorted = words;
   std::stable_sort(sorted.begin(), sorted.end(), std::greater<>());
   for (int r = 1; r <= 300; ++r) {
-    ASSERT_EQ(form->document.Cell(1, r), sorted[static_cast<std::size_t>(r - 1)]) << r;
+    ASSERT_EQ(form->Content().Cell(1, r), sorted[static_cast<std::size_t>(r - 1)]) << r;
   }
 }
 
@@ -94,16 +94,16 @@ TEST_F(OpenedStoreTest, AColumnConvertedToWideHexLeavesTheOtherTextsOfItsRowInPl
   const Text text = [](int c, int r) { return std::to_string(c * 100000 + r); };
   MakeFile("numbers.bin", {{4, FieldType::Unsigned}, {4, FieldType::Unsigned}}, 40, text);
   OpenFresh("numbers.bin");
-  ASSERT_FALSE(ConvertColumns(form->document, 1, 1, FieldType::Hex, 100, nullptr));
+  ASSERT_FALSE(ConvertColumns(WritableDocument(*form), 1, 1, FieldType::Hex, 100, nullptr));
   for (int r = 1; r <= 40; ++r) {
-    const std::string_view second = form->document.Cell(2, r);
-    const std::string_view first = form->document.Cell(1, r);
+    const std::string_view second = form->Content().Cell(2, r);
+    const std::string_view first = form->Content().Cell(1, r);
     ASSERT_EQ(first.size(), 200u);
     ASSERT_EQ(second, text(2, r)) << r;
   }
   Save(Path("wide.bin"));
   Typed({{4, FieldType::Unsigned}, {4, FieldType::Unsigned}}, 40, text);
-  ASSERT_FALSE(ConvertColumns(form->document, 1, 1, FieldType::Hex, 100, nullptr));
+  ASSERT_FALSE(ConvertColumns(WritableDocument(*form), 1, 1, FieldType::Hex, 100, nullptr));
   Save(Path("typed.bin"));
   EXPECT_EQ(ReadFile(Path("wide.bin")), ReadFile(Path("typed.bin")));
 }
@@ -113,9 +113,9 @@ TEST_F(OpenedStoreTest, ACellReadAgainSurvivesTheReadOfAnotherRow) {
   const Text text = [](int, int r) { return std::to_string(r) + ".5"; };
   MakeFile("floats.bin", {{8, FieldType::Float}}, 40, text);
   OpenFresh("floats.bin");
-  for (int r = 1; r <= 16; ++r) ASSERT_EQ(form->document.Cell(1, r), text(1, r));
-  const std::string_view first = form->document.Cell(1, 1);
-  ASSERT_EQ(form->document.Cell(1, 17), "17.5");
+  for (int r = 1; r <= 16; ++r) ASSERT_EQ(form->Content().Cell(1, r), text(1, r));
+  const std::string_view first = form->Content().Cell(1, 1);
+  ASSERT_EQ(form->Content().Cell(1, 17), "17.5");
   EXPECT_EQ(first, "1.5");
 }
 
@@ -125,12 +125,12 @@ TEST_F(OpenedStoreTest, BytesAfterAZeroAreThePanesTheComparisonsAndTheSaves) {
   MakeFile("zero.bin", {{5, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 3,
            [](int c, int r) { return c == 1 ? "ab\0cd"s : std::to_string(r); });
   OpenFresh("zero.bin");
-  const EncodedRow pane = EncodeRow(form->document, 2);
+  const EncodedRow pane = EncodeRow(form->Content(), 2);
   EXPECT_EQ(pane.bytes, (std::vector<std::uint8_t>{0x61, 0x62, 0x00, 0x63, 0x64, 2, 0}));
-  EXPECT_TRUE(form->compare.CompareWithFile(Path("zero.bin"), {}));
-  ASSERT_TRUE(form->compare.comparison);
-  EXPECT_TRUE(form->compare.comparison->Empty());
-  form->compare.StopComparing();
+  EXPECT_TRUE(form->Compare().CompareWithFile(Path("zero.bin"), {}));
+  ASSERT_TRUE(form->Compare().comparison);
+  EXPECT_TRUE(form->Compare().comparison->Empty());
+  form->Compare().StopComparing();
   Save(Path("again.bin"));
   EXPECT_EQ(ReadFile(Path("again.bin")), ReadFile(Path("zero.bin")));
 }
@@ -151,8 +151,8 @@ TEST_F(OpenedStoreTest, TheThirdFileOpenedShowsAndSavesItsOwnRecords) {
     SearchRequest request;
     request.text = "1001";
     request.options.wholeCell = true;
-    form->search.ReplaceAllMatches(request, "7");
-    const auto report = form->dataView.ReportOnColumn(2);
+    form->Search().ReplaceAllMatches(request, "7");
+    const auto report = form->DataView().ReportOnColumn(2);
     SortColumns(2, 2, SortDirection::Ascending);
     Save(Path(saveAs));
     return report;
@@ -163,7 +163,7 @@ TEST_F(OpenedStoreTest, TheThirdFileOpenedShowsAndSavesItsOwnRecords) {
 
   StartFresh();
   Open(Path("a.bin"));
-  ASSERT_TRUE(form->dataView.ReportOnColumn(2));
+  ASSERT_TRUE(form->DataView().ReportOnColumn(2));
   Open(Path("b.bin"));
   Open(Path("c.bin"));
   platform.messages.clear();
@@ -184,9 +184,9 @@ TEST_F(OpenedStoreTest, ACommandMeetingAnUnreadableRecordStopsAndSaysWhyOnce) {
   });
   std::filesystem::copy_file(Path("cut.bin"), Path("whole.bin"));
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
-      {"compare", [&] { (void)form->compare.CompareWithFile(Path("whole.bin"), {}); }},
-      {"compare by key", [&] { (void)form->compare.CompareWithFile(Path("whole.bin"), {0}); }},
-      {"statistics", [&] { EXPECT_FALSE(form->dataView.ReportOnColumn(2)); }},
+      {"compare", [&] { (void)form->Compare().CompareWithFile(Path("whole.bin"), {}); }},
+      {"compare by key", [&] { (void)form->Compare().CompareWithFile(Path("whole.bin"), {0}); }},
+      {"statistics", [&] { EXPECT_FALSE(form->DataView().ReportOnColumn(2)); }},
       {"sort", [&] { SortColumns(2, 2, SortDirection::Ascending); }},
   };
   for (const auto& [name, command] : commands) {
@@ -200,9 +200,9 @@ TEST_F(OpenedStoreTest, ACommandMeetingAnUnreadableRecordStopsAndSaysWhyOnce) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].title, "Error");
     EXPECT_EQ(platform.messages[0].text, ChangedOnDiskText(Path("cut.bin")));
-    EXPECT_FALSE(form->document.Modified());
-    EXPECT_FALSE(form->document.CanUndo());
-    EXPECT_FALSE(form->compare.comparison);
+    EXPECT_FALSE(form->Content().Modified());
+    EXPECT_FALSE(form->Content().CanUndo());
+    EXPECT_FALSE(form->Compare().comparison);
   }
 }
 

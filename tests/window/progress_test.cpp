@@ -29,11 +29,11 @@ class ProgressTest : public RecordFileTest {
     platform.progressReports.clear();
   }
   void TypeOneCell() {
-    form->grid.SetCol(1);
-    form->grid.SetRow(3);
-    form->grid.ShowEditor();
-    form->grid.EditorTextChanged("typed");
-    form->grid.HideEditor();
+    form->Grid().SetCol(1);
+    form->Grid().SetRow(3);
+    form->Grid().ShowEditor();
+    form->Grid().EditorTextChanged("typed");
+    form->Grid().HideEditor();
   }
 
   // Reports go from 0 to the total and never back.
@@ -51,7 +51,6 @@ class ProgressTest : public RecordFileTest {
   }
 };
 
-
 // An open reads the header only, the records are read when they are shown, and header numbers
 // are not stored: neither opening nor growing the table has work that grows with the rows.
 TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
@@ -59,16 +58,16 @@ TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
   platform.answers = {Answer::No};  // drop the typed cell
   Open(Path("big.bin"));
   EXPECT_EQ(platform.progressReports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{}));
-  EXPECT_EQ(form->grid.RowCount(), kRecords + 1);
-  EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
+  EXPECT_EQ(form->Grid().RowCount(), kRecords + 1);
+  EXPECT_EQ(form->Content().Cell(1, kRecords), "r" + std::to_string(kRecords));
 
-  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+  TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
   dialog.FieldsText = "2";
   dialog.RecordsText = "300000";
   (void)dialog.Apply();
   EXPECT_LE(platform.progressReports.size(), 1u);
-  EXPECT_EQ(form->grid.RowCount(), 300001);
-  EXPECT_EQ(form->document.Cell(0, 300000), "299999");
+  EXPECT_EQ(form->Grid().RowCount(), 300001);
+  EXPECT_EQ(form->Content().Cell(0, 300000), "299999");
 }
 
 TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
@@ -80,8 +79,9 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       {"Saving: ", [this] { Save(Path("big.bin")); }},
       {"Converting: Column type",
        [this] {
-         SelectWholeColumns(form->grid, 2, 2);
-         ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
+         SelectWholeColumns(form->Grid(), 2, 2);
+         ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(),
+                                 form->Status());
          dialog.ShowCurrentColumn();
          dialog.TypeItem = 0;
          dialog.SizeText = "12";
@@ -92,9 +92,9 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          std::string text;
          for (int r = 0; r < 6000; ++r) text += "p\t" + std::to_string(r) + "\r\n";
          platform.clipboard = text;
-         form->grid.SetCol(1);
-         form->grid.SetRow(2);
-         form->clipboard.PasteIfEnabled();
+         form->Grid().SetCol(1);
+         form->Grid().SetRow(2);
+         form->Clipboard().PasteIfEnabled();
        }},
   };
   for (const Operation& op : operations) {
@@ -112,7 +112,7 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       SCOPED_TRACE(at);
       Build();
       const TableSnapshot before = Snapshot(*form, 4, 8);
-      const std::string undo = form->document.UndoName();
+      const std::string undo = form->Content().UndoName();
       const std::string title = platform.title;
       const std::size_t messages = platform.messages.size();
       platform.progressReports.clear();
@@ -120,9 +120,9 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
       op.run();
       platform.cancelAtReport = 0;
       ExpectSameTable(before, Snapshot(*form, 4, 8));
-      EXPECT_EQ(form->grid.RowCount(), kRecords + 1);
-      EXPECT_EQ(form->document.UndoName(), undo);
-      EXPECT_TRUE(form->document.Modified());
+      EXPECT_EQ(form->Grid().RowCount(), kRecords + 1);
+      EXPECT_EQ(form->Content().UndoName(), undo);
+      EXPECT_TRUE(form->Content().Modified());
       EXPECT_EQ(platform.title, title);
       EXPECT_EQ(platform.messages.size(), messages);
       EXPECT_EQ(ReadFile(Path("big.bin")), fileBefore);

@@ -41,7 +41,7 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     WriteFile(Path("in.bin"), bytes.data);
 
     Start({});
-    form->settings.format = c.format;
+    form->Settings().format = c.format;
     SetLayout(c.fields, 0);
     Open(Path("in.bin"));
     Save(Path("out.bin"));

@@ -9,9 +9,9 @@
 
 #include "block_file.h"
 #include "cell_store.h"
+#include "one_row_cache.h"
 #include "record_file_support.h"
 #include "record_layout.h"
-#include "one_row_cache.h"
 
 namespace recedit::testing {
 namespace {
@@ -37,7 +37,7 @@ class HeaderLayoutTest : public RecordFileTest, public ::testing::WithParamInter
 
 TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
   const HeaderItems format = FormatNumber(GetParam());
-  form->settings.format = format;
+  form->Settings().format = format;
   SetLayout(kThreeFields, 2);
   SetRow(1, {"abc", "513", "18446744073709551615"});
   SetRow(2, {"wxyz", "0", "1"});
@@ -50,23 +50,23 @@ TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
   EXPECT_EQ(ReadFile(Path("t.bin")), expected.data);
   EXPECT_EQ(platform.status[0], "Data is saved");
   EXPECT_EQ(platform.title, "Binary record editor - t.bin");
-  EXPECT_FALSE(form->document.Modified());
-  EXPECT_EQ(form->document.FileName(), Path("t.bin"));
+  EXPECT_FALSE(form->Content().Modified());
+  EXPECT_EQ(form->Content().FileName(), Path("t.bin"));
 
   Start({});
-  form->settings.format = format;
+  form->Settings().format = format;
   if (!format.HasFieldTable) SetLayout(kThreeFields, 5);
-  SetCellText(form->document, 1, 1, "edit");
+  SetCellText(WritableDocument(*form), 1, 1, "edit");
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(form->document.Fields(), kThreeFields);
+  EXPECT_EQ(form->Content().Fields(), kThreeFields);
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"abc", "513", "18446744073709551615"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"wxyz", "0", "1"}));
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_EQ(platform.title, "Binary record editor - t.bin");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryItemOnAndOff, HeaderLayoutTest, ::testing::Range(0, 32), FormatName);
@@ -93,12 +93,12 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   SetRow(2, {"6"});
   SetRow(3, {"7"});
   // Changes the user chose to drop at the prompt: only a load clears Modified.
-  MakeModified(form->document);
+  MakeModified(WritableDocument(*form));
   platform.answers = {Answer::No};
-  form->settings.format = c.format;
+  form->Settings().format = c.format;
   WriteFile(Path("t.bin"), c.bytes);
   Open(Path("t.bin"));
-  EXPECT_EQ(form->document.Modified(), !c.loaded);
+  EXPECT_EQ(form->Content().Modified(), !c.loaded);
 
   if (c.box.empty()) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
@@ -112,7 +112,7 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   EXPECT_EQ(DataCols(), c.cols);
   EXPECT_EQ(DataRows(), c.rows);
   for (std::size_t r = 0; r < c.column1.size(); ++r) {
-    EXPECT_EQ(form->grid.Cell(1, static_cast<int>(r) + 1), c.column1[r]) << "row " << r + 1;
+    EXPECT_EQ(form->Grid().Cell(1, static_cast<int>(r) + 1), c.column1[r]) << "row " << r + 1;
   }
 }
 
@@ -305,33 +305,33 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
       {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}};
   for (const std::vector<FieldDesc>& fields : layouts) {
     Start({});
-    form->settings.format = HeaderItems{};
+    form->Settings().format = HeaderItems{};
     SetLayout(fields, 5);
     FileBytes bytes;
     for (int r = 0; r < 3; ++r) {
       for (const FieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.Length);
     }
     WriteFile(Path("t.bin"), bytes.data);
-    if (form->document.Modified()) platform.answers = {Answer::No};
+    if (form->Content().Modified()) platform.answers = {Answer::No};
     Open(Path("t.bin"));
     EXPECT_EQ(DataRows(), 3);
-    form->files.Save();
+    form->Files().Save();
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(Path("t.bin")), bytes.data) << fields.size() << " fields";
   }
 }
 
 TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
-  form->settings.format.HasFieldTable = true;
+  form->Settings().format.HasFieldTable = true;
   WriteFile(Path("bad.bin"),
             FileBytes().U16(2).Field(3, FieldType::Asciiz).Field(9, FieldType::Unsigned).data);
   Open(Path("bad.bin"));
-  EXPECT_EQ(form->document.Fields(),
+  EXPECT_EQ(form->Content().Fields(),
             (std::vector<FieldDesc>{{32, FieldType::Asciiz}, {32, FieldType::Asciiz}}));
   WriteFile(Path("good.bin"),
             FileBytes().U16(2).Field(3, FieldType::Asciiz).Field(8, FieldType::Unsigned).data);
   Open(Path("good.bin"));
-  EXPECT_EQ(form->document.Fields(),
+  EXPECT_EQ(form->Content().Fields(),
             (std::vector<FieldDesc>{{3, FieldType::Asciiz}, {8, FieldType::Unsigned}}));
 }
 
@@ -359,7 +359,7 @@ TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   const auto [formatNumber, records] = GetParam();
   const HeaderItems format = FormatNumber(formatNumber);
   const std::vector<FieldDesc> fields = {{2, FieldType::Unsigned}};
-  form->settings.format = format;
+  form->Settings().format = format;
   SetLayout(fields, 3);
   SetRow(3, {"7"});
   // The count item, where there is one, names the cut record too.
@@ -380,7 +380,7 @@ TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
   EXPECT_EQ(Row(records), std::vector<std::string>{std::to_string(records)});
   EXPECT_EQ(platform.status[0], "Data is loaded");
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PartialRecordTest,
@@ -399,34 +399,34 @@ TEST_F(RecordFileTest, GrownRowsAreNumberedAndShrunkTablesShowThemAgain) {
   Open(Path("t.bin"));
   ASSERT_EQ(DataRows(), 300);
   for (int r = 1; r <= 300; ++r) {
-    ASSERT_EQ(form->grid.Cell(0, r), std::to_string(r - 1));
-    ASSERT_EQ(form->grid.Cell(1, r), std::to_string((r - 1) % 256));
+    ASSERT_EQ(form->Grid().Cell(0, r), std::to_string(r - 1));
+    ASSERT_EQ(form->Grid().Cell(1, r), std::to_string((r - 1) % 256));
   }
-  ASSERT_TRUE(Resize(form->document, 1, 2));
-  ASSERT_TRUE(Resize(form->document, 1, 300));
-  EXPECT_EQ(form->grid.Cell(1, 300), "43");
+  ASSERT_TRUE(Resize(WritableDocument(*form), 1, 2));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 1, 300));
+  EXPECT_EQ(form->Grid().Cell(1, 300), "43");
 }
 
 TEST_F(RecordFileTest, OpenPutsTheCurrentCellAtTheFirstDataCell) {
-  form->grid.SetCol(4);
-  form->grid.SetRow(5);
+  form->Grid().SetCol(4);
+  form->Grid().SetRow(5);
   WriteFile(Path("t.bin"), std::string(160, 'a'));
   Open(Path("t.bin"));
-  EXPECT_EQ(form->grid.Col(), 1);
-  EXPECT_EQ(form->grid.Row(), 1);
+  EXPECT_EQ(form->Grid().Col(), 1);
+  EXPECT_EQ(form->Grid().Row(), 1);
 }
 
 TEST_F(RecordFileTest, AMissingFileLeavesTableTitleAndModifiedAlone) {
-  SetCellText(form->document, 1, 1, "kept");
+  SetCellText(WritableDocument(*form), 1, 1, "kept");
   platform.answers = {Answer::No};
   Open(Path("missing.bin"));
   const std::string path = Path("missing.bin");
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{SystemErrorText(ENOENT, &path)});
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.title, "Binary record editor");
-  EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->grid.Cell(1, 1), "kept");
-  EXPECT_EQ(form->document.FileName(), "");  // a file not read does not become the current one
+  EXPECT_TRUE(form->Content().Modified());
+  EXPECT_EQ(form->Grid().Cell(1, 1), "kept");
+  EXPECT_EQ(form->Content().FileName(), "");  // a file not read does not become the current one
 }
 
 TEST_F(RecordFileTest, ADirectoryIsNotOpened) {
@@ -439,7 +439,7 @@ TEST_F(RecordFileTest, ADirectoryIsNotOpened) {
 }
 
 TEST_F(RecordFileTest, APipeIsNotOpened) {
-  SetCellText(form->document, 1, 1, "kept");
+  SetCellText(WritableDocument(*form), 1, 1, "kept");
   const std::string path = Path("p.bin");
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   ::alarm(20);  // a regression ends the run rather than hanging it
@@ -448,8 +448,8 @@ TEST_F(RecordFileTest, APipeIsNotOpened) {
   ::alarm(0);
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Bad file\r\n" + path});
   EXPECT_EQ(platform.status[0], "");
-  EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->grid.Cell(1, 1), "kept");
+  EXPECT_TRUE(form->Content().Modified());
+  EXPECT_EQ(form->Grid().Cell(1, 1), "kept");
 }
 
 // The failure's box shows over the table as the records before the failure left it.
@@ -471,44 +471,44 @@ TEST(RecordReaderTest, FailureBoxShowsOverTheRecordsAlreadyRead) {
   RowsAtBoxPlatform platform;
   EditorWindow form(platform, (dir / "recedit").string(), {});
   form.Start();
-  platform.grid = &form.grid;
+  platform.grid = &form.Grid();
   platform.fileDialogAnswers = {path};
-  form.files.OpenChosen();
+  form.Files().OpenChosen();
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text,
             "Bad file\r\n" + path +
                 "\r\nRecords of 5 fields take 160 bytes, but the file is 1281 bytes long: 0 "
                 "bytes of header, 8 whole records and 1 byte more.");
   EXPECT_EQ(platform.rowsAtBox, std::vector<int>{9});
-  EXPECT_EQ(form.grid.Cell(1, 8), std::string(32, 'h'));
+  EXPECT_EQ(form.Grid().Cell(1, 8), std::string(32, 'h'));
 }
 
 TEST_F(RecordFileTest, OpenDialogStartsFromTheCurrentFile) {
-  form->document.MarkSaved(Path("last.bin"));
+  WritableDocument(*form).MarkSaved(Path("last.bin"));
   platform.fileDialogAnswers = {std::nullopt};
   platform.title = "before";
-  form->files.OpenChosen();
+  form->Files().OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown, std::vector<std::string>{"open:" + Path("last.bin")});
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(RecordFileTest, CancelledSaveDialogWritesNothingAndKeepsModified) {
-  SetCellText(form->document, 1, 1, "x");
+  SetCellText(WritableDocument(*form), 1, 1, "x");
   platform.title = "before";
   platform.fileDialogAnswers = {std::nullopt};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_EQ(OtherFiles(dir, {}), std::vector<std::string>{});
 }
 
 TEST_F(RecordFileTest, CancelAtTheSavePromptLeavesEverything) {
-  SetCellText(form->document, 1, 1, "x");
+  SetCellText(WritableDocument(*form), 1, 1, "x");
   platform.title = "before";
   platform.answers = {Answer::Cancel};
-  form->files.OpenChosen();
+  form->Files().OpenChosen();
   EXPECT_EQ(platform.questions, std::vector<std::string>{"Data is modified. Save?"});
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_EQ(platform.title, "before");
@@ -519,7 +519,7 @@ TEST_F(RecordFileTest, YesAtTheSavePromptSavesToTheCurrentFileWithoutADialog) {
   SetRow(1, {"5"});
   Save(Path("a.bin"));
   ASSERT_EQ(ReadFile(Path("a.bin")), FileBytes().U16(5).data);
-  SetCellText(form->document, 1, 1, "6");
+  SetCellText(WritableDocument(*form), 1, 1, "6");
   WriteFile(Path("b.bin"), FileBytes().U16(9).data);
   platform.fileDialogsShown.clear();
   platform.answers = {Answer::Yes};
@@ -531,10 +531,10 @@ TEST_F(RecordFileTest, YesAtTheSavePromptSavesToTheCurrentFileWithoutADialog) {
 }
 
 TEST_F(RecordFileTest, YesAtTheSavePromptWithoutAFileNameShowsTheSaveDialog) {
-  SetCellText(form->document, 1, 1, "x");
+  SetCellText(WritableDocument(*form), 1, 1, "x");
   platform.answers = {Answer::Yes};
   platform.fileDialogAnswers = {Path("new.bin"), std::nullopt};
-  form->files.OpenChosen();
+  form->Files().OpenChosen();
   EXPECT_EQ(platform.fileDialogsShown,
             (std::vector<std::string>{"save:", "open:" + Path("new.bin")}));
   EXPECT_EQ(ReadFile(Path("new.bin")).substr(0, 2), "x\0"s);
@@ -547,14 +547,14 @@ TEST_F(RecordFileTest, CommandLineOpenOnFirstPaint) {
   form->OpenStartupFile();
   EXPECT_TRUE(platform.fileDialogsShown.empty());
   EXPECT_TRUE(platform.messages.empty());
-  EXPECT_EQ(form->grid.Cell(1, 1), "hello");
-  EXPECT_EQ(form->document.FileName(), Path("data.bin"));
+  EXPECT_EQ(form->Grid().Cell(1, 1), "hello");
+  EXPECT_EQ(form->Content().FileName(), Path("data.bin"));
   EXPECT_EQ(platform.title, "Binary record editor - data.bin");
   EXPECT_TRUE(form->StartupFileDone());
 
-  SetCellText(form->document, 1, 1, "edited");
+  SetCellText(WritableDocument(*form), 1, 1, "edited");
   form->OpenStartupFile();
-  EXPECT_EQ(form->grid.Cell(1, 1), "edited");
+  EXPECT_EQ(form->Grid().Cell(1, 1), "edited");
 }
 
 TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
@@ -565,8 +565,8 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
   form->OpenStartupFile();
   const std::string expected = (fs::current_path() / "data.bin").string();
   fs::current_path(before);
-  EXPECT_EQ(form->document.FileName(), expected);
-  EXPECT_EQ(form->grid.Cell(1, 1), std::string(32, 'r'));
+  EXPECT_EQ(form->Content().FileName(), expected);
+  EXPECT_EQ(form->Grid().Cell(1, 1), std::string(32, 'r'));
 
   platform.messages.clear();
   Start({Path("data.dat")});
@@ -577,7 +577,7 @@ TEST_F(RecordFileTest, CommandLineNameIsExpandedAndKeepsItsExtension) {
 
 TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
   WriteFile(Path("t.bin"), "old contents");
-  form->document.MarkSaved(Path("earlier.bin"));
+  WritableDocument(*form).MarkSaved(Path("earlier.bin"));
   SetLayout({{2, FieldType::Unsigned}}, 3);
   SetRow(1, {"1"});
   SetRow(3, {"3"});
@@ -586,10 +586,10 @@ TEST_F(RecordFileTest, AnEmptyUnsignedCellFailsTheSaveAndTheOldFileStays) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'' is not a valid integer value"});
   EXPECT_EQ(ReadFile(Path("t.bin")), "old contents");
   EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
   EXPECT_EQ(platform.title, "Binary record editor");
   EXPECT_EQ(platform.status[0], "before");
-  EXPECT_EQ(form->document.FileName(), Path("earlier.bin"));
+  EXPECT_EQ(form->Content().FileName(), Path("earlier.bin"));
 }
 
 // The title names the file as the user chose it, not where its link leads.
@@ -604,10 +604,10 @@ TEST_F(RecordFileTest, SaveThroughASymbolicLinkShowsTheLinksName) {
 
 // The record-count item has 16 bits: a larger table is refused before anything is written.
 TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
-  form->settings.format.HasRecordCount = true;
+  form->Settings().format.HasRecordCount = true;
   SetLayout({{1, FieldType::Asciiz}}, 65536);
-  SetCellText(form->document, 1, 1, "");
-  MakeModified(form->document);
+  SetCellText(WritableDocument(*form), 1, 1, "");
+  MakeModified(WritableDocument(*form));
   WriteFile(Path("t.bin"), "old");
   Save(Path("t.bin"));
   EXPECT_EQ(MessageTexts(),
@@ -615,10 +615,10 @@ TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
                                      "file holds at most 65535. Nothing was saved."});
   EXPECT_EQ(ReadFile(Path("t.bin")), "old");
   EXPECT_EQ(OtherFiles(dir, {"t.bin"}), std::vector<std::string>{});
-  EXPECT_TRUE(form->document.Modified());
+  EXPECT_TRUE(form->Content().Modified());
 
   platform.messages.clear();
-  ASSERT_TRUE(Resize(form->document, 1, 65535));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 1, 65535));
   Save(Path("t.bin"));
   EXPECT_TRUE(platform.messages.empty());
   const std::string bytes = ReadFile(Path("t.bin"));
@@ -629,12 +629,12 @@ TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
 // The header-length item has 16 bits: a field table it cannot count is refused before anything is
 // written, with or without a record count.
 TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
-  form->settings.format.HasHeaderLength = form->settings.format.HasFieldTable = true;
+  form->Settings().format.HasHeaderLength = form->Settings().format.HasFieldTable = true;
   for (const bool counted : {false, true}) {
-    form->settings.format.HasRecordCount = counted;
+    form->Settings().format.HasRecordCount = counted;
     platform.messages.clear();
     SetLayout(std::vector<FieldDesc>(16383, {1, FieldType::Asciiz}), 1);
-    MakeModified(form->document);
+    MakeModified(WritableDocument(*form));
     WriteFile(Path("t.bin"), "old");
     // After the first round the file was saved by the program and then written behind its back:
     // both saves of this round ask whether to replace it.
@@ -649,7 +649,7 @@ TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
 
     platform.messages.clear();
     SetLayout(std::vector<FieldDesc>(16382, {1, FieldType::Asciiz}), 1);
-    MakeModified(form->document);
+    MakeModified(WritableDocument(*form));
     Save(Path("t.bin"));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(ReadFile(Path("t.bin")).substr(0, 2), counted ? "\xfe\xff" : "\xfc\xff");

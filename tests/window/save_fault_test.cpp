@@ -39,7 +39,7 @@ class SaveFault : public RecordFileTest,
     if (target() == Target::SettingsFile) {
       const std::string path = LocateSettings(dir.string() + "/").write;
       WriteFile(path, oldBytes);
-      form->settings.format.ID = "NEW";
+      form->Settings().format.ID = "NEW";
       return path;
     }
     const std::string path = Path("data.bin");
@@ -54,9 +54,9 @@ class SaveFault : public RecordFileTest,
 
   void Save() {
     if (target() == Target::SettingsFile) {
-      form->settings.Save();
+      form->Settings().Save();
     } else {
-      form->files.SaveAs();
+      form->Files().SaveAs();
     }
   }
 
@@ -84,7 +84,7 @@ TEST_P(SaveFault, LeavesTheOldFileAndTellsTheSystemsMessage) {
   }
   if (target() == Target::RecordFile) {
     EXPECT_NE(platform.status[0], "Data is saved");
-    EXPECT_TRUE(form->document.Modified()) << "a save not known to be on disk counts as done";
+    EXPECT_TRUE(form->Content().Modified()) << "a save not known to be on disk counts as done";
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(FullFileSystem, ASaveThatDoesNotFitLeavesTheOldFile) {
   SetLayout({{200, FieldType::Asciiz}}, 300);  // 60000 bytes: not both beside each other in 64 KiB
   SetRow(1, {"new"});
   platform.fileDialogAnswers = {path};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   EXPECT_EQ(ReadFile(path), oldBytes);
   EXPECT_EQ(Names(mountPoint), std::set<std::string>{"data.bin"});
   ASSERT_EQ(platform.messages.size(), 1u);

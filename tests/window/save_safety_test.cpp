@@ -31,7 +31,7 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
   platform.fileDialogAnswers = {path};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   EXPECT_EQ(ReadFile(path), "old");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text,
@@ -41,13 +41,13 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
 }
 
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
-  form->settings.format.HasRecordCount = true;
+  form->Settings().format.HasRecordCount = true;
   SetLayout({{4, FieldType::Asciiz}}, 1);
-  ASSERT_TRUE(Resize(form->document, 1, 0));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 1, 0));
   const std::string path = Path("data.bin");
   WriteFile(path, "old");
   platform.fileDialogAnswers = {path};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   EXPECT_EQ(ReadFile(path), "old");
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text,
@@ -56,10 +56,10 @@ TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
   EXPECT_NE(platform.status[0], "Data is saved");
 
   // With records, what is saved opens again without a complaint.
-  ASSERT_TRUE(Resize(form->document, 1, 2));
+  ASSERT_TRUE(Resize(WritableDocument(*form), 1, 2));
   SetRow(2, {"abc"});
   platform.fileDialogAnswers = {path};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   platform.messages.clear();
   Open(path);
   EXPECT_TRUE(platform.messages.empty());
@@ -74,12 +74,10 @@ TEST_F(SaveSafety, AFileLargerThanTheMemoryLimitOpensAndShowsItsLastRecord) {
 #else
   constexpr std::uint64_t kRecords = std::uint64_t{1} << 30;  // 1-byte records: 1 GiB
   const std::string path = Path("huge.bin");
-  {
-    std::ofstream out(path, std::ios::binary);
-  }
+  { std::ofstream out(path, std::ios::binary); }
   ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kRecords)), 0);
   SetLayout({{1, FieldType::Unsigned}}, 2);
-  MarkSaved(form->document);
+  MarkSaved(WritableDocument(*form));
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -92,8 +90,8 @@ TEST_F(SaveSafety, AFileLargerThanTheMemoryLimitOpensAndShowsItsLastRecord) {
     Open(path);
     if (!platform.messages.empty()) ::_exit(11);
     const auto last = static_cast<int>(kRecords);
-    if (form->document.RowCount() != last + 1) ::_exit(12);
-    ::_exit(form->document.Cell(1, last) == "0" ? 0 : 13);
+    if (form->Content().RowCount() != last + 1) ::_exit(12);
+    ::_exit(form->Content().Cell(1, last) == "0" ? 0 : 13);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

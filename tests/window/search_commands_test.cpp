@@ -15,20 +15,20 @@ class SearchCommandsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    ASSERT_TRUE(Resize(form->document, 3, 3));
-    SetFieldDescs(form->document,
+    ASSERT_TRUE(Resize(WritableDocument(*form), 3, 3));
+    SetFieldDescs(WritableDocument(*form),
                   {{5, FieldType::Asciiz}, {1, FieldType::Unsigned}, {32, FieldType::Asciiz}});
     const std::vector<std::vector<std::string>> rows = {
         {"ab", "12", "caf\xE9"}, {"cd", "25", "tea"}, {"abc", "250", "CAF\xC9"}};
     for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) SetCellText(form->document, c + 1, r + 1, rows[r][c]);
+      for (int c = 0; c < 3; ++c) SetCellText(WritableDocument(*form), c + 1, r + 1, rows[r][c]);
     }
-    MarkSaved(form->document);
-    dialog = std::make_unique<FindDialogLogic>(form->grid, form->search);
+    MarkSaved(WritableDocument(*form));
+    dialog = std::make_unique<FindDialogLogic>(form->Grid(), form->Search());
     dialog->FormShow();
   }
 
-  [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
+  [[nodiscard]] GridCell Current() const { return {form->Grid().Col(), form->Grid().Row()}; }
   void Search(const std::string& text) {
     dialog->FindText = text;
     dialog->FindNext();
@@ -38,10 +38,10 @@ class SearchCommandsTest : public FormTest {
 };
 
 TEST_F(SearchCommandsTest, FoundCellBecomesCurrentWithItsInformation) {
-  form->grid.SetSelection({1, 1, 2, 2});
+  form->Grid().SetSelection({1, 1, 2, 2});
   Search("tea");
   EXPECT_EQ(Current(), (GridCell{3, 2}));
-  EXPECT_EQ(form->grid.Selection(), (GridRect{3, 2, 3, 2}));
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{3, 2, 3, 2}));
   EXPECT_EQ(platform.status[0], "");
   EXPECT_EQ(platform.status[1], "2:1 ASCIIZ string 32 byte(s)");
   EXPECT_EQ(platform.beeps, 0);
@@ -92,13 +92,13 @@ TEST_F(SearchCommandsTest, InvalidExpressionShowsTheLibrarysMessageAndChangesNot
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].title, "Error");
   EXPECT_NE(platform.messages[0].text.find("missing )"), std::string::npos);
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(SearchCommandsTest, SelectedColumnsAreThoseOfTheOpening) {
-  form->grid.SetSelection({2, 1, 3, 1});
+  form->Grid().SetSelection({2, 1, 3, 1});
   dialog->FormShow();
-  form->grid.SetSelection({1, 1, 1, 1});
+  form->Grid().SetSelection({1, 1, 1, 1});
   dialog->SelectedColumnsOnly = true;
   Search("2");
   EXPECT_EQ(Current(), (GridCell{2, 1}));
@@ -112,12 +112,12 @@ TEST_F(SearchCommandsTest, SelectedColumnsAreThoseOfTheOpening) {
 }
 
 TEST_F(SearchCommandsTest, F3RepeatsTheLastSearchBothWays) {
-  EXPECT_FALSE(form->search.RepeatSearch(SearchDirection::Forward));
+  EXPECT_FALSE(form->Search().RepeatSearch(SearchDirection::Forward));
   Search("c");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
-  EXPECT_TRUE(form->search.RepeatSearch(SearchDirection::Forward));
+  EXPECT_TRUE(form->Search().RepeatSearch(SearchDirection::Forward));
   EXPECT_EQ(Current(), (GridCell{1, 2}));
-  EXPECT_TRUE(form->search.RepeatSearch(SearchDirection::Backward));
+  EXPECT_TRUE(form->Search().RepeatSearch(SearchDirection::Backward));
   EXPECT_EQ(Current(), (GridCell{3, 1}));
 }
 
@@ -125,21 +125,21 @@ TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
   dialog->FindText = "a";
   dialog->ReplaceText = "x";
   dialog->ReplaceAndFindNext();  // (1,1) "ab" matches: replaced
-  EXPECT_EQ(form->document.Cell(1, 1), "xb");
+  EXPECT_EQ(form->Content().Cell(1, 1), "xb");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
   dialog->ReplaceAndFindNext();
-  EXPECT_EQ(form->document.Cell(3, 1), "cxf\xE9");
+  EXPECT_EQ(form->Content().Cell(3, 1), "cxf\xE9");
   EXPECT_EQ(Current(), (GridCell{3, 2}));
-  EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
+  EXPECT_EQ(UndoItemText(form->Content()), "&Undo replace");
 }
 
 TEST_F(SearchCommandsTest, ReplaceLeavesACellWhoseResultDoesNotFit) {
   dialog->FindText = "ab";
   dialog->ReplaceText = "abcd";
   dialog->ReplaceAndFindNext();  // "ab" would become 4 bytes: fits
-  EXPECT_EQ(form->document.Cell(1, 1), "abcd");
+  EXPECT_EQ(form->Content().Cell(1, 1), "abcd");
   dialog->ReplaceAndFindNext();  // "abc" would become "abcdc": too long for 5 bytes
-  EXPECT_EQ(form->document.Cell(1, 3), "abc");
+  EXPECT_EQ(form->Content().Cell(1, 3), "abc");
   EXPECT_EQ(platform.beeps, 1);
   EXPECT_EQ(platform.status[0], "The cell was left because the result does not fit its field");
 }
@@ -164,9 +164,9 @@ TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].text, c.message);
   EXPECT_EQ(platform.messages[0].title, "Replace");
-  EXPECT_EQ(UndoItemText(form->document), "&Undo replace");
-  form->history.Undo();
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_EQ(UndoItemText(form->Content()), "&Undo replace");
+  form->UndoRedo().Undo();
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,10 +189,10 @@ struct GoToCase {
 class GoToRecord : public SearchCommandsTest, public ::testing::WithParamInterface<GoToCase> {};
 
 TEST_P(GoToRecord, MovesInTheCurrentColumn) {
-  form->grid.SetCol(2);
-  form->search.GoToRecord(GetParam().digits);
+  form->Grid().SetCol(2);
+  form->Search().GoToRecord(GetParam().digits);
   EXPECT_EQ(Current(), (GridCell{2, GetParam().row}));
-  EXPECT_EQ(form->grid.Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
+  EXPECT_EQ(form->Grid().Selection(), (GridRect{2, GetParam().row, 2, GetParam().row}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,
@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoToRecord,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchCommandsTest, GoToRefusesATextThatIsNoNumber) {
-  form->search.GoToRecord("");
-  form->search.GoToRecord("1x");
+  form->Search().GoToRecord("");
+  form->Search().GoToRecord("1x");
   EXPECT_EQ(platform.beeps, 2);
   EXPECT_EQ(Current(), (GridCell{1, 1}));
 }

@@ -25,20 +25,20 @@ class SettingsFileTest : public FormTest {
 };
 
 TEST_F(SettingsFileTest, SaveWritesTheLayoutAndRestartLoadsIt) {
-  form->settings.format = SampleSettings();
-  form->settings.Save();
+  form->Settings().format = SampleSettings();
+  form->Settings().Save();
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(std::filesystem::directory_iterator(dir)->path().filename(), "Varnok.cfg");
 
   Start({});
-  EXPECT_EQ(form->settings.format, SampleSettings());
+  EXPECT_EQ(form->Settings().format, SampleSettings());
 }
 
 TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
   WriteSettings(ValidSettingsFile().substr(0, 20));
-  form->settings.format = SampleSettings();
-  form->settings.Load();
-  EXPECT_EQ(form->settings.format, HeaderItems{});
+  form->Settings().format = SampleSettings();
+  form->Settings().Load();
+  EXPECT_EQ(form->Settings().format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "Bad file\r\n" + SettingsPath());
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -47,22 +47,22 @@ TEST_F(SettingsFileTest, ShortFileShowsOneErrorThenDefaults) {
 
 TEST_F(SettingsFileTest, UnreadableFileShowsTheSystemTextThenDefaults) {
   std::filesystem::create_directory(SettingsPath());
-  form->settings.format = SampleSettings();
-  form->settings.Load();
-  EXPECT_EQ(form->settings.format, HeaderItems{});
+  form->Settings().format = SampleSettings();
+  form->Settings().Load();
+  EXPECT_EQ(form->Settings().format, HeaderItems{});
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   EXPECT_EQ(platform.messages[0].text.find("Bad file"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues) {
-  form->settings.appDir = Path("absent") + "/";
-  form->settings.format = SampleSettings();
-  form->settings.Save();
-  EXPECT_EQ(form->settings.format, SampleSettings());
+  form->Settings().appDir = Path("absent") + "/";
+  form->Settings().format = SampleSettings();
+  form->Settings().Save();
+  EXPECT_EQ(form->Settings().format, SampleSettings());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].title, "Error");
-  EXPECT_NE(platform.messages[0].text.find("'" + form->settings.appDir + "Varnok.cfg'"),
+  EXPECT_NE(platform.messages[0].text.find("'" + form->Settings().appDir + "Varnok.cfg'"),
             std::string::npos);
 }
 
@@ -71,7 +71,7 @@ TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryShowsAnErrorAndKeepsTheValues)
 TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   const std::string old = ValidSettingsFile();
   WriteSettings(old);
-  form->settings.format = SampleSettings();
+  form->Settings().format = SampleSettings();
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -79,12 +79,12 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 10;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  form->settings.Save();
+  form->Settings().Save();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(SettingsBytes(), old);
-  EXPECT_EQ(form->settings.format, SampleSettings());
+  EXPECT_EQ(form->Settings().format, SampleSettings());
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_NE(platform.messages[0].text.find("'" + SettingsPath() + "'"), std::string::npos);
   int files = 0;

@@ -104,13 +104,13 @@ class SettingsPlaceTest : public ::testing::Test {
     {
       EditorWindow form(platform, exe, {});
       form.Start();
-      form.settings.format = SampleFormat();
-      form.settings.Save();
+      form.Settings().format = SampleFormat();
+      form.Settings().Save();
     }
     EditorWindow again(platform, exe, {});
     again.Start();
     if (!platform.messages.empty()) return 1;
-    return again.settings.format == SampleFormat() ? 0 : 2;
+    return again.Settings().format == SampleFormat() ? 0 : 2;
   }
 
   fs::path root;
@@ -144,15 +144,15 @@ TEST_F(SettingsPlaceTest, ReadOnlyExecutableDirectoryReadsTheFileBesideItUntilTh
     FakePlatform platform;
     EditorWindow form(platform, (root / "app" / "recedit").string(), {});
     form.Start();
-    form.settings.format.ID = "Shipped";
-    form.settings.Save();
+    form.Settings().format.ID = "Shipped";
+    form.Settings().Save();
   }
   const std::string shipped = ReadAll(root / "app" / "Varnok.cfg");
   EXPECT_EQ(WithReadOnlyApp([&] {
               FakePlatform platform;
               EditorWindow form(platform, (root / "app" / "recedit").string(), {});
               form.Start();
-              if (form.settings.format.ID != "Shipped") return 1;
+              if (form.Settings().format.ID != "Shipped") return 1;
               return SaveAndReload();
             }),
             0);

@@ -14,18 +14,18 @@ class TableSizeDialogTest : public FormTest {
  protected:
   // Opens the dialog, types the two counts and presses OK.
   bool Apply(const std::string& cols, const std::string& rows) {
-    TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+    TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
     dialog.ShowCurrentSize();
     dialog.FieldsText = TableSizeDialog::CountText(cols);
     dialog.RecordsText = TableSizeDialog::CountText(rows);
     return dialog.Apply();
   }
-  [[nodiscard]] int Cols() const { return form->grid.ColCount() - 1; }
-  [[nodiscard]] int Rows() const { return form->grid.RowCount() - 1; }
+  [[nodiscard]] int Cols() const { return form->Grid().ColCount() - 1; }
+  [[nodiscard]] int Rows() const { return form->Grid().RowCount() - 1; }
 };
 
 TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
-  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+  TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
   dialog.ShowCurrentSize();
   EXPECT_EQ(dialog.FieldsText, "5");
   EXPECT_EQ(dialog.RecordsText, "5");
@@ -33,7 +33,7 @@ TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Cols(), 5);
   EXPECT_EQ(Rows(), 5);
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(TableSizeDialogTest, EmptyAndZeroTextsBecomeOne) {
@@ -67,37 +67,37 @@ TEST_F(TableSizeDialogTest, ShrinkingAsksAndNoLeavesTheTable) {
     EXPECT_TRUE(Apply(c.cols, c.rows));
     EXPECT_EQ(Cols(), c.newCols);
     EXPECT_EQ(Rows(), c.newRows);
-    EXPECT_EQ(form->document.Fields().size(), c.newCols);
-    EXPECT_EQ(form->document.UndoName(), "table size");
-    EXPECT_TRUE(form->document.Modified());
-    form->history.Undo();
+    EXPECT_EQ(form->Content().Fields().size(), c.newCols);
+    EXPECT_EQ(form->Content().UndoName(), "table size");
+    EXPECT_TRUE(form->Content().Modified());
+    form->UndoRedo().Undo();
     EXPECT_EQ(Cols(), 5);
     EXPECT_EQ(Rows(), 5);
-    EXPECT_FALSE(form->document.Modified());
+    EXPECT_FALSE(form->Content().Modified());
   }
 }
 
 TEST_F(TableSizeDialogTest, GrowingKeepsDescriptorsAndAddsDefaultOnes) {
-  SetFieldDesc(form->document, 0, {4, FieldType::Unsigned});
+  SetFieldDesc(WritableDocument(*form), 0, {4, FieldType::Unsigned});
   EXPECT_TRUE(Apply("8", "5"));
   EXPECT_TRUE(platform.questions.empty());
-  ASSERT_EQ(form->document.Fields().size(), 8);
-  EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, FieldType::Unsigned}));
+  ASSERT_EQ(form->Content().Fields().size(), 8);
+  EXPECT_EQ(form->Content().Fields()[0], (FieldDesc{4, FieldType::Unsigned}));
   for (int f = 5; f < 8; ++f)
-    EXPECT_EQ(form->document.Fields()[f], (FieldDesc{32, FieldType::Asciiz}));
+    EXPECT_EQ(form->Content().Fields()[f], (FieldDesc{32, FieldType::Asciiz}));
 }
 
 TEST_F(TableSizeDialogTest, TextsOutsideTheTableComeBackWhenItGrows) {
-  SetCellText(form->document, 5, 5, "corner");
+  SetCellText(WritableDocument(*form), 5, 5, "corner");
   platform.answers = {Answer::Yes};
   EXPECT_TRUE(Apply("3", "3"));
   EXPECT_TRUE(Apply("5", "5"));
-  EXPECT_EQ(form->grid.Cell(5, 5), "corner");
+  EXPECT_EQ(form->Grid().Cell(5, 5), "corner");
 }
 
 TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
-  ASSERT_TRUE(Resize(form->document, 5, 123456));
-  TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+  ASSERT_TRUE(Resize(WritableDocument(*form), 5, 123456));
+  TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
   dialog.ShowCurrentSize();
   EXPECT_EQ(dialog.RecordsText, "123456");
   EXPECT_TRUE(dialog.Apply());
@@ -107,7 +107,7 @@ TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
 
 TEST_F(TableSizeDialogTest, ATextThatIsNotACountAppliesNothing) {
   for (const char* text : {"1a", "-1", "2147483648"}) {
-    TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
+    TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
     dialog.ShowCurrentSize();
     dialog.RecordsText = text;
     try {

@@ -9,8 +9,8 @@ namespace {
 using TableTest = FormTest;
 
 TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) {
-  const Document& t = form->document;
-  const auto& g = form->grid;
+  const Document& t = form->Content();
+  const auto& g = form->Grid();
   ASSERT_EQ(t.Fields().size(), 5u);
   for (const auto& d : t.Fields()) EXPECT_EQ(d, (FieldDesc{32, FieldType::Asciiz}));
   EXPECT_EQ(g.ColCount(), 6);
@@ -25,7 +25,7 @@ TEST_F(TableTest, StartsWithFiveStringFieldsByFiveRecordsNumberedAndUnmodified) 
 }
 
 TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
-  Document& t = form->document;
+  Document& t = WritableDocument(*form);
   SetFieldDesc(t, 4, {4, FieldType::Unsigned});
   ASSERT_TRUE(Resize(t, 7, 5));
   EXPECT_EQ(t.Fields()[4], (FieldDesc{4, FieldType::Unsigned}));
@@ -37,8 +37,8 @@ TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
   MarkSaved(t);
   SetTableSize(t, 3, 2);
   SetTableSize(t, 3, 5);
-  EXPECT_EQ(form->grid.Cell(1, 4), "record 3");
-  EXPECT_EQ(form->grid.Cell(0, 5), "4");
+  EXPECT_EQ(form->Grid().Cell(1, 4), "record 3");
+  EXPECT_EQ(form->Grid().Cell(0, 5), "4");
   // Each resize is a step; undoing both is back at the save point.
   EXPECT_TRUE(t.Modified());
   t.Undo();
@@ -47,28 +47,28 @@ TEST_F(TableTest, ResizeKeepsLeadingDescriptorsAndHiddenTexts) {
 }
 
 TEST_F(TableTest, ShrinkingPastTheCurrentCellShowsTheCellItLandsOn) {
-  form->grid.SetCol(5);
-  form->grid.SetRow(5);
+  form->Grid().SetCol(5);
+  form->Grid().SetRow(5);
   ASSERT_EQ(platform.status[1], "4:4 ASCIIZ string 32 byte(s)");
-  SetFieldDesc(form->document, 2, {2, FieldType::Unsigned});
-  ASSERT_TRUE(Resize(form->document, 3, 2));
+  SetFieldDesc(WritableDocument(*form), 2, {2, FieldType::Unsigned});
+  ASSERT_TRUE(Resize(WritableDocument(*form), 3, 2));
   EXPECT_EQ(platform.status[1], "2:1 Unsigned integer 2 byte(s)");
 }
 
 TEST_F(TableTest, MoreThan65535FieldsIsRefusedWithNothingChanged) {
-  form->runner.Run([&] { SetTableSize(form->document, 65536, 5); });
+  form->Runner().Run([&] { SetTableSize(WritableDocument(*form), 65536, 5); });
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].text, "A table can have at most 65535 fields.");
   EXPECT_EQ(platform.messages[0].title, "Error");
-  EXPECT_EQ(form->document.Fields().size(), 5u);
-  EXPECT_EQ(form->grid.ColCount(), 6);
-  EXPECT_FALSE(form->document.CanUndo());
-  EXPECT_TRUE(Resize(form->document, 65535, 5));
-  EXPECT_EQ(form->grid.ColCount(), 65536);
+  EXPECT_EQ(form->Content().Fields().size(), 5u);
+  EXPECT_EQ(form->Grid().ColCount(), 6);
+  EXPECT_FALSE(form->Content().CanUndo());
+  EXPECT_TRUE(Resize(WritableDocument(*form), 65535, 5));
+  EXPECT_EQ(form->Grid().ColCount(), 65536);
 }
 
 TEST_F(TableTest, WritingMarksModifiedOnlyWhenTheTextDiffers) {
-  Document& t = form->document;
+  Document& t = WritableDocument(*form);
   SetCellText(t, 1, 1, "");
   EXPECT_FALSE(t.Modified());
   SetCellText(t, 1, 1, "abc");
@@ -81,14 +81,14 @@ TEST_F(TableTest, WritingMarksModifiedOnlyWhenTheTextDiffers) {
 }
 
 TEST_F(TableTest, CellInfoTypeNamesAndDefaults) {
-  Document& t = form->document;
+  Document& t = WritableDocument(*form);
   SetFieldDesc(t, 2, {4, FieldType::Unsigned});
-  form->status.ShowCellInfo(2, 15);
+  form->Status().ShowCellInfo(2, 15);
   EXPECT_EQ(platform.status[1], "2:15 Unsigned integer 4 byte(s)");
   SetFieldDesc(t, 1, {4, FieldType{1}});
-  form->status.ShowCellInfo(1, 65536);
+  form->Status().ShowCellInfo(1, 65536);
   EXPECT_EQ(platform.status[1], "1:0  4 byte(s)");
-  form->status.ShowCellInfo(9, 0);  // no descriptor: the numbers only
+  form->Status().ShowCellInfo(9, 0);  // no descriptor: the numbers only
   EXPECT_EQ(platform.status[1], "9:0");
   EXPECT_EQ(TypeName(FieldType{1}), "");
   EXPECT_EQ(DefaultText(t, 2), "0");
@@ -97,9 +97,9 @@ TEST_F(TableTest, CellInfoTypeNamesAndDefaults) {
 }
 
 TEST_F(TableTest, AHugeEmptyTableCostsNothing) {
-  ASSERT_TRUE(Resize(form->document, 65535, 65535));
-  EXPECT_EQ(form->grid.Cell(65535, 65535), "");
-  EXPECT_EQ(form->grid.Cell(65535, 0), "65534");
+  ASSERT_TRUE(Resize(WritableDocument(*form), 65535, 65535));
+  EXPECT_EQ(form->Grid().Cell(65535, 65535), "");
+  EXPECT_EQ(form->Grid().Cell(65535, 0), "65534");
 }
 
 }  // namespace

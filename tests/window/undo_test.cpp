@@ -15,15 +15,15 @@ class UndoTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    SetFieldDesc(form->document, 1, {4, FieldType::Unsigned});
+    SetFieldDesc(WritableDocument(*form), 1, {4, FieldType::Unsigned});
     for (int r = 1; r <= 5; ++r) {
-      SetCellText(form->document, 1, r, "t" + std::to_string(r));
-      SetCellText(form->document, 2, r, std::to_string(r));
+      SetCellText(WritableDocument(*form), 1, r, "t" + std::to_string(r));
+      SetCellText(WritableDocument(*form), 2, r, std::to_string(r));
     }
-    MarkSaved(form->document);
-    form->document.ClearHistory(true);
+    MarkSaved(WritableDocument(*form));
+    WritableDocument(*form).ClearHistory(true);
   }
-  GridModel& grid() { return form->grid; }
+  GridModel& grid() { return form->Grid(); }
   void TypeInto(int col, int row, const std::string& text) {
     grid().SetCol(col);
     grid().SetRow(row);
@@ -47,56 +47,56 @@ TEST_F(UndoTest, EveryCommandIsOneNamedStepThatUndoesAndRedoes) {
          platform.clipboard = "a\t7\r\nc\t8";
          grid().SetCol(1);
          grid().SetRow(1);
-         form->clipboard.PasteIfEnabled();
+         form->Clipboard().PasteIfEnabled();
        }},
       {"cut",
        [this] {
          grid().SetSelection({1, 1, 2, 3});
-         form->clipboard.Cut();
+         form->Clipboard().Cut();
        }},
       {"clear",
        [this] {
          grid().SetSelection({1, 2, 1, 4});
-         form->clipboard.Clear();
+         form->Clipboard().Clear();
        }},
       {"insert rows",
        [this] {
          SelectWholeRows(grid(), 2, 3);
-         form->rowsColumns.InsertSelected();
+         form->RowsColumns().InsertSelected();
        }},
       {"delete rows",
        [this] {
          SelectWholeRows(grid(), 1, 2);
-         form->rowsColumns.DeleteSelected();
+         form->RowsColumns().DeleteSelected();
        }},
       {"insert columns",
        [this] {
          SelectWholeColumns(grid(), 1, 1);
-         form->rowsColumns.InsertSelected();
+         form->RowsColumns().InsertSelected();
        }},
       {"delete columns",
        [this] {
          SelectWholeColumns(grid(), 1, 2);
-         form->rowsColumns.DeleteSelected();
+         form->RowsColumns().DeleteSelected();
        }},
       {"move row", [this] { grid().MoveRow(1, 4); }},
       {"move column", [this] { grid().MoveColumn(2, 1); }},
-      {"table size", [this] { SetTableSize(form->document, 2, 9); }},
+      {"table size", [this] { SetTableSize(WritableDocument(*form), 2, 9); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TableSnapshot before = Snapshot(*form);
     c.run();
     const TableSnapshot after = Snapshot(*form);
-    EXPECT_EQ(UndoItemText(form->document), std::string("&Undo ") + c.name);
-    EXPECT_EQ(RedoItemText(form->document), "&Redo");
-    form->history.Undo();
+    EXPECT_EQ(UndoItemText(form->Content()), std::string("&Undo ") + c.name);
+    EXPECT_EQ(RedoItemText(form->Content()), "&Redo");
+    form->UndoRedo().Undo();
     ExpectSameTable(before, Snapshot(*form));
-    EXPECT_EQ(RedoItemText(form->document), std::string("&Redo ") + c.name);
-    form->history.Redo();
+    EXPECT_EQ(RedoItemText(form->Content()), std::string("&Redo ") + c.name);
+    form->UndoRedo().Redo();
     ExpectSameTable(after, Snapshot(*form));
-    form->history.Undo();
-    EXPECT_EQ(UndoItemText(form->document), "&Undo");
+    form->UndoRedo().Undo();
+    EXPECT_EQ(UndoItemText(form->Content()), "&Undo");
   }
   EXPECT_TRUE(platform.questions.empty());
 }
@@ -105,18 +105,18 @@ TEST_F(UndoTest, UndoSelectsTheCellsTheStepTouched) {
   platform.clipboard = "5\tb\r\n6\td";
   grid().SetCol(2);
   grid().SetRow(3);
-  form->clipboard.PasteIfEnabled();
+  form->Clipboard().PasteIfEnabled();
   grid().SetCol(1);
   grid().SetRow(1);
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(grid().Selection(), (GridRect{2, 3, 3, 4}));
   EXPECT_EQ(platform.status[1], "2:3 ASCIIZ string 32 byte(s)");  // the far corner
 
   SelectWholeRows(grid(), 2, 2);
-  form->rowsColumns.DeleteSelected();
+  form->RowsColumns().DeleteSelected();
   grid().SetCol(1);
   grid().SetRow(1);
-  form->history.Undo();
+  form->UndoRedo().Undo();
   EXPECT_EQ(grid().Selection(), (GridRect{0, 2, 5, 2}));
 }
 
@@ -125,28 +125,28 @@ TEST_F(UndoTest, UndoInTheEditorRestoresTheCellAndRecordsNothing) {
   grid().SetRow(2);
   grid().ShowEditor();
   grid().EditorTextChanged("changed");
-  form->menus.EditMenuOpening();
-  EXPECT_TRUE(form->menus.undo);
-  form->history.Undo();
+  form->Menus().EditMenuOpening();
+  EXPECT_TRUE(form->Menus().undo);
+  form->UndoRedo().Undo();
   EXPECT_FALSE(grid().EditorOpen());
   EXPECT_EQ(grid().Cell(1, 2), "t2");
-  EXPECT_FALSE(form->document.CanUndo());
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().CanUndo());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(UndoTest, MenuItemsAreEnabledOnlyWithAStepToUndoOrRedo) {
   platform.clipboard = "x";
-  form->menus.EditMenuOpening();
-  EXPECT_FALSE(form->menus.undo);
-  EXPECT_FALSE(form->menus.redo);
+  form->Menus().EditMenuOpening();
+  EXPECT_FALSE(form->Menus().undo);
+  EXPECT_FALSE(form->Menus().redo);
   TypeInto(1, 1, "y");
-  form->menus.EditMenuOpening();
-  EXPECT_TRUE(form->menus.undo);
-  EXPECT_FALSE(form->menus.redo);
-  form->history.Undo();
-  form->menus.EditMenuOpening();
-  EXPECT_FALSE(form->menus.undo);
-  EXPECT_TRUE(form->menus.redo);
+  form->Menus().EditMenuOpening();
+  EXPECT_TRUE(form->Menus().undo);
+  EXPECT_FALSE(form->Menus().redo);
+  form->UndoRedo().Undo();
+  form->Menus().EditMenuOpening();
+  EXPECT_FALSE(form->Menus().undo);
+  EXPECT_TRUE(form->Menus().redo);
 }
 
 // Modified follows the history: undoing every change since the save closes without a question;
@@ -154,32 +154,32 @@ TEST_F(UndoTest, MenuItemsAreEnabledOnlyWithAStepToUndoOrRedo) {
 TEST_F(UndoTest, ModifiedFollowsTheSavePoint) {
   TypeInto(1, 1, "before save");
   Save(Path("t.bin"));
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().Modified());
   TypeInto(1, 2, "after save");
-  form->history.Undo();
-  EXPECT_FALSE(form->document.Modified());
+  form->UndoRedo().Undo();
+  EXPECT_FALSE(form->Content().Modified());
   EXPECT_TRUE(form->CanClose());
   EXPECT_TRUE(platform.questions.empty());
-  form->history.Undo();
-  EXPECT_TRUE(form->document.Modified());
-  form->history.Redo();
-  EXPECT_FALSE(form->document.Modified());
+  form->UndoRedo().Undo();
+  EXPECT_TRUE(form->Content().Modified());
+  form->UndoRedo().Redo();
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 TEST_F(UndoTest, AFailedOrCancelledSaveChangesNothingAndOpenClearsTheHistory) {
   TypeInto(1, 1, "x");
   platform.fileDialogAnswers = {std::nullopt};
-  form->files.SaveAs();
+  form->Files().SaveAs();
   Save(Path("missing-dir/t.bin"));
   EXPECT_EQ(platform.messages.size(), 1u);
-  EXPECT_TRUE(form->document.Modified());
-  EXPECT_EQ(form->document.UndoName(), "typing");
+  EXPECT_TRUE(form->Content().Modified());
+  EXPECT_EQ(form->Content().UndoName(), "typing");
 
   Save(Path("t.bin"));
   Open(Path("t.bin"));
-  EXPECT_FALSE(form->document.CanUndo());
-  EXPECT_FALSE(form->document.CanRedo());
-  EXPECT_FALSE(form->document.Modified());
+  EXPECT_FALSE(form->Content().CanUndo());
+  EXPECT_FALSE(form->Content().CanRedo());
+  EXPECT_FALSE(form->Content().Modified());
 }
 
 }  // namespace
