@@ -45,7 +45,7 @@ class SearchedTexts {
   [[nodiscard]] const FieldCodec* Formatted(int col) const {
     const FieldDesc* desc = raw_ ? doc_.FieldOfColumn(col) : nullptr;
     const FieldCodec* codec = desc ? CodecOf(*desc) : nullptr;
-    return codec && codec != CodecOf(desc->Type) ? codec : nullptr;
+    return codec && codec != CodecOf(desc->type) ? codec : nullptr;
   }
 
   const Document& doc_;
@@ -240,8 +240,8 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
       ++counts.replaced;
       if (*held == text) continue;
       change.WritableRow(row).Set(col, *held);
-      touched = {std::min(touched.Left, col), std::min(touched.Top, row),
-                 std::max(touched.Right, col), std::max(touched.Bottom, row)};
+      touched = {std::min(touched.left, col), std::min(touched.top, row),
+                 std::max(touched.right, col), std::max(touched.bottom, row)};
     }
     const std::uint64_t done = width * static_cast<std::uint64_t>(row);
     if (done >= nextReport) {

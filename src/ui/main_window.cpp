@@ -162,7 +162,7 @@ std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
-  return CodecOrString(desc).WidestText(desc.Length);
+  return CodecOrString(desc).WidestText(desc.length);
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
         this, [this] { (void)RunGuarded(this, [&] { core_->Files().ReportReadFailure(); }); },
         Qt::QueuedConnection);
   });
-  core_->Files().OnFileDone = [this](const std::string& name) {
+  core_->Files().onFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);

@@ -14,20 +14,20 @@ namespace {
 // value in the field's texts: an integer field's value rounded, encoded and shown as its cells
 // show it. Nullopt when the field is no integer field or cannot hold the value.
 std::optional<std::string> IntegerText(const FieldDesc& field, double value) {
-  const FieldCodec* plain = CodecOf(field.Type);
+  const FieldCodec* plain = CodecOf(field.type);
   if (!plain || plain->Kind() != FieldKind::Integer || !std::isfinite(value) ||
       std::fabs(value) >= 0x1p63) {
     return std::nullopt;
   }
   const double rounded = std::round(value);
   const IntegerValue number{rounded < 0, static_cast<std::uint64_t>(std::fabs(rounded))};
-  if (!IntegerFits(number, field.Length, plain->IsSigned())) return std::nullopt;
+  if (!IntegerFits(number, field.length, plain->IsSigned())) return std::nullopt;
   char digits[kIntegerTextRoom];
   std::uint8_t bytes[8];
-  plain->Encode(FormatInteger(number, digits), field.Length, bytes);
+  plain->Encode(FormatInteger(number, digits), field.length, bytes);
   const FieldCodec& shown = CodecOrString(field);
-  std::string scratch(shown.DecodeRoom(field.Length), '\0');
-  return std::string(shown.Decode(bytes, field.Length, scratch.data()));
+  std::string scratch(shown.DecodeRoom(field.length), '\0');
+  return std::string(shown.Decode(bytes, field.length, scratch.data()));
 }
 
 std::string NumberText(double value) {
@@ -69,7 +69,7 @@ std::vector<std::string> ValueAxisTexts(const FieldDesc* field, double low, doub
 
 std::string ColumnCaption(int col, const FieldDesc* field) {
   std::string caption = std::to_string(col - 1);
-  if (field && !field->Name.empty()) caption += " (" + field->Name + ")";
+  if (field && !field->name.empty()) caption += " (" + field->name + ")";
   return caption;
 }
 

@@ -43,7 +43,7 @@ std::string DisplayFormatDialogLogic::ShowCurrentColumn() {
   DigitsText = "2";
   LabelsText.clear();
   const FieldDesc* field = document_.FieldOfColumn(grid_.Col());
-  const FieldCodec* codec = field ? CodecOf(field->Type) : nullptr;
+  const FieldCodec* codec = field ? CodecOf(field->type) : nullptr;
   if (!codec || codec->Kind() != FieldKind::Integer || grid_.Col() >= document_.ColCount()) {
     return "Display formats are for integer columns: choose a cell of one first.";
   }

@@ -28,27 +28,27 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
       args_(std::move(args)) {
   // The current column's descriptor may have changed with the document, the current cell
   // staying.
-  document_.OnChanged = [this] {
+  document_.onChanged = [this] {
     grid_.DocumentChanged();
     status_.ShowCurrentCell();
   };
-  document_.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
+  document_.onRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
     compare_.FollowRows(changes, direction);
   };
-  grid_.OnSelectCell = [this](int col, int row) { status_.ShowSelectedCell(col, row); };
-  grid_.OnSetEditText = [this](int col, int row, const std::string&) {
+  grid_.onSelectCell = [this](int col, int row) { status_.ShowSelectedCell(col, row); };
+  grid_.onSetEditText = [this](int col, int row, const std::string&) {
     cellInput_.TextEdited(col, row);
   };
-  grid_.OnKeyDown = [this](GridKey key, ShiftState shift) { keys_.KeyDown(key, shift); };
-  grid_.KeyFilter = [this](char key) { return cellInput_.KeyTyped(key); };
-  grid_.OnColumnMoved = [this](int from, int to) { rowsColumns_.MoveColumn(from, to); };
-  grid_.OnRowMoved = [this](int from, int to) { rowsColumns_.MoveRow(from, to); };
-  grid_.OnMouseUp = [this](std::optional<GridCell> cell) { selection_.HeaderReleased(cell); };
-  grid_.OnMouseMove = [this](std::optional<GridCell> cell) {
+  grid_.onKeyDown = [this](GridKey key, ShiftState shift) { keys_.KeyDown(key, shift); };
+  grid_.keyFilter = [this](char key) { return cellInput_.KeyTyped(key); };
+  grid_.onColumnMoved = [this](int from, int to) { rowsColumns_.MoveColumn(from, to); };
+  grid_.onRowMoved = [this](int from, int to) { rowsColumns_.MoveRow(from, to); };
+  grid_.onMouseUp = [this](std::optional<GridCell> cell) { selection_.HeaderReleased(cell); };
+  grid_.onMouseMove = [this](std::optional<GridCell> cell) {
     selection_.ShowHint(cell, compare_.comparison ? &*compare_.comparison : nullptr);
   };
-  grid_.OnDocumentChanged = [this] { compare_.RefreshComparison(); };
-  grid_.ShadeOf = [this](int col, int row) { return compare_.ShadeOf(col, row); };
+  grid_.onDocumentChanged = [this] { compare_.RefreshComparison(); };
+  grid_.shadeOf = [this](int col, int row) { return compare_.ShadeOf(col, row); };
 }
 
 void EditorWindow::Start() {
@@ -91,7 +91,7 @@ DisplayFormatDialogLogic EditorWindow::NewDisplayFormatDialog() {
 }
 
 void EditorWindow::SetReadFailureReport(std::function<void()> report) {
-  document_.OnReadFailure = std::move(report);
+  document_.onReadFailure = std::move(report);
 }
 
 }  // namespace recedit

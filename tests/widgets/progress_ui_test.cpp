@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                          SelectWholeColumns(f.Grid(), 2, 2);
                          ColumnTypeDialog dialog(WritableDocument(f), f.Grid(), f.Runner(),
                                                  f.Status());
-                         dialog.TypeItem = 1;
-                         dialog.SizeText = "4";
+                         dialog.typeItem = 1;
+                         dialog.sizeText = "4";
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
                        [](const EditorWindow& f) {
@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](EditorWindow& f) {
                          TableSizeDialog dialog(WritableDocument(f), f.Grid(), f.Host(),
                                                 f.Runner());
-                         dialog.FieldsText = "2";
-                         dialog.RecordsText = "3";
+                         dialog.fieldsText = "2";
+                         dialog.recordsText = "3";
                          EXPECT_TRUE(dialog.Apply());
                        },
                        [](const EditorWindow& f) { EXPECT_EQ(f.Grid().ColCount(), 3); }},

@@ -45,7 +45,7 @@ class CompareTest : public RecordFileTest {
   [[nodiscard]] GridCell Current() const { return {form->Grid().Col(), form->Grid().Row()}; }
   [[nodiscard]] std::string HintOver(int col, int row) {
     form->Grid().MouseMoved(GridCell{col, row});
-    return form->Grid().ShowHint ? form->Grid().Hint : "";
+    return form->Grid().showHint ? form->Grid().hint : "";
   }
   [[nodiscard]] CellShade Shade(int col, int row) const { return form->Grid().ShadeOf(col, row); }
   // The shading of the first rows data rows (all of them by default), a letter a cell: c
@@ -303,8 +303,8 @@ TEST_F(CompareTest, NothingIsComparedWhileACommandIsHalfDone) {
   const std::string summary = platform.status[0];
   // What the window shows whenever the document tells of a change not yet done.
   std::vector<std::pair<Shades, std::string>> halfDone;
-  const auto listener = form->Content().OnChanged;
-  WritableDocument(*form).OnChanged = [&] {
+  const auto listener = form->Content().onChanged;
+  WritableDocument(*form).onChanged = [&] {
     listener();
     if (form->Content().Changing()) halfDone.emplace_back(Shading(4), platform.status[0]);
   };
@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(Compare, FollowedMatchesAnewTest, ::testing::Values(1, 
 TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   OpenRows(kRows);
   HeaderItems withTable;
-  withTable.HasFieldTable = true;
+  withTable.hasFieldTable = true;
   form->Settings().format = withTable;
   const std::vector<FieldDesc> wider = {
       {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};
@@ -430,7 +430,7 @@ TEST_F(CompareTest, AFormattedColumnShowsTheOtherValuesInItsFormat) {
       SetColumnDisplayFormat(WritableDocument(*form), 1, ParseDisplayFormat(hex),
                              [](const std::string&, QuestionButtons) { return Answer::No; }));
   HeaderItems withTable;
-  withTable.HasFieldTable = true;
+  withTable.hasFieldTable = true;
   form->Settings().format = withTable;
   Rows other = kRows;
   other[3][0] = "175";

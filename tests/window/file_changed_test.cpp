@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 // finds every record unreadable, so it cannot mix records from before and after.
 TEST_F(FileChangedTest, TheNextOperationNoticesAChangeInPlace) {
   int failures = 0;
-  WritableDocument(*form).OnReadFailure = [&] { ++failures; };
+  WritableDocument(*form).onReadFailure = [&] { ++failures; };
   EXPECT_EQ(form->Content().Cell(2, 2), "2");
   WriteNumberInPlace(Path("data.bin"), 1, 77);
   EXPECT_EQ(failures, 0);
@@ -269,7 +269,7 @@ TEST_F(FileChangedTest, AFileCutShortWhileOpenIsReportedAndTheProgramGoesOn) {
   WritableDocument(*form).CommitEditedCell();
   ASSERT_EQ(::truncate(Path("data.bin").c_str(), 100), 0);
   int failures = 0;
-  WritableDocument(*form).OnReadFailure = [&] { ++failures; };
+  WritableDocument(*form).onReadFailure = [&] { ++failures; };
 
   EXPECT_EQ(form->Content().Cell(1, kRecords), "");
   EXPECT_EQ(form->Content().Cell(2, kRecords - 1), "");

@@ -18,7 +18,7 @@ class FileCommandsTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->Files().OnFileDone = [this](const std::string& name) { done.push_back(name); };
+    form->Files().onFileDone = [this](const std::string& name) { done.push_back(name); };
   }
   Names done;
 };

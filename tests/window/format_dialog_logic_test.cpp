@@ -39,21 +39,21 @@ TEST_F(FormatDialogConfirmTest, StoresTheFieldsAndSaves) {
   EXPECT_EQ(empty, (FormatDialogFields{"", "0", "0", false, false, false}));
 
   StoreFormatDialog(form->Settings(), {std::string(40, 'q'), "255", "007", true, true, false});
-  EXPECT_EQ(form->Settings().format.ID, std::string(32, 'q'));
-  EXPECT_EQ(form->Settings().format.VersionMajor, 255);
-  EXPECT_EQ(form->Settings().format.VersionMinor, 7);
-  EXPECT_TRUE(form->Settings().format.HasHeaderLength);
-  EXPECT_TRUE(form->Settings().format.HasFieldTable);
-  EXPECT_FALSE(form->Settings().format.HasRecordCount);
+  EXPECT_EQ(form->Settings().format.id, std::string(32, 'q'));
+  EXPECT_EQ(form->Settings().format.versionMajor, 255);
+  EXPECT_EQ(form->Settings().format.versionMinor, 7);
+  EXPECT_TRUE(form->Settings().format.hasHeaderLength);
+  EXPECT_TRUE(form->Settings().format.hasFieldTable);
+  EXPECT_FALSE(form->Settings().format.hasRecordCount);
   EXPECT_EQ(FormatDialogFieldsOf(form->Settings().format),
             (FormatDialogFields{std::string(32, 'q'), "255", "7", true, true, false}));
   Start({});
-  EXPECT_EQ(form->Settings().format.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->Settings().format.id, std::string(32, 'q'));
 
   StoreFormatDialog(form->Settings(), {std::string("a\0b", 3), "300", "", false, false, true});
-  EXPECT_EQ(form->Settings().format.ID, "a");
-  EXPECT_EQ(form->Settings().format.VersionMajor, 300 % 256);
-  EXPECT_EQ(form->Settings().format.VersionMinor, 0);
+  EXPECT_EQ(form->Settings().format.id, "a");
+  EXPECT_EQ(form->Settings().format.versionMajor, 300 % 256);
+  EXPECT_EQ(form->Settings().format.versionMinor, 0);
 }
 
 }  // namespace

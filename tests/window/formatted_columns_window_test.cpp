@@ -158,10 +158,10 @@ TEST_P(DisplayFormatDialogTest, FindSeesTheShownTextsOrWithRawValuesTheNumbers) 
   SetFormat(kPrice, "scale", "2");
   SetFormat(kMode, "enum", "off=0 on=1 auto=2");
   FindDialogLogic find(form->Grid(), form->Search());
-  find.WholeCell = true;
+  find.wholeCell = true;
   const auto findFrom = [&](GridCell from, std::string text, bool raw) {
     form->Grid().MakeCurrent(from);
-    find.FindText = std::move(text);
+    find.findText = std::move(text);
     find.RawValues = raw;
     find.FindNext();
     return GridCell{form->Grid().Col(), form->Grid().Row()};
@@ -177,11 +177,11 @@ TEST_P(DisplayFormatDialogTest, FindSeesTheShownTextsOrWithRawValuesTheNumbers) 
   EXPECT_EQ(platform.beeps, 2);
 
   // Replace all in the numbers: a number writes its value, a text that is none is left.
-  find.FindText = "2";
+  find.findText = "2";
   find.RawValues = true;
-  find.ReplaceText = "x";
+  find.replaceText = "x";
   find.ReplaceAll();
-  find.ReplaceText = "0";
+  find.replaceText = "0";
   find.ReplaceAll();
   EXPECT_EQ(MessageTexts(),
             (std::vector<std::string>{

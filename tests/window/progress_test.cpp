@@ -62,8 +62,8 @@ TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
   EXPECT_EQ(form->Content().Cell(1, kRecords), "r" + std::to_string(kRecords));
 
   TableSizeDialog dialog(WritableDocument(*form), form->Grid(), platform, form->Runner());
-  dialog.FieldsText = "2";
-  dialog.RecordsText = "300000";
+  dialog.fieldsText = "2";
+  dialog.recordsText = "300000";
   (void)dialog.Apply();
   EXPECT_LE(platform.progressReports.size(), 1u);
   EXPECT_EQ(form->Grid().RowCount(), 300001);
@@ -83,8 +83,8 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          ColumnTypeDialog dialog(WritableDocument(*form), form->Grid(), form->Runner(),
                                  form->Status());
          dialog.ShowCurrentColumn();
-         dialog.TypeItem = 0;
-         dialog.SizeText = "12";
+         dialog.typeItem = 0;
+         dialog.sizeText = "12";
          (void)dialog.Apply();
        }},
       {"Pasting: Paste",

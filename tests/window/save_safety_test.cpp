@@ -41,7 +41,7 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
 }
 
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
-  form->Settings().format.HasRecordCount = true;
+  form->Settings().format.hasRecordCount = true;
   SetLayout({{4, FieldType::Asciiz}}, 1);
   ASSERT_TRUE(Resize(WritableDocument(*form), 1, 0));
   const std::string path = Path("data.bin");
