@@ -189,10 +189,9 @@ ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
   return loss;
 }
 
-}  // namespace
-
-ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
-                                FieldDesc from) {
+// ConvertFieldText to target's type, its display format aside.
+ConversionLoss ConvertToType(std::string& out, const FieldDesc& target, std::string_view source,
+                             FieldDesc from) {
   // A formatted column converts from the number beneath its texts.
   char plain[kIntegerTextRoom];
   if (const FieldCodec* shown = CodecOf(from); shown != CodecOf(from.type)) {
@@ -215,6 +214,24 @@ ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_
   ConversionLoss loss;
   loss.lost = !ConvertCellText(out, target.type, source, from.type);
   loss.cut = FitCellText(out, target.type, target.length, true);
+  return loss;
+}
+
+}  // namespace
+
+ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
+                                FieldDesc from) {
+  const FieldCodec* shown = CodecOf(target);
+  target.format = nullptr;
+  const ConversionLoss loss = ConvertToType(out, target, source, std::move(from));
+  // A formatted column holds its value's text in the format: the number's bytes, shown.
+  const FieldCodec* plain = CodecOf(target.type);
+  if (shown != plain && !out.empty() && plain->IsValue(out, target.length)) {
+    std::uint8_t bytes[8];
+    plain->Encode(out, target.length, bytes);
+    std::string scratch(shown->DecodeRoom(target.length), '\0');
+    out = shown->Decode(bytes, target.length, scratch.data());
+  }
   return loss;
 }
 

@@ -16,6 +16,8 @@ struct SearchOptions {
   bool matchCase = false;
   bool wholeCell = false;  // off: a cell matches when it contains the text
   bool regularExpression = false;
+  // On: a formatted column is searched (and replaced) in the numbers beneath its texts.
+  bool rawValues = false;
 };
 
 // An expression or replacement the regular-expression library refused; the message quotes it.

@@ -7,6 +7,7 @@
 #include "converted_column.h"
 #include "exception.h"
 #include "field_codec.h"
+#include "formatted_codec.h"
 #include "layout_records.h"
 #include "table_shape.h"
 #include "type_conversion.h"
@@ -128,6 +129,19 @@ class ColumnConversion {
   std::vector<CellText> texts_;
 };
 
+// Converts the data columns from left on to targets as one step named name.
+std::optional<GridCell> ConvertAsStep(Document& document, int left, std::vector<FieldDesc> targets,
+                                      const char* name, const AskUser& ask,
+                                      const Progress& progress) {
+  const int right = left + static_cast<int>(targets.size()) - 1;
+  ColumnConversion conversion(document, left, std::move(targets), progress);
+  if (auto refused = conversion.Convert(ask)) return refused;
+  Change change(document, name);
+  conversion.Apply(change);
+  change.Commit({left, 0, std::max(left, right), document.RowCount() - 1});
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
@@ -147,12 +161,18 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
   if (const std::string problem = SplitUnitProblem(after); !problem.empty()) {
     throw CommandRefused(problem);
   }
-  ColumnConversion conversion(document, left, std::move(targets), progress);
-  if (auto refused = conversion.Convert(ask)) return refused;
-  Change change(document, "column type");
-  conversion.Apply(change);
-  change.Commit({left, 0, std::max(left, right), document.RowCount() - 1});
-  return std::nullopt;
+  return ConvertAsStep(document, left, std::move(targets), "column type", ask, progress);
+}
+
+std::optional<GridCell> SetColumnDisplayFormat(Document& document, int col,
+                                               const DisplayFormat& format, const AskUser& ask,
+                                               const Progress& progress) {
+  const FieldDesc* field = document.FieldOfColumn(col);
+  if (!field || col >= document.ColCount()) throw Exception("The column has no field to format.");
+  FieldDesc target = *field;
+  target.format = FormattedCodecOf(field->type, field->length, format);
+  if (target == *field) return std::nullopt;
+  return ConvertAsStep(document, col, {std::move(target)}, "display format", ask, progress);
 }
 
 std::optional<GridCell> ApplyLayoutFields(Document& document, const std::vector<FieldDesc>& fields,

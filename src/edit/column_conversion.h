@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "display_format.h"
 #include "document.h"
 #include "progress.h"
 #include "questions.h"
@@ -18,6 +19,14 @@ namespace recedit {
 std::optional<GridCell> ConvertColumns(Document& document, int left, int right, FieldType type,
                                        std::uint16_t length, const AskUser& ask,
                                        const Progress& progress = {});
+
+// Shows data column col in format: its bytes stay what they are, and the document's own texts of
+// the column are written anew in the format. One "display format" step (none when the column has
+// that format already); returns and throws as ConvertColumns does, and Exception, with nothing
+// changed, when the column has no descriptor or its type or length cannot have the format.
+std::optional<GridCell> SetColumnDisplayFormat(Document& document, int col,
+                                               const DisplayFormat& format, const AskUser& ask,
+                                               const Progress& progress = {});
 
 // Gives the table the fields of a layout (names included): the data columns the table and the
 // layout share convert as ConvertColumns converts them, with its questions, then the table takes

@@ -28,7 +28,9 @@ ColumnReport ReportColumn(const Document& document, int column, const Progress& 
     statistics.Add(document.RowAt(r).Get(column));
   }
   failures.Check();
-  ColumnReport report{.column = column, .figures = statistics.Figures(), .histogram = {}};
+  ColumnReport report{
+      .column = column, .field = {}, .figures = statistics.Figures(), .histogram = {}};
+  if (const FieldDesc* field = document.FieldOfColumn(column)) report.field = *field;
   if (numeric && report.figures.hasRange) {
     NumberHistogram histogram(statistics.Order(), report.figures.low, report.figures.high,
                               kHistogramBins);

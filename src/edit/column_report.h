@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "column_statistics.h"
@@ -13,6 +14,7 @@ inline constexpr std::size_t kHistogramBins = 50;
 // A data column's figures over every record of the table, with a histogram of its numbers.
 struct ColumnReport {
   int column = 0;
+  std::optional<FieldDesc> field;  // the column's descriptor, none for a column without one
   ColumnFigures figures;
   std::vector<std::uint64_t> histogram;  // empty for a column without a finite number
 };

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "cell_rules.h"
+#include "field_codec.h"
+#include "formatted_codec.h"
+#include "integer_field.h"
 
 namespace recedit {
 
@@ -12,13 +15,53 @@ namespace {
 // Cells between two progress reports: often enough to stop at once, rarely enough to cost nothing.
 constexpr std::uint64_t kReportEvery = 4096;
 
+// What a search reads in each column and what a replacement writes there: the cells' texts, or
+// with raw values the numbers beneath the texts of formatted columns.
+class SearchedTexts {
+ public:
+  SearchedTexts(const Document& document, bool raw) : doc_(document), raw_(raw) {}
+
+  // The text the search sees for text, a cell's of column col: a view of text or of buf.
+  [[nodiscard]] std::string_view Seen(int col, std::string_view text,
+                                      char (&buf)[kIntegerTextRoom]) const {
+    const FieldCodec* shown = Formatted(col);
+    if (!shown) return text;
+    const auto value = shown->IntegerOf(text);
+    return value ? FormatInteger(*value, buf) : text;
+  }
+  // What a data cell of column col holds for a search's result; nullopt when it refuses it.
+  [[nodiscard]] std::optional<std::string> Held(int col, std::string_view result) const {
+    const FieldDesc* desc = doc_.FieldOfColumn(col);
+    if (!desc) return std::string(result);
+    // A number written under a formatted text: its "#" form reads as the number in any format.
+    if (Formatted(col) && !result.empty()) {
+      if (!ParseInteger(result)) return std::nullopt;
+      return AcceptedCellText(*desc, "#" + std::string(result));
+    }
+    return AcceptedCellText(*desc, result);
+  }
+
+ private:
+  [[nodiscard]] const FieldCodec* Formatted(int col) const {
+    const FieldDesc* desc = raw_ ? doc_.FieldOfColumn(col) : nullptr;
+    const FieldCodec* codec = desc ? CodecOf(*desc) : nullptr;
+    return codec && codec != CodecOf(desc->type) ? codec : nullptr;
+  }
+
+  const Document& doc_;
+  bool raw_;
+};
+
 // The data cells within a scope, numbered in reading order: index i is row 1 + i / width, column
 // first + i % width.
 class CellScan {
  public:
   CellScan(const Document& document, const CellMatcher& matcher, ColumnScope scope,
            const Progress& progress)
-      : doc_(document), matcher_(matcher), progress_(progress) {
+      : doc_(document),
+        matcher_(matcher),
+        texts_(document, matcher.Options().rawValues),
+        progress_(progress) {
     first_ = std::max(scope.first, 1);
     width_ = std::max(std::min(scope.last, document.ColCount() - 1) - first_ + 1, 0);
     rows_ = std::max(document.RowCount() - 1, 0);
@@ -64,7 +107,7 @@ class CellScan {
       const std::int64_t end = std::min(hi, rowBase + width_);
       const CellRow& cells = doc_.RowAt(row);
       for (std::int64_t j = i; j < end; ++j) {
-        if (matcher_.Matches(cells.Get(first_ + static_cast<int>(j - rowBase)))) return j;
+        if (Matches(cells, first_ + static_cast<int>(j - rowBase))) return j;
       }
       Advance(end - i);
       i = end;
@@ -87,7 +130,7 @@ class CellScan {
       }
       const CellRow& cells = doc_.RowAt(row);
       for (std::int64_t j = i; j >= start; --j) {
-        if (matcher_.Matches(cells.Get(first_ + static_cast<int>(j - rowBase)))) return j;
+        if (Matches(cells, first_ + static_cast<int>(j - rowBase))) return j;
       }
       Advance(i - start + 1);
       i = start - 1;
@@ -96,6 +139,10 @@ class CellScan {
   }
 
  private:
+  [[nodiscard]] bool Matches(const CellRow& cells, int col) const {
+    char buf[kIntegerTextRoom];
+    return matcher_.Matches(texts_.Seen(col, cells.Get(col), buf));
+  }
   void Advance(std::int64_t cells) {
     done_ += static_cast<std::uint64_t>(cells);
     if (done_ < nextReport_) return;
@@ -105,6 +152,7 @@ class CellScan {
 
   const Document& doc_;
   const CellMatcher& matcher_;
+  const SearchedTexts texts_;
   const Progress& progress_;
   int first_ = 1;
   int width_ = 0;
@@ -114,13 +162,6 @@ class CellScan {
   std::uint64_t done_ = 0;
   std::uint64_t nextReport_ = kReportEvery;
 };
-
-// What a data cell of column col holds for text; nullopt when it refuses text.
-std::optional<std::string> HeldText(const Document& document, int col, std::string_view text) {
-  const FieldDesc* desc = document.FieldOfColumn(col);
-  if (!desc) return std::string(text);
-  return AcceptedCellText(*desc, text);
-}
 
 }  // namespace
 
@@ -154,9 +195,13 @@ std::optional<FoundCell> FindCell(const Document& document, const CellMatcher& m
 }
 
 ReplaceOutcome ReplaceInCell(Document& document, const CellReplacer& replacer, GridCell cell) {
+  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues);
+  char buf[kIntegerTextRoom];
   std::string result;
-  if (!replacer.Apply(document.Cell(cell.col, cell.row), result)) return ReplaceOutcome::NoMatch;
-  const auto held = HeldText(document, cell.col, result);
+  if (!replacer.Apply(texts.Seen(cell.col, document.Cell(cell.col, cell.row), buf), result)) {
+    return ReplaceOutcome::NoMatch;
+  }
+  const auto held = texts.Held(cell.col, result);
   if (!held) return ReplaceOutcome::DoesNotFit;
   Change change(document, "replace");
   change.SetCell(cell.col, cell.row, *held);
@@ -177,15 +222,17 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
   const auto width = static_cast<std::uint64_t>(last - first + 1);
   const std::uint64_t total = width * static_cast<std::uint64_t>(rows);
 
+  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues);
   Change change(document, "replace");
   GridRect touched{last, rows, first, 1};
+  char buf[kIntegerTextRoom];
   std::string result;
   std::uint64_t nextReport = kReportEvery;
   for (int row = 1; row <= rowEnd; ++row) {
     for (int col = first; col <= last; ++col) {
       const std::string_view text = document.RowAt(row).Get(col);
-      if (!replacer.Apply(text, result)) continue;
-      const auto held = HeldText(document, col, result);
+      if (!replacer.Apply(texts.Seen(col, text, buf), result)) continue;
+      const auto held = texts.Held(col, result);
       if (!held) {
         ++counts.left;
         continue;

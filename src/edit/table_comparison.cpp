@@ -15,9 +15,10 @@ std::string ProblemList(const std::vector<std::string>& problems) {
   return text;
 }
 
-// The texts of record (from 0) of the file, field by field.
-std::vector<std::string> RecordTexts(RecordFileReader& file, std::uint64_t record) {
-  const RecordLayout& layout = file.Header().layout;
+// The texts of record (from 0) of the file, field by field, as the table's layout shows them
+// (the file's own field table knows no display formats).
+std::vector<std::string> RecordTexts(RecordFileReader& file, const RecordLayout& layout,
+                                     std::uint64_t record) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(layout.recordSize));
   file.ReadRecords(record, 1, bytes.data());
   std::vector<std::string> texts;
@@ -84,7 +85,7 @@ void TableComparison::Run(const Document& document, const HeaderItems& format,
   std::vector<std::vector<std::string>> onlyThere;
   onlyThere.reserve(onlyThereRecords.size());
   for (const std::uint64_t record : onlyThereRecords) {
-    onlyThere.push_back(RecordTexts(other, record));
+    onlyThere.push_back(RecordTexts(other, layout, record));
   }
   otherRecords_ = other.WholeRecords();
   rows_ = rows;
@@ -98,7 +99,7 @@ void TableComparison::Run(const Document& document, const HeaderItems& format,
   CountDifferingRows();
 }
 
-void TableComparison::CountUnpaired(RecordFileReader& other, int rows) {
+void TableComparison::CountUnpaired(RecordFileReader& other, const RecordLayout& layout, int rows) {
   std::vector<bool> paired(static_cast<std::size_t>(otherRecords_));
   onlyHere_ = 0;
   for (int r = 0; r < rows; ++r) {
@@ -118,7 +119,7 @@ void TableComparison::CountUnpaired(RecordFileReader& other, int rows) {
     records.push_back(record);
     texts.push_back(known < onlyThereRecords_.size() && onlyThereRecords_[known] == record
                         ? std::move(onlyThere_[known])
-                        : RecordTexts(other, record));
+                        : RecordTexts(other, layout, record));
   }
   onlyThereRecords_ = std::move(records);
   onlyThere_ = std::move(texts);

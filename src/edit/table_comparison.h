@@ -104,7 +104,7 @@ class TableComparison {
   // after last go.
   void ReplaceChangedRows(const std::vector<int>& rows, int last, std::vector<ChangedCell> fresh);
   // The records no row of the table is paired with, and the rows paired with none.
-  void CountUnpaired(RecordFileReader& other, int rows);
+  void CountUnpaired(RecordFileReader& other, const RecordLayout& layout, int rows);
   // Some row in rows, paired with no record, has the key of a record only there.
   [[nodiscard]] bool KeyOnlyThere(const Document& document, const std::vector<int>& rows) const;
   void CountDifferingRows();

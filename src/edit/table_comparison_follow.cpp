@@ -182,7 +182,7 @@ void TableComparison::Update(const Document& document, const HeaderItems& format
   ReplaceChangedRows(written, rows, std::move(fresh));
   rows_ = rows;
   CountDifferingRows();
-  if (moved) CountUnpaired(other, rows);
+  if (moved) CountUnpaired(other, layout, rows);
   if (matching_.keyField) {
     // Records released by rows that left may pair with any row paired with none.
     if (moved) {

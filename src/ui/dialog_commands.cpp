@@ -2,6 +2,8 @@
 
 #include "about_dialog.h"
 #include "column_type_dialog.h"
+#include "display_format_dialog.h"
+#include "error_box.h"
 #include "find_dialog.h"
 #include "format_dialog.h"
 #include "go_to_dialog.h"
@@ -22,6 +24,15 @@ void TForm1::Size1Click() {
 void TForm1::Size2Click() {
   const auto Form3 = std::make_unique<TForm3>(core_->NewColumnTypeDialog(), this);
   Form3->exec();
+}
+void TForm1::ShowDisplayFormatDialog() {
+  DisplayFormatDialogLogic logic = core_->NewDisplayFormatDialog();
+  if (const std::string why = logic.ShowCurrentColumn(); !why.empty()) {
+    ShowErrorBox(this, Exception(why));
+    return;
+  }
+  const auto dialog = std::make_unique<DisplayFormatDialog>(std::move(logic), this);
+  dialog->exec();
 }
 void TForm1::Find1Click() {
   if (!findDialog_)

@@ -59,6 +59,8 @@ FindDialog::FindDialog(FindDialogLogic logic, bool replace, QWidget* focusOnClos
       AddOption(options, QStringLiteral("Regular e&xpression"), "RegularExpression1");
   SelectedColumns1 =
       AddOption(options, QStringLiteral("&Selected columns only"), "SelectedColumns1");
+  RawValues = AddOption(options, QStringLiteral("Raw &values"), "RawValues");
+  RawValues->setToolTip(QStringLiteral("Match the numbers beneath formatted cells"));
   auto* left = new QVBoxLayout;
   left->addLayout(texts);
   left->addLayout(options);
@@ -117,6 +119,7 @@ void FindDialog::Run(void (FindDialogLogic::*click)()) {
   logic_.wholeCell = WholeCell1->isChecked();
   logic_.regularExpression = RegularExpression1->isChecked();
   logic_.selectedColumnsOnly = SelectedColumns1->isChecked();
+  logic_.rawValues = RawValues->isChecked();
   RunGuarded(this, [&] { (logic_.*click)(); });
 }
 

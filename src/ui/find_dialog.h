@@ -22,6 +22,7 @@ class FindDialog : public QDialog {
   QLineEdit* ReplaceEdit = nullptr;  // only in "Replace"
   QCheckBox* MatchCase1;
   QCheckBox* WholeCell1;
+  QCheckBox* RawValues;
   QCheckBox* RegularExpression1;
   QCheckBox* SelectedColumns1;
   QPushButton* FindNext1;

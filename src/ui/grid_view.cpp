@@ -1,6 +1,7 @@
 #include "grid_view.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
@@ -58,6 +60,13 @@ GridView::GridView(GridModel& model, QWidget* parent) : QAbstractScrollArea(pare
   editor_->hide();
   editor_->installEventFilter(this);
   connect(editor_, &QLineEdit::textEdited, this, &GridView::editorTextEdited);
+  completer_ = new QCompleter(new QStringListModel(this), this);
+  completer_->setCaseSensitivity(Qt::CaseInsensitive);
+  // A completion taken sets the editor's text without an edit signal: the cell must hear of it.
+  for (const auto signal : {QOverload<const QString&>::of(&QCompleter::activated),
+                            QOverload<const QString&>::of(&QCompleter::highlighted)}) {
+    connect(completer_, signal, this, &GridView::editorTextEdited);
+  }
 
   autoScroll_.setInterval(50);
   connect(&autoScroll_, &QTimer::timeout, this, &GridView::autoScrollStep);
@@ -331,6 +340,7 @@ void GridView::EditorShown(bool shown) {
   if (shown) {
     ScrollIntoView(model_.Col(), model_.Row());
     placeEditor();
+    offerCompletions();
     editor_->show();
     editor_->setFocus();
   } else {
@@ -338,6 +348,13 @@ void GridView::EditorShown(bool shown) {
     editor_->hide();
   }
   viewport()->update();
+}
+
+void GridView::offerCompletions() {
+  QStringList texts;
+  for (const std::string& text : model_.EditorCompletions()) texts << CellTextToQString(text);
+  static_cast<QStringListModel*>(completer_->model())->setStringList(texts);
+  editor_->setCompleter(texts.isEmpty() ? nullptr : completer_);
 }
 
 void GridView::EditorTextReplaced(std::string_view text) {

@@ -12,6 +12,7 @@
 
 #include "grid_model.h"
 
+class QCompleter;
 class QLineEdit;
 
 namespace recedit {
@@ -110,6 +111,8 @@ class GridView : public QAbstractScrollArea, public GridObserver {
   // Repaints, with the scroll ranges brought up to date, once the current event is done.
   void scheduleScrollSync();
   void placeEditor();
+  // The editor offers the current column's value labels as completions, when it has any.
+  void offerCompletions();
   void drawCell(QPainter& painter, const Span& col, const Span& row, const GridRect& selection,
                 int maxChars) const;
 
@@ -124,6 +127,7 @@ class GridView : public QAbstractScrollArea, public GridObserver {
 
   GridModel& model_;
   QLineEdit* editor_ = nullptr;
+  QCompleter* completer_ = nullptr;
   std::vector<int> columnWidths_;  // by column index; columns past its end have the default
   int knownColCount_ = -1;
   int knownRowCount_ = -1;

@@ -114,6 +114,8 @@ std::vector<MenuDef> MenuTable() {
          &MenuState::deleteColumns},
         {"Size2", "&Type...", Key(Qt::CTRL | Qt::Key_T), [](TForm1& w) { w.Size2Click(); },
          &MenuState::columnType},
+        {"DisplayAs1", "Dis&play as...", Key(Qt::CTRL | Qt::Key_D),
+         [](TForm1& w) { w.ShowDisplayFormatDialog(); }, nullptr, true},
         {"N4", nullptr, {}, nullptr},
         {"SortAscending1",
          "Sort &ascending",

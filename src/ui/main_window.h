@@ -47,7 +47,9 @@ class TForm1 : public QMainWindow {
   void Format1Click();  // "File format"
   void Size1Click();    // "Table size"
   void Size2Click();    // "Column type"
-  void About2Click();   // "About"
+  // Column › Display as…, for the current column; an error box when it is no integer column.
+  void ShowDisplayFormatDialog();
+  void About2Click();  // "About"
   // Find and Replace stay open beside the grid, one of each, shown again when asked again.
   void Find1Click();
   void Replace1Click();

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "chart_axes.h"
 #include "error_box.h"
 #include "statistics_chart.h"
 #include "text_codec.h"
@@ -20,7 +21,8 @@ QString Number(std::uint64_t n) { return QString::number(n); }
 QString FiguresText(const ColumnReport& report) {
   const ColumnFigures& f = report.figures;
   QStringList lines;
-  lines << QStringLiteral("Column: %1").arg(report.column - 1)
+  const FieldDesc* field = report.field ? &*report.field : nullptr;
+  lines << QStringLiteral("Column: %1").arg(CellTextToQString(ColumnCaption(report.column, field)))
         << QStringLiteral("Records: %1").arg(Number(f.records))
         << QStringLiteral("Empty cells: %1").arg(Number(f.empty))
         << QStringLiteral("Distinct values: %1%2")
@@ -105,8 +107,12 @@ void StatisticsWindow::Fill() {
   }
   Frequent->resizeColumnToContents(0);
   if (!report_->histogram.empty()) {
-    Chart->SetBars(report_->histogram,
-                   {QString::number(f.low, 'g', 8), QString::number(f.high, 'g', 8)});
+    QStringList ends;
+    const FieldDesc* field = report_->field ? &*report_->field : nullptr;
+    for (const std::string& text : ValueAxisTexts(field, f.low, f.high)) {
+      ends << CellTextToQString(text);
+    }
+    Chart->SetBars(report_->histogram, ends);
     return;
   }
   std::vector<std::uint64_t> counts;

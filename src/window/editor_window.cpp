@@ -86,6 +86,10 @@ ColumnTypeDialog EditorWindow::NewColumnTypeDialog() {
   return ColumnTypeDialog(document_, grid_, runner_, status_);
 }
 
+DisplayFormatDialogLogic EditorWindow::NewDisplayFormatDialog() {
+  return {document_, grid_, runner_, status_};
+}
+
 void EditorWindow::SetReadFailureReport(std::function<void()> report) {
   document_.onReadFailure = std::move(report);
 }

@@ -10,6 +10,7 @@
 #include "command_runner.h"
 #include "comparison_commands.h"
 #include "data_view_commands.h"
+#include "display_format_dialog_logic.h"
 #include "document.h"
 #include "file_commands.h"
 #include "format_settings.h"
@@ -64,6 +65,8 @@ class EditorWindow {
   // The logic of the dialogs that change the table's shape and a column's type.
   [[nodiscard]] TableSizeDialog NewTableSizeDialog();
   [[nodiscard]] ColumnTypeDialog NewColumnTypeDialog();
+  // The logic of Column › Display as….
+  [[nodiscard]] DisplayFormatDialogLogic NewDisplayFormatDialog();
   // Called when a record can no longer be read, maybe on a worker thread while painting.
   void SetReadFailureReport(std::function<void()> report);
 

@@ -11,7 +11,7 @@ SearchRequest FindDialogLogic::Request() const {
   SearchRequest request;
   request.text = findText;
   request.outsideLatin1 = findTextOutsideLatin1;
-  request.options = {matchCase, wholeCell, regularExpression};
+  request.options = {matchCase, wholeCell, regularExpression, rawValues};
   if (selectedColumnsOnly) request.columns = selected_;
   return request;
 }

@@ -20,6 +20,7 @@ class FindDialogLogic {
   bool wholeCell = false;
   bool regularExpression = false;
   bool selectedColumnsOnly = false;
+  bool rawValues = false;  // formatted columns are searched in their numbers
 
   // Each time the dialog is opened: the columns the grid's selection covers now are the ones
   // "Selected columns only" keeps to.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formatted_codec.h"
+
 namespace recedit {
 
 GridModel::GridModel(Document& document) : doc_(document) {}
@@ -110,6 +112,15 @@ void GridModel::ShowEditor() {
   editStartText_ = Cell(col_, row_);
   if (observer_) observer_->EditorShown(true);
   RefreshEditor();
+}
+
+std::vector<std::string> GridModel::EditorCompletions() const {
+  std::vector<std::string> labels;
+  const FieldDesc* field = doc_.FieldOfColumn(col_);
+  // A format the column's type no longer takes shows nothing, so it offers nothing.
+  if (!field || !field->format || CodecOf(*field) != field->format.get()) return labels;
+  for (const ValueLabel& label : field->format->Format().labels) labels.push_back(label.name);
+  return labels;
 }
 
 void GridModel::HideEditor() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document.h"
 #include "grid_types.h"
@@ -109,6 +110,9 @@ class GridModel {
   void CancelEditor();
   // The editor's text changed by the user: store it in the cell, raise OnSetEditText.
   void EditorTextChanged(std::string_view text);
+  // The texts the editor offers to complete what is typed into the current cell: the value
+  // labels of its column's format; empty for none.
+  [[nodiscard]] std::vector<std::string> EditorCompletions() const;
 
   // A key pressed in the grid or its editor; ch is the character it types, 0 for none.
   // Returns true when the widget should let the editor take the key.

@@ -50,6 +50,16 @@ TEST_F(CliDiffTest, DifferencesAreTabSeparatedLinesCountingFromOne) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST_F(CliDiffTest, ALayoutsFormatsShowBothValues) {
+  Write("a.bin", kRows);
+  Write("b.bin", {{"1", "ab", "0.5"}, {"175", "cd", "1"}, {"3", "ef", "2"}});
+  WriteFile(Path("l.layout"), "id u4 hex\nname s6\nx f4\n");
+  const CliResult r = Run({"diff", Path("a.bin"), Path("b.bin"), "--layout", Path("l.layout")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "changed\t2\t2\t1\t0x2\t0xAF\n");
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(CliDiffTest, ByKeyRecordsPairOnTheKeyField) {
   Write("a.bin", kRows);
   Write("b.bin", {{"3", "ef", "2"}, {"1", "AB", "0.5"}, {"9", "zz", "0"}});

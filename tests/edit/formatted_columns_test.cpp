@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cell_rules.h"
+#include "column_conversion.h"
 #include "formatted_codec.h"
 #include "opened_table.h"
 #include "record_file.h"
@@ -72,6 +73,83 @@ TEST(FormattedColumns, OpenedCellsShowTheFormatsAndTypedTextsWriteTheirNumbers) 
   WriteRecordFile((dir.path / "undone.bin").string(), HeaderItems{}, document);
   EXPECT_EQ(ReadFile((dir.path / "undone.bin").string()), file);
 }
+
+// A layout that gives a column of an opened file a format keeps its bytes: the conversion wrote
+// the plain numbers, which the format then read as its own texts (10 became 0x10).
+TEST(FormattedColumns, ALayoutsFormatKeepsTheBytesOfAnOpenedFile) {
+  const OneRowCache oneRow;
+  TempDir dir{"recedit-layout-format"};
+  const std::string path = (dir.path / "records.bin").string();
+  const std::vector<FieldDesc> plain = {{2, FieldType::Unsigned}};
+  TableRows rows;
+  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i * 13)});
+  Document document;
+  MakeTable(document, TableSource::Opened, plain, rows, path);
+  const AskUser yes = [](const std::string&, QuestionButtons) { return Answer::Yes; };
+  ASSERT_FALSE(ApplyLayoutFields(document, {Formatted(2, FieldType::Unsigned, {"hex"})}, yes));
+  EXPECT_EQ(document.Cell(1, 2), "0xD");
+  WriteRecordFile((dir.path / "saved.bin").string(), HeaderItems{}, document);
+  EXPECT_EQ(ReadFile((dir.path / "saved.bin").string()), ReadFile(path));
+}
+
+// A format set on a column of thousands of records, typed or opened from a file larger than the
+// row cache: every cell shows it, an edited cell too, no byte changes, and undo gives it back.
+class ColumnDisplayFormat : public ::testing::TestWithParam<TableSource> {};
+
+TEST_P(ColumnDisplayFormat, ShowsEveryCellInTheFormatAndKeepsEveryByte) {
+  const OneRowCache oneRow;
+  TempDir dir{"recedit-display-format"};
+  const std::string path = (dir.path / "records.bin").string();
+  const std::vector<FieldDesc> fields = {{2, FieldType::Unsigned}, {4, FieldType::Signed}};
+  TableRows rows;
+  for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i * 7), std::to_string(i - 1500)});
+  Document document;
+  MakeTable(document, GetParam(), fields, rows, path);
+  const std::string before = EncodedRecords(fields, rows);
+  {
+    // An edit before the format: a row of the document's own, whose text must follow it.
+    Change edit(document, "edit");
+    edit.SetCell(1, 10, "255");
+    edit.Commit({1, 10, 1, 10});
+  }
+  const AskUser noQuestion = [](const std::string& q, QuestionButtons) {
+    ADD_FAILURE() << "unexpected question: " << q;
+    return Answer::No;
+  };
+  const std::string_view hex[] = {"hex"};
+  const std::string_view scale[] = {"scale", "2"};
+  EXPECT_FALSE(SetColumnDisplayFormat(document, 1, ParseDisplayFormat(hex), noQuestion));
+  EXPECT_FALSE(SetColumnDisplayFormat(document, 2, ParseDisplayFormat(scale), noQuestion));
+  EXPECT_EQ(document.UndoName(), "display format");
+  EXPECT_EQ(document.Cell(1, 3000), "0x5201");
+  EXPECT_EQ(document.Cell(1, 10), "0xFF");
+  EXPECT_EQ(document.Cell(2, 1), "-15.00");
+  EXPECT_EQ(document.Cell(2, 2999), "14.98");
+  EXPECT_EQ(DisplayFormatText(document.Fields()[0]), "hex");
+
+  std::string expected = before;
+  expected[9 * 6] = '\xFF';
+  expected[9 * 6 + 1] = 0;
+  WriteRecordFile((dir.path / "saved.bin").string(), HeaderItems{}, document);
+  EXPECT_EQ(ReadFile((dir.path / "saved.bin").string()), expected);
+
+  // The same format again is no step; a format the field cannot have changes nothing.
+  EXPECT_FALSE(SetColumnDisplayFormat(document, 1, ParseDisplayFormat(hex), noQuestion));
+  const std::string_view fileTime[] = {"filetime"};
+  EXPECT_THROW((void)SetColumnDisplayFormat(document, 1, ParseDisplayFormat(fileTime), noQuestion),
+               Exception);
+  ASSERT_TRUE(document.Undo());
+  ASSERT_TRUE(document.Undo());
+  EXPECT_EQ(document.Cell(1, 10), "255");
+  EXPECT_EQ(document.Cell(1, 3000), "20993");
+  EXPECT_EQ(document.Fields(), fields);
+  ASSERT_TRUE(document.Redo());
+  EXPECT_EQ(document.Cell(1, 10), "0xFF");
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedAndOpened, ColumnDisplayFormat,
+                         ::testing::Values(TableSource::Typed, TableSource::Opened),
+                         [](const auto& info) { return SourceName(info.param); });
 
 }  // namespace
 }  // namespace recedit::testing

@@ -9,6 +9,7 @@
 
 #include "app_settings.h"
 #include "cell_store.h"
+#include "formatted_codec.h"
 #include "go_to_dialog.h"
 #include "one_row_cache.h"
 #include "record_bytes.h"
@@ -98,6 +99,28 @@ TEST_F(DataViewWindow, StatisticsShowBesideTheGridWithAHistogramOfTheNumbers) {
   EXPECT_TRUE(BarSeen(image, chart, 0));
   EXPECT_TRUE(BarSeen(image, chart, kHistogramBins - 1));
   EXPECT_FALSE(BarSeen(image, chart, kHistogramBins / 2));
+}
+
+// A named time column: the window names it, the value axis shows times, the count axis counts.
+TEST_F(DataViewWindow, AFormattedColumnsChartSpeaksItsFormat) {
+  FieldDesc created{4, FieldType::Unsigned, "created"};
+  const std::string_view time[] = {"time"};
+  SetDisplayFormat(created, time);
+  ASSERT_TRUE(Resize(WritableDocument(core()), 1, 3000));
+  SetFieldDescs(WritableDocument(core()), {created});
+  FillCells(WritableDocument(core()), 1, 3000, [](int, int r) {
+    return r <= 2000 ? std::string("2024-12-17 20:48:39") : std::string("2024-12-18 20:48:39");
+  });
+  model().SetCol(1);
+  window->Statistics1Click();
+  StatisticsWindow* stats = window->statisticsWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(stats));
+  EXPECT_TRUE(stats->Figures->text().contains(QStringLiteral("Column: 0 (created)")))
+      << stats->Figures->text().toStdString();
+  EXPECT_EQ(stats->Chart->Labels(), (QStringList{QStringLiteral("2024-12-17 20:48:39"),
+                                                 QStringLiteral("2024-12-18 08:48:39"),
+                                                 QStringLiteral("2024-12-18 20:48:39")}));
+  EXPECT_EQ(stats->Chart->Ticks(), (std::vector<std::uint64_t>{0, 500, 1000, 1500, 2000}));
 }
 
 TEST_F(DataViewWindow, ATextColumnChartsItsFrequentValuesAndLeadsToThem) {

@@ -89,6 +89,7 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndShortcuts) {
         {"Insert1", "&Insert", ""},
         {"Delete1", "&Delete", ""},
         {"Size2", "&Type...", "Ctrl+T"},
+        {"DisplayAs1", "Dis&play as...", "Ctrl+D"},
         {"N4", nullptr, ""},
         {"SortAscending1", "Sort &ascending", ""},
         {"SortDescending1", "Sort descendin&g", ""},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "column_conversion.h"
 #include "grid_selection.h"
 #include "record_file_support.h"
 
@@ -418,6 +419,34 @@ TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
             "differ: 6 and 8 bytes.\r\n" +
                 Path("there.bin"));
   EXPECT_FALSE(form->Compare().comparison.has_value());
+}
+
+// A formatted column shows the other file's values in its format, in the hint and in the records
+// only there that come in, also when the other file's own field table knows no format.
+TEST_F(CompareTest, AFormattedColumnShowsTheOtherValuesInItsFormat) {
+  OpenRows(kRows);
+  const std::string_view hex[] = {"hex"};
+  ASSERT_FALSE(
+      SetColumnDisplayFormat(WritableDocument(*form), 1, ParseDisplayFormat(hex),
+                             [](const std::string&, QuestionButtons) { return Answer::No; }));
+  HeaderItems withTable;
+  withTable.hasFieldTable = true;
+  form->Settings().format = withTable;
+  Rows other = kRows;
+  other[3][0] = "175";
+  other.push_back({"26", "new", "7"});
+  WriteFile(Path("there.bin"), Header(withTable, kFields, 0).data + EncodedRecords(kFields, other));
+  CompareWith(Path("there.bin"));
+  EXPECT_EQ(platform.status[0], "1 records differ, 0 only here, 1 only there");
+  EXPECT_EQ(HintOver(1, 4), "other: 0xAF");
+  form->Compare().InsertOtherRecords();
+  ASSERT_EQ(DataRows(), 5);
+  EXPECT_EQ(form->Grid().CellText(1, 5), "0x1A");
+  form->Settings().format = HeaderItems{};
+  Save(Path("saved.bin"));
+  Rows expected = kRows;
+  expected.push_back(other.back());
+  EXPECT_EQ(ReadFile(Path("saved.bin")), EncodedRecords(kFields, expected));
 }
 
 TEST_F(CompareTest, AMissingFileIsReportedAndKeepsTheComparisonThere) {
