@@ -83,7 +83,8 @@ class Sorter {
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
       : reader_(reader),
         offset_(reader.Header().layout.fields[field].offset),
-        key_(FieldDescOf(reader.Header().layout.fields[field]), direction),
+        field_(FieldDescOf(reader.Header().layout.fields[field])),
+        key_(&field_, direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
@@ -221,6 +222,7 @@ class Sorter {
 
   RecordFileReader& reader_;
   std::size_t offset_;
+  FieldDesc field_;
   FieldSortKey key_;
   std::size_t recordSize_;
   std::size_t runRecords_;

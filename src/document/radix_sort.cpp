@@ -6,12 +6,16 @@
 namespace recedit {
 
 void RadixSort(std::vector<KeyedIndex>& items) {
+  std::vector<KeyedIndex> room;
+  RadixSort(items, room);
+}
+
+void RadixSort(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& room) {
   constexpr int kBytes = 8;
   std::array<std::array<std::size_t, 256>, kBytes> counts{};
   for (const KeyedIndex& item : items) {
     for (int b = 0; b < kBytes; ++b) ++counts[b][(item.key >> (8 * b)) & 0xff];
   }
-  std::vector<KeyedIndex> other;
   for (int b = 0; b < kBytes; ++b) {
     std::array<std::size_t, 256>& count = counts[b];
     // A byte that every key shares leaves the order as it is.
@@ -22,9 +26,9 @@ void RadixSort(std::vector<KeyedIndex>& items) {
       c = at;
       at += n;
     }
-    other.resize(items.size());
-    for (const KeyedIndex& item : items) other[count[(item.key >> (8 * b)) & 0xff]++] = item;
-    items.swap(other);
+    room.resize(items.size());
+    for (const KeyedIndex& item : items) room[count[(item.key >> (8 * b)) & 0xff]++] = item;
+    items.swap(room);
   }
 }
 

@@ -12,7 +12,9 @@ struct KeyedIndex {
 };
 
 // Sorts items by key, equal keys in their order, with one pass per byte of the keys that differs
-// among them (a byte all keys share costs no pass). Needs as much room again as items.
+// among them (a byte all keys share costs no pass). Needs as much room again as items: room,
+// whose content is lost (a buffer the caller has done with saves touching fresh memory).
+void RadixSort(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& room);
 void RadixSort(std::vector<KeyedIndex>& items);
 
 }  // namespace recedit

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "exception.h"
+#include "placed_records.h"
 #include "radix_sort.h"
 #include "record_header.h"
 #include "record_source.h"
@@ -131,9 +132,7 @@ void RecordFileWriter::GatherRecords(const StoredRecords& source,
                                      std::span<const std::uint64_t> records) {
   const auto size = static_cast<std::size_t>(layout_.recordSize);
   const std::size_t batch = std::max<std::size_t>(1, kGatherBytes / size);
-  const std::uint64_t perRead = std::max<std::uint64_t>(1, kRecordBlockBytes / size);
   std::vector<KeyedIndex> inFileOrder;
-  std::vector<std::uint8_t> block;
   Flush();
   for (std::size_t start = 0; start < records.size(); start += batch) {
     const std::span<const std::uint64_t> part =
@@ -149,19 +148,11 @@ void RecordFileWriter::GatherRecords(const StoredRecords& source,
       gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
     }
     std::uint8_t* const out = gather_.get();
-    for (std::size_t i = 0; i < inFileOrder.size();) {
-      // One read covers the records wanted within a block's reach of the first.
-      const std::uint64_t first = inFileOrder[i].key;
-      std::size_t end = i;
-      while (end < inFileOrder.size() && inFileOrder[end].key - first < perRead) ++end;
-      const std::uint64_t count = inFileOrder[end - 1].key - first + 1;
-      block.resize(static_cast<std::size_t>(count) * size);
-      if (!source.Copy(first, count, block.data())) throw Exception(UnreadableRecordsText(source));
-      for (; i < end; ++i) {
-        std::memcpy(out + std::size_t{inFileOrder[i].index} * size,
-                    block.data() + (inFileOrder[i].key - first) * size, size);
-      }
-    }
+    const bool read = ForEachPlacedRecord(
+        source, inFileOrder, [&](std::uint32_t place, const std::uint8_t* record) {
+          std::memcpy(out + std::size_t{place} * size, record, size);
+        });
+    if (!read) throw Exception(UnreadableRecordsText(source));
     file_.Write(out, part.size() * size);
     records_ += part.size();
   }

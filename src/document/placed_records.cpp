@@ -1,0 +1,34 @@
+#include "placed_records.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace recedit {
+
+namespace {
+
+// The records of one read, about the size a record file is read in.
+constexpr std::uint64_t kReadBytes = std::uint64_t{4} << 20;
+
+}  // namespace
+
+bool ForEachPlacedRecord(const StoredRecords& source, std::span<const KeyedIndex> places,
+                         const std::function<void(std::uint32_t, const std::uint8_t*)>& visit) {
+  const auto size = static_cast<std::size_t>(source.RecordSize());
+  const std::uint64_t perRead = std::max<std::uint64_t>(1, kReadBytes / size);
+  std::vector<std::uint8_t> block;
+  for (std::size_t i = 0; i < places.size();) {
+    const std::uint64_t first = places[i].key;
+    std::size_t end = i;
+    while (end < places.size() && places[end].key - first < perRead) ++end;
+    const std::uint64_t count = places[end - 1].key - first + 1;
+    block.resize(static_cast<std::size_t>(count) * size);
+    if (!source.Copy(first, count, block.data())) return false;
+    for (; i < end; ++i) {
+      visit(places[i].index, block.data() + (places[i].key - first) * size);
+    }
+  }
+  return true;
+}
+
+}  // namespace recedit
