@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@ namespace {
 // the radix sort's room. An eighth of the memory is left to the blocks read and written.
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
+// The room the reads of a gather take, at most.
+constexpr std::size_t kGatherReadBytes = std::size_t{8} << 20;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
@@ -92,6 +95,7 @@ class Sorter {
         runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
+    if (SortByGather(out)) return;
     std::vector<std::uint8_t> chunk;
     chunk.reserve(std::min<std::size_t>(runRecords_, reader_.Records()) * recordSize_);
     const auto flush = [&](bool last) {
@@ -127,6 +131,46 @@ class Sorter {
 
  private:
   static FieldDesc FieldDescOf(const RecordLayout::Field& f) { return {f.length, f.type}; }
+
+  // Sorts keys of 32 bits or less: each record's key packed above its number, sorted, then the
+  // records gathered from the file in that order (GatherRecords), a batch at a time, in the memory
+  // the keys leave. False, having written nothing and rewound the reader, when the keys do not fit.
+  bool SortByGather(RecordFileWriter& out) {
+    const std::uint64_t records = reader_.Records();
+    // The keys and the sort's room, with an eighth of the memory left to gather records in.
+    const bool fits = key_.KeyOrdersAll() && field_.Length <= 4 && records > 0 &&
+                      records <= std::uint64_t{1} << 32 &&
+                      records * 2 * sizeof(std::uint64_t) <= memoryBytes_ / 8 * 7;
+    if (!fits) return false;
+    std::vector<std::uint64_t> keys(records);
+    std::size_t i = 0;
+    for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
+      for (std::size_t at = 0; at < block.size(); at += recordSize_) {
+        keys[i++] = key_.Of(block.data() + at + offset_);
+      }
+    }
+    // The keys' differences from the least, less their trailing zeros, must fit 32 bits.
+    const std::uint64_t least = *std::min_element(keys.begin(), keys.end());
+    std::uint64_t spread = 0;
+    for (const std::uint64_t key : keys) spread |= key - least;
+    const int shift = spread == 0 ? 0 : std::countr_zero(spread);
+    if (std::bit_width(spread >> shift) > 32) {
+      reader_.Rewind();
+      return false;
+    }
+    for (std::size_t j = 0; j < keys.size(); ++j) keys[j] = (keys[j] - least) >> shift << 32 | j;
+    {
+      std::vector<std::uint64_t> room;
+      RadixSortHigh(keys, room);
+    }
+    for (std::uint64_t& key : keys) key &= 0xffffffffu;
+    const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
+                             std::min(kGatherReadBytes, memoryBytes_ / 8);
+    out.GatherRecords([&](std::uint64_t first, std::uint64_t count,
+                          std::uint8_t* dest) { reader_.ReadRecords(first, count, dest); },
+                      keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
+    return true;
+  }
 
   // Sorts the chunk's records into sorted_.
   void SortChunk(const std::vector<std::uint8_t>& chunk) {

@@ -16,5 +16,8 @@ struct KeyedIndex {
 // whose content is lost (a buffer the caller has done with saves touching fresh memory).
 void RadixSort(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& room);
 void RadixSort(std::vector<KeyedIndex>& items);
+// Sorts items by their high 32 bits, equal ones in their order, as RadixSort does: a key of 32
+// bits above a 32-bit index packs a keyed index into half the room.
+void RadixSortHigh(std::vector<std::uint64_t>& items, std::vector<std::uint64_t>& room);
 
 }  // namespace recedit

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "exception.h"
 #include "placed_records.h"
 #include "record_layout.h"
 #include "record_source.h"
@@ -103,20 +104,23 @@ RowPlaces PlaceAllRows(const Document& document) {
   return places;
 }
 
-bool ForEachPlacedField(const Document& document, int col, std::span<const KeyedIndex> fileRecords,
+void ForEachPlacedField(const Document& document, int col, std::span<const KeyedIndex> fileRecords,
                         const Progress& progress, std::uint64_t doneBefore, std::uint64_t total,
                         const std::function<void(std::uint32_t, const std::uint8_t*)>& visit) {
-  if (fileRecords.empty()) return true;
+  if (fileRecords.empty()) return;
+  const StoredRecords& source = *document.Source();
   const std::size_t offset =
       LayoutOf(document.Fields()).fields[static_cast<std::size_t>(col - 1)].offset;
   std::uint64_t done = 0;
-  return ForEachPlacedRecord(*document.Source(), fileRecords,
-                             [&](std::uint32_t place, const std::uint8_t* record) {
-                               if (++done % kRowsPerReport == 0) {
-                                 ReportProgress(progress, doneBefore + done, total);
-                               }
-                               visit(place, record + offset);
-                             });
+  ForEachPlacedRecord(
+      [&](std::uint64_t first, std::uint64_t count, std::uint8_t* out) {
+        if (!source.Copy(first, count, out)) throw CommandRefused(source.Failure());
+      },
+      static_cast<std::size_t>(source.RecordSize()), fileRecords,
+      [&](std::uint32_t place, const std::uint8_t* record) {
+        if (++done % kRowsPerReport == 0) ReportProgress(progress, doneBefore + done, total);
+        visit(place, record + offset);
+      });
 }
 
 }  // namespace recedit

@@ -35,9 +35,9 @@ struct RowPlaces {
 [[nodiscard]] RowPlaces PlaceAllRows(const Document& document);
 
 // Calls visit(place, field) with the bytes of column col's field for each of fileRecords (from
-// PlaceRows) in their order, read a block at a time. False when a record could not be read (a
-// ReadFailureGuard then tells). Reports progress as places done after doneBefore of total.
-bool ForEachPlacedField(const Document& document, int col, std::span<const KeyedIndex> fileRecords,
+// PlaceRows) in their order, read a block at a time. Throws CommandRefused when a record could not
+// be read. Reports progress as places done after doneBefore of total.
+void ForEachPlacedField(const Document& document, int col, std::span<const KeyedIndex> fileRecords,
                         const Progress& progress, std::uint64_t doneBefore, std::uint64_t total,
                         const std::function<void(std::uint32_t, const std::uint8_t*)>& visit);
 

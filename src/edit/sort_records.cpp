@@ -51,26 +51,23 @@ class ColumnSort {
     ReportProgress(progress_, done_, total_);
   }
 
-  void Read(bool read) const {
-    failures_.Check();
-    if (!read) throw CommandRefused(doc_.Source()->Failure());
-  }
-
   // Every data row's key, at its row (from 0); fromText_ tells the keys of cell texts.
   std::vector<KeyedIndex> KeysOfRows() {
     const auto rows = static_cast<std::size_t>(doc_.RowCount() - 1);
     std::vector<KeyedIndex> keys(rows);
     const RowPlaces places = PlaceAllRows(doc_);
-    Read(ForEachPlacedField(doc_, col_, places.fileRecords, progress_, done_, total_,
-                            [&](std::uint32_t row, const std::uint8_t* field) {
-                              keys[row] = {key_.Of(field), row};
-                            }));
+    ForEachPlacedField(doc_, col_, places.fileRecords, progress_, done_, total_,
+                       [&](std::uint32_t row, const std::uint8_t* field) {
+                         keys[row] = {key_.Of(field), row};
+                       });
     fromText_.assign(rows, false);
     for (const std::uint32_t row : places.others) {
       if (row % kRowsPerReport == 0) ReportProgress(progress_, done_ + row, total_);
       fromText_[row] = true;
       keys[row] = {key_.OfText(doc_.RowAt(static_cast<int>(row) + 1).Get(col_)), row};
     }
+    // A record of the file read through its row shows empty when it could not be read.
+    failures_.Check();
     Report(rows);
     return keys;
   }
@@ -99,14 +96,15 @@ class ColumnSort {
     const RowPlaces places = PlaceRows(doc_, tiedRows);
     const FieldDesc* field = doc_.FieldOfColumn(col_);
     const std::size_t length = field ? field->Length : 0;
-    Read(ForEachPlacedField(
+    ForEachPlacedField(
         doc_, col_, places.fileRecords, progress_, done_, total_,
         [&](std::uint32_t place, const std::uint8_t* bytes) {
           values[place] = {arena.Keep({reinterpret_cast<const char*>(bytes), length}), false};
-        }));
+        });
     for (const std::uint32_t place : places.others) {
       values[place] = {arena.Keep(doc_.RowAt(static_cast<int>(tiedRows[place])).Get(col_)), true};
     }
+    failures_.Check();
 
     std::uint64_t comparisons = 0;
     std::vector<std::uint32_t> run;  // places of tiedRows

@@ -130,9 +130,19 @@ void RecordFileWriter::CopyRecords(const StoredRecords& source, std::uint64_t fi
 
 void RecordFileWriter::GatherRecords(const StoredRecords& source,
                                      std::span<const std::uint64_t> records) {
+  GatherRecords(
+      [&](std::uint64_t first, std::uint64_t count, std::uint8_t* out) {
+        if (!source.Copy(first, count, out)) throw Exception(UnreadableRecordsText(source));
+      },
+      records, kGatherBytes);
+}
+
+void RecordFileWriter::GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
+                                     std::uint64_t gatherBytes) {
   const auto size = static_cast<std::size_t>(layout_.recordSize);
-  const std::size_t batch = std::max<std::size_t>(1, kGatherBytes / size);
+  const std::size_t batch = std::max<std::size_t>(1, gatherBytes / size);
   std::vector<KeyedIndex> inFileOrder;
+  std::vector<KeyedIndex> room;
   Flush();
   for (std::size_t start = 0; start < records.size(); start += batch) {
     const std::span<const std::uint64_t> part =
@@ -141,18 +151,17 @@ void RecordFileWriter::GatherRecords(const StoredRecords& source,
     for (std::size_t i = 0; i < part.size(); ++i) {
       inFileOrder[i] = {part[i], static_cast<std::uint32_t>(i)};
     }
-    RadixSort(inFileOrder);
+    RadixSort(inFileOrder, room);
     // The room stays from batch to batch: fresh pages would each be cleared by the kernel.
     if (gatherBytes_ < part.size() * size) {
       gatherBytes_ = part.size() * size;
       gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
     }
     std::uint8_t* const out = gather_.get();
-    const bool read = ForEachPlacedRecord(
-        source, inFileOrder, [&](std::uint32_t place, const std::uint8_t* record) {
-          std::memcpy(out + std::size_t{place} * size, record, size);
-        });
-    if (!read) throw Exception(UnreadableRecordsText(source));
+    ForEachPlacedRecord(read, size, inFileOrder,
+                        [&](std::uint32_t place, const std::uint8_t* record) {
+                          std::memcpy(out + std::size_t{place} * size, record, size);
+                        });
     file_.Write(out, part.size() * size);
     records_ += part.size();
   }

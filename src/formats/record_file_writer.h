@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atomic_replace.h"
+#include "placed_records.h"
 #include "record_format.h"
 #include "record_layout.h"
 #include "stored_records.h"
@@ -40,6 +41,10 @@ class RecordFileWriter {
   // order of the file, a block at a time, and written in blocks of at most kGatherBytes, never one
   // record at a time. Throws as CopyRecords does.
   void GatherRecords(const StoredRecords& source, std::span<const std::uint64_t> records);
+  // The same with records that read gives (in this writer's layout; read throws when it cannot),
+  // holding at most gatherBytes of them at once (and their places, 32 bytes a record).
+  void GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
+                     std::uint64_t gatherBytes);
   [[nodiscard]] std::uint64_t Records() const { return records_; }
   // Writes trailing (bytes after the last record), fills in the record count and replaces the
   // file. Throws Exception, without replacing, when the count does not fit the record-count item
