@@ -25,8 +25,8 @@ namespace {
 // the radix sort's room. An eighth of the memory is left to the blocks read and written.
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
-// The room the reads of a gather take, at most.
-constexpr std::size_t kGatherReadBytes = std::size_t{8} << 20;
+// The room a gather leaves to the blocks read and written and to the program itself.
+constexpr std::size_t kGatherOtherBytes = std::size_t{24} << 20;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
@@ -142,11 +142,12 @@ class Sorter {
                       records <= std::uint64_t{1} << 32 &&
                       records * 2 * sizeof(std::uint64_t) <= memoryBytes_ / 8 * 7;
     if (!fits) return false;
-    std::vector<std::uint64_t> keys(records);
-    std::size_t i = 0;
+    // Filled as read, not cleared first: each page is touched once.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(records);
     for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
       for (std::size_t at = 0; at < block.size(); at += recordSize_) {
-        keys[i++] = key_.Of(block.data() + at + offset_);
+        keys.push_back(key_.Of(block.data() + at + offset_));
       }
     }
     // The keys' differences from the least, less their trailing zeros, must fit 32 bits.
@@ -165,7 +166,7 @@ class Sorter {
     }
     for (std::uint64_t& key : keys) key &= 0xffffffffu;
     const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
-                             std::min(kGatherReadBytes, memoryBytes_ / 8);
+                             std::min(kGatherOtherBytes, memoryBytes_ / 8);
     out.GatherRecords([&](std::uint64_t first, std::uint64_t count,
                           std::uint8_t* dest) { reader_.ReadRecords(first, count, dest); },
                       keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
