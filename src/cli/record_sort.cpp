@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -150,16 +150,14 @@ class Sorter {
         keys.push_back(key_.Of(block.data() + at + offset_));
       }
     }
-    // The keys' differences from the least, less their trailing zeros, must fit 32 bits.
-    const std::uint64_t least = *std::min_element(keys.begin(), keys.end());
-    std::uint64_t spread = 0;
-    for (const std::uint64_t key : keys) spread |= key - least;
-    const int shift = spread == 0 ? 0 : std::countr_zero(spread);
-    if (std::bit_width(spread >> shift) > 32) {
+    const std::optional<KeyPacking> packing = KeyPacking::Of(keys);
+    if (!packing) {
       reader_.Rewind();
       return false;
     }
-    for (std::size_t j = 0; j < keys.size(); ++j) keys[j] = (keys[j] - least) >> shift << 32 | j;
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      keys[j] = packing->Packed(keys[j], static_cast<std::uint32_t>(j));
+    }
     {
       std::vector<std::uint64_t> room;
       RadixSortHigh(keys, room);

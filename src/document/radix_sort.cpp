@@ -1,6 +1,8 @@
 #include "radix_sort.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 
 namespace recedit {
@@ -47,6 +49,16 @@ void RadixSort(std::vector<KeyedIndex>& items, std::vector<KeyedIndex>& room) {
 
 void RadixSortHigh(std::vector<std::uint64_t>& items, std::vector<std::uint64_t>& room) {
   SortByBytes(items, room, 4, 8, [](std::uint64_t item) { return item; });
+}
+
+std::optional<KeyPacking> KeyPacking::Of(std::span<const std::uint64_t> keys) {
+  if (keys.empty()) return KeyPacking(0, 0);
+  const std::uint64_t least = *std::min_element(keys.begin(), keys.end());
+  std::uint64_t spread = 0;
+  for (const std::uint64_t key : keys) spread |= key - least;
+  const int shift = spread == 0 ? 0 : std::countr_zero(spread);
+  if (std::bit_width(spread >> shift) > 32) return std::nullopt;
+  return KeyPacking(least, shift);
 }
 
 }  // namespace recedit

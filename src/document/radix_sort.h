@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace recedit {
@@ -19,5 +21,22 @@ void RadixSort(std::vector<KeyedIndex>& items);
 // Sorts items by their high 32 bits, equal ones in their order, as RadixSort does: a key of 32
 // bits above a 32-bit index packs a keyed index into half the room.
 void RadixSortHigh(std::vector<std::uint64_t>& items, std::vector<std::uint64_t>& room);
+
+// Keys that keep their order in 32 bits: their difference from the least, less the low bits that
+// every difference has zero.
+class KeyPacking {
+ public:
+  // nullopt when keys differ by more than 32 bits allow.
+  [[nodiscard]] static std::optional<KeyPacking> Of(std::span<const std::uint64_t> keys);
+  // key (one of those given) as 32 bits above index, for RadixSortHigh.
+  [[nodiscard]] std::uint64_t Packed(std::uint64_t key, std::uint32_t index) const {
+    return (key - least_) >> shift_ << 32 | index;
+  }
+
+ private:
+  KeyPacking(std::uint64_t least, int shift) : least_(least), shift_(shift) {}
+  std::uint64_t least_;
+  int shift_;
+};
 
 }  // namespace recedit

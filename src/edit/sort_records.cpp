@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "field_sort_key.h"
@@ -36,10 +37,18 @@ class ColumnSort {
 
   // Reorders order (data rows from 0) stably by the column.
   void Sort(std::vector<std::uint32_t>& order) {
-    std::vector<KeyedIndex> keys = KeysOfRows();
+    std::vector<std::uint64_t> keys = KeysOfRows();
+    if (!anyText_ && key_.KeyOrdersAll()) {
+      if (const std::optional<KeyPacking> packing = KeyPacking::Of(keys)) {
+        SortPacked(keys, *packing, order);
+        Report(order.size());
+        return;
+      }
+    }
     std::vector<KeyedIndex> items(order.size());
-    for (std::size_t j = 0; j < order.size(); ++j) items[j] = keys[order[j]];
-    RadixSort(items, keys);
+    for (std::size_t j = 0; j < order.size(); ++j) items[j] = {keys[order[j]], order[j]};
+    std::vector<std::uint64_t>().swap(keys);
+    RadixSort(items);
     Report(order.size());
     BreakTies(items);
     for (std::size_t j = 0; j < order.size(); ++j) order[j] = items[j].index;
@@ -51,20 +60,52 @@ class ColumnSort {
     ReportProgress(progress_, done_, total_);
   }
 
+  // Keys that order every row by themselves, packed with their rows into half the room.
+  static void SortPacked(std::vector<std::uint64_t>& keys, const KeyPacking& packing,
+                         std::vector<std::uint32_t>& order) {
+    std::vector<std::uint64_t> items;
+    bool inRowOrder = true;
+    for (std::size_t j = 0; j < order.size() && inRowOrder; ++j) inRowOrder = order[j] == j;
+    if (inRowOrder) {
+      for (std::size_t j = 0; j < keys.size(); ++j) {
+        keys[j] = packing.Packed(keys[j], static_cast<std::uint32_t>(j));
+      }
+      items.swap(keys);
+    } else {
+      items.resize(order.size());
+      for (std::size_t j = 0; j < order.size(); ++j) {
+        items[j] = packing.Packed(keys[order[j]], order[j]);
+      }
+    }
+    RadixSortHigh(items, keys);
+    for (std::size_t j = 0; j < order.size(); ++j) order[j] = static_cast<std::uint32_t>(items[j]);
+  }
+
   // Every data row's key, at its row (from 0); fromText_ tells the keys of cell texts.
-  std::vector<KeyedIndex> KeysOfRows() {
+  std::vector<std::uint64_t> KeysOfRows() {
     const auto rows = static_cast<std::size_t>(doc_.RowCount() - 1);
-    std::vector<KeyedIndex> keys(rows);
-    const RowPlaces places = PlaceAllRows(doc_);
-    ForEachPlacedField(doc_, col_, places.fileRecords, progress_, done_, total_,
-                       [&](std::uint32_t row, const std::uint8_t* field) {
-                         keys[row] = {key_.Of(field), row};
-                       });
     fromText_.assign(rows, false);
+    anyText_ = false;
+    // Filled as read, not cleared first: each page is touched once.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(rows);
+    // Rows that show the file's records in the file's order are read as they come.
+    if (ForEachFileField(doc_, col_, progress_, done_, total_,
+                         [&](int, const std::uint8_t* field) { keys.push_back(key_.Of(field)); })) {
+      Report(rows);
+      return keys;
+    }
+    failures_.Check();
+    keys.resize(rows);
+    const RowPlaces places = PlaceAllRows(doc_);
+    ForEachPlacedField(
+        doc_, col_, places.fileRecords, progress_, done_, total_,
+        [&](std::uint32_t row, const std::uint8_t* field) { keys[row] = key_.Of(field); });
     for (const std::uint32_t row : places.others) {
       if (row % kRowsPerReport == 0) ReportProgress(progress_, done_ + row, total_);
       fromText_[row] = true;
-      keys[row] = {key_.OfText(doc_.RowAt(static_cast<int>(row) + 1).Get(col_)), row};
+      anyText_ = true;
+      keys[row] = key_.OfText(doc_.RowAt(static_cast<int>(row) + 1).Get(col_));
     }
     // A record of the file read through its row shows empty when it could not be read.
     failures_.Check();
@@ -129,6 +170,7 @@ class ColumnSort {
   std::uint64_t& done_;
   std::uint64_t total_;
   std::vector<bool> fromText_;  // by row from 0
+  bool anyText_ = false;
 };
 
 }  // namespace

@@ -141,27 +141,23 @@ void RecordFileWriter::GatherRecords(const RecordRead& read, std::span<const std
                                      std::uint64_t gatherBytes) {
   const auto size = static_cast<std::size_t>(layout_.recordSize);
   const std::size_t batch = std::max<std::size_t>(1, gatherBytes / size);
-  std::vector<KeyedIndex> inFileOrder;
-  std::vector<KeyedIndex> room;
   Flush();
   for (std::size_t start = 0; start < records.size(); start += batch) {
     const std::span<const std::uint64_t> part =
         records.subspan(start, std::min(batch, records.size() - start));
-    inFileOrder.resize(part.size());
+    places_.resize(part.size());
     for (std::size_t i = 0; i < part.size(); ++i) {
-      inFileOrder[i] = {part[i], static_cast<std::uint32_t>(i)};
+      places_[i] = {part[i], static_cast<std::uint32_t>(i)};
     }
-    RadixSort(inFileOrder, room);
-    // The room stays from batch to batch: fresh pages would each be cleared by the kernel.
+    RadixSort(places_, placesRoom_);
     if (gatherBytes_ < part.size() * size) {
       gatherBytes_ = part.size() * size;
       gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
     }
     std::uint8_t* const out = gather_.get();
-    ForEachPlacedRecord(read, size, inFileOrder,
-                        [&](std::uint32_t place, const std::uint8_t* record) {
-                          std::memcpy(out + std::size_t{place} * size, record, size);
-                        });
+    ForEachPlacedRecord(read, size, places_, [&](std::uint32_t place, const std::uint8_t* record) {
+      std::memcpy(out + std::size_t{place} * size, record, size);
+    });
     file_.Write(out, part.size() * size);
     records_ += part.size();
   }

@@ -66,8 +66,12 @@ class RecordFileWriter {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::uint64_t records_ = 0;
-  std::unique_ptr<std::uint8_t[]> gather_;  // GatherRecords' output, kept for its next call
+  // GatherRecords' output and the places of its records, kept for its next call: fresh pages
+  // would each be cleared by the kernel.
+  std::unique_ptr<std::uint8_t[]> gather_;
   std::size_t gatherBytes_ = 0;
+  std::vector<KeyedIndex> places_;
+  std::vector<KeyedIndex> placesRoom_;
 };
 
 // The text of a save refused because records of source could not be read.
