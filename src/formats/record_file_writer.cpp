@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "exception.h"
 #include "placed_records.h"
@@ -155,9 +156,18 @@ void RecordFileWriter::GatherRecords(const RecordRead& read, std::span<const std
       gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
     }
     std::uint8_t* const out = gather_.get();
-    ForEachPlacedRecord(read, size, places_, [&](std::uint32_t place, const std::uint8_t* record) {
-      std::memcpy(out + std::size_t{place} * size, record, size);
-    });
+    const auto gather = [&](std::span<const KeyedIndex> places) {
+      ForEachPlacedRecord(read, size, places, [&](std::uint32_t place, const std::uint8_t* record) {
+        std::memcpy(out + std::size_t{place} * size, record, size);
+      });
+    };
+    // The two halves of the file are read at once, each into its own records' places: copying
+    // from the page cache takes a core of its own.
+    const std::span<const KeyedIndex> places(places_);
+    const std::size_t half = places.size() / 2;
+    std::future<void> second = std::async(std::launch::async, gather, places.subspan(half));
+    gather(places.first(half));
+    second.get();
     file_.Write(out, part.size() * size);
     records_ += part.size();
   }

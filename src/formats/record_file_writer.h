@@ -41,8 +41,9 @@ class RecordFileWriter {
   // order of the file, a block at a time, and written in blocks of at most kGatherBytes, never one
   // record at a time. Throws as CopyRecords does.
   void GatherRecords(const StoredRecords& source, std::span<const std::uint64_t> records);
-  // The same with records that read gives (in this writer's layout; read throws when it cannot),
-  // holding at most gatherBytes of them at once (and their places, 32 bytes a record).
+  // The same with records that read gives (in this writer's layout; read throws when it cannot,
+  // and is called from two threads at once), holding at most gatherBytes of them at once (and
+  // their places, 32 bytes a record).
   void GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
                      std::uint64_t gatherBytes);
   [[nodiscard]] std::uint64_t Records() const { return records_; }
