@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 // The room a gather leaves to the blocks read and written and to the program itself.
-constexpr std::size_t kGatherOtherBytes = std::size_t{24} << 20;
+constexpr std::size_t kGatherOtherBytes = std::size_t{40} << 20;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
