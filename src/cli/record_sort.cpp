@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace {
 // the radix sort's room. An eighth of the memory is left to the blocks read and written.
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
+// The room a gather leaves to the blocks read and written and to the program itself.
+constexpr std::size_t kGatherOtherBytes = std::size_t{40} << 20;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
@@ -83,7 +86,8 @@ class Sorter {
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
       : reader_(reader),
         offset_(reader.Header().layout.fields[field].offset),
-        key_(reader.Header().layout.descs[field], direction),
+        field_(reader.Header().layout.descs[field]),
+        key_(&field_, direction),
         recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
@@ -91,6 +95,7 @@ class Sorter {
         runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
+    if (SortByGather(out)) return;
     std::vector<std::uint8_t> chunk;
     chunk.reserve(std::min<std::size_t>(runRecords_, reader_.Records()) * recordSize_);
     const auto flush = [&](bool last) {
@@ -125,6 +130,45 @@ class Sorter {
   }
 
  private:
+  // Sorts keys of 32 bits or less: each record's key packed above its number, sorted, then the
+  // records gathered from the file in that order (GatherRecords), a batch at a time, in the memory
+  // the keys leave. False, having written nothing and rewound the reader, when the keys do not fit.
+  bool SortByGather(RecordFileWriter& out) {
+    const std::uint64_t records = reader_.Records();
+    // The keys and the sort's room, with an eighth of the memory left to gather records in.
+    const bool fits = key_.KeyOrdersAll() && field_.length <= 4 && records > 0 &&
+                      records <= std::uint64_t{1} << 32 &&
+                      records * 2 * sizeof(std::uint64_t) <= memoryBytes_ / 8 * 7;
+    if (!fits) return false;
+    // Filled as read, not cleared first: each page is touched once.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(records);
+    for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
+      for (std::size_t at = 0; at < block.size(); at += recordSize_) {
+        keys.push_back(key_.Of(block.data() + at + offset_));
+      }
+    }
+    const std::optional<KeyPacking> packing = KeyPacking::Of(keys);
+    if (!packing) {
+      reader_.Rewind();
+      return false;
+    }
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      keys[j] = packing->Packed(keys[j], static_cast<std::uint32_t>(j));
+    }
+    {
+      std::vector<std::uint64_t> room;
+      RadixSortHigh(keys, room);
+    }
+    for (std::uint64_t& key : keys) key &= 0xffffffffu;
+    const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
+                             std::min(kGatherOtherBytes, memoryBytes_ / 8);
+    out.GatherRecords([&](std::uint64_t first, std::uint64_t count,
+                          std::uint8_t* dest) { reader_.ReadRecords(first, count, dest); },
+                      keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
+    return true;
+  }
+
   // Sorts the chunk's records into sorted_.
   void SortChunk(const std::vector<std::uint8_t>& chunk) {
     const std::size_t n = chunk.size() / recordSize_;
@@ -219,6 +263,7 @@ class Sorter {
 
   RecordFileReader& reader_;
   std::size_t offset_;
+  FieldDesc field_;
   FieldSortKey key_;
   std::size_t recordSize_;
   std::size_t runRecords_;

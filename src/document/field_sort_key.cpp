@@ -26,12 +26,25 @@ std::uint64_t PrefixKey(const std::uint8_t* bytes, std::size_t size, bool zeroEn
   return key;
 }
 
+// The bytes that upper-case hex digits stand for, as PrefixKey reads them: a missing digit
+// counts as zero, as ValueOrder pads a shorter text.
+std::uint64_t HexPrefixKey(std::string_view digits) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = i < digits.size() ? digits[i] : '0';
+    const int nibble = c >= 'A' ? c - 'A' + 10 : c - '0';
+    key = (key << 4) | static_cast<std::uint64_t>(nibble & 0xf);
+  }
+  return key;
+}
+
 }  // namespace
 
-FieldSortKey::FieldSortKey(const FieldDesc& field, SortDirection direction)
-    : order_(&field),
-      codec_(CodecOf(field)),
-      length_(field.length),
+FieldSortKey::FieldSortKey(const FieldDesc* field, SortDirection direction)
+    : order_(field),
+      codec_(field ? CodecOf(*field) : nullptr),
+      direction_(direction),
+      length_(field ? field->length : 0),
       descending_(direction == SortDirection::Descending) {
   if (order_.Numeric()) {
     kind_ = order_.ReadsBytes() ? Kind::Number : Kind::DecodedNumber;
@@ -67,6 +80,28 @@ std::uint64_t FieldSortKey::Of(const std::uint8_t* field) const {
     key = PrefixKey(field, length_, kind_ == Kind::ZeroEnded);
   }
   return descending_ ? ~key : key;
+}
+
+std::uint64_t FieldSortKey::OfText(std::string_view text) const {
+  std::uint64_t key = 0;
+  if (kind_ == Kind::Number || kind_ == Kind::DecodedNumber) {
+    const CellNumber n = order_.NumberOf(text);
+    if (n.rank != KeyRank::Number) return kLast;
+    key = n.key;
+  } else if (kind_ == Kind::Bytes) {
+    key = HexPrefixKey(text);
+  } else {
+    key = PrefixKey(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false);
+  }
+  return descending_ ? ~key : key;
+}
+
+int FieldSortKey::CompareTied(Value a, Value b) const {
+  const auto bytes = [](Value v) { return reinterpret_cast<const std::uint8_t*>(v.data.data()); };
+  if (!a.text && !b.text) return CompareTies(bytes(a), bytes(b));
+  const std::string_view textA = a.text ? a.data : Decoded(bytes(a), scratchA_);
+  const std::string_view textB = b.text ? b.data : Decoded(bytes(b), scratchB_);
+  return order_.SortCompare(textA, textB, direction_);
 }
 
 int FieldSortKey::CompareTies(const std::uint8_t* a, const std::uint8_t* b) const {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "document.h"
-#include "record_order.h"
+#include "value_order.h"
 
 namespace recedit {
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "bit_range.h"
 #include "exception.h"
+#include "placed_records.h"
 #include "radix_sort.h"
 #include "record_header.h"
 #include "record_source.h"
@@ -131,39 +133,43 @@ void RecordFileWriter::CopyRecords(const StoredRecords& source, std::uint64_t fi
 
 void RecordFileWriter::GatherRecords(const StoredRecords& source,
                                      std::span<const std::uint64_t> records) {
+  GatherRecords(
+      [&](std::uint64_t first, std::uint64_t count, std::uint8_t* out) {
+        if (!source.Copy(first, count, out)) throw Exception(UnreadableRecordsText(source));
+      },
+      records, kGatherBytes);
+}
+
+void RecordFileWriter::GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
+                                     std::uint64_t gatherBytes) {
   const auto size = static_cast<std::size_t>(layout_.recordSize);
-  const std::size_t batch = std::max<std::size_t>(1, kGatherBytes / size);
-  const std::uint64_t perRead = std::max<std::uint64_t>(1, kRecordBlockBytes / size);
-  std::vector<KeyedIndex> inFileOrder;
-  std::vector<std::uint8_t> block;
+  const std::size_t batch = std::max<std::size_t>(1, gatherBytes / size);
   Flush();
   for (std::size_t start = 0; start < records.size(); start += batch) {
     const std::span<const std::uint64_t> part =
         records.subspan(start, std::min(batch, records.size() - start));
-    inFileOrder.resize(part.size());
+    places_.resize(part.size());
     for (std::size_t i = 0; i < part.size(); ++i) {
-      inFileOrder[i] = {part[i], static_cast<std::uint32_t>(i)};
+      places_[i] = {part[i], static_cast<std::uint32_t>(i)};
     }
-    RadixSort(inFileOrder);
-    // The room stays from batch to batch: fresh pages would each be cleared by the kernel.
+    RadixSort(places_, placesRoom_);
     if (gatherBytes_ < part.size() * size) {
       gatherBytes_ = part.size() * size;
       gather_ = std::make_unique_for_overwrite<std::uint8_t[]>(gatherBytes_);
     }
     std::uint8_t* const out = gather_.get();
-    for (std::size_t i = 0; i < inFileOrder.size();) {
-      // One read covers the records wanted within a block's reach of the first.
-      const std::uint64_t first = inFileOrder[i].key;
-      std::size_t end = i;
-      while (end < inFileOrder.size() && inFileOrder[end].key - first < perRead) ++end;
-      const std::uint64_t count = inFileOrder[end - 1].key - first + 1;
-      block.resize(static_cast<std::size_t>(count) * size);
-      if (!source.Copy(first, count, block.data())) throw Exception(UnreadableRecordsText(source));
-      for (; i < end; ++i) {
-        std::memcpy(out + std::size_t{inFileOrder[i].index} * size,
-                    block.data() + (inFileOrder[i].key - first) * size, size);
-      }
-    }
+    const auto gather = [&](std::span<const KeyedIndex> places) {
+      ForEachPlacedRecord(read, size, places, [&](std::uint32_t place, const std::uint8_t* record) {
+        std::memcpy(out + std::size_t{place} * size, record, size);
+      });
+    };
+    // The two halves of the file are read at once, each into its own records' places: copying
+    // from the page cache takes a core of its own.
+    const std::span<const KeyedIndex> places(places_);
+    const std::size_t half = places.size() / 2;
+    std::future<void> second = std::async(std::launch::async, gather, places.subspan(half));
+    gather(places.first(half));
+    second.get();
     file_.Write(out, part.size() * size);
     records_ += part.size();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atomic_replace.h"
+#include "placed_records.h"
 #include "record_format.h"
 #include "record_layout.h"
 #include "stored_records.h"
@@ -40,6 +41,11 @@ class RecordFileWriter {
   // order of the file, a block at a time, and written in blocks of at most kGatherBytes, never one
   // record at a time. Throws as CopyRecords does.
   void GatherRecords(const StoredRecords& source, std::span<const std::uint64_t> records);
+  // The same with records that read gives (in this writer's layout; read throws when it cannot,
+  // and is called from two threads at once), holding at most gatherBytes of them at once (and
+  // their places, 32 bytes a record).
+  void GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
+                     std::uint64_t gatherBytes);
   [[nodiscard]] std::uint64_t Records() const { return records_; }
   // Writes trailing (bytes after the last record), fills in the record count and replaces the
   // file. Throws Exception, without replacing, when the count does not fit the record-count item
@@ -61,8 +67,12 @@ class RecordFileWriter {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::uint64_t records_ = 0;
-  std::unique_ptr<std::uint8_t[]> gather_;  // GatherRecords' output, kept for its next call
+  // GatherRecords' output and the places of its records, kept for its next call: fresh pages
+  // would each be cleared by the kernel.
+  std::unique_ptr<std::uint8_t[]> gather_;
   std::size_t gatherBytes_ = 0;
+  std::vector<KeyedIndex> places_;
+  std::vector<KeyedIndex> placesRoom_;
 };
 
 // The text of a save refused because records of source could not be read.

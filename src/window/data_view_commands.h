@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "column_report.h"
-#include "record_order.h"
+#include "value_order.h"
 #include "window_command.h"
 
 namespace recedit {

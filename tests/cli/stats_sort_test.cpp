@@ -160,6 +160,26 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   EXPECT_EQ(names, (std::vector<std::string>{"keys.bin", "keys.tsv", "runs.bin"}));
 }
 
+// Keys of 32 bits are sorted in memory and the records gathered from the file in batches: here
+// of about half the records each.
+TEST_F(StatsSortTest, RecordsGatheredInBatchesKeepTheirOrder) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  HeaderItems format;
+  format.hasFieldTable = true;
+  for (const bool descending : {false, true}) {
+    {
+      RecordFileReader reader(Path("keys.bin"), format, {});
+      RecordFileWriter out(Path("gathered.bin"), format, *reader.Header().entries);
+      cli::SortRecordStream(reader, 0,
+                            descending ? SortDirection::Descending : SortDirection::Ascending, out,
+                            Path("gathered.bin"), keys.size() * 40);
+      out.Finish();
+    }
+    EXPECT_EQ(SortedTags(Path("gathered.bin")), ExpectedTags(keys, descending));
+  }
+}
+
 // numpy writes an .npy of structured records, whose own header a layout's header covers.
 class NpySortTest : public StatsSortTest {
  protected:

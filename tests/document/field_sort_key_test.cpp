@@ -57,7 +57,7 @@ TEST_P(BytesAndTexts, TheSortKeyOrdersAsTheTextsSort) {
     std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
       return order.SortCompare(texts[a], texts[b], direction) < 0;
     });
-    const FieldSortKey key(f, direction);
+    const FieldSortKey key(&f, direction);
     std::vector<KeyedIndex> items;
     for (std::uint32_t i = 0; i < kRecords; ++i) items.push_back({key.Of(Field(i)), i});
     SortByFieldKey(items, key, rows.data(), f.length, 0);
@@ -65,6 +65,24 @@ TEST_P(BytesAndTexts, TheSortKeyOrdersAsTheTextsSort) {
     for (const KeyedIndex& item : items) got.push_back(item.index);
     EXPECT_EQ(got, expected) << (direction == SortDirection::Ascending ? "ascending"
                                                                        : "descending");
+  }
+}
+
+// A row the user wrote is keyed by its text: the key and the order of ties must be those of the
+// bytes the text came from, or texts and records would not sort together.
+TEST_P(BytesAndTexts, ATextSortsAsTheBytesItWasDecodedFrom) {
+  const FieldDesc& f = GetParam().field;
+  for (const SortDirection direction : {SortDirection::Ascending, SortDirection::Descending}) {
+    const FieldSortKey key(&f, direction);
+    for (int i = 0; i < kRecords; ++i) {
+      ASSERT_EQ(key.OfText(texts[i]), key.Of(Field(i))) << texts[i];
+      const int j = (i * 7 + 1) % kRecords;
+      if (key.Of(Field(j)) != key.Of(Field(i))) continue;
+      const std::string_view bytes(reinterpret_cast<const char*>(Field(j)), f.length);
+      const int expected = ValueOrder(&f).SortCompare(texts[i], texts[j], direction);
+      EXPECT_EQ(key.CompareTied({texts[i], true}, {bytes, false}) < 0, expected < 0)
+          << texts[i] << " against " << texts[j];
+    }
   }
 }
 

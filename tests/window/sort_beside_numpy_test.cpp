@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_run.h"
@@ -116,6 +117,42 @@ INSTANTIATE_TEST_SUITE_P(BothKeysBothDirections, SortBesideNumpy,
                            return (info.param.column == 4 ? std::string("Number")
                                                           : std::string("String")) +
                                   (info.param.descending ? "Down" : "Up");
+                         });
+
+// Sorting by the string and then by the number within it, as two keys or as a sort of the
+// number followed by one of the string, gives numpy's stable order by both.
+class TwoKeysBesideNumpy : public BesideNumpyTest,
+                           public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(TwoKeysBesideNumpy, TheEditorWritesNumpysOrderByBothKeys) {
+  const auto [descending, twice] = GetParam();
+  // lexsort's last key leads; a descending order is the ascending one of the reversed records,
+  // reversed, so that equal keys keep their order.
+  const std::string program =
+      std::string(kNumpyRecords) +
+      (descending ? "o = n - 1 - np.lexsort((r['d'][::-1], r['a'][::-1]))[::-1]\n"
+                  : "o = np.lexsort((r['d'], r['a']))\n") +
+      "r[o].tofile('numpy.bin')\n";
+  ASSERT_EQ(Python(program), 0) << Read("python.txt");
+  const SortDirection direction = descending ? SortDirection::Descending : SortDirection::Ascending;
+  Document document;
+  OpenRecordFile(document, Path("records.bin"), kFields);
+  if (twice) {
+    ASSERT_TRUE(SortRecords(document, {4}, direction));
+    ASSERT_TRUE(SortRecords(document, {1}, direction));
+  } else {
+    ASSERT_TRUE(SortRecords(document, {1, 4}, direction));
+  }
+  WriteRecordFile(Path("editor.bin"), HeaderItems{}, document);
+  EXPECT_TRUE(Read("editor.bin") == Read("numpy.bin"))
+      << "the editor's sort and save differ from numpy's";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirectionsKeysOrTwice, TwoKeysBesideNumpy,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Down" : "Up") +
+                                  (std::get<1>(info.param) ? "SortedTwice" : "TwoKeys");
                          });
 
 TEST_F(BesideNumpyTest, TheToolAndTheEditorGiveNumpysFigures) {
