@@ -34,6 +34,8 @@ class DecimalCodec : public FieldCodec {
   // in an unsigned field: its magnitude (as COBOL moves it).
   [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
   [[nodiscard]] bool OrdersByNumber() const override { return true; }
+  // Digits, a sign, a point, or a marked hex text.
+  [[nodiscard]] bool PlainTexts() const override { return true; }
   [[nodiscard]] std::optional<int> DecimalScale() const override { return params_.scale; }
   // The value at the field's scale, in CellNumber::units.
   [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override;
