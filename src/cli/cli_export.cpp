@@ -13,6 +13,7 @@
 #include "interrupt_cleanup.h"
 #include "record_input.h"
 #include "record_layout.h"
+#include "record_source.h"
 #include "same_file.h"
 #include "table_text.h"
 #include "text_encoding.h"
@@ -113,10 +114,10 @@ class CellWriter {
 
 // Writes the records as a table to out, or only looks at them without out. Returns the first
 // cell that TSV cannot carry (nothing is written from it on).
-std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax,
-                                    TextEncoding encoding, const std::string& titles,
-                                    TextOutput* out) {
-  const RecordLayout& layout = reader.Header().layout;
+std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLayout& layout,
+                                    TableSyntax syntax, TextEncoding encoding,
+                                    const std::string& titles, TextOutput* out) {
+  RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
   std::vector<std::size_t> rooms;
   for (const RecordLayout::Field& f : layout.fields) rooms.push_back(f.ScratchSize());
@@ -195,13 +196,14 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                      " holds a tab, CR or LF, which TSV cannot carry: export with --csv; "
                      "nothing was written");
   };
-  const std::string titles = TitleLine(options, reader->Header().layout.fields.size(), syntax);
+  const RecordLayout& layout = reader->Header().layout;
+  const auto records = RecordsOfInput(reader, options);
+  const std::string titles = TitleLine(options, layout.fields.size(), syntax);
   // Standard output cannot be taken back: the records are looked at before any is written.
   if (toStdout && syntax == TableSyntax::Tsv) {
-    if (const auto bad = WriteTable(*reader, syntax, options.encoding, {}, nullptr)) {
+    if (const auto bad = WriteTable(*records, layout, syntax, options.encoding, {}, nullptr)) {
       throw refuse(*bad);
     }
-    reader->Rewind();
   }
   InterruptCleanup cleanup;
   std::optional<TextOutput> out;
@@ -209,7 +211,7 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out.emplace(toStdout ? nullptr : &path, io.outFd);
     return out->TemporaryPath();
   });
-  if (const auto bad = WriteTable(*reader, syntax, options.encoding, titles, &*out)) {
+  if (const auto bad = WriteTable(*records, layout, syntax, options.encoding, titles, &*out)) {
     throw refuse(*bad);
   }
   out->Finish();

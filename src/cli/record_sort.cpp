@@ -15,6 +15,7 @@
 #include "exception.h"
 #include "field_sort_key.h"
 #include "record_layout.h"
+#include "record_source.h"
 
 namespace recedit::cli {
 
@@ -79,12 +80,12 @@ class RunFiles {
 
 class Sorter {
  public:
-  Sorter(RecordFileReader& reader, std::size_t field, SortDirection direction,
+  Sorter(const StoredRecords& records, std::size_t field, SortDirection direction,
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
-      : reader_(reader),
-        offset_(reader.Header().layout.fields[field].offset),
-        key_(FieldDescOf(reader.Header().layout.fields[field]), direction),
-        recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
+      : reader_(records),
+        offset_(LayoutOf(records.Fields()).fields[field].offset),
+        key_(FieldDescOf(records.Fields()[field]), direction),
+        recordSize_(static_cast<std::size_t>(records.RecordSize())),
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
@@ -125,7 +126,8 @@ class Sorter {
   }
 
  private:
-  static FieldDesc FieldDescOf(const RecordLayout::Field& f) { return {f.length, f.type}; }
+  // The key orders by the field's type alone, whatever its display format.
+  static FieldDesc FieldDescOf(const FieldDesc& f) { return {f.Length, f.Type}; }
 
   // Sorts the chunk's records into sorted_.
   void SortChunk(const std::vector<std::uint8_t>& chunk) {
@@ -219,7 +221,7 @@ class Sorter {
     }
   }
 
-  RecordFileReader& reader_;
+  RecordSource reader_;
   std::size_t offset_;
   FieldSortKey key_;
   std::size_t recordSize_;
@@ -231,10 +233,10 @@ class Sorter {
 
 }  // namespace
 
-void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
+void SortRecordStream(const StoredRecords& records, std::size_t field, SortDirection direction,
                       RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes,
                       InterruptCleanup* cleanup) {
-  Sorter(reader, field, direction, outPath, memoryBytes, cleanup).Run(out);
+  Sorter(records, field, direction, outPath, memoryBytes, cleanup).Run(out);
 }
 
 }  // namespace recedit::cli
