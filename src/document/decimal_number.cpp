@@ -100,12 +100,22 @@ std::optional<DecimalReading> ReadDecimal(std::string_view text, int scale, int 
 std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf) {
   char digits[kUnitsDigitsRoom];
   const std::size_t n = PutDigits(number.units, digits);
+  return FormatDecimalDigits({digits, n}, number.sign, scale, buf);
+}
+
+std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign, int scale,
+                                     char* buf) {
+  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  digits.remove_prefix(first);
+  const bool zero = digits.empty();
+  if (zero) digits = "0";
+  const std::size_t n = digits.size();
   char* out = buf;
-  if (number.sign == DecimalSign::Negative) *out++ = '-';
-  if (number.sign == DecimalSign::Unsigned) *out++ = '+';
+  if (sign == DecimalSign::Negative) *out++ = '-';
+  if (sign == DecimalSign::Unsigned) *out++ = '+';
   if (scale <= 0) {
-    out = std::copy_n(digits, n, out);
-    if (number.units != 0) out = std::fill_n(out, -scale, '0');
+    out = std::copy_n(digits.data(), n, out);
+    if (!zero) out = std::fill_n(out, -scale, '0');
     return {buf, static_cast<std::size_t>(out - buf)};
   }
   const auto s = static_cast<std::size_t>(scale);
@@ -113,11 +123,11 @@ std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf) {
     *out++ = '0';
     *out++ = '.';
     out = std::fill_n(out, s - n, '0');
-    out = std::copy_n(digits, n, out);
+    out = std::copy_n(digits.data(), n, out);
   } else {
-    out = std::copy_n(digits, n - s, out);
+    out = std::copy_n(digits.data(), n - s, out);
     *out++ = '.';
-    out = std::copy_n(digits + n - s, s, out);
+    out = std::copy_n(digits.data() + n - s, s, out);
   }
   return {buf, static_cast<std::size_t>(out - buf)};
 }
