@@ -119,8 +119,13 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
                                     const std::string& titles, TextOutput* out) {
   RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
+  // What each field needs, looked up once rather than for every cell.
   std::vector<std::size_t> rooms;
-  for (const RecordLayout::Field& f : layout.fields) rooms.push_back(f.ScratchSize());
+  std::vector<bool> plain;
+  for (const RecordLayout::Field& f : layout.fields) {
+    rooms.push_back(f.ScratchSize());
+    plain.push_back(f.codec->PlainTexts());
+  }
   TextBlock text(kTextBlock + 2 * DecodeScratchSize(layout));
   text.Put(titles);
   CellWriter cells(syntax, encoding);
@@ -134,7 +139,7 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
         const RecordLayout::Field& f = layout.fields[j];
         if (j > 0) text.Put(separator);
         const std::string_view cell = f.Decode(r + f.offset, text.Room(rooms[j]));
-        if (f.codec->PlainTexts()) {
+        if (plain[j]) {
           text.Put(cell);
         } else if (!cells.Append(text, cell)) {
           return CellPlace{record, j + 1};

@@ -105,8 +105,7 @@ std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf) {
 
 std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign, int scale,
                                      char* buf) {
-  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-  digits.remove_prefix(first);
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
   const bool zero = digits.empty();
   if (zero) digits = "0";
   const std::size_t n = digits.size();
@@ -123,11 +122,11 @@ std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign, 
     *out++ = '0';
     *out++ = '.';
     out = std::fill_n(out, s - n, '0');
-    out = std::copy_n(digits.data(), n, out);
-  } else {
-    out = std::copy_n(digits.data(), n - s, out);
-    *out++ = '.';
-    out = std::copy_n(digits.data() + n - s, s, out);
+  }
+  // One pass that places the point: texts are short, and a copy call for each part costs more.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + s == n && n > s) *out++ = '.';
+    *out++ = digits[i];
   }
   return {buf, static_cast<std::size_t>(out - buf)};
 }
