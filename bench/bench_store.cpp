@@ -1,7 +1,8 @@
 // The store at 10,000,000 records (a 780 MB file) and at 512,000,000 (a sparse file of 41 GB):
-// opening and showing the first and the last record, row and column commands, a conversion, and
-// a save of one changed cell beside copying the file with cp and fsync. Peak memory is the
-// growth of resident memory during each.
+// opening and showing the first and the last record, row and column commands, a conversion, a
+// scroll through every row with and without display formats, and a save of one changed cell
+// beside copying the file with cp and fsync. Peak memory is the growth of resident memory during
+// each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
