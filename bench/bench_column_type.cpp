@@ -72,9 +72,9 @@ void BM_ColumnType(benchmark::State& state) {
     s.platform.answers = {Answer::Yes};
     ColumnTypeDialog dialog(s.form->document, s.form->grid, s.form->runner, s.form->status);
     dialog.ShowCurrentColumn();
-    dialog.TypeItem = c.item;
+    dialog.typeItem = c.item;
     (void)dialog.TypeChanged();
-    dialog.SizeText = c.size;
+    dialog.sizeText = c.size;
     (void)dialog.SizeTextChanged();
     state.ResumeTiming();
 

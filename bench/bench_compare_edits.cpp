@@ -47,7 +47,7 @@ struct Comparing {
     doc.ClearHistory(true);
     WriteOtherFile();
     comparison.Run(doc, format);
-    doc.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
+    doc.onRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
       comparison.Follow(changes, direction, doc.RowCount() - 1);
     };
   }

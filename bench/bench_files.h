@@ -30,7 +30,7 @@ inline std::string RandomRecordFile(const std::string& name, const std::vector<F
                                     std::uint64_t records) {
   const std::string path = (BenchDir() / name).string();
   std::uint64_t recordSize = 0;
-  for (const FieldDesc& d : fields) recordSize += d.Length;
+  for (const FieldDesc& d : fields) recordSize += d.length;
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) == records * recordSize) return path;
   std::mt19937_64 random(42);
@@ -39,13 +39,13 @@ inline std::string RandomRecordFile(const std::string& name, const std::vector<F
   for (std::uint64_t r = 0; r < records; ++r) {
     for (const FieldDesc& d : fields) {
       std::uint64_t value = random();
-      if (d.Type == FieldType::Asciiz) {
-        const std::size_t length = value % d.Length;
-        for (std::size_t i = 0; i < d.Length; ++i) {
+      if (d.type == FieldType::Asciiz) {
+        const std::size_t length = value % d.length;
+        for (std::size_t i = 0; i < d.length; ++i) {
           block.push_back(i < length ? static_cast<char>(' ' + random() % 95) : '\0');
         }
       } else {
-        for (int i = 0; i < d.Length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
+        for (int i = 0; i < d.length; ++i, value >>= 8) block.push_back(static_cast<char>(value));
       }
     }
     if (block.size() >= (1u << 20)) {

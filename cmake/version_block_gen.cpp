@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
   }
   try {
     recedit::VersionStringTable table;
-    table.Language = static_cast<std::uint16_t>(std::stoul(argv[2], nullptr, 16));
-    table.CodePage = static_cast<std::uint16_t>(std::stoul(argv[3], nullptr, 16));
+    table.language = static_cast<std::uint16_t>(std::stoul(argv[2], nullptr, 16));
+    table.codePage = static_cast<std::uint16_t>(std::stoul(argv[3], nullptr, 16));
     for (int i = 4; i < argc; ++i) {
       const std::string pair = argv[i];
       const std::size_t eq = pair.find('=');
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         std::cerr << "version_block_gen: not Key=Value: " << pair << "\n";
         return 2;
       }
-      table.Values.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
+      table.values.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
     }
     const std::vector<std::uint8_t> block = recedit::BuildVersionBlock({table});
 

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Finding("a layout of no fields or of more than a table has");
   }
   for (const FieldDesc& f : layout.fields) {
-    if (f.Length == 0) fuzz::Finding("a column of no bytes");
+    if (f.length == 0) fuzz::Finding("a column of no bytes");
   }
   if (ParseLayoutText(LayoutText(layout), "again.layout") != layout) {
     fuzz::Finding("a header's layout changed on a round trip through its text");

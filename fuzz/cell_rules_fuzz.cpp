@@ -72,7 +72,7 @@ void CheckFinishing(const std::string& text, std::uint8_t kind, std::uint16_t le
   const auto codecs = Codecs();
   const FieldCodec& codec = *codecs[static_cast<std::size_t>(kind >> 1) % codecs.size()];
   const FieldDesc desc{codec.AllowedLength(length), codec.Type()};
-  if (!codec.PrefixAllowed(text, desc.Length)) return;
+  if (!codec.PrefixAllowed(text, desc.length)) return;
   const std::string finished = FinishedCellText(desc, text);
   if (FinishedCellText(desc, finished) != finished) {
     fuzz::Finding("a finished text finishes to another");

@@ -51,7 +51,7 @@ void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& 
   const std::vector<FieldDesc> fields = h.fields.value_or(given);
   if (!h.readable || !Nameable(fields)) return;
   const std::uint64_t records = reader.WholeRecords();
-  if (format.HasRecordCount && (records == 0 || records > kMaxCountedRecords)) return;
+  if (format.hasRecordCount && (records == 0 || records > kMaxCountedRecords)) return;
 
   const std::string back = fuzz::ScratchPath("back.bin");
   std::vector<std::string> args = {"import", table,      "-o",
@@ -75,7 +75,7 @@ void CheckImportGivesTheRecordsBack(const std::string& file, const std::string& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
   HeaderItems format = fuzz::DrawFormat(in);
-  if (format.VersionMajor == 0) format.VersionMinor = 0;  // no version item: no minor either
+  if (format.versionMajor == 0) format.versionMinor = 0;  // no version item: no minor either
   const std::uint8_t choices = in.Byte();
   const bool withFields = (choices & 1) != 0;
   const bool csv = (choices & 2) != 0;

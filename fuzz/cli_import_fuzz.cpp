@@ -29,7 +29,7 @@ std::vector<std::string> ImportArgs(const std::string& table, const std::string&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput in(data, size);
   HeaderItems format = fuzz::DrawFormat(in);
-  if (format.VersionMajor == 0) format.VersionMinor = 0;  // no version item: no minor either
+  if (format.versionMajor == 0) format.versionMinor = 0;  // no version item: no minor either
   const bool csv = (in.Byte() & 1) != 0;
   const std::vector<FieldDesc> fields = fuzz::DrawTypedFields(in);
   std::vector<std::string> layout = {"--fields", cli::FieldListText(fields)};

@@ -32,14 +32,14 @@ std::string FuzzInput::Rest() {
 HeaderItems DrawFormat(FuzzInput& in) {
   const std::uint8_t flags = in.Byte();
   HeaderItems format;
-  if (flags & 1) format.ID = in.Text(32);
+  if (flags & 1) format.id = in.Text(32);
   if (flags & 2) {
-    format.VersionMajor = in.Byte();
-    format.VersionMinor = in.Byte();
+    format.versionMajor = in.Byte();
+    format.versionMinor = in.Byte();
   }
-  format.HasHeaderLength = (flags & 4) != 0;
-  format.HasFieldTable = (flags & 8) != 0;
-  format.HasRecordCount = (flags & 16) != 0;
+  format.hasHeaderLength = (flags & 4) != 0;
+  format.hasFieldTable = (flags & 8) != 0;
+  format.hasRecordCount = (flags & 16) != 0;
   return format;
 }
 
@@ -47,8 +47,8 @@ std::vector<FieldDesc> DrawFields(FuzzInput& in) {
   std::vector<FieldDesc> fields(1 + in.Byte() % 4);
   for (FieldDesc& field : fields) {
     const std::uint8_t kind = in.Byte();
-    field.Type = (kind & 1) ? FieldType::Unsigned : FieldType::Asciiz;
-    field.Length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
+    field.type = (kind & 1) ? FieldType::Unsigned : FieldType::Asciiz;
+    field.length = (kind & 1) ? static_cast<std::uint16_t>(1 + (kind >> 1) % 8)
                               : static_cast<std::uint16_t>(kind >> 1);
   }
   return fields;
@@ -62,8 +62,8 @@ std::vector<FieldDesc> DrawTypedFields(FuzzInput& in) {
     // Mostly short fields, sometimes any length up to the type's largest.
     const std::uint8_t pick = in.Byte();
     const std::uint16_t wanted = (pick & 0x80) ? in.U16() : static_cast<std::uint16_t>(pick);
-    field.Type = codec.Type();
-    field.Length = std::max<std::uint16_t>(1, codec.AllowedLength(wanted));
+    field.type = codec.Type();
+    field.length = std::max<std::uint16_t>(1, codec.AllowedLength(wanted));
   }
   return fields;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Exception&) {
     return 0;  // a file shorter than a settings file is refused with a message
   }
-  if (format.ID.size() > 32) fuzz::Finding("an ID longer than the file holds");
+  if (format.id.size() > 32) fuzz::Finding("an ID longer than the file holds");
   WriteSettingsFile(path, format);
   if (ReadSettingsFile(path) != format) fuzz::Finding("the settings changed on a round trip");
   return 0;

@@ -8,7 +8,7 @@ std::string TableText(const Document& document) {
   std::string text =
       std::to_string(document.ColCount()) + "x" + std::to_string(document.RowCount()) + "\n";
   for (const FieldDesc& field : document.Fields()) {
-    text += std::to_string(TypeCode(field.Type)) + ":" + std::to_string(field.Length) + " ";
+    text += std::to_string(TypeCode(field.type)) + ":" + std::to_string(field.length) + " ";
   }
   text += "\n";
   for (int row = 1; row < document.RowCount(); ++row) {

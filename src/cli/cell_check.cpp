@@ -24,22 +24,22 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
                       std::string_view& text) {
   text = cell;
   const FieldCodec& type = CodecOrString(field);
-  if (type.HoldsAsItStands(cell, field.Length)) return {};
+  if (type.HoldsAsItStands(cell, field.length)) return {};
   if (type.TextIsBytes()) {
     // Space-padded texts hold zero bytes (COBOL's LOW-VALUES) as any other.
     if (type.ZeroEndsText() && cell.find('\0') != std::string_view::npos) {
       return "a string cannot hold a zero byte (it would end the string)";
     }
-    if (cell.size() <= field.Length) return {};
+    if (cell.size() <= field.length) return {};
     return "a string of " + std::to_string(cell.size()) + " bytes does not fit " +
-           FieldText(field) + " (at most " + std::to_string(field.Length) + ")";
+           FieldText(field) + " (at most " + std::to_string(field.length) + ")";
   }
-  if (!ConvertCellText(work, field.Type, cell, FieldType::Asciiz)) {
+  if (!ConvertCellText(work, field.type, cell, FieldType::Asciiz)) {
     // A number beyond what any float holds is refused for its size, not its form.
     if (!type.RefusedForSize(cell)) {
       return Quoted(cell) + " is not a valid " + type.ValueWord() + " value";
     }
-  } else if (!FitCellText(work, field.Type, field.Length, false)) {
+  } else if (!FitCellText(work, field.type, field.length, false)) {
     text = work;
     return {};
   }
@@ -47,7 +47,7 @@ std::string CheckCell(std::string_view cell, const FieldDesc& field, std::string
   const std::string given = type.TextsPadWithZeros() ? std::to_string(work.size()) + " " +
                                                            type.ValueWord() + " digits do not fit "
                                                      : Shown(cell) + " does not fit ";
-  return given + FieldText(field) + " (" + type.Limits(cell, work, field.Length) + ")";
+  return given + FieldText(field) + " (" + type.Limits(cell, work, field.length) + ")";
 }
 
 }  // namespace recedit::cli

@@ -19,7 +19,7 @@ CheckedRecordOutput::CheckedRecordOutput(const CliOptions& options, const Header
       encoder_(fields_, fields_.size()) {
   // Rows hold no header bytes: a layout's header is written as zeros.
   const std::string leading =
-      format.HasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
+      format.hasFieldTable ? std::string() : std::string(options.headerBytes, '\0');
   cleanup_.Add([&] {
     writer_.emplace(output_.Path(), format, fields_, leading);
     return writer_->TemporaryPath();

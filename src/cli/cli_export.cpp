@@ -163,8 +163,8 @@ std::string TitleLine(const CliOptions& options, std::size_t fieldCount, TableSy
   const auto* fields = options.fields ? &*options.fields : nullptr;
   for (std::size_t j = 0; j < fieldCount; ++j) {
     if (j > 0) AppendCellSeparator(line, syntax);
-    const bool named = fields && j < fields->size() && !(*fields)[j].Name.empty();
-    const std::string name = named ? (*fields)[j].Name : FieldTitle(j);
+    const bool named = fields && j < fields->size() && !(*fields)[j].name.empty();
+    const std::string name = named ? (*fields)[j].name : FieldTitle(j);
     if (syntax == TableSyntax::Csv) {
       AppendCsvCell(line, name);
     } else {

@@ -51,7 +51,7 @@ class TableInput {
 // The longest text a record of fields can sensibly take, quoting and blanks allowed for.
 std::size_t MaxRecordText(const std::vector<FieldDesc>& fields) {
   std::size_t bytes = 1u << 16;
-  for (const FieldDesc& f : fields) bytes += 2 * static_cast<std::size_t>(f.Length) + 64;
+  for (const FieldDesc& f : fields) bytes += 2 * static_cast<std::size_t>(f.length) + 64;
   return bytes;
 }
 
@@ -68,10 +68,10 @@ void CheckTitles(const TableRow& row, const std::vector<FieldDesc>& fields, cons
     return;
   }
   const bool named =
-      std::any_of(fields.begin(), fields.end(), [](const FieldDesc& f) { return !f.Name.empty(); });
+      std::any_of(fields.begin(), fields.end(), [](const FieldDesc& f) { return !f.name.empty(); });
   if (!named) return;
   for (std::size_t j = 0; j < fields.size(); ++j) {
-    const std::string expected = fields[j].Name.empty() ? FieldTitle(j) : fields[j].Name;
+    const std::string expected = fields[j].name.empty() ? FieldTitle(j) : fields[j].name;
     if (row.cells[j] != expected) {
       report(row.line, j + 1,
              "the title '" + std::string(row.cells[j]) + "' is not the field's name '" + expected +

@@ -12,14 +12,14 @@ namespace {
 std::string ItemOptions(const HeaderItems& items) {
   std::string text;
   const auto add = [&](const std::string& option) { text += (text.empty() ? "" : " ") + option; };
-  if (!items.ID.empty()) add("--id " + items.ID);
-  if (items.VersionMajor != 0) {
-    add("--file-version " + std::to_string(items.VersionMajor) + "." +
-        std::to_string(items.VersionMinor));
+  if (!items.id.empty()) add("--id " + items.id);
+  if (items.versionMajor != 0) {
+    add("--file-version " + std::to_string(items.versionMajor) + "." +
+        std::to_string(items.versionMinor));
   }
-  if (items.HasHeaderLength) add("--header-length");
-  if (items.HasFieldTable) add("--field-table");
-  if (items.HasRecordCount) add("--record-count");
+  if (items.hasHeaderLength) add("--header-length");
+  if (items.hasFieldTable) add("--field-table");
+  if (items.hasRecordCount) add("--record-count");
   return text;
 }
 
@@ -56,14 +56,14 @@ int ReportHeaderFits(const CliOptions& options, const HeaderItems& format, CliIo
 
 int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   // Standard input is read as records only: its header items are not guessed.
-  if (!options.fields && !format.HasFieldTable && options.input != "-") {
+  if (!options.fields && !format.hasFieldTable && options.input != "-") {
     return ReportHeaderFits(options, format, io);
   }
   const auto reader = OpenRecordInput(options, format, io.inFd);
   const RecordHeader& h = reader->Header();
   std::ostream& out = io.out;
   out << "file: " << options.input << '\n';
-  out << "ID: " << (format.ID.empty() ? "none" : h.id) << '\n';
+  out << "ID: " << (format.id.empty() ? "none" : h.id) << '\n';
   out << "version: ";
   if (h.versionMajor) {
     out << static_cast<unsigned>(*h.versionMajor) << '.' << static_cast<unsigned>(h.versionMinor);
@@ -85,7 +85,7 @@ int RunInfo(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   out << "fields: " << fields.size() << (h.entries ? " (the file's field table)" : source) << '\n';
   for (std::size_t i = 0; i < fields.size(); ++i) {
     out << i << ": " << FieldText(fields[i]);
-    if (!fields[i].Name.empty()) out << ' ' << fields[i].Name;
+    if (!fields[i].name.empty()) out << ' ' << fields[i].name;
     out << '\n';
   }
   if (!h.leading.empty()) out << "layout header: " << h.leading.size() << " bytes\n";

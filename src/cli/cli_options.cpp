@@ -30,9 +30,9 @@ unsigned ParseByte(std::string_view text, unsigned min, const std::string& what)
 void SetVersion(HeaderItems& format, const std::string& text) {
   const std::size_t dot = text.find('.');
   if (dot == std::string::npos) ParseByte({}, 0, text);
-  format.VersionMajor =
+  format.versionMajor =
       static_cast<std::uint8_t>(ParseByte(std::string_view(text).substr(0, dot), 1, text));
-  format.VersionMinor =
+  format.versionMinor =
       static_cast<std::uint8_t>(ParseByte(std::string_view(text).substr(dot + 1), 0, text));
 }
 
@@ -206,7 +206,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--id: the ID text has 1 to " + std::to_string(kMaxIdLength) +
                          " characters");
       }
-      items().ID = id;
+      items().id = id;
     } else if (name == "--file-version") {
       SetVersion(items(), value());
     } else if (name == "--version") {
@@ -214,11 +214,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       given.back() = FindOption("--file-version");
       SetVersion(items(), value());
     } else if (name == "--header-length") {
-      items().HasHeaderLength = true;
+      items().hasHeaderLength = true;
     } else if (name == "--field-table") {
-      items().HasFieldTable = true;
+      items().hasFieldTable = true;
     } else if (name == "--record-count") {
-      items().HasRecordCount = true;
+      items().hasRecordCount = true;
     } else if (name == "--column") {
       o.column = value();
     } else if (name == "--descending") {

@@ -74,7 +74,7 @@ int WriteRecords(sql::QueryRows& rows, const CliOptions& options, const HeaderIt
       // field takes it as empty.
       std::string problem;
       if (rows.IsNull(static_cast<int>(j)) &&
-          CodecOrString(fields[j].Type).Kind() != FieldKind::String) {
+          CodecOrString(fields[j].type).Kind() != FieldKind::String) {
         problem = "NULL, which a field of this type cannot hold";
       } else {
         problem = output.Cell(j, value, TextEncoding::Utf8);

@@ -37,7 +37,7 @@ void LoadLayoutOption(CliOptions& options) {
   options.fields = std::move(layout.fields);
   options.headerBytes = layout.headerBytes;
   if (options.raw) {
-    for (FieldDesc& f : *options.fields) f.Format = nullptr;
+    for (FieldDesc& f : *options.fields) f.format = nullptr;
   }
 }
 

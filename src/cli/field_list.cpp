@@ -77,7 +77,7 @@ std::vector<FieldDesc> ParseFieldList(std::string_view list) {
 
 std::string FieldText(const FieldDesc& field) {
   if (auto letters = FieldLettersOf(field)) return std::move(*letters);
-  return "type " + std::to_string(TypeCode(field.Type)) + ", " + std::to_string(field.Length) +
+  return "type " + std::to_string(TypeCode(field.type)) + ", " + std::to_string(field.length) +
          " bytes";
 }
 

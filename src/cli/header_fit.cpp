@@ -24,30 +24,30 @@ std::vector<HeaderFit> FitHeaderItems(const std::string& path, const HeaderItems
   RecordFileReader file(path);
   HeaderItems lead;
   // The ID and version are known texts: present when the file starts with them.
-  if (!known.ID.empty() && CleanHeader(file, {.ID = known.ID})) lead.ID = known.ID;
-  if (known.VersionMajor != 0) {
+  if (!known.id.empty() && CleanHeader(file, {.id = known.id})) lead.id = known.id;
+  if (known.versionMajor != 0) {
     HeaderItems versioned = lead;
-    versioned.VersionMajor = known.VersionMajor;
-    versioned.VersionMinor = known.VersionMinor;
+    versioned.versionMajor = known.versionMajor;
+    versioned.versionMinor = known.versionMinor;
     if (CleanHeader(file, versioned)) lead = versioned;
   }
   std::vector<HeaderFit> fits;
   for (int choice = 7; choice >= 0; --choice) {
     HeaderItems items = lead;
-    items.HasFieldTable = (choice & 4) != 0;
-    items.HasRecordCount = (choice & 2) != 0;
-    items.HasHeaderLength = (choice & 1) != 0;
+    items.hasFieldTable = (choice & 4) != 0;
+    items.hasRecordCount = (choice & 2) != 0;
+    items.hasHeaderLength = (choice & 1) != 0;
     if (items == HeaderItems{}) continue;
     const auto header = CleanHeader(file, items);
     if (!header) continue;
     HeaderFit fit{items, header->bytes, header->fields, 0, 0};
     const std::uint64_t body = file.FileSize() - header->bytes;
-    if (items.HasFieldTable) {
+    if (items.hasFieldTable) {
       if (!header->readable || file.PartialBytes() != 0) continue;
       fit.recordSize = header->layout.recordSize;
       fit.records = file.WholeRecords();
-      if (items.HasRecordCount && *header->countItem != fit.records) continue;
-    } else if (items.HasRecordCount) {
+      if (items.hasRecordCount && *header->countItem != fit.records) continue;
+    } else if (items.hasRecordCount) {
       const std::uint64_t count = *header->countItem;
       if (body == 0 || body % count != 0) continue;
       fit.recordSize = body / count;

@@ -12,7 +12,7 @@ namespace recedit::cli {
 std::shared_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
                                                   const HeaderItems& format, int stdinFd) {
   const std::string& name = options.input;
-  if (!format.HasFieldTable && !options.fields) {
+  if (!format.hasFieldTable && !options.fields) {
     throw UsageError(name +
                      ": these header items have no field table: give the layout with --fields, "
                      "e.g. --fields s32,u4, or --layout FILE");
@@ -55,7 +55,7 @@ void RequireReadableRecords(const RecordFileReader& reader, const std::string& n
 void RequireWholeRecords(const RecordFileReader& reader, const CliOptions& options,
                          const HeaderItems& format) {
   // The editor keeps them only where the layout's header bytes apply: without a field table.
-  if (reader.PartialBytes() == 0 || (options.layout && !format.HasFieldTable)) return;
+  if (reader.PartialBytes() == 0 || (options.layout && !format.hasFieldTable)) return;
   throw DataError(options.input + ": the file ends in a partial record (" +
                   std::to_string(reader.PartialBytes()) + " bytes after record " +
                   std::to_string(reader.WholeRecords()) + "); nothing was written");

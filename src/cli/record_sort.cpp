@@ -127,7 +127,7 @@ class Sorter {
 
  private:
   // The key orders by the field's type alone, whatever its display format.
-  static FieldDesc FieldDescOf(const FieldDesc& f) { return {f.Length, f.Type}; }
+  static FieldDesc FieldDescOf(const FieldDesc& f) { return {f.length, f.type}; }
 
   // Sorts the chunk's records into sorted_.
   void SortChunk(const std::vector<std::uint8_t>& chunk) {

@@ -4,10 +4,10 @@ namespace recedit {
 
 // A rectangle of grid cells, bounds inclusive, normalised (Left <= Right, Top <= Bottom).
 struct GridRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
   bool operator==(const GridRect&) const = default;
 };
 

@@ -125,7 +125,7 @@ bool ConvertCellText(std::string& out, FieldType targetType, std::string_view so
 
 bool FitCellText(std::string& text, const FieldDesc& field, bool store) {
   const FieldCodec* codec = CodecOf(field);
-  return codec && codec->Fit(text, field.Length, store);
+  return codec && codec->Fit(text, field.length, store);
 }
 
 bool FitCellText(std::string& text, FieldType type, std::uint16_t length, bool store) {
@@ -137,19 +137,19 @@ std::string FinishedCellText(const FieldDesc& desc, std::string_view text) {
   if (!codec) return std::string(text);
   std::string_view value = text;
   // A text typing could give loses no more than an unfinished exponent, sign or word here.
-  while (!value.empty() && !codec->IsValue(value, desc.Length)) value.remove_suffix(1);
-  if (!codec->IsValue(value, desc.Length)) value = codec->DefaultText();
+  while (!value.empty() && !codec->IsValue(value, desc.length)) value.remove_suffix(1);
+  if (!codec->IsValue(value, desc.length)) value = codec->DefaultText();
 
-  ScratchBuffer<std::uint8_t> bytes(desc.Length);
-  codec->Encode(value, desc.Length, bytes.data());
-  ScratchBuffer<char> scratch(codec->DecodeRoom(desc.Length));
-  return std::string(codec->Decode(bytes.data(), desc.Length, scratch.data()));
+  ScratchBuffer<std::uint8_t> bytes(desc.length);
+  codec->Encode(value, desc.length, bytes.data());
+  ScratchBuffer<char> scratch(codec->DecodeRoom(desc.length));
+  return std::string(codec->Decode(bytes.data(), desc.length, scratch.data()));
 }
 
 std::optional<std::string> AcceptedCellText(const FieldDesc& desc, std::string_view text) {
   const FieldCodec* codec = CodecOf(desc);
   if (!codec) return std::string(text);
-  if (!codec->PrefixAllowed(text, desc.Length) || !codec->IsValue(text, desc.Length)) {
+  if (!codec->PrefixAllowed(text, desc.length) || !codec->IsValue(text, desc.length)) {
     return std::nullopt;
   }
   return FinishedCellText(desc, text);

@@ -187,7 +187,7 @@ std::size_t CellStore::DecodedRowRoom() const {
     if (shown.values) room += shown.values->TextRoom();
     if (source_ && shown.field >= 1 && shown.field <= source_->FieldCount()) {
       const FieldDesc& field = source_->Fields()[static_cast<std::size_t>(shown.field - 1)];
-      room += CodecOrString(field).TextRoom(field.Length);
+      room += CodecOrString(field).TextRoom(field.length);
     }
   }
   return room;

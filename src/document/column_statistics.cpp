@@ -92,7 +92,7 @@ void ColumnStatistics::Add(std::string_view text) {
 void ColumnStatistics::AddBytes(const std::uint8_t* field) {
   bytes_ = true;
   const std::uint64_t record = records_++;
-  const std::string_view value(reinterpret_cast<const char*>(field), field_.Length);
+  const std::string_view value(reinterpret_cast<const char*>(field), field_.length);
   const std::uint64_t hash = TextHash(value);
   estimate_.AddHash(hash);
   AddNumber(order_.NumberOfBytes(field), value);
@@ -101,9 +101,9 @@ void ColumnStatistics::AddBytes(const std::uint8_t* field) {
 
 std::string ColumnStatistics::TextOf(std::string_view value) const {
   if (!bytes_) return std::string(value);
-  std::vector<char> scratch(CodecOrString(field_).TextRoom(field_.Length));
+  std::vector<char> scratch(CodecOrString(field_).TextRoom(field_.length));
   return std::string(CodecOrString(field_).Decode(
-      reinterpret_cast<const std::uint8_t*>(value.data()), field_.Length, scratch.data()));
+      reinterpret_cast<const std::uint8_t*>(value.data()), field_.length, scratch.data()));
 }
 
 void ColumnStatistics::AddNumber(const CellNumber& n, std::string_view value) {
@@ -153,10 +153,10 @@ ColumnFigures ColumnStatistics::Figures() const {
           RealText(static_cast<double>(static_cast<long double>(integerSum_) /
                                        static_cast<long double>(numbers_) / ScaleFactor(order_)));
     } else if (const DisplayKind kind =
-                   field_.Format ? field_.Format->Format().kind : DisplayKind::Dec;
+                   field_.format ? field_.format->Format().kind : DisplayKind::Dec;
                kind == DisplayKind::Scale) {
       // Fixed point: the figures in the column's digits after the point.
-      const int scale = field_.Format->Format().scale;
+      const int scale = field_.format->Format().scale;
       f.sum = DecimalSumText(integerSum_, scale);
       f.mean = RealText(static_cast<double>(static_cast<long double>(integerSum_) /
                                             static_cast<long double>(numbers_) /
@@ -171,8 +171,8 @@ ColumnFigures ColumnStatistics::Figures() const {
           kind == DisplayKind::FileTime) {
         const auto whole = static_cast<Int128>(std::floor(mean));
         const IntegerValue value{whole < 0, static_cast<std::uint64_t>(whole < 0 ? -whole : whole)};
-        std::vector<char> scratch(DisplayRoom(field_.Format->Format()));
-        f.mean = ShowInteger(field_.Format->Format(), {8, true}, value, scratch.data());
+        std::vector<char> scratch(DisplayRoom(field_.format->Format()));
+        f.mean = ShowInteger(field_.format->Format(), {8, true}, value, scratch.data());
       }
     }
   }

@@ -8,7 +8,7 @@ ConvertedColumn::ConvertedColumn(const FieldDesc& field, std::uint64_t records,
                                  std::shared_ptr<const ConvertedColumn> under)
     : under_(std::move(under)),
       codec_(CodecOrString(field)),
-      length_(field.Length),
+      length_(field.length),
       records_(records),
       scratch_(codec_.DecodeRoom(length_), '\0') {}
 

@@ -36,13 +36,13 @@ class Document {
   ~Document();
 
   // Raised after every change of cells, descriptors or size.
-  std::function<void()> OnChanged;
+  std::function<void()> onChanged;
   // Raised, on the thread that read, the first time a record of the open file could not be
   // read (Source()->Failure() tells why); its row shows empty.
-  std::function<void()> OnReadFailure;
+  std::function<void()> onReadFailure;
   // Raised when a step is done, undone or redone, and after a change kept in no step (as done),
   // with what it did to rows in order; before OnChanged. Typing counts once it is committed.
-  std::function<void(std::span<const RowChange>, StepDirection)> OnRowsChanged;
+  std::function<void(std::span<const RowChange>, StepDirection)> onRowsChanged;
   // A change is open and not yet committed: the content is half made.
   [[nodiscard]] bool Changing() const;
 

@@ -14,9 +14,9 @@ std::string TypeName(FieldType type) {
 
 bool FieldDesc::operator==(const FieldDesc& other) const {
   const auto formatOf = [](const FieldDesc& d) {
-    return d.Format ? d.Format->Format() : DisplayFormat{};
+    return d.format ? d.format->Format() : DisplayFormat{};
   };
-  return Length == other.Length && Type == other.Type && Name == other.Name &&
+  return Length == other.length && Type == other.type && Name == other.name &&
          formatOf(*this) == formatOf(other);
 }
 
@@ -27,7 +27,7 @@ bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b
 bool SameStoredShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b) {
   return std::equal(
       a.begin(), a.end(), b.begin(), b.end(), [](const FieldDesc& x, const FieldDesc& y) {
-        return x.Length == y.Length && StoredTypeCode(x.Type) == StoredTypeCode(y.Type);
+        return x.length == y.length && StoredTypeCode(x.type) == StoredTypeCode(y.type);
       });
 }
 

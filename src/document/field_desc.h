@@ -86,17 +86,17 @@ class FormattedCodec;
 // column's name when a layout gave one (empty: unnamed), and the codec of its display format
 // (null: the type's own texts), which a file's field table does not hold.
 struct FieldDesc {
-  std::uint16_t Length = 32;
-  FieldType Type = FieldType::Asciiz;
-  std::string Name{};
-  std::shared_ptr<const FormattedCodec> Format{};
+  std::uint16_t length = 32;
+  FieldType type = FieldType::Asciiz;
+  std::string name{};
+  std::shared_ptr<const FormattedCodec> format{};
   // Formats compare by what they show, not by their codec's address.
   bool operator==(const FieldDesc& other) const;
 };
 
 // Same length and type, whatever the names.
 [[nodiscard]] inline bool SameShape(const FieldDesc& a, const FieldDesc& b) {
-  return a.Length == b.Length && a.Type == b.Type;
+  return a.length == b.length && a.type == b.type;
 }
 [[nodiscard]] bool SameShapes(const std::vector<FieldDesc>& a, const std::vector<FieldDesc>& b);
 // Same shapes as a file's field table holds them: a legacy type's parameters aside.

@@ -31,7 +31,7 @@ std::uint64_t PrefixKey(const std::uint8_t* bytes, std::size_t size, bool zeroEn
 FieldSortKey::FieldSortKey(const FieldDesc& field, SortDirection direction)
     : order_(&field),
       codec_(CodecOf(field)),
-      length_(field.Length),
+      length_(field.length),
       descending_(direction == SortDirection::Descending) {
   if (order_.Numeric()) {
     kind_ = order_.ReadsBytes() ? Kind::Number : Kind::DecodedNumber;

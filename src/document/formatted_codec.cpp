@@ -152,28 +152,28 @@ std::shared_ptr<const FormattedCodec> FormattedCodecOf(FieldType type, std::uint
 namespace recedit {
 
 void SetDisplayFormat(FieldDesc& field, std::span<const std::string_view> words) {
-  field.Format = FormattedCodecOf(field.Type, field.Length, ParseDisplayFormat(words));
+  field.format = FormattedCodecOf(field.type, field.length, ParseDisplayFormat(words));
 }
 
 std::string DisplayFormatText(const FieldDesc& field) {
   // A format the column's type or length no longer takes is not written.
-  const bool applies = field.Format && CodecOf(field) == field.Format.get();
-  return applies ? DisplayFormatText(field.Format->Format()) : std::string();
+  const bool applies = field.format && CodecOf(field) == field.format.get();
+  return applies ? DisplayFormatText(field.format->Format()) : std::string();
 }
 
 const FieldCodec* CodecOf(const FieldDesc& field) {
   // A format set for another type or length (the column changed since) shows nothing.
-  const FormattedCodec* format = field.Format.get();
-  if (format && format->Type() == field.Type &&
-      FormatMisfit(format->Format(), field.Length).empty()) {
+  const FormattedCodec* format = field.format.get();
+  if (format && format->Type() == field.type &&
+      FormatMisfit(format->Format(), field.length).empty()) {
     return format;
   }
-  return CodecOf(field.Type);
+  return CodecOf(field.type);
 }
 
 const FieldCodec& CodecOrString(const FieldDesc& field) {
   const FieldCodec* codec = CodecOf(field);
-  return codec ? *codec : CodecOrString(field.Type);
+  return codec ? *codec : CodecOrString(field.type);
 }
 
 }  // namespace recedit

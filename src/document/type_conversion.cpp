@@ -18,21 +18,21 @@ namespace {
 ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
                        std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
   ConversionLoss loss;
-  std::vector<std::uint8_t> bytes(fromDesc.Length);
-  from.Encode(source, fromDesc.Length, bytes.data());
-  if (bytes.size() > target.Length) {
-    loss.cut = std::any_of(bytes.begin() + target.Length, bytes.end(),
+  std::vector<std::uint8_t> bytes(fromDesc.length);
+  from.Encode(source, fromDesc.length, bytes.data());
+  if (bytes.size() > target.length) {
+    loss.cut = std::any_of(bytes.begin() + target.length, bytes.end(),
                            [](std::uint8_t b) { return b != 0; });
   }
-  bytes.resize(target.Length);
+  bytes.resize(target.length);
   if (to.KeepsBytesAfterText()) {
     const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     loss.lost = zero != bytes.end() &&
                 std::any_of(zero, bytes.end(), [](std::uint8_t b) { return b != 0; });
   }
-  std::string scratch(to.DecodeRoom(target.Length), '\0');
-  out = to.Decode(bytes.data(), target.Length, scratch.data());
-  if (to.Kind() == FieldKind::String) loss.cut |= to.Fit(out, target.Length, true);
+  std::string scratch(to.DecodeRoom(target.length), '\0');
+  out = to.Decode(bytes.data(), target.length, scratch.data());
+  if (to.Kind() == FieldKind::String) loss.cut |= to.Fit(out, target.length, true);
   return loss;
 }
 
@@ -41,8 +41,8 @@ ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
 ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc target,
                          std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
   ConversionLoss loss;
-  if (const DecimalCodec* decimal = DecimalCodecOf(target.Type)) {
-    const auto reading = decimal->Read(source, target.Length);
+  if (const DecimalCodec* decimal = DecimalCodecOf(target.type)) {
+    const auto reading = decimal->Read(source, target.length);
     if (!reading) {
       loss.lost = true;
       out = FinishedCellText(target, to.DefaultText());
@@ -59,7 +59,7 @@ ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc targe
     out = FinishedCellText(target, FormatDecimal(n, decimal->Scale(), buf));
     return loss;
   }
-  const int scale = ParamsOf(fromDesc.Type).scale;
+  const int scale = ParamsOf(fromDesc.type).scale;
   const auto reading = ReadDecimal(source, scale, kMaxDecimalDigits);
   if (!reading) {
     loss.lost = true;
@@ -70,9 +70,9 @@ ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc targe
   if (to.Kind() == FieldKind::Float) {
     std::string text(source);
     if (reading->number.sign == DecimalSign::Unsigned) text.erase(0, 1);
-    const auto bits = ParseFloat(text, target.Length);
+    const auto bits = ParseFloat(text, target.length);
     char buf[kFloatTextRoom];
-    out = FormatFloat(bits.value_or(0), target.Length, buf);
+    out = FormatFloat(bits.value_or(0), target.length, buf);
     const auto back = ReadDecimal(out, scale, kMaxDecimalDigits);
     loss.lost = !bits || !back || back->rounded || back->number.units != reading->number.units;
     return loss;
@@ -85,8 +85,8 @@ ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc targe
     whole *= PowerOfTen(-scale);
   }
   IntegerValue value{negative && whole != 0, static_cast<std::uint64_t>(whole)};
-  loss.cut = whole > ~std::uint64_t{0} || !IntegerFits(value, target.Length, to.IsSigned());
-  if (loss.cut) value = CutInteger(value, target.Length, to.IsSigned());
+  loss.cut = whole > ~std::uint64_t{0} || !IntegerFits(value, target.length, to.IsSigned());
+  if (loss.cut) value = CutInteger(value, target.length, to.IsSigned());
   char buf[kIntegerTextRoom];
   out = FormatInteger(value, buf);
   return loss;
@@ -106,10 +106,10 @@ Number SourceNumber(std::string_view text, const FieldCodec& type, FieldDesc des
     if (value) n.integer = *value;
   } else {
     n.isFloat = true;
-    const auto bits = ParseFloat(text, desc.Length);
+    const auto bits = ParseFloat(text, desc.length);
     lost = !bits;
     n.real = !bits              ? 0
-             : desc.Length == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(*bits))
+             : desc.length == 4 ? std::bit_cast<float>(static_cast<std::uint32_t>(*bits))
                                 : std::bit_cast<double>(*bits);
   }
   return n;
@@ -159,16 +159,16 @@ ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
       const double d = IntegerAsDouble(n.integer);
       exact = d != 18446744073709551616.0 &&
               static_cast<std::uint64_t>(std::fabs(d)) == n.integer.magnitude;
-      bits = FloatBits(d, target.Length, exact);
+      bits = FloatBits(d, target.length, exact);
     } else if (!loss.lost) {
-      const auto sourceBits = *ParseFloat(source, fromDesc.Length);
-      bits = fromDesc.Length == target.Length
+      const auto sourceBits = *ParseFloat(source, fromDesc.length);
+      bits = fromDesc.length == target.length
                  ? sourceBits
-                 : ResizeFloatBits(sourceBits, fromDesc.Length, target.Length, exact);
+                 : ResizeFloatBits(sourceBits, fromDesc.length, target.length, exact);
     }
     loss.lost |= !exact;
     char buf[kFloatTextRoom];
-    out = FormatFloat(bits, target.Length, buf);
+    out = FormatFloat(bits, target.length, buf);
     return loss;
   }
   IntegerValue value = n.integer;
@@ -177,12 +177,12 @@ ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
     bool clamped = !(whole >= -9223372036854775808.0 && whole < 18446744073709551616.0);
     if (!clamped) value = {whole < 0, static_cast<std::uint64_t>(std::fabs(whole))};
     if (value.magnitude == 0) value.negative = false;
-    clamped = clamped || !IntegerFits(value, target.Length, to.IsSigned());
-    if (clamped) value = IntegerLimit(target.Length, to.IsSigned(), whole > 0);
+    clamped = clamped || !IntegerFits(value, target.length, to.IsSigned());
+    if (clamped) value = IntegerLimit(target.length, to.IsSigned(), whole > 0);
     loss.lost |= clamped || whole != n.real;
-  } else if (!IntegerFits(value, target.Length, to.IsSigned())) {
+  } else if (!IntegerFits(value, target.length, to.IsSigned())) {
     loss.cut = true;
-    value = CutInteger(value, target.Length, to.IsSigned());
+    value = CutInteger(value, target.length, to.IsSigned());
   }
   char buf[kIntegerTextRoom];
   out = FormatInteger(value, buf);
@@ -195,16 +195,16 @@ ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_
                                 FieldDesc from) {
   // A formatted column converts from the number beneath its texts.
   char plain[kIntegerTextRoom];
-  if (const FieldCodec* shown = CodecOf(from); shown != CodecOf(from.Type)) {
+  if (const FieldCodec* shown = CodecOf(from); shown != CodecOf(from.type)) {
     if (const auto value = shown->IntegerOf(source)) source = FormatInteger(*value, plain);
-    from.Format = nullptr;
+    from.format = nullptr;
   }
-  const FieldCodec* to = CodecOf(target.Type);
-  const FieldCodec* of = CodecOf(from.Type);
+  const FieldCodec* to = CodecOf(target.type);
+  const FieldCodec* of = CodecOf(from.type);
   // Two codes of one type read the same bytes with other parameters (a scale, a code page).
   const bool bytes = to && of &&
                      (to->Kind() == FieldKind::Bytes || of->Kind() == FieldKind::Bytes ||
-                      (BaseType(target.Type) == BaseType(from.Type) && target.Type != from.Type));
+                      (BaseType(target.type) == BaseType(from.type) && target.type != from.type));
   const bool text = !to || !of || (to->Original() && of->Original()) ||
                     to->Kind() == FieldKind::String || of->Kind() == FieldKind::String;
   if (bytes) return ByBytes(out, *to, target, source, *of, from);
@@ -213,8 +213,8 @@ ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_
   }
   if (!text) return ByValue(out, *to, target, source, *of, from);
   ConversionLoss loss;
-  loss.lost = !ConvertCellText(out, target.Type, source, from.Type);
-  loss.cut = FitCellText(out, target.Type, target.Length, true);
+  loss.lost = !ConvertCellText(out, target.type, source, from.type);
+  loss.cut = FitCellText(out, target.type, target.length, true);
   return loss;
 }
 

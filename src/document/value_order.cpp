@@ -27,7 +27,7 @@ int CompareHex(std::string_view a, std::string_view b) {
 
 ValueOrder::ValueOrder(const FieldDesc* field) {
   if (!field) return;
-  length_ = field->Length;
+  length_ = field->length;
   codec_ = CodecOf(*field);
   if (!codec_) return;
   numeric_ = codec_->OrdersByNumber();

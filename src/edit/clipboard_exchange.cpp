@@ -147,7 +147,7 @@ class Paste {
     const FieldDesc desc = ExaminedDesc();
     if (!ConvertCellText(work_, desc, cell, FieldType::Asciiz) && !conversionAccepted_) {
       const std::string question = "Can't convert " + TypeName(FieldType::Asciiz) + " to " +
-                                   TypeName(desc.Type) + ".\r\nThe data will be lost. To continue?";
+                                   TypeName(desc.type) + ".\r\nThe data will be lost. To continue?";
       if (ask_(question, QuestionButtons::YesNo) != Answer::Yes) return Outcome::EndPaste;
       conversionAccepted_ = true;
     }
@@ -194,21 +194,21 @@ class Paste {
 }  // namespace
 
 std::string SelectionText(const Document& document, GridRect s) {
-  const auto rows = static_cast<std::size_t>(s.Bottom - s.Top) + 1;
-  const auto cols = static_cast<std::size_t>(s.Right - s.Left) + 1;
+  const auto rows = static_cast<std::size_t>(s.bottom - s.top) + 1;
+  const auto cols = static_cast<std::size_t>(s.right - s.left) + 1;
   const std::size_t separators = rows * (cols - 1) + (rows - 1) * 2;
   if (separators > kMaxSelectionText) throw std::bad_alloc();
   std::string text;
   text.reserve(separators);
-  for (int r = s.Top; r <= s.Bottom; ++r) {
+  for (int r = s.top; r <= s.bottom; ++r) {
     const CellRow& row = document.RowAt(r);
-    for (int c = s.Left; c <= s.Right; ++c) {
+    for (int c = s.left; c <= s.right; ++c) {
       const std::string_view cell = row.Get(c);
       if (text.size() + cell.size() > kMaxSelectionText) throw std::bad_alloc();
       text.append(cell);
-      if (c < s.Right) text.push_back('\t');
+      if (c < s.right) text.push_back('\t');
     }
-    if (r < s.Bottom) text.append("\r\n");
+    if (r < s.bottom) text.append("\r\n");
   }
   return text;
 }

@@ -46,7 +46,7 @@ class ColumnConversion {
     for (int c = left_; c <= right_; ++c) {
       const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       const FieldDesc& target = Target(c);
-      const bool keepsBytes = CodecOrString(target.Type).KeepsBytesAfterText();
+      const bool keepsBytes = CodecOrString(target.type).KeepsBytesAfterText();
       auto values = records ? std::make_shared<ConvertedColumn>(target, records->Count(),
                                                                 doc_.ConvertedColumnOf(c))
                             : nullptr;
@@ -68,7 +68,7 @@ class ColumnConversion {
         }
         if (truncationAccepted) continue;
         if (loss.lost && !lossAccepted) {
-          if (ask(ConvertQuestion(source.Type, target.Type), QuestionButtons::YesNo) !=
+          if (ask(ConvertQuestion(source.type, target.type), QuestionButtons::YesNo) !=
               Answer::Yes) {
             return GridCell{c, r};
           }
@@ -136,7 +136,7 @@ std::optional<GridCell> ConvertColumns(Document& document, int left, int right, 
   std::vector<FieldDesc> targets;
   // Each column keeps its name: only its type changes.
   for (int c = left; c <= right; ++c) {
-    targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].Name});
+    targets.push_back({length, type, descs[static_cast<std::size_t>(c - 1)].name});
   }
   ColumnConversion conversion(document, left, std::move(targets), progress);
   if (auto refused = conversion.Convert(ask)) return refused;

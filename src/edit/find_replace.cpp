@@ -193,8 +193,8 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
       ++counts.replaced;
       if (*held == text) continue;
       change.WritableRow(row).Set(col, *held);
-      touched = {std::min(touched.Left, col), std::min(touched.Top, row),
-                 std::max(touched.Right, col), std::max(touched.Bottom, row)};
+      touched = {std::min(touched.left, col), std::min(touched.top, row),
+                 std::max(touched.right, col), std::max(touched.bottom, row)};
     }
     const std::uint64_t done = width * static_cast<std::uint64_t>(row);
     if (done >= nextReport) {

@@ -174,10 +174,10 @@ std::optional<FoundCell> TableComparison::NextChanged(GridCell from,
 
 std::vector<GridCell> TableComparison::ChangedIn(const GridRect& rect) const {
   std::vector<GridCell> cells;
-  auto it = std::lower_bound(changed_.begin(), changed_.end(), rect.Top,
+  auto it = std::lower_bound(changed_.begin(), changed_.end(), rect.top,
                              [](const ChangedCell& c, int row) { return c.row < row; });
-  for (; it != changed_.end() && it->row <= rect.Bottom; ++it) {
-    if (it->col >= rect.Left && it->col <= rect.Right) cells.push_back({it->col, it->row});
+  for (; it != changed_.end() && it->row <= rect.bottom; ++it) {
+    if (it->col >= rect.left && it->col <= rect.right) cells.push_back({it->col, it->row});
   }
   return cells;
 }

@@ -27,9 +27,9 @@ std::optional<FieldDesc> ParseFieldLetters(std::string_view item) {
 }
 
 std::optional<std::string> FieldLettersOf(const FieldDesc& field) {
-  const FieldCodec* k = CodecOf(field.Type);
-  if (!k || field.Length == 0 || !k->LengthAllowed(field.Length)) return std::nullopt;
-  return std::string(1, k->Letter()) + std::to_string(field.Length) + k->LettersSuffix();
+  const FieldCodec* k = CodecOf(field.type);
+  if (!k || field.length == 0 || !k->LengthAllowed(field.length)) return std::nullopt;
+  return std::string(1, k->Letter()) + std::to_string(field.length) + k->LettersSuffix();
 }
 
 }  // namespace recedit

@@ -27,7 +27,7 @@ bool IsIdentChar(char c) {
 // The field's name as an identifier that no other member has.
 std::string MemberName(const FieldDesc& field, std::size_t index, std::set<std::string>& used) {
   std::string name;
-  for (char c : field.Name) {
+  for (char c : field.name) {
     if (IsIdentChar(c)) {
       name.push_back(c);
     } else if (!name.empty() && name.back() != '_') {
@@ -45,10 +45,10 @@ std::string MemberName(const FieldDesc& field, std::size_t index, std::set<std::
 
 // The member's declaration, as the field's type spells it.
 std::string Declaration(const FieldDesc& field, const std::string& name) {
-  const FieldCodec& type = CodecOrString(field.Type);
-  const CSpelling spelling = type.CSpellingOf(field.Length);
+  const FieldCodec& type = CodecOrString(field.type);
+  const CSpelling spelling = type.CSpellingOf(field.length);
   std::string decl = spelling.type + " " + name;
-  if (spelling.array) decl += "[" + std::to_string(field.Length) + "]";
+  if (spelling.array) decl += "[" + std::to_string(field.length) + "]";
   decl += ";";
   if (type.BigEndian()) decl += " /* big-endian */";
   return decl;
@@ -82,7 +82,7 @@ std::string LayoutCText(const RecordLayoutSpec& layout, const std::string& struc
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     text += "static_assert(offsetof(struct " + structName + ", " + names[i] +
             ") == " + std::to_string(offset) + ", \"offset of " + names[i] + "\");\n";
-    offset += layout.fields[i].Length;
+    offset += layout.fields[i].length;
   }
   text += "static_assert(sizeof(struct " + structName + ") == " + std::to_string(offset) +
           ", \"size of struct " + structName + "\");\n";

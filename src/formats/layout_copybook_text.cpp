@@ -57,15 +57,15 @@ std::string LayoutCopybookText(const RecordLayoutSpec& layout, const std::string
   std::unordered_set<std::string> used;
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
     const FieldDesc& f = layout.fields[i];
-    const FieldCodec& codec = CodecOrString(f.Type);
-    const std::string clauses = codec.CobolClauses(f.Length);
+    const FieldCodec& codec = CodecOrString(f.type);
+    const std::string clauses = codec.CobolClauses(f.length);
     if (clauses.empty()) {
       const auto letters = FieldLettersOf(f);
       throw Exception("Field " + std::to_string(i + 1) + " (" +
-                      (letters ? *letters : "type " + std::to_string(TypeCode(f.Type))) +
+                      (letters ? *letters : "type " + std::to_string(TypeCode(f.type))) +
                       ") has no COBOL type that holds its bytes.");
     }
-    std::string name = f.Name.empty() ? std::string("FILLER") : CobolNameOf(f.Name);
+    std::string name = f.name.empty() ? std::string("FILLER") : CobolNameOf(f.name);
     // Two fields of one name would need qualifying that a flat record cannot give.
     if (name != "FILLER" && !used.insert(name).second) {
       name = CobolNameOf(name + "-" + std::to_string(i + 1));

@@ -99,7 +99,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
       if (!names.insert(words[0]).second) {
         throw fail("the name \"" + std::string(words[0]) + "\" is used twice");
       }
-      field->Name = words[0];
+      field->name = words[0];
     }
     if (layout.fields.size() == kMaxFieldCount) {
       throw fail("a record has at most " + std::to_string(kMaxFieldCount) + " fields");
@@ -112,7 +112,7 @@ RecordLayoutSpec ParseLayoutText(std::string_view text, const std::string& name)
 
 std::string LayoutText(const RecordLayoutSpec& layout) {
   std::size_t width = 0;
-  for (const FieldDesc& f : layout.fields) width = std::max(width, f.Name.size());
+  for (const FieldDesc& f : layout.fields) width = std::max(width, f.name.size());
   std::string text;
   if (layout.headerBytes != 0) text += "header " + std::to_string(layout.headerBytes) + "\n";
   for (std::size_t i = 0; i < layout.fields.size(); ++i) {
@@ -120,10 +120,10 @@ std::string LayoutText(const RecordLayoutSpec& layout) {
     const auto letters = FieldLettersOf(f);
     if (!letters) {
       throw Exception("Field " + std::to_string(i + 1) + " (type " +
-                      std::to_string(TypeCode(f.Type)) + ", " + std::to_string(f.Length) +
+                      std::to_string(TypeCode(f.type)) + ", " + std::to_string(f.length) +
                       " bytes) has no type a layout can name.");
     }
-    if (width > 0) text += f.Name + std::string(width + 1 - f.Name.size(), ' ');
+    if (width > 0) text += f.name + std::string(width + 1 - f.name.size(), ' ');
     const std::string format = DisplayFormatText(f);
     text += *letters + (format.empty() ? "" : " " + format) + "\n";
   }

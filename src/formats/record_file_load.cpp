@@ -26,7 +26,7 @@ class RecordFileLoad {
       : format_(format),
         currentFields_(fields),
         currentRecords_(recordCount),
-        layoutHeader_(format.HasFieldTable ? std::nullopt : layoutHeader) {}
+        layoutHeader_(format.hasFieldTable ? std::nullopt : layoutHeader) {}
 
   RecordFileContent Run(const std::string& path) {
     try {
@@ -67,7 +67,7 @@ class RecordFileLoad {
     if (wholeRecords > kMaxTableRecords) return Record(TooManyRecordsText());
     // Without a count item the file's own records are the count: the table takes no rows of
     // the one shown before, which a save would write as records the file never had.
-    if (!format_.HasRecordCount) content_.recordCount = static_cast<std::size_t>(wholeRecords);
+    if (!format_.hasRecordCount) content_.recordCount = static_cast<std::size_t>(wholeRecords);
 
     content_.loaded = true;
     content_.records = std::make_shared<FileRecords>(file, LayoutFields());
@@ -78,7 +78,7 @@ class RecordFileLoad {
         throw Exception("Bad file\r\n" + path + "\r\n" + PartialRecordText(*file));
       KeepLeftover(*file);
     }
-    if (format_.HasRecordCount && wholeRecords != header.recordCount) Record("bad Records Count");
+    if (format_.hasRecordCount && wholeRecords != header.recordCount) Record("bad Records Count");
   }
 
   // The descriptors the records are decoded with: the file's own table, or the table's.
@@ -117,7 +117,7 @@ std::shared_ptr<const StoredRecords> ReadSavedRecords(const std::string& path,
                                                       const Document& document) {
   try {
     const auto file = std::make_shared<RecordFileReader>(path);
-    if (format.HasFieldTable && !document.LeadingBytes().empty()) return nullptr;
+    if (format.hasFieldTable && !document.LeadingBytes().empty()) return nullptr;
     file->ReadHeader(format, document.Fields(), static_cast<std::size_t>(document.RowCount() - 1),
                      document.LeadingBytes().size());
     const RecordHeader& header = file->Header();

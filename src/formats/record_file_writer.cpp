@@ -29,7 +29,7 @@ std::string UnreadableRecordsText(const StoredRecords& source) {
 }
 
 std::string RecordCountRefusal(const HeaderItems& format, std::uint64_t records) {
-  if (!format.HasRecordCount) return {};
+  if (!format.hasRecordCount) return {};
   // The item holds 16 bits, and its reader refuses a count of 0: a file with either could not be
   // read back as it was saved.
   if (records > kMaxCountedRecords) {
@@ -45,7 +45,7 @@ std::string RecordCountRefusal(const HeaderItems& format, std::uint64_t records)
 }
 
 std::string HeaderLengthRefusal(const HeaderItems& format, std::size_t fieldCount) {
-  if (!format.HasHeaderLength || !format.HasFieldTable) return {};
+  if (!format.hasHeaderLength || !format.hasFieldTable) return {};
   const std::size_t fixed = HeaderLengthValue(format, 0);
   constexpr std::size_t kMaxLength = 65535;
   const std::size_t most = (kMaxLength - fixed) / 4;
@@ -173,7 +173,7 @@ void RecordFileWriter::Finish(std::string_view trailing) {
   }
   Write(trailing);
   Flush();
-  if (format_.HasRecordCount) {
+  if (format_.hasRecordCount) {
     std::uint8_t count[2];
     StoreU16(count, static_cast<std::uint16_t>(records_));
     file_.WriteAt(RecordCountOffset(format_, fields_.size()), count, 2);

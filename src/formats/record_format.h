@@ -7,12 +7,12 @@ namespace recedit {
 
 // Which optional header items record files carry (the "File format" settings).
 struct HeaderItems {
-  std::string ID;                 // at most 32 characters; empty: no ID item
-  std::uint8_t VersionMajor = 0;  // 0: no version item
-  std::uint8_t VersionMinor = 0;
-  bool HasHeaderLength = false;
-  bool HasFieldTable = false;
-  bool HasRecordCount = false;
+  std::string id;                 // at most 32 characters; empty: no ID item
+  std::uint8_t versionMajor = 0;  // 0: no version item
+  std::uint8_t versionMinor = 0;
+  bool hasHeaderLength = false;
+  bool hasFieldTable = false;
+  bool hasRecordCount = false;
   bool operator==(const HeaderItems&) const = default;
 };
 

@@ -11,17 +11,17 @@ RecordLayout LayoutOf(std::span<const FieldDesc> descs) {
   layout.fields.reserve(descs.size());
   for (const FieldDesc& d : descs) {
     layout.fields.push_back(
-        {static_cast<std::size_t>(layout.recordSize), d.Length, d.Type, &CodecOrString(d)});
-    if (d.Format) layout.formats.push_back(d.Format);
-    layout.recordSize += d.Length;
+        {static_cast<std::size_t>(layout.recordSize), d.length, d.type, &CodecOrString(d)});
+    if (d.format) layout.formats.push_back(d.format);
+    layout.recordSize += d.length;
   }
   return layout;
 }
 
 std::uint16_t HeaderLengthValue(const HeaderItems& format, std::size_t fieldCount) {
   std::size_t value = 2;
-  if (format.HasFieldTable) value += 2 + 4 * fieldCount;
-  if (format.HasRecordCount) value += 2;
+  if (format.hasFieldTable) value += 2 + 4 * fieldCount;
+  if (format.hasRecordCount) value += 2;
   return static_cast<std::uint16_t>(value);
 }
 

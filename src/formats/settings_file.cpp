@@ -29,13 +29,13 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
 [[nodiscard]] HeaderItems FormatOf(const SettingsBlock& block) {
   HeaderItems format;
   const auto* id = reinterpret_cast<const char*>(block.data() + kIdOffset);
-  format.ID.assign(id, ::strnlen(id, kIdMaxLength));
+  format.id.assign(id, ::strnlen(id, kIdMaxLength));
   const std::size_t rest = kIdOffset + kIdSize;
-  format.VersionMajor = block[rest];
-  format.VersionMinor = block[rest + 1];
-  format.HasHeaderLength = block[rest + 2] != 0;
-  format.HasFieldTable = block[rest + 3] != 0;
-  format.HasRecordCount = block[rest + 4] != 0;
+  format.versionMajor = block[rest];
+  format.versionMinor = block[rest + 1];
+  format.hasHeaderLength = block[rest + 2] != 0;
+  format.hasFieldTable = block[rest + 3] != 0;
+  format.hasRecordCount = block[rest + 4] != 0;
   return format;
 }
 
@@ -44,14 +44,14 @@ using SettingsBlock = std::array<std::uint8_t, kSettingsSize>;
   std::memcpy(block.data(), kMagic, kMagicSize);
   block[9] = 1;
   block[10] = 0;
-  const std::size_t idLength = std::min(format.ID.size(), kIdMaxLength);
-  std::memcpy(block.data() + kIdOffset, format.ID.data(), idLength);
+  const std::size_t idLength = std::min(format.id.size(), kIdMaxLength);
+  std::memcpy(block.data() + kIdOffset, format.id.data(), idLength);
   const std::size_t rest = kIdOffset + kIdSize;
-  block[rest] = format.VersionMajor;
-  block[rest + 1] = format.VersionMinor;
-  block[rest + 2] = format.HasHeaderLength ? 1 : 0;
-  block[rest + 3] = format.HasFieldTable ? 1 : 0;
-  block[rest + 4] = format.HasRecordCount ? 1 : 0;
+  block[rest] = format.versionMajor;
+  block[rest + 1] = format.versionMinor;
+  block[rest + 2] = format.hasHeaderLength ? 1 : 0;
+  block[rest + 3] = format.hasFieldTable ? 1 : 0;
+  block[rest + 4] = format.hasRecordCount ? 1 : 0;
   return block;
 }
 

@@ -172,10 +172,10 @@ std::string Shorten(std::string value) {
 }  // namespace
 
 std::string VersionErrorText(const EVerError& error) {
-  if (error.KeyName.empty()) {
-    return "No version information could be read from '" + error.ModuleName + "'.";
+  if (error.keyName.empty()) {
+    return "No version information could be read from '" + error.moduleName + "'.";
   }
-  return "The version information of '" + error.ModuleName + "' has no value \"" + error.KeyName +
+  return "The version information of '" + error.moduleName + "' has no value \"" + error.keyName +
          "\".";
 }
 
@@ -189,8 +189,8 @@ std::vector<std::uint8_t> BuildVersionBlock(const std::vector<VersionStringTable
     out.insert(out.end(), s.begin(), s.end());
   };
   for (const VersionStringTable& table : tables) {
-    for (const auto& [key, value] : table.Values) {
-      put(StringPath(table.Language, table.CodePage, key));
+    for (const auto& [key, value] : table.values) {
+      put(StringPath(table.language, table.codePage, key));
       put(value);
       ++count;
     }

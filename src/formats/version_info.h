@@ -14,8 +14,8 @@ namespace recedit {
 // The version reader's failure: the file whose block was read and the key looked up (empty when
 // the block itself could not be read). A plain value, no message of its own.
 struct EVerError {
-  std::string ModuleName;
-  std::string KeyName;
+  std::string moduleName;
+  std::string keyName;
 };
 
 // A sentence for the user saying what could not be had.
@@ -38,9 +38,9 @@ inline constexpr std::string_view kVersionSectionName = ".recedit_version";
 
 // One string table of a version block: its language and code page, and its key/value pairs.
 struct VersionStringTable {
-  std::uint16_t Language = 0x0409;
-  std::uint16_t CodePage = 1252;
-  std::vector<std::pair<std::string, std::string>> Values;
+  std::uint16_t language = 0x0409;
+  std::uint16_t codePage = 1252;
+  std::vector<std::pair<std::string, std::string>> values;
 };
 
 // The version block holding these tables, each value found by the path
@@ -86,7 +86,7 @@ class VersionInfo {
 
   std::string moduleName_;
   std::string loadedFrom_;  // the file VersionBlock came from
-  std::vector<std::uint8_t> VersionBlock;
+  std::vector<std::uint8_t> versionBlock;
   // Lower-cased query path to value, parsed from VersionBlock.
   std::unordered_map<std::string, std::string> values_;
   std::size_t languageIndex_ = 0;

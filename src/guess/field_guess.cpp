@@ -24,7 +24,7 @@ GuessedField LoneByte(const std::vector<ColumnFacts>& columns, std::size_t offse
 }
 
 std::string ConstantWhy(const std::vector<ColumnFacts>& columns, const GuessedField& g) {
-  for (std::size_t k = g.offset; k < g.offset + g.field.Length; ++k) {
+  for (std::size_t k = g.offset; k < g.offset + g.field.length; ++k) {
     if (columns[k].value != 0) return "constant bytes";
   }
   return "always zero";
@@ -34,7 +34,7 @@ std::string ConstantWhy(const std::vector<ColumnFacts>& columns, const GuessedFi
 std::size_t AlignmentOf(const GuessedField& g) {
   const bool number =
       g.kind == GuessedKind::Integer || g.kind == GuessedKind::Float || g.kind == GuessedKind::Time;
-  return number ? g.field.Length : 1;
+  return number ? g.field.length : 1;
 }
 
 // A small number of 4 bytes followed by 4 zero bytes is one of 8 bytes, unless what follows
@@ -43,12 +43,12 @@ void WidenBeforeZeros(std::vector<GuessedField>& fields) {
   for (std::size_t i = 0; i + 2 < fields.size(); ++i) {
     GuessedField& number = fields[i];
     GuessedField& zeros = fields[i + 1];
-    const bool small = number.kind == GuessedKind::Integer && number.field.Length == 4 &&
-                       number.offset % 8 == 0 && number.field.Type == FieldType::Unsigned;
-    const bool padding = zeros.kind == GuessedKind::Constant && zeros.field.Length == 4 &&
+    const bool small = number.kind == GuessedKind::Integer && number.field.length == 4 &&
+                       number.offset % 8 == 0 && number.field.type == FieldType::Unsigned;
+    const bool padding = zeros.kind == GuessedKind::Constant && zeros.field.length == 4 &&
                          zeros.why == "always zero";
     if (!small || !padding || AlignmentOf(fields[i + 2]) >= 8) continue;
-    number.field.Length = 8;
+    number.field.length = 8;
     fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i + 1));
   }
 }
@@ -60,18 +60,18 @@ void NarrowBeforeAlignedField(std::vector<GuessedField>& fields,
                               const std::vector<ColumnFacts>& columns) {
   for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
     GuessedField& number = fields[i];
-    if (number.kind != GuessedKind::Integer || number.field.Type != FieldType::Unsigned) continue;
-    std::size_t needed = number.field.Length;
+    if (number.kind != GuessedKind::Integer || number.field.type != FieldType::Unsigned) continue;
+    std::size_t needed = number.field.length;
     while (needed > 1 && columns[number.offset + needed - 1].constant &&
            columns[number.offset + needed - 1].value == 0) {
       --needed;
     }
     if (needed != 1) continue;
     const std::size_t size = 1;
-    const std::size_t padding = number.field.Length - size;
+    const std::size_t padding = number.field.length - size;
     const std::size_t alignment = AlignmentOf(fields[i + 1]);
     if (padding == 0 || padding >= alignment || (number.offset + size) % alignment == 0) continue;
-    number.field.Length = static_cast<std::uint16_t>(size);
+    number.field.length = static_cast<std::uint16_t>(size);
     const std::size_t at = number.offset + size;
     fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(i + 1),
                   GuessedField{at,
@@ -91,10 +91,10 @@ std::vector<GuessedField> GuessFields(const SampledRecords& records) {
     if (!field) field = LoneByte(columns, offset);
     const bool joins = !fields.empty() && fields.back().kind == field->kind &&
                        (field->kind == GuessedKind::Constant || field->kind == GuessedKind::Bytes);
-    offset += field->field.Length;
+    offset += field->field.length;
     if (joins) {
-      fields.back().field.Length =
-          static_cast<std::uint16_t>(fields.back().field.Length + field->field.Length);
+      fields.back().field.length =
+          static_cast<std::uint16_t>(fields.back().field.length + field->field.length);
     } else {
       fields.push_back(std::move(*field));
     }

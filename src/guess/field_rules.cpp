@@ -182,7 +182,7 @@ GuessedField IntegerField(const SampledRecords& records, const IntegerReading& r
   const auto [low, high] = std::minmax_element(r.values.begin(), r.values.end());
   if (AreTimes(r)) {
     g.kind = GuessedKind::Time;
-    g.field.Name = Named("time", offset);
+    g.field.name = Named("time", offset);
     constexpr std::string_view kTimeFormat[] = {"time"};
     SetDisplayFormat(g.field, kTimeFormat);
     std::int64_t first = kLastTime;
@@ -192,11 +192,11 @@ GuessedField IntegerField(const SampledRecords& records, const IntegerReading& r
     g.why =
         "Unix times " + std::to_string(YearOf(first)) + "\u2013" + std::to_string(YearOf(*high));
   } else if (const auto step = CountingStep(records, r)) {
-    g.field.Name = Named("id", offset);
+    g.field.name = Named("id", offset);
     g.why = std::string("counts ") + (*step > 0 ? "up" : "down") + " by " +
             std::to_string(std::abs(*step));
   } else {
-    g.field.Name = Named("int", offset);
+    g.field.name = Named("int", offset);
     g.why = std::to_string(*low) + " to " + std::to_string(*high);
   }
   if (r.bigEndian) g.why += ", big-endian";
@@ -289,8 +289,8 @@ std::optional<GuessedField> TextAt(const SampledRecords& records,
     const std::size_t aligned = end / 4 * 4;
     if (end % 4 != 0 && aligned > offset + longest) {
       const auto number = IntegerAt(records, columns, aligned);
-      if (number && (number->field.Type == FieldType::UnsignedBE ||
-                     number->field.Type == FieldType::SignedBE)) {
+      if (number && (number->field.type == FieldType::UnsignedBE ||
+                     number->field.type == FieldType::SignedBE)) {
         end = aligned;
       }
     }

@@ -96,16 +96,16 @@ std::string GuessText(const LayoutGuess& guess) {
   std::size_t typeWidth = 0;
   std::vector<std::string> types;
   for (const GuessedField& g : guess.fields) {
-    types.push_back(FieldLettersOf(g.field).value_or("x" + std::to_string(g.field.Length)));
+    types.push_back(FieldLettersOf(g.field).value_or("x" + std::to_string(g.field.length)));
     if (const std::string format = DisplayFormatText(g.field); !format.empty()) {
       types.back() += " " + format;
     }
-    nameWidth = std::max(nameWidth, g.field.Name.size());
+    nameWidth = std::max(nameWidth, g.field.name.size());
     typeWidth = std::max(typeWidth, types.back().size());
   }
   for (std::size_t i = 0; i < guess.fields.size(); ++i) {
     const GuessedField& g = guess.fields[i];
-    text += g.field.Name + std::string(nameWidth + 1 - g.field.Name.size(), ' ') + types[i];
+    text += g.field.name + std::string(nameWidth + 1 - g.field.name.size(), ' ') + types[i];
     if (!g.why.empty()) text += std::string(typeWidth + 1 - types[i].size(), ' ') + "# " + g.why;
     text += "\n";
   }

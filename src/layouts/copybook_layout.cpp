@@ -466,8 +466,8 @@ class CopybookReader {
                 ? FieldDesc{static_cast<std::uint16_t>(usage == Usage::Float4 ? 4 : 8),
                             FieldType::Float}
                 : FieldOf(item, usage, sign);
-        field.Name = item.name.empty() ? std::string() : each;
-        bytes = field.Length;
+        field.name = item.name.empty() ? std::string() : each;
+        bytes = field.length;
         const std::size_t index = layout_.spec.fields.size();
         for (const auto& [condition, values] : item.conditions) {
           layout_.conditions.push_back({index, condition, values});

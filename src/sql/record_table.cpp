@@ -75,7 +75,7 @@ std::string Declaration(const std::vector<FieldDesc>& fields,
                         const std::vector<FieldValue>& values) {
   std::string sql = "CREATE TABLE x(";
   for (std::size_t j = 0; j < fields.size(); ++j) {
-    const std::string name = fields[j].Name.empty() ? "c" + std::to_string(j + 1) : fields[j].Name;
+    const std::string name = fields[j].name.empty() ? "c" + std::to_string(j + 1) : fields[j].name;
     sql += (j ? ", " : "") + QuotedName(name) + ' ' + values[j].DeclaredType();
   }
   return sql + ")";

@@ -49,25 +49,25 @@ TForm3::TForm3(ColumnTypeDialog logic, QWidget* parent)
 
 void TForm3::FormCreate() {
   logic_.ShowCurrentColumn();
-  ComboBox1->setCurrentIndex(logic_.TypeItem);
-  ShowSize(logic_.SizeText.size() == 1);
+  ComboBox1->setCurrentIndex(logic_.typeItem);
+  ShowSize(logic_.sizeText.size() == 1);
 }
 
 void TForm3::ShowSize(bool selectAll) {
-  const QString text = CellTextToQString(logic_.SizeText);
+  const QString text = CellTextToQString(logic_.sizeText);
   if (Edit1->text() != text) Edit1->setText(text);  // runs Edit1Change, which finds it in range
   if (selectAll) Edit1->selectAll();
 }
 
 void TForm3::Edit1Change() {
-  logic_.SizeText = QStringToCellText(Edit1->text());
+  logic_.sizeText = QStringToCellText(Edit1->text());
   bool selectAll = false;
   if (RunGuarded(this, [&] { selectAll = logic_.SizeTextChanged(); })) ShowSize(selectAll);
 }
 
 void TForm3::ComboBox1Change(int index) {
-  logic_.TypeItem = index;
-  logic_.SizeText = QStringToCellText(Edit1->text());
+  logic_.typeItem = index;
+  logic_.sizeText = QStringToCellText(Edit1->text());
   bool selectAll = false;
   if (RunGuarded(this, [&] { selectAll = logic_.TypeChanged(); })) ShowSize(selectAll);
 }
@@ -77,8 +77,8 @@ void TForm3::Edit1Click() {
 }
 
 bool TForm3::BitBtn1Click() {
-  logic_.TypeItem = ComboBox1->currentIndex();
-  logic_.SizeText = QStringToCellText(Edit1->text());
+  logic_.typeItem = ComboBox1->currentIndex();
+  logic_.sizeText = QStringToCellText(Edit1->text());
   return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 

@@ -106,16 +106,16 @@ void FindDialog::reject() {
 
 void FindDialog::Run(void (FindDialogLogic::*click)()) {
   bool lossy = false;
-  logic_.FindText = QStringToCellText(FindEdit->text(), &lossy);
+  logic_.findText = QStringToCellText(FindEdit->text(), &lossy);
   // A text no cell can hold is kept as typed, for the message that says so.
-  logic_.FindTextOutsideLatin1 = lossy;
-  if (lossy) logic_.FindText = FindEdit->text().toUtf8().toStdString();
+  logic_.findTextOutsideLatin1 = lossy;
+  if (lossy) logic_.findText = FindEdit->text().toUtf8().toStdString();
   // A replacement outside Latin-1 cannot go into a cell; it becomes '?' as pasted text does.
-  if (ReplaceEdit) logic_.ReplaceText = QStringToCellText(ReplaceEdit->text());
-  logic_.MatchCase = MatchCase1->isChecked();
-  logic_.WholeCell = WholeCell1->isChecked();
-  logic_.RegularExpression = RegularExpression1->isChecked();
-  logic_.SelectedColumnsOnly = SelectedColumns1->isChecked();
+  if (ReplaceEdit) logic_.replaceText = QStringToCellText(ReplaceEdit->text());
+  logic_.matchCase = MatchCase1->isChecked();
+  logic_.wholeCell = WholeCell1->isChecked();
+  logic_.regularExpression = RegularExpression1->isChecked();
+  logic_.selectedColumnsOnly = SelectedColumns1->isChecked();
   RunGuarded(this, [&] { (logic_.*click)(); });
 }
 

@@ -80,12 +80,12 @@ TForm4::TForm4(FormatSettings& settings, QWidget* parent)
 
 void TForm4::FormCreate() {
   const FormatDialogFields fields = FormatDialogFieldsOf(settings_.format);
-  Edit1->setText(CellTextToQString(fields.ID));
-  Edit2->setText(CellTextToQString(fields.VersionMajor));
-  Edit3->setText(CellTextToQString(fields.VersionMinor));
-  CheckBox1->setChecked(fields.HasHeaderLength);
-  CheckBox2->setChecked(fields.HasFieldTable);
-  CheckBox3->setChecked(fields.HasRecordCount);
+  Edit1->setText(CellTextToQString(fields.id));
+  Edit2->setText(CellTextToQString(fields.versionMajor));
+  Edit3->setText(CellTextToQString(fields.versionMinor));
+  CheckBox1->setChecked(fields.hasHeaderLength);
+  CheckBox2->setChecked(fields.hasFieldTable);
+  CheckBox3->setChecked(fields.hasRecordCount);
 }
 
 void TForm4::Edit2Change(QLineEdit* box) {
@@ -96,12 +96,12 @@ void TForm4::Edit2Change(QLineEdit* box) {
 
 void TForm4::BitBtn1Click() {
   FormatDialogFields fields;
-  fields.ID = QStringToCellText(Edit1->text());
-  fields.VersionMajor = QStringToCellText(Edit2->text());
-  fields.VersionMinor = QStringToCellText(Edit3->text());
-  fields.HasHeaderLength = CheckBox1->isChecked();
-  fields.HasFieldTable = CheckBox2->isChecked();
-  fields.HasRecordCount = CheckBox3->isChecked();
+  fields.id = QStringToCellText(Edit1->text());
+  fields.versionMajor = QStringToCellText(Edit2->text());
+  fields.versionMinor = QStringToCellText(Edit3->text());
+  fields.hasHeaderLength = CheckBox1->isChecked();
+  fields.hasFieldTable = CheckBox2->isChecked();
+  fields.hasRecordCount = CheckBox3->isChecked();
   StoreFormatDialog(settings_, fields);
 }
 

@@ -406,8 +406,8 @@ void GridView::drawCell(QPainter& painter, const Span& col, const Span& row,
   const QRect r(col.pos, row.pos, col.size, row.size);
   const QPalette& pal = palette();
   const bool fixed = col.index < model_.FixedCols() || row.index < model_.FixedRows();
-  const bool selected = col.index >= selection.Left && col.index <= selection.Right &&
-                        row.index >= selection.Top && row.index <= selection.Bottom;
+  const bool selected = col.index >= selection.left && col.index <= selection.right &&
+                        row.index >= selection.top && row.index <= selection.bottom;
   const bool current = col.index == model_.Col() && row.index == model_.Row();
 
   QColor background = pal.color(QPalette::Base);
@@ -419,7 +419,7 @@ void GridView::drawCell(QPainter& painter, const Span& col, const Span& row,
   } else if (selected && !current) {
     background = pal.color(QPalette::Highlight);
     foreground = pal.color(QPalette::HighlightedText);
-  } else if (model_.ShadeOf) {
+  } else if (model_.shadeOf) {
     switch (model_.ShadeOf(col.index, row.index)) {
       case CellShade::Changed:
         background = kChangedShade;
@@ -714,13 +714,13 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---- hints ----
 
 void GridView::updateHint(QPoint pos) {
-  if (!model_.ShowHint || model_.Hint.empty()) {
+  if (!model_.showHint || model_.hint.empty()) {
     if (QToolTip::isVisible()) QToolTip::hideText();
     return;
   }
   if (QToolTip::isVisible()) {
     const auto cell = cellAt(pos);
-    QToolTip::showText(viewport()->mapToGlobal(pos), MessageToQString(model_.Hint), viewport(),
+    QToolTip::showText(viewport()->mapToGlobal(pos), MessageToQString(model_.hint), viewport(),
                        cell ? cellRect(cell->col, cell->row) : QRect());
   }
 }
@@ -728,9 +728,9 @@ void GridView::updateHint(QPoint pos) {
 bool GridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (model_.ShowHint && !model_.Hint.empty()) {
+    if (model_.showHint && !model_.hint.empty()) {
       const auto cell = cellAt(help->pos());
-      QToolTip::showText(help->globalPos(), MessageToQString(model_.Hint), viewport(),
+      QToolTip::showText(help->globalPos(), MessageToQString(model_.hint), viewport(),
                          cell ? cellRect(cell->col, cell->row) : QRect());
     } else {
       QToolTip::hideText();

@@ -160,7 +160,7 @@ std::string WidestValueText(const Document& document, int col) {
   const auto& descs = document.Fields();
   if (col < 1 || static_cast<std::size_t>(col) > descs.size()) return {};
   const FieldDesc& desc = descs[static_cast<std::size_t>(col) - 1];
-  return CodecOrString(desc).WidestText(desc.Length);
+  return CodecOrString(desc).WidestText(desc.length);
 }
 
 }  // namespace
@@ -200,12 +200,12 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   CreateRecordBytesPane();
   // A record that can no longer be read is met while painting, maybe on a worker thread: the
   // box waits for the event loop.
-  core_->document.OnReadFailure = [this] {
+  core_->document.onReadFailure = [this] {
     QMetaObject::invokeMethod(
         this, [this] { (void)RunGuarded(this, [&] { core_->files.ReportReadFailure(); }); },
         Qt::QueuedConnection);
   };
-  core_->files.OnFileDone = [this](const std::string& name) {
+  core_->files.onFileDone = [this](const std::string& name) {
     RecentFiles recent = LoadRecentFiles();
     recent.Add(ListedName(name));
     StoreRecentFiles(recent);

@@ -49,7 +49,7 @@ TForm2::TForm2(TableSizeDialog logic, QWidget* parent)
 void TForm2::FormCreate() {
   logic_.ShowCurrentSize();
   for (auto [box, text] :
-       {std::pair{Edit1, &logic_.FieldsText}, std::pair{Edit2, &logic_.RecordsText}}) {
+       {std::pair{Edit1, &logic_.fieldsText}, std::pair{Edit2, &logic_.recordsText}}) {
     // A table read from a file may have more rows than the box lets the user type.
     box->setMaxLength(std::max(kCountTypingLimit, static_cast<int>(text->size())));
     box->setText(CellTextToQString(*text));
@@ -70,8 +70,8 @@ void TForm2::Edit1Change(QLineEdit* box) {
 }
 
 bool TForm2::BitBtn1Click() {
-  logic_.FieldsText = QStringToCellText(Edit1->text());
-  logic_.RecordsText = QStringToCellText(Edit2->text());
+  logic_.fieldsText = QStringToCellText(Edit1->text());
+  logic_.recordsText = QStringToCellText(Edit2->text());
   return RunGuarded(this, [this] { (void)logic_.Apply(); });
 }
 

@@ -35,7 +35,7 @@ bool CellInput::KeyTyped(char key) {
   if (!codec) return true;
   const std::string_view text = grid_.Cell(col, row);
   const KeyVerdict verdict =
-      codec->CheckKey(text, EditorSelection(grid_, platform_, text.size()), key, desc->Length);
+      codec->CheckKey(text, EditorSelection(grid_, platform_, text.size()), key, desc->length);
   if (verdict.action == KeyVerdict::Action::RefuseWithBeep) platform_.Beep();
   if (verdict.action != KeyVerdict::Action::Take) return false;
   if (verdict.textBefore) {
@@ -55,7 +55,7 @@ void CellInput::TextEdited(int col, int row) {
   std::string text = grid_.CellText(col, row);
   bool refused = false;
 
-  if (const FieldCodec* codec = CodecOf(*desc)) refused = codec->KeepEdit(text, desc->Length);
+  if (const FieldCodec* codec = CodecOf(*desc)) refused = codec->KeepEdit(text, desc->length);
   if (refused) platform_.Beep();
   // An edit ends with the text of the bytes a save writes; an edit that changed nothing (or was
   // cancelled) leaves the cell alone.

@@ -26,10 +26,10 @@ void ColumnTypeDialog::ShowCurrentColumn() {
   const FieldDesc desc = descs[static_cast<std::size_t>(field)];
   const auto codecs = Codecs();
   const auto it = std::find_if(codecs.begin(), codecs.end(), [&desc](const FieldCodec* c) {
-    return c->Type() == BaseType(desc.Type);
+    return c->Type() == BaseType(desc.type);
   });
   TypeItem = it == codecs.end() ? -1 : static_cast<int>(it - codecs.begin());
-  SizeText = std::to_string(desc.Length);
+  SizeText = std::to_string(desc.length);
   (void)SizeTextChanged();
 }
 
@@ -43,8 +43,8 @@ FieldType ColumnTypeDialog::SelectedType() const {
   const int field = grid_.Col() - 1;
   const auto& descs = document_.Fields();
   if (field >= 0 && static_cast<std::size_t>(field) < descs.size() &&
-      BaseType(descs[static_cast<std::size_t>(field)].Type) == type) {
-    return descs[static_cast<std::size_t>(field)].Type;
+      BaseType(descs[static_cast<std::size_t>(field)].type) == type) {
+    return descs[static_cast<std::size_t>(field)].type;
   }
   return type;
 }
@@ -86,7 +86,7 @@ ColumnTypeResult ColumnTypeDialog::Apply() {
   std::optional<GridCell> declined;
   // A cancelled conversion changes nothing, as a No does, but leaves the current cell alone.
   if (!runner_.RunLong("Converting", "Column type", [&](const Progress& progress) {
-        declined = ConvertColumns(document_, selection.Left, selection.Right, type, length,
+        declined = ConvertColumns(document_, selection.left, selection.right, type, length,
                                   runner_.Asker(), progress);
       })) {
     return ColumnTypeResult::Declined;

@@ -26,8 +26,8 @@ class ColumnTypeDialog {
 
   // Selected item: the index in Codecs() (0 "ASCIIZ string", 1 "Unsigned integer", then the
   // newer types), -1 none.
-  int TypeItem = -1;
-  std::string SizeText;
+  int typeItem = -1;
+  std::string sizeText;
 
   // Type and length of the grid's current column. A column of an unknown type selects no item.
   void ShowCurrentColumn();

@@ -17,20 +17,20 @@ class QuietDocument {
  public:
   explicit QuietDocument(Document& document)
       : document_(document),
-        listener_(std::move(document.OnChanged)),
-        readFailure_(std::move(document.OnReadFailure)) {
-    document_.OnChanged = nullptr;
-    document_.OnReadFailure = [this] { readFailed_ = true; };
+        listener_(std::move(document.onChanged)),
+        readFailure_(std::move(document.onReadFailure)) {
+    document_.onChanged = nullptr;
+    document_.onReadFailure = [this] { readFailed_ = true; };
   }
   QuietDocument(const QuietDocument&) = delete;
   QuietDocument& operator=(const QuietDocument&) = delete;
   ~QuietDocument() {
-    document_.OnReadFailure = std::move(readFailure_);
-    if (readFailed_ && std::uncaught_exceptions() == 0 && document_.OnReadFailure) {
+    document_.onReadFailure = std::move(readFailure_);
+    if (readFailed_ && std::uncaught_exceptions() == 0 && document_.onReadFailure) {
       document_.OnReadFailure();
     }
-    document_.OnChanged = std::move(listener_);
-    if (document_.OnChanged) document_.OnChanged();
+    document_.onChanged = std::move(listener_);
+    if (document_.onChanged) document_.OnChanged();
   }
 
  private:

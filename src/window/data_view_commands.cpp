@@ -10,7 +10,7 @@ void DataViewCommands::SortBySelectedColumns(SortDirection direction) {
   if (grid_.EditorOpen()) grid_.HideEditor();
   const GridRect s = grid_.Selection();
   std::vector<int> keys;
-  for (int c = std::max(s.Left, 1); c <= std::min(s.Right, document_.ColCount() - 1); ++c) {
+  for (int c = std::max(s.left, 1); c <= std::min(s.right, document_.ColCount() - 1); ++c) {
     keys.push_back(c);
   }
   if (keys.empty() || document_.RowCount() < 3) {

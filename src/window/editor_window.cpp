@@ -28,27 +28,27 @@ EditorWindow::EditorWindow(Platform& platformIn, std::string exePath, std::vecto
       args_(std::move(args)) {
   // The current column's descriptor may have changed with the document, the current cell
   // staying.
-  document.OnChanged = [this] {
+  document.onChanged = [this] {
     grid.DocumentChanged();
     status.ShowCurrentCell();
   };
-  document.OnRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
+  document.onRowsChanged = [this](std::span<const RowChange> changes, StepDirection direction) {
     compare.FollowRows(changes, direction);
   };
-  grid.OnSelectCell = [this](int col, int row) { status.ShowSelectedCell(col, row); };
-  grid.OnSetEditText = [this](int col, int row, const std::string&) {
+  grid.onSelectCell = [this](int col, int row) { status.ShowSelectedCell(col, row); };
+  grid.onSetEditText = [this](int col, int row, const std::string&) {
     cellInput.TextEdited(col, row);
   };
-  grid.OnKeyDown = [this](GridKey key, ShiftState shift) { keys.KeyDown(key, shift); };
-  grid.KeyFilter = [this](char key) { return cellInput.KeyTyped(key); };
-  grid.OnColumnMoved = [this](int from, int to) { rowsColumns.MoveColumn(from, to); };
-  grid.OnRowMoved = [this](int from, int to) { rowsColumns.MoveRow(from, to); };
-  grid.OnMouseUp = [this](std::optional<GridCell> cell) { selection.HeaderReleased(cell); };
-  grid.OnMouseMove = [this](std::optional<GridCell> cell) {
+  grid.onKeyDown = [this](GridKey key, ShiftState shift) { keys.KeyDown(key, shift); };
+  grid.keyFilter = [this](char key) { return cellInput.KeyTyped(key); };
+  grid.onColumnMoved = [this](int from, int to) { rowsColumns.MoveColumn(from, to); };
+  grid.onRowMoved = [this](int from, int to) { rowsColumns.MoveRow(from, to); };
+  grid.onMouseUp = [this](std::optional<GridCell> cell) { selection.HeaderReleased(cell); };
+  grid.onMouseMove = [this](std::optional<GridCell> cell) {
     selection.ShowHint(cell, compare.comparison ? &*compare.comparison : nullptr);
   };
-  grid.OnDocumentChanged = [this] { compare.RefreshComparison(); };
-  grid.ShadeOf = [this](int col, int row) { return compare.ShadeOf(col, row); };
+  grid.onDocumentChanged = [this] { compare.RefreshComparison(); };
+  grid.shadeOf = [this](int col, int row) { return compare.ShadeOf(col, row); };
 }
 
 void EditorWindow::Start() {

@@ -22,7 +22,7 @@ class FileCommands : private WindowCommand {
       : WindowCommand(context), settings_(settings), layouts_(layouts) {}
 
   // Called with the file's name after each open or save that succeeded.
-  std::function<void(const std::string&)> OnFileDone;
+  std::function<void(const std::string&)> onFileDone;
 
   // Asks before changes are lost; Yes saves (to the current file, or the one the save dialog
   // chooses). Cancel when the user cancels or the save failed.

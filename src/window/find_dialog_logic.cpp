@@ -4,7 +4,7 @@ namespace recedit {
 
 void FindDialogLogic::FormShow() {
   const GridRect selection = grid_.Selection();
-  selected_ = {selection.Left, selection.Right};
+  selected_ = {selection.left, selection.right};
 }
 
 SearchRequest FindDialogLogic::Request() const {

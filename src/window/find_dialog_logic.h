@@ -13,13 +13,13 @@ class FindDialogLogic {
  public:
   FindDialogLogic(const GridModel& grid, SearchCommands& search) : grid_(grid), search_(search) {}
 
-  std::string FindText;  // bytes; the typed text as UTF-8 when FindTextOutsideLatin1
-  bool FindTextOutsideLatin1 = false;
-  std::string ReplaceText;
-  bool MatchCase = false;
-  bool WholeCell = false;
-  bool RegularExpression = false;
-  bool SelectedColumnsOnly = false;
+  std::string findText;  // bytes; the typed text as UTF-8 when FindTextOutsideLatin1
+  bool findTextOutsideLatin1 = false;
+  std::string replaceText;
+  bool matchCase = false;
+  bool wholeCell = false;
+  bool regularExpression = false;
+  bool selectedColumnsOnly = false;
 
   // Each time the dialog is opened: the columns the grid's selection covers now are the ones
   // "Selected columns only" keeps to.

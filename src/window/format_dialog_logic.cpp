@@ -24,12 +24,12 @@ constexpr std::size_t kIdMax = kFormatIdMaxLength;
 
 FormatDialogFields FormatDialogFieldsOf(const HeaderItems& format) {
   FormatDialogFields fields;
-  fields.ID = format.ID.substr(0, kFormatIdMaxLength);
-  fields.VersionMajor = std::to_string(format.VersionMajor);
-  fields.VersionMinor = std::to_string(format.VersionMinor);
-  fields.HasHeaderLength = format.HasHeaderLength;
-  fields.HasFieldTable = format.HasFieldTable;
-  fields.HasRecordCount = format.HasRecordCount;
+  fields.id = format.id.substr(0, kFormatIdMaxLength);
+  fields.versionMajor = std::to_string(format.versionMajor);
+  fields.versionMinor = std::to_string(format.versionMinor);
+  fields.hasHeaderLength = format.hasHeaderLength;
+  fields.hasFieldTable = format.hasFieldTable;
+  fields.hasRecordCount = format.hasRecordCount;
   return fields;
 }
 
@@ -51,12 +51,12 @@ std::string VersionBoxText(const std::string& text) {
 
 void StoreFormatDialog(FormatSettings& settings, const FormatDialogFields& fields) {
   // A zero byte would end the ID early in the settings and record files.
-  settings.format.ID = fields.ID.substr(0, std::min(fields.ID.find('\0'), kIdMax));
-  settings.format.VersionMajor = VersionValue(fields.VersionMajor);
-  settings.format.VersionMinor = VersionValue(fields.VersionMinor);
-  settings.format.HasHeaderLength = fields.HasHeaderLength;
-  settings.format.HasFieldTable = fields.HasFieldTable;
-  settings.format.HasRecordCount = fields.HasRecordCount;
+  settings.format.id = fields.id.substr(0, std::min(fields.id.find('\0'), kIdMax));
+  settings.format.versionMajor = VersionValue(fields.versionMajor);
+  settings.format.versionMinor = VersionValue(fields.versionMinor);
+  settings.format.hasHeaderLength = fields.hasHeaderLength;
+  settings.format.hasFieldTable = fields.hasFieldTable;
+  settings.format.hasRecordCount = fields.hasRecordCount;
   settings.Save();
 }
 

@@ -10,12 +10,12 @@ namespace recedit {
 // What the "File format" dialog's controls hold: the ID text, the two version boxes' texts and
 // the three check boxes.
 struct FormatDialogFields {
-  std::string ID;
-  std::string VersionMajor;
-  std::string VersionMinor;
-  bool HasHeaderLength = false;
-  bool HasFieldTable = false;
-  bool HasRecordCount = false;
+  std::string id;
+  std::string versionMajor;
+  std::string versionMinor;
+  bool hasHeaderLength = false;
+  bool hasFieldTable = false;
+  bool hasRecordCount = false;
   bool operator==(const FormatDialogFields&) const = default;
 };
 

@@ -82,18 +82,18 @@ GridRect GridModel::Selection() const {
 
 bool GridModel::SelectsWholeRows() const {
   const GridRect s = Selection();
-  return s.Right - s.Left + 1 == ColCount();
+  return s.right - s.left + 1 == ColCount();
 }
 
 bool GridModel::SelectsWholeColumns() const {
   const GridRect s = Selection();
-  return s.Bottom - s.Top + 1 == RowCount();
+  return s.bottom - s.top + 1 == RowCount();
 }
 
 void GridModel::SetSelection(GridRect rect) {
-  anchor_ = {rect.Left, rect.Top};
-  col_ = rect.Right;
-  row_ = rect.Bottom;
+  anchor_ = {rect.left, rect.top};
+  col_ = rect.right;
+  row_ = rect.bottom;
   Changed();
 }
 
@@ -270,8 +270,8 @@ void GridModel::MoveRow(int fromIndex, int toIndex) {
 std::string GridModel::ShownText(int col, int row) const {
   std::string text(Cell(col, row));
   if (row == 0) {
-    if (const FieldDesc* field = doc_.FieldOfColumn(col); field && !field->Name.empty()) {
-      text += " " + field->Name;
+    if (const FieldDesc* field = doc_.FieldOfColumn(col); field && !field->name.empty()) {
+      text += " " + field->name;
     }
   }
   return text;

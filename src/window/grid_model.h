@@ -36,24 +36,24 @@ class GridModel {
   GridModel& operator=(const GridModel&) = delete;
 
   // What the grid tells its owner, and (KeyFilter) asks it.
-  std::function<void(int col, int row)> OnSelectCell;
-  std::function<void(int col, int row, const std::string& value)> OnSetEditText;
-  std::function<void(int fromIndex, int toIndex)> OnColumnMoved;
-  std::function<void(int fromIndex, int toIndex)> OnRowMoved;
-  std::function<void(GridKey key, ShiftState shift)> OnKeyDown;
+  std::function<void(int col, int row)> onSelectCell;
+  std::function<void(int col, int row, const std::string& value)> onSetEditText;
+  std::function<void(int fromIndex, int toIndex)> onColumnMoved;
+  std::function<void(int fromIndex, int toIndex)> onRowMoved;
+  std::function<void(GridKey key, ShiftState shift)> onKeyDown;
   // Asked for every character typed: false drops it.
-  std::function<bool(char key)> KeyFilter;
-  std::function<void(std::optional<GridCell> cell)> OnMouseUp;
-  std::function<void(std::optional<GridCell> cell)> OnMouseMove;
+  std::function<bool(char key)> keyFilter;
+  std::function<void(std::optional<GridCell> cell)> onMouseUp;
+  std::function<void(std::optional<GridCell> cell)> onMouseMove;
   // Raised once the grid has taken in a change of the document.
-  std::function<void()> OnDocumentChanged;
+  std::function<void()> onDocumentChanged;
 
   // The shading of a data cell; unset, none.
-  std::function<CellShade(int col, int row)> ShadeOf;
+  std::function<CellShade(int col, int row)> shadeOf;
 
   // Hint shown over the grid while ShowHint is on.
-  std::string Hint;
-  bool ShowHint = false;
+  std::string hint;
+  bool showHint = false;
 
   void SetObserver(GridObserver* observer) { observer_ = observer; }
 

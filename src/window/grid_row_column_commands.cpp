@@ -10,12 +10,12 @@ void RowColumnCommands::OnSelected(Command rows, Command columns) {
   int count = 0;
   if (grid_.SelectsWholeRows()) {
     command = rows;
-    first = sel.Top;
-    count = sel.Bottom - sel.Top + 1;
+    first = sel.top;
+    count = sel.bottom - sel.top + 1;
   } else if (grid_.SelectsWholeColumns()) {
     command = columns;
-    first = sel.Left;
-    count = sel.Right - sel.Left + 1;
+    first = sel.left;
+    count = sel.right - sel.left + 1;
   }
   if (command) {
     runner_.Run([&] {

@@ -35,9 +35,9 @@ void GuessCommands::GuessChosen() {
   // No file holds it until Save layout writes one.
   AppliedLayout layout{{}, {}, choices[*chosen].layout};
   std::uint64_t recordSize = 0;
-  for (const FieldDesc& f : document_.Fields()) recordSize += f.Length;
+  for (const FieldDesc& f : document_.Fields()) recordSize += f.length;
   std::uint64_t guessedSize = 0;
-  for (const FieldDesc& f : layout.spec.fields) guessedSize += f.Length;
+  for (const FieldDesc& f : layout.spec.fields) guessedSize += f.length;
   if (recordSize == guessedSize && document_.LeadingBytes().size() == layout.spec.headerBytes) {
     (void)layouts_.ApplyRead(std::move(layout));
   } else {

@@ -35,7 +35,7 @@ GuessChoice ChoiceOf(const FileSample& sample, const LayoutGuess& guess) {
                                             : "header " + std::to_string(guess.header.bytes)) +
                    " (" + std::to_string(std::lround(guess.strengths.front() * 100)) + "% alike)";
   for (const FieldDesc& f : choice.layout.fields) {
-    choice.titles.push_back(f.Name + " " + FieldLettersOf(f).value_or(""));
+    choice.titles.push_back(f.name + " " + FieldLettersOf(f).value_or(""));
   }
   choice.preview = PreviewOf(sample, choice.layout);
   return choice;

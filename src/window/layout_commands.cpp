@@ -13,7 +13,7 @@ namespace {
 
 std::uint64_t RecordBytes(const std::vector<FieldDesc>& fields) {
   std::uint64_t bytes = 0;
-  for (const FieldDesc& f : fields) bytes += f.Length;
+  for (const FieldDesc& f : fields) bytes += f.length;
   return bytes;
 }
 

@@ -65,7 +65,7 @@ void SelectionCommands::HeaderReleased(std::optional<GridCell> cell) {
 
 void SelectionCommands::Collapse() {
   const GridRect s = grid_.Selection();
-  if (s.Left == s.Right && s.Top == s.Bottom) return;
+  if (s.left == s.right && s.top == s.bottom) return;
   const int col = grid_.Col();
   const int row = grid_.Row();
   grid_.SetSelection({col, row, col, row});
@@ -74,28 +74,28 @@ void SelectionCommands::Collapse() {
 void SelectionCommands::SelectTouched(GridRect touched) {
   const int lastCol = grid_.ColCount() - 1;
   const int lastRow = grid_.RowCount() - 1;
-  touched.Left = std::clamp(touched.Left, 0, lastCol);
-  touched.Right = std::clamp(touched.Right, grid_.FixedCols(), lastCol);
-  touched.Top = std::clamp(touched.Top, 0, lastRow);
-  touched.Bottom = std::clamp(touched.Bottom, grid_.FixedRows(), lastRow);
+  touched.left = std::clamp(touched.left, 0, lastCol);
+  touched.right = std::clamp(touched.right, grid_.FixedCols(), lastCol);
+  touched.top = std::clamp(touched.top, 0, lastRow);
+  touched.bottom = std::clamp(touched.bottom, grid_.FixedRows(), lastRow);
   // The current cell goes to the far corner, scrolled into view, as a drag would leave it.
-  grid_.SetCol(touched.Right);
-  grid_.SetRow(touched.Bottom);
-  grid_.SetSelection({std::min(touched.Left, touched.Right), std::min(touched.Top, touched.Bottom),
-                      touched.Right, touched.Bottom});
+  grid_.SetCol(touched.right);
+  grid_.SetRow(touched.bottom);
+  grid_.SetSelection({std::min(touched.left, touched.right), std::min(touched.top, touched.bottom),
+                      touched.right, touched.bottom});
   status_.ShowCurrentCell();
 }
 
 void SelectionCommands::ShowHint(std::optional<GridCell> cell, const TableComparison* comparison) {
   if (const std::string* other =
           cell && comparison ? comparison->OtherText(cell->col, cell->row) : nullptr) {
-    grid_.Hint = "other: " + *other;
-    grid_.ShowHint = true;
+    grid_.hint = "other: " + *other;
+    grid_.showHint = true;
     return;
   }
   const char* hint = HeaderHint(cell);
-  if (hint) grid_.Hint = hint;
-  grid_.ShowHint = hint != nullptr;
+  if (hint) grid_.hint = hint;
+  grid_.showHint = hint != nullptr;
 }
 
 }  // namespace recedit

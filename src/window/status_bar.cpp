@@ -15,8 +15,8 @@ void StatusBar::ShowCellInfo(int field, int record) {
   const auto& fields = document_.Fields();
   if (field >= 0 && static_cast<std::size_t>(field) < fields.size()) {
     const FieldDesc& d = fields[static_cast<std::size_t>(field)];
-    text += " " + TypeName(d.Type) + " " + std::to_string(d.Length) + " byte(s)";
-    if (!d.Name.empty()) text += " " + d.Name;
+    text += " " + TypeName(d.type) + " " + std::to_string(d.length) + " byte(s)";
+    if (!d.name.empty()) text += " " + d.name;
   }
   platform_.SetStatusText(1, text);
 }

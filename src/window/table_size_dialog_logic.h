@@ -18,8 +18,8 @@ class TableSizeDialog {
                   CommandRunner& runner)
       : document_(document), grid_(grid), platform_(platform), runner_(runner) {}
 
-  std::string FieldsText;
-  std::string RecordsText;
+  std::string fieldsText;
+  std::string recordsText;
 
   // The table's counts of data columns and data rows, whatever their length (0 shows as 1).
   void ShowCurrentSize();

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliDiffTest, FilesWhoseFieldTablesDifferAreRefusedNamingTheDifference) {
   HeaderItems withTable;
-  withTable.HasFieldTable = true;
+  withTable.hasFieldTable = true;
   const std::vector<FieldDesc> wider = {
       {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};
   WriteFile(Path("a.bin"), Header(withTable, kFields, 0).data + EncodedRecords(kFields, kRows));

@@ -273,7 +273,7 @@ TEST_F(CliTest, MissingFilesDirectoriesAndPipesGiveOneLineAndExitOne) {
 
 TEST_F(CliTest, AFieldTableThatDiffersFromFieldsIsNamedWithBoth) {
   HeaderItems format;
-  format.HasFieldTable = true;
+  format.hasFieldTable = true;
   WriteFile(Path("f.bin"), (Header(format, {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 1)
                                 .Text("abc")
                                 .Zeros(1)
@@ -322,7 +322,7 @@ TEST_P(InfoProblemTest, IsAWarningOnStandardErrorAndExitOne) {
   std::vector<std::string> args = {"info", Path("f.bin"), "--fields", "u2"};
   const auto items = ItemArgs(FormatNumber(c.formatNumber));
   args.insert(args.end(), items.begin(), items.end());
-  if (FormatNumber(c.formatNumber).HasFieldTable) args.erase(args.begin() + 2, args.begin() + 4);
+  if (FormatNumber(c.formatNumber).hasFieldTable) args.erase(args.begin() + 2, args.begin() + 4);
   const CliResult r = Run(args);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("recedit-cli: warning: " + Path("f.bin") + ": " + c.warning),
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachFile, InfoFitTest,
     ::testing::Values(
         InfoFitCase{"FieldTableAndRecordCount", "",
-                    (Header({.ID = "", .HasFieldTable = true, .HasRecordCount = true},
+                    (Header({.id = "", .hasFieldTable = true, .hasRecordCount = true},
                             {{4, FieldType::Asciiz}, {2, FieldType::Unsigned}}, 2)
                          .Text("abc"s + '\0')
                          .U(5, 2)

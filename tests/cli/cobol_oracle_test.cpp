@@ -50,7 +50,7 @@ TEST_F(CobolOracle, RecordsCobolWroteExportWithTheValuesItDisplays) {
     if (line.starts_with("#")) continue;
     const auto field = ParseFieldLetters(line.substr(line.find_last_of(' ') + 1));
     ASSERT_TRUE(field) << line;
-    bytes += field->Length;
+    bytes += field->length;
   }
   EXPECT_EQ(std::to_string(bytes), DisplayedCells(shown[3])[0]);
   EXPECT_NE(layout.out.find("# CODE-N REDEFINES CODE-X (4 bytes): left out\n"), std::string::npos)
@@ -117,7 +117,7 @@ TEST_F(CobolOracle, ACopybookWrittenFromALayoutIsAcceptedByCobc) {
     std::size_t bytes = 0;
     for (const std::string& line : Lines(from.out)) {
       if (line.starts_with("#")) continue;
-      bytes += ParseFieldLetters(line.substr(line.find_last_of(' ') + 1))->Length;
+      bytes += ParseFieldLetters(line.substr(line.find_last_of(' ') + 1))->length;
     }
     const std::vector<std::string> length = RunPayProgram(dir, "check", Path("pay.dat"));
     ASSERT_EQ(length.size(), 1u);

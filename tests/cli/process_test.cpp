@@ -237,7 +237,7 @@ class HexExportTest : public ProcessTest, public ::testing::WithParamInterface<i
 TEST_P(HexExportTest, GivesEveryByteOfTheField) {
   const auto length = static_cast<std::uint16_t>(GetParam());
   HeaderItems format;
-  format.HasFieldTable = true;
+  format.hasFieldTable = true;
   WriteFile(Path("h.bin"),
             (Header(format, {{length, FieldType::Hex}}, 1).Text(std::string(length, '\x1b'))).data);
   std::string hex;

@@ -141,7 +141,7 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
   HeaderItems format;
-  format.HasFieldTable = true;
+  format.hasFieldTable = true;
   for (const bool descending : {false, true}) {
     {
       const auto reader =

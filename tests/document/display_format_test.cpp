@@ -297,7 +297,7 @@ TEST(DisplayFormatConversion, ATypeChangeConvertsTheNumberBeneath) {
   EXPECT_FALSE(loss.cut);
   EXPECT_EQ(out, "1734468519");
   FieldDesc changed = time;
-  changed.Type = FieldType::Float;
+  changed.type = FieldType::Float;
   EXPECT_EQ(CodecOf(changed), CodecOf(FieldType::Float));
   EXPECT_EQ(DisplayFormatText(changed), "");
   EXPECT_EQ(DisplayFormatText(time), "time");

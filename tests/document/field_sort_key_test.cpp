@@ -31,17 +31,17 @@ class BytesAndTexts : public ::testing::TestWithParam<TypeCase> {
   // (strings end early, bytes follow their end), and the bytes of NaN, infinities and -0.
   void SetUp() override {
     const FieldDesc& f = GetParam().field;
-    std::mt19937_64 random(f.Length * 131 + static_cast<int>(f.Type));
+    std::mt19937_64 random(f.length * 131 + static_cast<int>(f.type));
     const std::uint8_t bytes[] = {0, 0, 1, 'a', 'b', 0x7f, 0x80, 0xff};
-    rows.resize(std::size_t{kRecords} * f.Length);
+    rows.resize(std::size_t{kRecords} * f.length);
     for (std::uint8_t& b : rows) b = bytes[random() % std::size(bytes)];
-    std::vector<char> scratch(CodecOrString(f.Type).TextRoom(f.Length));
+    std::vector<char> scratch(CodecOrString(f.type).TextRoom(f.length));
     for (int i = 0; i < kRecords; ++i) {
-      texts.emplace_back(CodecOrString(f.Type).Decode(Field(i), f.Length, scratch.data()));
+      texts.emplace_back(CodecOrString(f.type).Decode(Field(i), f.length, scratch.data()));
     }
   }
   [[nodiscard]] const std::uint8_t* Field(std::size_t i) const {
-    return rows.data() + i * GetParam().field.Length;
+    return rows.data() + i * GetParam().field.length;
   }
 
   std::vector<std::uint8_t> rows;
@@ -60,7 +60,7 @@ TEST_P(BytesAndTexts, TheSortKeyOrdersAsTheTextsSort) {
     const FieldSortKey key(f, direction);
     std::vector<KeyedIndex> items;
     for (std::uint32_t i = 0; i < kRecords; ++i) items.push_back({key.Of(Field(i)), i});
-    SortByFieldKey(items, key, rows.data(), f.Length, 0);
+    SortByFieldKey(items, key, rows.data(), f.length, 0);
     std::vector<std::uint32_t> got;
     for (const KeyedIndex& item : items) got.push_back(item.index);
     EXPECT_EQ(got, expected) << (direction == SortDirection::Ascending ? "ascending"

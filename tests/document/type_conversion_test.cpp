@@ -20,8 +20,8 @@ struct ConversionCase {
 };
 
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-  *os << c.from.Type << "/" << c.from.Length << " '" << c.text << "' -> " << c.to.Type << "/"
-      << c.to.Length;
+  *os << c.from.type << "/" << c.from.length << " '" << c.text << "' -> " << c.to.type << "/"
+      << c.to.length;
 }
 
 class ConversionTable : public ::testing::TestWithParam<ConversionCase> {};

@@ -74,7 +74,7 @@ std::string Money(int hundredths) {
 }
 
 bool IsText(const FieldDesc& field) {
-  const FieldType base = BaseType(field.Type);
+  const FieldType base = BaseType(field.type);
   return base == FieldType::Asciiz || base == FieldType::Hex || base == FieldType::SpacedText ||
          base == FieldType::Ebcdic;
 }
@@ -323,7 +323,7 @@ CommandCase Convert(std::string name, int col, std::vector<FieldDesc> steps,
   return {std::move(name),
           [=](Document& d) {
             for (const FieldDesc& to : steps) {
-              ASSERT_FALSE(ConvertColumns(d, col, col, to.Type, to.Length, AnswerYes).has_value());
+              ASSERT_FALSE(ConvertColumns(d, col, col, to.type, to.length, AnswerYes).has_value());
             }
           },
           [=](const Document& d) {

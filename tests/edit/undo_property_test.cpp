@@ -40,7 +40,7 @@ struct State {
 
 void PrintTo(const State& s, std::ostream* os) {
   *os << s.cols << "x" << s.rows << " modified " << s.modified << " fields";
-  for (const FieldDesc& f : s.fields) *os << " " << f.Length << "/" << f.Type;
+  for (const FieldDesc& f : s.fields) *os << " " << f.length << "/" << f.type;
   for (std::size_t i = 0; i < s.texts.size(); ++i) {
     if (!s.texts[i].empty()) *os << " (" << i % s.width << "," << i / s.width << ")=" << s.texts[i];
   }

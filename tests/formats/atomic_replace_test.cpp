@@ -102,7 +102,7 @@ TEST_F(AtomicReplaceTest, LinksPlantedAtTemporaryNamesAreNotFollowed) {
       fs::create_symlink(victim, temp);
     }
   }
-  const HeaderItems format{.ID = "ID"};
+  const HeaderItems format{.id = "ID"};
   WriteSettingsFile(settings, format);
   Document document;
   {

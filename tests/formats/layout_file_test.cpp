@@ -60,12 +60,12 @@ TEST(LayoutFile, DisplayFormatsRoundTripUnchanged) {
       "        u2 dostime\n";
   const RecordLayoutSpec layout = ParseLayoutText(text, "x");
   ASSERT_EQ(layout.fields.size(), 8u);
-  ASSERT_TRUE(layout.fields[0].Format);
-  EXPECT_EQ(layout.fields[0].Format->Format().kind, DisplayKind::Time);
-  EXPECT_EQ(layout.fields[1].Format->Format().scale, 2);
-  EXPECT_EQ(layout.fields[2].Format->Format().labels.size(), 3u);
-  EXPECT_EQ(layout.fields[6].Format, nullptr);
-  EXPECT_EQ(layout.fields[7].Name, "");
+  ASSERT_TRUE(layout.fields[0].format);
+  EXPECT_EQ(layout.fields[0].format->Format().kind, DisplayKind::Time);
+  EXPECT_EQ(layout.fields[1].format->Format().scale, 2);
+  EXPECT_EQ(layout.fields[2].format->Format().labels.size(), 3u);
+  EXPECT_EQ(layout.fields[6].format, nullptr);
+  EXPECT_EQ(layout.fields[7].name, "");
   EXPECT_EQ(LayoutText(layout), text);
   EXPECT_EQ(ParseLayoutText(LayoutText(layout), "x"), layout);
   // The same fields without formats are another layout.
@@ -152,9 +152,9 @@ TEST(LayoutFile, NamesAreWordsOfAnyPrintableBytes) {
   const RecordLayoutSpec layout =
       ParseLayoutText("a$b u4\n\xc3\xa9t\xc3\xa9 s3\na-b|c[0] x1\n", "n");
   ASSERT_EQ(layout.fields.size(), 3u);
-  EXPECT_EQ(layout.fields[0].Name, "a$b");
-  EXPECT_EQ(layout.fields[1].Name, "\xc3\xa9t\xc3\xa9");
-  EXPECT_EQ(layout.fields[2].Name, "a-b|c[0]");
+  EXPECT_EQ(layout.fields[0].name, "a$b");
+  EXPECT_EQ(layout.fields[1].name, "\xc3\xa9t\xc3\xa9");
+  EXPECT_EQ(layout.fields[2].name, "a-b|c[0]");
   EXPECT_EQ(ParseLayoutText(LayoutText(layout), "n"), layout);
 }
 

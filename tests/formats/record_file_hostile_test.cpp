@@ -59,11 +59,11 @@ TEST_P(HostileFileTest, GivesAClearMessage) {
   EXPECT_EQ(RowsAfter(content), c.rows);
 }
 
-const HeaderItems kAll{.ID = "ID",
-                       .VersionMajor = 1,
-                       .HasHeaderLength = true,
-                       .HasFieldTable = true,
-                       .HasRecordCount = true};
+const HeaderItems kAll{.id = "ID",
+                       .versionMajor = 1,
+                       .hasHeaderLength = true,
+                       .hasFieldTable = true,
+                       .hasRecordCount = true};
 
 // The largest field table: 65535 fields of 65534 bytes, records of almost 4 GiB.
 std::string HugeFieldTable(std::size_t trailing) {
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
             0},
         HostileCase{
             "OneByteWithId",
-            {.ID = "ABCD"},
+            {.id = "ABCD"},
             "\x01",
             "Bad file\r\n%s\r\nThe ID item takes bytes 1 to 4, but the file is 1 byte long.",
             {},
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             3},
         HostileCase{"FieldTableLongerThanTheFile",
-                    {.ID = "", .HasFieldTable = true},
+                    {.id = "", .hasFieldTable = true},
                     FileBytes().U16(65535).Zeros(10).data,
                     "Bad file\r\n%s\r\nThe field table says 65535 fields, which take bytes 3 to "
                     "262142, but the file is 12 bytes long.",
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     3},
         HostileCase{"HugeRecordAndAFewBytes",
-                    {.ID = "", .HasFieldTable = true},
+                    {.id = "", .hasFieldTable = true},
                     HugeFieldTable(100),
                     "Bad file\r\n%s\r\nThe field table says 65535 fields of 4294770690 bytes, but "
                     "the file is 262242 bytes long: 262142 bytes of header, 0 whole records and "
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     65535,
                     0},
         HostileCase{"HeaderLengthLies",
-                    {.ID = "", .HasHeaderLength = true, .HasFieldTable = true},
+                    {.id = "", .hasHeaderLength = true, .hasFieldTable = true},
                     FileBytes().U16(65535).U16(1).Field(2, FieldType::Unsigned).U16(1).data,
                     std::nullopt,
                     {"bad Header Length"},
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     3},
         HostileCase{"RecordCountLies",
-                    {.ID = "", .HasRecordCount = true},
+                    {.id = "", .hasRecordCount = true},
                     FileBytes().U16(65535).U16(1).U16(2).data,
                     std::nullopt,
                     {"bad Records Count"},
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     65535},
         HostileCase{"TypeAndLengthAllOnes",
-                    {.ID = "", .HasFieldTable = true},
+                    {.id = "", .hasFieldTable = true},
                     FileBytes().U16(1).Field(65535, 65535).Zeros(20).data,
                     std::nullopt,
                     {"bad Field Type"},
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileFileTest, HugeLayoutWithoutRecordsLoadsNothing) {
   WriteFile(Path("h.bin"), HugeFieldTable(0));
   const RecordFileContent content =
-      ReadRecordFile(Path("h.bin"), {.ID = "", .HasFieldTable = true}, kTableFields, kTableRecords);
+      ReadRecordFile(Path("h.bin"), {.id = "", .hasFieldTable = true}, kTableFields, kTableRecords);
   EXPECT_EQ(content.failure, std::nullopt);
   EXPECT_EQ(content.problems, std::vector<std::string>{});
   EXPECT_TRUE(content.loaded);

@@ -37,7 +37,7 @@ TEST_F(RecordFileIoTest, WithoutACountItemTheCountIsTheFilesWholeRecords) {
 }
 
 TEST_F(RecordFileIoTest, AFileOfNoRecordsCountsNone) {
-  const HeaderItems format{.ID = "", .HasFieldTable = true};
+  const HeaderItems format{.id = "", .hasFieldTable = true};
   testing::WriteFile(Path("t.bin"), FileBytes().U16(1).Field(4, FieldType::Asciiz).data);
   const RecordFileContent content = ReadRecordFile(Path("t.bin"), format, {}, 5);
   ASSERT_TRUE(content.loaded);

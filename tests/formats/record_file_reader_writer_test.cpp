@@ -36,9 +36,9 @@ class RecordFileReaderWriterTest : public ::testing::Test {
 
 HeaderItems EveryItem() {
   HeaderItems f;
-  f.ID = "ID";
-  f.VersionMajor = 1;
-  f.HasHeaderLength = f.HasFieldTable = f.HasRecordCount = true;
+  f.id = "ID";
+  f.versionMajor = 1;
+  f.hasHeaderLength = f.hasFieldTable = f.hasRecordCount = true;
   return f;
 }
 
@@ -82,7 +82,7 @@ TEST_F(RecordFileReaderWriterTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(Read(Path("f.bin")), "old");
   HeaderItems counted;
-  counted.HasRecordCount = true;
+  counted.hasRecordCount = true;
   RecordFileWriter empty(Path("f.bin"), counted, {{1, FieldType::Unsigned}});
   EXPECT_THROW(empty.Finish(), Exception);
   EXPECT_EQ(Read(Path("f.bin")), "old");
@@ -125,7 +125,7 @@ TEST_F(RecordFileReaderWriterTest, OnlyRegularFilesAreRead) {
 TEST_F(RecordFileReaderWriterTest, CountsWholeRecordsAndThePartOfOneAfterThem) {
   std::ofstream(Path("f.bin")) << "ID" << std::string(7, 'r');
   HeaderItems format;
-  format.ID = "ID";
+  format.id = "ID";
   RecordFileReader reader(Path("f.bin"), format, {{3, FieldType::Asciiz}});
   EXPECT_EQ(reader.FileSize(), 9u);
   EXPECT_EQ(reader.Header().bytes, 2u);
@@ -164,7 +164,7 @@ TEST_F(RecordFileReaderWriterTest, CopiedRecordsAreTheFilesBytes) {
   const RecordFileContent content = ReadRecordFile(Path("a.bin"), {}, fields, 0);
   ASSERT_TRUE(content.records);
   HeaderItems counted;
-  counted.HasRecordCount = true;
+  counted.hasRecordCount = true;
   RecordFileWriter writer(Path("b.bin"), counted, fields);
   writer.CopyRecords(*content.records, 1, 2);
   std::memcpy(writer.NextRecord(), "xy", 2);

@@ -16,12 +16,12 @@ namespace {
 using namespace std::string_literals;
 
 TEST(RecordHeaderTest, HeaderLengthCountsNeitherIdNorVersion) {
-  const HeaderItems format{.ID = "X",
-                           .VersionMajor = 1,
-                           .VersionMinor = 0,
-                           .HasHeaderLength = true,
-                           .HasFieldTable = true,
-                           .HasRecordCount = true};
+  const HeaderItems format{.id = "X",
+                           .versionMajor = 1,
+                           .versionMinor = 0,
+                           .hasHeaderLength = true,
+                           .hasFieldTable = true,
+                           .hasRecordCount = true};
   const std::vector<FieldDesc> fields = {
       {4, FieldType::Asciiz}, {2, FieldType::Unsigned}, {8, FieldType::Unsigned}};
   const std::string bytes = EncodeRecordHeader(format, fields, 1);
@@ -41,14 +41,14 @@ class FieldCodingTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldCodingTest, EncodesAndDecodes) {
   const FieldCase& c = GetParam();
-  std::string out(c.desc.Length, '?');
-  CodecOrString(c.desc.Type)
-      .Encode(c.text, c.desc.Length, reinterpret_cast<std::uint8_t*>(out.data()));
+  std::string out(c.desc.length, '?');
+  CodecOrString(c.desc.type)
+      .Encode(c.text, c.desc.length, reinterpret_cast<std::uint8_t*>(out.data()));
   EXPECT_EQ(out, c.bytes);
   char scratch[kDecodeScratch];
   EXPECT_EQ(
-      CodecOrString(c.desc.Type)
-          .Decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.desc.Length, scratch),
+      CodecOrString(c.desc.type)
+          .Decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.desc.length, scratch),
       c.readBack);
 }
 

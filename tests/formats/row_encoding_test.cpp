@@ -45,7 +45,7 @@ TEST(EncodeRow, IsWhatASaveWrites) {
   testing::TempDir dir("recedit-row-encoding");
   const std::string path = (dir.path / "rows.bin").string();
   HeaderItems format;
-  format.HasFieldTable = true;
+  format.hasFieldTable = true;
   WriteRecordFile(path, format, document);
   std::ifstream in(path, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -27,12 +27,12 @@ TEST_F(SettingsFileTest, ValidFileIsRead) {
   WriteSettings(bytes);
   HeaderItems format;
   ASSERT_NO_THROW(format = ReadSettingsFile(SettingsPath()));
-  EXPECT_EQ(format.ID, "AB");
-  EXPECT_EQ(format.VersionMajor, 3);
-  EXPECT_EQ(format.VersionMinor, 4);
-  EXPECT_TRUE(format.HasHeaderLength);
-  EXPECT_FALSE(format.HasFieldTable);
-  EXPECT_TRUE(format.HasRecordCount);
+  EXPECT_EQ(format.id, "AB");
+  EXPECT_EQ(format.versionMajor, 3);
+  EXPECT_EQ(format.versionMinor, 4);
+  EXPECT_TRUE(format.hasHeaderLength);
+  EXPECT_FALSE(format.hasFieldTable);
+  EXPECT_TRUE(format.hasRecordCount);
 }
 
 TEST_F(SettingsFileTest, WritesItsFortyNineBytesAndReadsThemBack) {
@@ -47,16 +47,16 @@ TEST_F(SettingsFileTest, WritesItsFortyNineBytesAndReadsThemBack) {
 
 TEST_F(SettingsFileTest, FullLengthIdRoundTripsAndLongerIsCut) {
   HeaderItems format;
-  format.ID = std::string(32, 'i');
+  format.id = std::string(32, 'i');
   WriteSettingsFile(SettingsPath(), format);
-  EXPECT_EQ(ReadSettingsFile(SettingsPath()).ID, std::string(32, 'i'));
+  EXPECT_EQ(ReadSettingsFile(SettingsPath()).id, std::string(32, 'i'));
 
   std::string bytes = ValidSettingsFile();
   bytes.replace(11, 33, 33, 'j');  // no terminating zero within the field
   WriteSettings(bytes);
   const HeaderItems read = ReadSettingsFile(SettingsPath());
-  EXPECT_EQ(read.ID, std::string(32, 'j'));
-  EXPECT_EQ(read.VersionMajor, 3);
+  EXPECT_EQ(read.id, std::string(32, 'j'));
+  EXPECT_EQ(read.versionMajor, 3);
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaults) {
@@ -100,8 +100,8 @@ TEST_F(SettingsFileTest, LongerFileIsReadAsItsFirst49Bytes) {
   WriteSettings(ValidSettingsFile() + "trailing bytes");
   HeaderItems format;
   ASSERT_NO_THROW(format = ReadSettingsFile(SettingsPath()));
-  EXPECT_EQ(format.ID, "AB");
-  EXPECT_TRUE(format.HasRecordCount);
+  EXPECT_EQ(format.id, "AB");
+  EXPECT_TRUE(format.hasRecordCount);
 }
 
 TEST_F(SettingsFileTest, WritingReplacesAForeignFile) {

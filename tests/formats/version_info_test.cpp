@@ -45,8 +45,8 @@ class VersionInfoTest : public ::testing::Test {
       f();
       ADD_FAILURE() << "no EVerError for " << key;
     } catch (const EVerError& e) {
-      EXPECT_EQ(e.ModuleName, module);
-      EXPECT_EQ(e.KeyName, key);
+      EXPECT_EQ(e.moduleName, module);
+      EXPECT_EQ(e.keyName, key);
     }
   }
 

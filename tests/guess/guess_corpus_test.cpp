@@ -38,7 +38,7 @@ void Score(const CorpusFile& file, const std::optional<LayoutGuess>& guess, Tall
     if (!length) continue;
     for (const GuessedField& g : guess->fields) {
       if (g.offset != f.offset) continue;
-      tally.placed += g.field.Length == f.size;
+      tally.placed += g.field.length == f.size;
       tally.kinded += counted && g.kind == f.kind;
     }
   }

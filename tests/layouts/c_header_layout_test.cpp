@@ -83,15 +83,15 @@ std::string LayoutAssertions(const RecordLayoutSpec& layout, const std::string& 
   std::string c = "#include \"rec.h\"\n#include <stddef.h>\n";
   std::size_t offset = 0;
   for (const FieldDesc& f : layout.fields) {
-    const std::string& n = f.Name;
+    const std::string& n = f.name;
     if (!n.empty() && n.find('|') == std::string::npos && !n.starts_with("_pad@") &&
         !n.starts_with("bf_")) {
       c += "_Static_assert(offsetof(" + type + ", " + n + ") == " + std::to_string(offset) +
            ", \"offset of " + n + "\");\n";
-      c += "_Static_assert(sizeof(((" + type + "*)0)->" + n + ") == " + std::to_string(f.Length) +
+      c += "_Static_assert(sizeof(((" + type + "*)0)->" + n + ") == " + std::to_string(f.length) +
            ", \"size of " + n + "\");\n";
     }
-    offset += f.Length;
+    offset += f.length;
   }
   c += "_Static_assert(sizeof(" + type + ") == " + std::to_string(offset) + ", \"size\");\n";
   return c;
@@ -194,7 +194,7 @@ TEST_F(CHeaderLayout, TargetsLayTheSameHeaderOutDifferently) {
   const std::string h = Header("struct s { char c; long l; double d; };\n");
   const auto sizeOn = [&](const char* target) {
     std::size_t size = 0;
-    for (const FieldDesc& f : ReadCHeaderLayout(h, Options("", target)).fields) size += f.Length;
+    for (const FieldDesc& f : ReadCHeaderLayout(h, Options("", target)).fields) size += f.length;
     return size;
   };
   EXPECT_EQ(sizeOn("x86_64-linux-gnu"), 24u);

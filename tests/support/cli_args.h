@@ -11,14 +11,14 @@ namespace recedit::testing {
 // such as "--help" stays an ID.
 inline std::vector<std::string> ItemArgs(const HeaderItems& format) {
   std::vector<std::string> args;
-  if (!format.ID.empty()) args.push_back("--id=" + format.ID);
-  if (format.VersionMajor != 0) {
-    args.insert(args.end(), {"--file-version", std::to_string(format.VersionMajor) + "." +
-                                                   std::to_string(format.VersionMinor)});
+  if (!format.id.empty()) args.push_back("--id=" + format.id);
+  if (format.versionMajor != 0) {
+    args.insert(args.end(), {"--file-version", std::to_string(format.versionMajor) + "." +
+                                                   std::to_string(format.versionMinor)});
   }
-  if (format.HasHeaderLength) args.push_back("--header-length");
-  if (format.HasFieldTable) args.push_back("--field-table");
-  if (format.HasRecordCount) args.push_back("--record-count");
+  if (format.hasHeaderLength) args.push_back("--header-length");
+  if (format.hasFieldTable) args.push_back("--field-table");
+  if (format.hasRecordCount) args.push_back("--record-count");
   return args;
 }
 

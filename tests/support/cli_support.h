@@ -54,13 +54,13 @@ class CliTest : public ::testing::Test {
 // A random cell text that a field holds as the editor writes it: strings without a zero byte
 // and below their length, with any other byte (tabs and line ends only when withBreaks).
 inline std::string RandomCell(std::mt19937_64& random, const FieldDesc& field, bool withBreaks) {
-  if (field.Type == FieldType::Unsigned) {
+  if (field.type == FieldType::Unsigned) {
     std::uint64_t value = random();
-    if (field.Length < 8) value &= (std::uint64_t{1} << (8 * field.Length)) - 1;
+    if (field.length < 8) value &= (std::uint64_t{1} << (8 * field.length)) - 1;
     if (random() % 4 == 0) value %= 10;
     return std::to_string(value);
   }
-  const std::size_t length = random() % field.Length;  // at most Length - 1
+  const std::size_t length = random() % field.length;  // at most Length - 1
   static const std::string specials = "\t\r\n,\" ";
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {

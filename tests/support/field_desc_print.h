@@ -11,7 +11,7 @@ inline std::ostream& operator<<(std::ostream& out, FieldType type) { return out 
 
 // Lets GoogleTest show a descriptor as "name:type/length" rather than its bytes.
 inline void PrintTo(const FieldDesc& field, std::ostream* out) {
-  *out << field.Name << ':' << field.Type << '/' << field.Length;
+  *out << field.name << ':' << field.type << '/' << field.length;
 }
 
 }  // namespace recedit

@@ -43,16 +43,16 @@ struct FileBytes {
 inline FileBytes Header(const HeaderItems& format, const std::vector<FieldDesc>& fields,
                         std::uint64_t records) {
   FileBytes b;
-  b.Text(format.ID);
-  if (format.VersionMajor != 0) b.U(format.VersionMajor, 1).U(format.VersionMinor, 1);
-  if (format.HasHeaderLength) {
-    b.U16(2 + (format.HasFieldTable ? 2 + 4 * fields.size() : 0) + (format.HasRecordCount ? 2 : 0));
+  b.Text(format.id);
+  if (format.versionMajor != 0) b.U(format.versionMajor, 1).U(format.versionMinor, 1);
+  if (format.hasHeaderLength) {
+    b.U16(2 + (format.hasFieldTable ? 2 + 4 * fields.size() : 0) + (format.hasRecordCount ? 2 : 0));
   }
-  if (format.HasFieldTable) {
+  if (format.hasFieldTable) {
     b.U16(fields.size());
-    for (const FieldDesc& d : fields) b.Field(d.Length, d.Type);
+    for (const FieldDesc& d : fields) b.Field(d.length, d.type);
   }
-  if (format.HasRecordCount) b.U16(records);
+  if (format.hasRecordCount) b.U16(records);
   return b;
 }
 
@@ -99,14 +99,14 @@ inline std::vector<std::string> OtherFiles(const std::filesystem::path& dir,
 // table, record count.
 inline HeaderItems FormatNumber(int n) {
   HeaderItems f;
-  if (n & 1) f.ID = "RECS";
+  if (n & 1) f.id = "RECS";
   if (n & 2) {
-    f.VersionMajor = 2;
-    f.VersionMinor = 3;
+    f.versionMajor = 2;
+    f.versionMinor = 3;
   }
-  f.HasHeaderLength = (n & 4) != 0;
-  f.HasFieldTable = (n & 8) != 0;
-  f.HasRecordCount = (n & 16) != 0;
+  f.hasHeaderLength = (n & 4) != 0;
+  f.hasFieldTable = (n & 8) != 0;
+  f.hasRecordCount = (n & 16) != 0;
   return f;
 }
 

@@ -18,12 +18,12 @@ namespace recedit::testing {
 // Header items whose every setting differs from the defaults.
 [[nodiscard]] inline HeaderItems SampleSettings() {
   HeaderItems format;
-  format.ID = "Sample ID";
-  format.VersionMajor = 255;
-  format.VersionMinor = 7;
-  format.HasHeaderLength = true;
-  format.HasFieldTable = false;
-  format.HasRecordCount = true;
+  format.id = "Sample ID";
+  format.versionMajor = 255;
+  format.versionMinor = 7;
+  format.hasHeaderLength = true;
+  format.hasFieldTable = false;
+  format.hasRecordCount = true;
   return format;
 }
 

@@ -73,7 +73,7 @@ TEST_F(FormatDialogUiTest, IdTakesNo33rdCharacter) {
   QTest::keyClicks(dialog->Edit1, QString(33, QLatin1Char('w')));
   EXPECT_EQ(dialog->Edit1->text(), QString(32, QLatin1Char('w')));
   QTest::keyClick(dialog->Edit1, Qt::Key_Return);
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'w'));
+  EXPECT_EQ(form->settings.format.id, std::string(32, 'w'));
 }
 
 TEST_F(FormatDialogUiTest, EnterFromAnyControlStoresAndCloses) {
@@ -92,20 +92,20 @@ TEST_F(FormatDialogUiTest, EnterFromAnyControlStoresAndCloses) {
     QTest::keyClick(control, i % 2 == 0 ? Qt::Key_Return : Qt::Key_Enter);
     EXPECT_EQ(dialog->result(), QDialog::Accepted) << i;
     EXPECT_FALSE(dialog->isVisible()) << i;
-    EXPECT_EQ(form->settings.format.ID, "ID" + std::to_string(i)) << i;
-    EXPECT_EQ(form->settings.format.VersionMajor, 12) << i;
-    EXPECT_TRUE(form->settings.format.HasFieldTable) << i;
+    EXPECT_EQ(form->settings.format.id, "ID" + std::to_string(i)) << i;
+    EXPECT_EQ(form->settings.format.versionMajor, 12) << i;
+    EXPECT_TRUE(form->settings.format.hasFieldTable) << i;
     EXPECT_TRUE(SettingsFileExists()) << i;
   }
   Start({});
-  EXPECT_EQ(form->settings.format.ID, "ID" + std::to_string(count - 1));
+  EXPECT_EQ(form->settings.format.id, "ID" + std::to_string(count - 1));
 }
 
 TEST_F(FormatDialogUiTest, OkButtonStores) {
   dialog->CheckBox3->setChecked(true);
   QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_TRUE(form->settings.format.HasRecordCount);
+  EXPECT_TRUE(form->settings.format.hasRecordCount);
   EXPECT_TRUE(SettingsFileExists());
 }
 
@@ -158,7 +158,7 @@ TEST_F(FormatCommandTest, MenuCommandRunsTheDialogOverTheWindowAndDestroysIt) {
     window->Format1Click();
   }
   EXPECT_TRUE(wasFormatDialog);
-  EXPECT_EQ(core().settings.format.ID, "FromMenu");
+  EXPECT_EQ(core().settings.format.id, "FromMenu");
   EXPECT_TRUE(window->findChildren<TForm4*>().isEmpty());
 }
 

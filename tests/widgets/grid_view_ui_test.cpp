@@ -130,9 +130,9 @@ TEST_F(GridViewTest, MouseDragSelectsACellRange) {
 TEST_F(GridViewTest, DraggingAColumnHeaderMovesItsCells) {
   FillRow(1, {"a", "b", "c", "d"});
   std::vector<std::optional<GridCell>> released;
-  model().OnMouseUp = [&](std::optional<GridCell> cell) { released.push_back(cell); };
+  model().onMouseUp = [&](std::optional<GridCell> cell) { released.push_back(cell); };
   std::vector<std::pair<int, int>> moved;
-  model().OnColumnMoved = [&, move = model().OnColumnMoved](int from, int to) {
+  model().onColumnMoved = [&, move = model().onColumnMoved](int from, int to) {
     moved.emplace_back(from, to);
     move(from, to);
   };
@@ -175,14 +175,14 @@ TEST_F(GridViewTest, DraggingAColumnBorderResizesIt) {
 }
 
 TEST_F(GridViewTest, HeaderHintIsShownAsToolTip) {
-  model().ShowHint = true;
-  model().Hint = "Select table";
+  model().showHint = true;
+  model().hint = "Select table";
   const QPoint pos = Center(0, 0);
   QHelpEvent help(QEvent::ToolTip, pos, viewport()->mapToGlobal(pos));
   QCoreApplication::sendEvent(viewport(), &help);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), QStringLiteral("Select table"));
-  model().ShowHint = false;
+  model().showHint = false;
   QTest::mouseMove(viewport(), Center(2, 2));
   EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }

@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](EditorWindow& f) {
                          SelectWholeColumns(f.grid, 2, 2);
                          ColumnTypeDialog dialog(f.document, f.grid, f.runner, f.status);
-                         dialog.TypeItem = 1;
-                         dialog.SizeText = "4";
+                         dialog.typeItem = 1;
+                         dialog.sizeText = "4";
                          EXPECT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
                        },
                        [](const EditorWindow& f) {
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxedOperation{"TableSize",
                        [](EditorWindow& f) {
                          TableSizeDialog dialog(f.document, f.grid, f.platform, f.runner);
-                         dialog.FieldsText = "2";
-                         dialog.RecordsText = "3";
+                         dialog.fieldsText = "2";
+                         dialog.recordsText = "3";
                          EXPECT_TRUE(dialog.Apply());
                        },
                        [](const EditorWindow& f) { EXPECT_EQ(f.grid.ColCount(), 3); }},

@@ -24,8 +24,8 @@ class CellInfoTest : public RecordFileTest {
     SelectWholeColumns(form->grid, form->grid.Col(), form->grid.Col());
     ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
-    dialog.TypeItem = typeItem;
-    dialog.SizeText = size;
+    dialog.typeItem = typeItem;
+    dialog.sizeText = size;
     ASSERT_EQ(dialog.Apply(), ColumnTypeResult::Applied);
   }
 };
@@ -42,7 +42,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
   const std::vector<Step> steps = {
       {"open",
        [&] {
-         form->settings.format.HasFieldTable = true;
+         form->settings.format.hasFieldTable = true;
          WriteFile(Path("t.bin"), FileBytes()
                                       .U16(2)
                                       .Field(2, FieldType::Signed)
@@ -78,7 +78,7 @@ TEST_F(CellInfoTest, FollowsEveryChangeOfTheCurrentColumnsDescriptor) {
        [&] {
          TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
          dialog.ShowCurrentSize();
-         dialog.FieldsText = "1";
+         dialog.fieldsText = "1";
          platform.answers = {Answer::Yes};
          ASSERT_TRUE(dialog.Apply());
        },

@@ -24,12 +24,12 @@ constexpr const char* kFieldList = "s6,u1,s3,u8,u3";
 
 // Cells the clipboard can carry: no TAB, CR, LF or zero byte; high bytes and quotes included.
 std::string RandomText(std::mt19937_64& random, const FieldDesc& field) {
-  if (field.Type == FieldType::Unsigned) {
+  if (field.type == FieldType::Unsigned) {
     std::uint64_t value = random();
-    if (field.Length < 8) value &= (std::uint64_t{1} << (8 * field.Length)) - 1;
+    if (field.length < 8) value &= (std::uint64_t{1} << (8 * field.length)) - 1;
     return std::to_string(value);
   }
-  std::string text(random() % field.Length, ' ');
+  std::string text(random() % field.length, ' ');
   for (char& c : text)
     c = static_cast<char>(random() % 2 ? ' ' + random() % 95 : 0x80 + random() % 128);
   return text;

@@ -153,7 +153,7 @@ TEST_F(ClipboardTest, PastedTextIsSplitIntoLinesAndCells) {
       EXPECT_EQ(grid().Cell(cell.col, cell.row), text) << cell.col << "," << cell.row;
     }
     EXPECT_EQ(grid().Selection(), k.selection);
-    EXPECT_EQ(grid().Anchor(), (GridCell{k.selection.Left, k.selection.Top}));
+    EXPECT_EQ(grid().Anchor(), (GridCell{k.selection.left, k.selection.top}));
     EXPECT_TRUE(platform.questions.empty());
   }
 }

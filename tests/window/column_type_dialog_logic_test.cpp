@@ -39,9 +39,9 @@ class ColumnTypeDialogTest : public FormTest {
   ColumnTypeResult Apply(int itemIndex, const std::string& size) {
     ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
-    dialog.TypeItem = itemIndex;
+    dialog.typeItem = itemIndex;
     (void)dialog.TypeChanged();
-    dialog.SizeText = size;
+    dialog.sizeText = size;
     (void)dialog.SizeTextChanged();
     return dialog.Apply();
   }
@@ -60,8 +60,8 @@ TEST_F(ColumnTypeDialogTest, OpensWithTheCurrentColumnsTypeAndSize) {
     form->grid.SetCol(c.col);
     ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
     dialog.ShowCurrentColumn();
-    EXPECT_EQ(dialog.TypeItem, c.item) << c.col;
-    EXPECT_EQ(dialog.SizeText, c.size) << c.col;
+    EXPECT_EQ(dialog.typeItem, c.item) << c.col;
+    EXPECT_EQ(dialog.sizeText, c.size) << c.col;
   }
 }
 
@@ -224,20 +224,20 @@ TEST_F(ColumnTypeDialogTest, AColumnOfUnknownTypeIsLeftAloneUntilATypeIsChosen) 
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
-  EXPECT_EQ(dialog.TypeItem, -1);
+  EXPECT_EQ(dialog.typeItem, -1);
   EXPECT_EQ(TypeCode(dialog.SelectedType()), 0xFFFF);
-  EXPECT_EQ(dialog.SizeText, "40");
-  dialog.SizeText = "99999";
+  EXPECT_EQ(dialog.sizeText, "40");
+  dialog.sizeText = "99999";
   EXPECT_FALSE(dialog.SizeTextChanged());
-  EXPECT_EQ(dialog.SizeText, "99999");
+  EXPECT_EQ(dialog.sizeText, "99999");
   EXPECT_EQ(dialog.Apply(), ColumnTypeResult::NoType);
   EXPECT_EQ(Desc(1), (FieldDesc{40, FieldType{5}}));
   EXPECT_EQ(form->grid.Cell(1, 1), "x");
   EXPECT_FALSE(form->document.Modified());
 
-  dialog.TypeItem = 0;
+  dialog.typeItem = 0;
   (void)dialog.TypeChanged();
-  EXPECT_EQ(dialog.SizeText, "65534");
+  EXPECT_EQ(dialog.sizeText, "65534");
 }
 
 struct SizeCase {
@@ -252,10 +252,10 @@ class SizeBoxTest : public ColumnTypeDialogTest, public ::testing::WithParamInte
 TEST_P(SizeBoxTest, Edit1ChangeKeepsTheSizeInRange) {
   const SizeCase& c = GetParam();
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
-  dialog.TypeItem = c.item;
-  dialog.SizeText = c.typed;
+  dialog.typeItem = c.item;
+  dialog.sizeText = c.typed;
   EXPECT_EQ(dialog.SizeTextChanged(), c.selectAll);
-  EXPECT_EQ(dialog.SizeText, c.shown);
+  EXPECT_EQ(dialog.sizeText, c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,22 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ColumnTypeDialogTest, ChoosingUnsignedClampsTheSizeAndStringsKeepIt) {
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
-  dialog.SizeText = "70000";
+  dialog.sizeText = "70000";
   (void)dialog.SizeTextChanged();
-  EXPECT_EQ(dialog.SizeText, "65534");
-  dialog.TypeItem = 1;
+  EXPECT_EQ(dialog.sizeText, "65534");
+  dialog.typeItem = 1;
   EXPECT_TRUE(dialog.TypeChanged());
-  EXPECT_EQ(dialog.SizeText, "8");
-  dialog.TypeItem = 0;
+  EXPECT_EQ(dialog.sizeText, "8");
+  dialog.typeItem = 0;
   (void)dialog.TypeChanged();
-  EXPECT_EQ(dialog.SizeText, "8");
+  EXPECT_EQ(dialog.sizeText, "8");
 }
 
 TEST_F(ColumnTypeDialogTest, ASizeThatIsNotANumberAppliesNothing) {
   SelectColumns(1, 1);
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
-  dialog.SizeText = "1x";
+  dialog.sizeText = "1x";
   try {
     (void)dialog.SizeTextChanged();
     FAIL();
@@ -317,9 +317,9 @@ TEST_F(ColumnTypeDialogTest, ListsEveryTypeAndOpensOnANewerOne) {
   form->grid.SetCol(1);
   ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
   dialog.ShowCurrentColumn();
-  EXPECT_EQ(dialog.TypeItem, 6);
+  EXPECT_EQ(dialog.typeItem, 6);
   EXPECT_EQ(dialog.SelectedType(), FieldType::FloatBE);
-  EXPECT_EQ(dialog.SizeText, "4");
+  EXPECT_EQ(dialog.sizeText, "4");
 }
 
 TEST_F(ColumnTypeDialogTest, StringsToSignedAskTheExistingQuestionsAndUndoInOneStep) {

@@ -44,7 +44,7 @@ class CompareTest : public RecordFileTest {
   [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   [[nodiscard]] std::string HintOver(int col, int row) {
     form->grid.MouseMoved(GridCell{col, row});
-    return form->grid.ShowHint ? form->grid.Hint : "";
+    return form->grid.showHint ? form->grid.hint : "";
   }
   [[nodiscard]] CellShade Shade(int col, int row) const { return form->grid.ShadeOf(col, row); }
   // The shading of the first rows data rows (all of them by default), a letter a cell: c
@@ -302,8 +302,8 @@ TEST_F(CompareTest, NothingIsComparedWhileACommandIsHalfDone) {
   const std::string summary = platform.status[0];
   // What the window shows whenever the document tells of a change not yet done.
   std::vector<std::pair<Shades, std::string>> halfDone;
-  const auto listener = form->document.OnChanged;
-  form->document.OnChanged = [&] {
+  const auto listener = form->document.onChanged;
+  form->document.onChanged = [&] {
     listener();
     if (form->document.Changing()) halfDone.emplace_back(Shading(4), platform.status[0]);
   };
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Compare, FollowedMatchesAnewTest, ::testing::Values(1, 
 TEST_F(CompareTest, FilesWhoseLayoutsDifferAreRefusedNamingTheDifference) {
   OpenRows(kRows);
   HeaderItems withTable;
-  withTable.HasFieldTable = true;
+  withTable.hasFieldTable = true;
   form->settings.format = withTable;
   const std::vector<FieldDesc> wider = {
       {4, FieldType::Unsigned}, {8, FieldType::Asciiz}, {4, FieldType::Float}};

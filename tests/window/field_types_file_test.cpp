@@ -18,7 +18,7 @@ constexpr std::size_t kRecordSize = 6 + 3 + 3 + 2 + 8 + 4 + 8 + 4 + 8 + 5;
 
 HeaderItems WithFieldTable() {
   HeaderItems format;
-  format.HasFieldTable = true;
+  format.hasFieldTable = true;
   return format;
 }
 
@@ -101,7 +101,7 @@ TEST_P(BadFieldTest, IsRefusedAndTheTableStays) {
   SetRow(1, {"7"});
   MarkSaved(form->document);
   WriteFile(Path("bad.bin"),
-            FileBytes().U16(1).Field(c.desc.Length, c.desc.Type).Zeros(c.desc.Length + 1u).data);
+            FileBytes().U16(1).Field(c.desc.length, c.desc.type).Zeros(c.desc.length + 1u).data);
   Open(Path("bad.bin"));
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{std::string("Errors in the binary file:\r\n- ") + c.problem});

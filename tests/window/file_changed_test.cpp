@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 // finds every record unreadable, so it cannot mix records from before and after.
 TEST_F(FileChangedTest, TheNextOperationNoticesAChangeInPlace) {
   int failures = 0;
-  form->document.OnReadFailure = [&] { ++failures; };
+  form->document.onReadFailure = [&] { ++failures; };
   EXPECT_EQ(form->document.Cell(2, 2), "2");
   WriteNumberInPlace(Path("data.bin"), 1, 77);
   EXPECT_EQ(failures, 0);
@@ -268,7 +268,7 @@ TEST_F(FileChangedTest, AFileCutShortWhileOpenIsReportedAndTheProgramGoesOn) {
   form->document.CommitEditedCell();
   ASSERT_EQ(::truncate(Path("data.bin").c_str(), 100), 0);
   int failures = 0;
-  form->document.OnReadFailure = [&] { ++failures; };
+  form->document.onReadFailure = [&] { ++failures; };
 
   EXPECT_EQ(form->document.Cell(1, kRecords), "");
   EXPECT_EQ(form->document.Cell(2, kRecords - 1), "");

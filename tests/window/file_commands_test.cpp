@@ -18,7 +18,7 @@ class FileCommandsTest : public RecordFileTest {
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    form->files.OnFileDone = [this](const std::string& name) { done.push_back(name); };
+    form->files.onFileDone = [this](const std::string& name) { done.push_back(name); };
   }
   Names done;
 };

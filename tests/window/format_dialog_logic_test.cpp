@@ -39,21 +39,21 @@ TEST_F(FormatDialogConfirmTest, StoresTheFieldsAndSaves) {
   EXPECT_EQ(empty, (FormatDialogFields{"", "0", "0", false, false, false}));
 
   StoreFormatDialog(form->settings, {std::string(40, 'q'), "255", "007", true, true, false});
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
-  EXPECT_EQ(form->settings.format.VersionMajor, 255);
-  EXPECT_EQ(form->settings.format.VersionMinor, 7);
-  EXPECT_TRUE(form->settings.format.HasHeaderLength);
-  EXPECT_TRUE(form->settings.format.HasFieldTable);
-  EXPECT_FALSE(form->settings.format.HasRecordCount);
+  EXPECT_EQ(form->settings.format.id, std::string(32, 'q'));
+  EXPECT_EQ(form->settings.format.versionMajor, 255);
+  EXPECT_EQ(form->settings.format.versionMinor, 7);
+  EXPECT_TRUE(form->settings.format.hasHeaderLength);
+  EXPECT_TRUE(form->settings.format.hasFieldTable);
+  EXPECT_FALSE(form->settings.format.hasRecordCount);
   EXPECT_EQ(FormatDialogFieldsOf(form->settings.format),
             (FormatDialogFields{std::string(32, 'q'), "255", "7", true, true, false}));
   Start({});
-  EXPECT_EQ(form->settings.format.ID, std::string(32, 'q'));
+  EXPECT_EQ(form->settings.format.id, std::string(32, 'q'));
 
   StoreFormatDialog(form->settings, {std::string("a\0b", 3), "300", "", false, false, true});
-  EXPECT_EQ(form->settings.format.ID, "a");
-  EXPECT_EQ(form->settings.format.VersionMajor, 300 % 256);
-  EXPECT_EQ(form->settings.format.VersionMinor, 0);
+  EXPECT_EQ(form->settings.format.id, "a");
+  EXPECT_EQ(form->settings.format.versionMajor, 300 % 256);
+  EXPECT_EQ(form->settings.format.versionMinor, 0);
 }
 
 }  // namespace

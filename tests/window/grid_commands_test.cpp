@@ -516,14 +516,14 @@ TEST_F(GridCommandsTest, HintsOverHeaderCells) {
   };
   for (const auto& [cell, hint] : cases) {
     form->grid.MouseMoved(cell);
-    EXPECT_EQ(grid().Hint, hint);
-    EXPECT_TRUE(grid().ShowHint);
+    EXPECT_EQ(grid().hint, hint);
+    EXPECT_TRUE(grid().showHint);
   }
   form->grid.MouseMoved(GridCell{2, 2});
-  EXPECT_EQ(grid().Hint, "Select table");  // unchanged, but not shown
-  EXPECT_FALSE(grid().ShowHint);
+  EXPECT_EQ(grid().hint, "Select table");  // unchanged, but not shown
+  EXPECT_FALSE(grid().showHint);
   form->grid.MouseMoved(std::nullopt);
-  EXPECT_FALSE(grid().ShowHint);
+  EXPECT_FALSE(grid().showHint);
 }
 
 // --- Moving -------------------------------------------------------------------------------------

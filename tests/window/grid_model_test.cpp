@@ -14,9 +14,9 @@ namespace {
 class GridModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc.OnChanged = [this] { grid.DocumentChanged(); };
-    grid.OnSelectCell = [this](int c, int r) { selected.push_back({c, r}); };
-    grid.OnSetEditText = [this](int c, int r, const std::string& v) {
+    doc.onChanged = [this] { grid.DocumentChanged(); };
+    grid.onSelectCell = [this](int c, int r) { selected.push_back({c, r}); };
+    grid.onSetEditText = [this](int c, int r, const std::string& v) {
       editTexts.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
     };
   }
@@ -84,7 +84,7 @@ TEST_F(GridModelTest, EscapeRestoresTheTextAndADroppedKeyOpensNothing) {
   EXPECT_EQ(grid.Cell(1, 1), "keep");
   EXPECT_FALSE(grid.EditorOpen());
 
-  grid.KeyFilter = [](char) { return false; };
+  grid.keyFilter = [](char) { return false; };
   EXPECT_FALSE(grid.KeyPressed(GridKey::Other, {}, 'a', 10));
   EXPECT_FALSE(grid.EditorOpen());
 }
@@ -93,11 +93,11 @@ TEST_F(GridModelTest, MovingAColumnOrRowCarriesItsCellsAndRaisesTheEvent) {
   std::vector<std::pair<int, int>> moved;
   SetCellText(doc, 1, 2, "x");
   SetCellText(doc, 3, 2, "y");
-  grid.OnColumnMoved = [&](int f, int t) {
+  grid.onColumnMoved = [&](int f, int t) {
     moved.emplace_back(f, t);
     MoveColumn(doc, f, t);
   };
-  grid.OnRowMoved = [&](int f, int t) { MoveRow(doc, f, t); };
+  grid.onRowMoved = [&](int f, int t) { MoveRow(doc, f, t); };
   grid.MoveColumn(1, 3);
   EXPECT_EQ(grid.Cell(3, 2), "x");
   EXPECT_EQ(grid.Cell(2, 2), "y");

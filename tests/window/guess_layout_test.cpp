@@ -58,7 +58,7 @@ TEST_F(GuessLayoutTest, TheChosenLayoutReadsTheRecordsAndSavesBackEveryByte) {
   EXPECT_EQ(DataRows(), 10000);
   EXPECT_EQ(Row(1), (std::vector<std::string>{written[0], "7000", "0.5"}));
   EXPECT_EQ(Row(10000), (std::vector<std::string>{written[9999], "16999", "125.25"}));
-  EXPECT_EQ(form->document.Fields()[1].Name, "id_12");
+  EXPECT_EQ(form->document.Fields()[1].name, "id_12");
 
   Save(Path("copy.bin"));
   EXPECT_EQ(ReadFile(Path("copy.bin")), bytes);

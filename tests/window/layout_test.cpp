@@ -56,8 +56,8 @@ TEST_F(LayoutTest, ColumnTypeKeepsTheNameAndAnInsertedColumnHasNone) {
   (void)ConvertColumns(form->document, 1, 1, FieldType::Hex, 4, form->runner.Asker());
   EXPECT_EQ(form->document.Fields()[0], (FieldDesc{4, FieldType::Hex, "price"}));
   (void)InsertColumns(form->document, 1, 1);
-  EXPECT_EQ(form->document.Fields()[0].Name, "");
-  EXPECT_EQ(form->document.Fields()[1].Name, "price");
+  EXPECT_EQ(form->document.Fields()[0].name, "");
+  EXPECT_EQ(form->document.Fields()[1].name, "price");
 }
 
 TEST_F(LayoutTest, AConversionAnsweredNoLeavesTheTableAsItWas) {
@@ -104,7 +104,7 @@ TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
   EXPECT_EQ(DataRows(), 2);
   EXPECT_EQ(Row(1), (std::vector<std::string>{"7", "abc"}));
   EXPECT_EQ(Row(2), (std::vector<std::string>{"8", "wxyz"}));
-  EXPECT_EQ(form->document.Fields()[1].Name, "name");
+  EXPECT_EQ(form->document.Fields()[1].name, "name");
   EXPECT_EQ(platform.status[0], "Data is loaded");
   EXPECT_FALSE(form->document.Modified());
 
@@ -114,7 +114,7 @@ TEST_F(LayoutTest, AHeaderlessFileKeepsItsHeaderAndLeftoverBytes) {
 }
 
 TEST_F(LayoutTest, AFileWithItsOwnFieldTableKeepsItsTypes) {
-  form->settings.format = {.ID = "", .HasFieldTable = true};
+  form->settings.format = {.id = "", .hasFieldTable = true};
   WriteFile(Path("same.bin"), FileBytes()
                                   .U16(2)
                                   .Field(4, FieldType::Unsigned)
@@ -178,7 +178,7 @@ TEST_F(LayoutTest, OpensWhatACProgramWroteWithItsHeader) {
   ASSERT_TRUE(form->files.OpenWithLayout(Path("rec.bin"), Path("rec.h"), options));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
   std::vector<std::string> names;
-  for (const FieldDesc& f : form->document.Fields()) names.push_back(f.Name);
+  for (const FieldDesc& f : form->document.Fields()) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"name", "id", "pos.x", "pos.y", "_pad@12", "d", "f[0]",
                                              "f[1]", "a|b", "_pad@36", "big", "level", "_pad@52"}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"alpha", "AB00", "0", "9", "00000000", "0.5", "-1.25",

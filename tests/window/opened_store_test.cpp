@@ -27,7 +27,7 @@ class OpenedStoreTest : public RecordFileTest {
   // A fresh window whose files carry their field table, so that an open takes the fields.
   void StartFresh() {
     Start({});
-    form->settings.format.HasFieldTable = true;
+    form->settings.format.hasFieldTable = true;
   }
   // A fresh window whose table holds text(c, r) in fields x rows, saved as name.
   void Typed(const std::vector<FieldDesc>& fields, int rows, const Text& text) {

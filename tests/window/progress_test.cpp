@@ -63,8 +63,8 @@ TEST_F(ProgressTest, OpeningAndGrowingTheTableHaveNoWorkPerRow) {
   EXPECT_EQ(form->document.Cell(1, kRecords), "r" + std::to_string(kRecords));
 
   TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
-  dialog.FieldsText = "2";
-  dialog.RecordsText = "300000";
+  dialog.fieldsText = "2";
+  dialog.recordsText = "300000";
   (void)dialog.Apply();
   EXPECT_LE(platform.progressReports.size(), 1u);
   EXPECT_EQ(form->grid.RowCount(), 300001);
@@ -83,8 +83,8 @@ TEST_F(ProgressTest, EachOperationCancelledAnywhereLeavesEverythingAsItWas) {
          SelectWholeColumns(form->grid, 2, 2);
          ColumnTypeDialog dialog(form->document, form->grid, form->runner, form->status);
          dialog.ShowCurrentColumn();
-         dialog.TypeItem = 0;
-         dialog.SizeText = "12";
+         dialog.typeItem = 0;
+         dialog.sizeText = "12";
          (void)dialog.Apply();
        }},
       {"Pasting: Paste",

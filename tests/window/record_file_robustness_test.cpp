@@ -26,16 +26,16 @@ TEST_P(RoundTripTest, OpenThenSaveGivesTheSameBytes) {
     FileBytes bytes = Header(c.format, c.fields, records);
     for (std::uint64_t r = 0; r < records; ++r) {
       for (const FieldDesc& d : c.fields) {
-        if (d.Type == FieldType::Unsigned) {
-          bytes.U(random(), d.Length);
+        if (d.type == FieldType::Unsigned) {
+          bytes.U(random(), d.length);
           continue;
         }
         // Any bytes but zero, then zeros: a field may hold no zero byte at all.
-        const std::size_t length = random() % (d.Length + 1u);
+        const std::size_t length = random() % (d.length + 1u);
         for (std::size_t i = 0; i < length; ++i) {
           bytes.data.push_back(static_cast<char>(1 + random() % 255));
         }
-        bytes.Zeros(d.Length - length);
+        bytes.Zeros(d.length - length);
       }
     }
     WriteFile(Path("in.bin"), bytes.data);
@@ -67,15 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
                                      {3, FieldType::Unsigned},
                                      {8, FieldType::Unsigned},
                                      {7, FieldType::Asciiz}},
-                                    {.ID = "REC",
-                                     .VersionMajor = 3,
-                                     .VersionMinor = 1,
-                                     .HasHeaderLength = true,
-                                     .HasFieldTable = true,
-                                     .HasRecordCount = true}},
+                                    {.id = "REC",
+                                     .versionMajor = 3,
+                                     .versionMinor = 1,
+                                     .hasHeaderLength = true,
+                                     .hasFieldTable = true,
+                                     .hasRecordCount = true}},
                       RoundTripCase{"WideStringsWithFieldTable",
                                     {{300, FieldType::Asciiz}, {2, FieldType::Unsigned}},
-                                    {.ID = "", .HasFieldTable = true, .HasRecordCount = true}},
+                                    {.id = "", .hasFieldTable = true, .hasRecordCount = true}},
                       RoundTripCase{"EveryUnsignedLength",
                                     {{1, FieldType::Unsigned},
                                      {2, FieldType::Unsigned},
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {6, FieldType::Unsigned},
                                      {7, FieldType::Unsigned},
                                      {8, FieldType::Unsigned}},
-                                    {.ID = "", .HasHeaderLength = true, .HasFieldTable = true}}),
+                                    {.id = "", .hasHeaderLength = true, .hasFieldTable = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

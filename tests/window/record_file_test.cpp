@@ -25,11 +25,11 @@ const std::vector<FieldDesc> kThreeFields = {
 std::string FormatName(const ::testing::TestParamInfo<int>& info) {
   const HeaderItems f = FormatNumber(info.param);
   std::string name;
-  if (!f.ID.empty()) name += "Id";
-  if (f.VersionMajor != 0) name += "Version";
-  if (f.HasHeaderLength) name += "Length";
-  if (f.HasFieldTable) name += "Fields";
-  if (f.HasRecordCount) name += "Count";
+  if (!f.id.empty()) name += "Id";
+  if (f.versionMajor != 0) name += "Version";
+  if (f.hasHeaderLength) name += "Length";
+  if (f.hasFieldTable) name += "Fields";
+  if (f.hasRecordCount) name += "Count";
   return name.empty() ? "RecordsOnly" : name;
 }
 
@@ -55,7 +55,7 @@ TEST_P(HeaderLayoutTest, WritesTheItemsSwitchedOnAndReadsThemBack) {
 
   Start({});
   form->settings.format = format;
-  if (!format.HasFieldTable) SetLayout(kThreeFields, 5);
+  if (!format.hasFieldTable) SetLayout(kThreeFields, 5);
   SetCellText(form->document, 1, 1, "edit");
   platform.answers = {Answer::No};
   Open(Path("t.bin"));
@@ -116,11 +116,11 @@ TEST_P(OpenCaseTest, ReportsAndLoadsAsTheHeaderSays) {
   }
 }
 
-const HeaderItems kId{.ID = "ABCD"};
-const HeaderItems kVersion12{.ID = "", .VersionMajor = 1, .VersionMinor = 2};
-const HeaderItems kFields{.ID = "", .HasFieldTable = true};
-const HeaderItems kCount{.ID = "", .HasRecordCount = true};
-const HeaderItems kLengthAndFields{.ID = "", .HasHeaderLength = true, .HasFieldTable = true};
+const HeaderItems kId{.id = "ABCD"};
+const HeaderItems kVersion12{.id = "", .versionMajor = 1, .versionMinor = 2};
+const HeaderItems kFields{.id = "", .hasFieldTable = true};
+const HeaderItems kCount{.id = "", .hasRecordCount = true};
+const HeaderItems kLengthAndFields{.id = "", .hasHeaderLength = true, .hasFieldTable = true};
 
 INSTANTIATE_TEST_SUITE_P(
     Complaints, OpenCaseTest,
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"1"}},
         OpenCase{"MajorZeroMeansNoVersionItem",
-                 HeaderItems{.ID = "", .VersionMinor = 5},
+                 HeaderItems{.id = "", .versionMinor = 5},
                  FileBytes().U16(1).data,
                  "",
                  true,
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"1"}},
         OpenCase{"IdAndVersionInOneBox",
-                 HeaderItems{.ID = "ABCD", .VersionMajor = 1},
+                 HeaderItems{.id = "ABCD", .versionMajor = 1},
                  FileBytes().Text("ABCX").U(1, 1).U(1, 1).U16(1).data,
                  "\r\n- bad ID\r\n- bad Version",
                  true,
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  {"5", "6", "7"}},
         OpenCase{"HeaderLengthAlone",
-                 HeaderItems{.ID = "", .HasHeaderLength = true},
+                 HeaderItems{.id = "", .hasHeaderLength = true},
                  FileBytes().U16(2).U16(1).data,
                  "",
                  true,
@@ -309,7 +309,7 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
     SetLayout(fields, 5);
     FileBytes bytes;
     for (int r = 0; r < 3; ++r) {
-      for (const FieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.Length);
+      for (const FieldDesc& f : fields) bytes.U(static_cast<std::uint64_t>(r + 1), f.length);
     }
     WriteFile(Path("t.bin"), bytes.data);
     if (form->document.Modified()) platform.answers = {Answer::No};
@@ -322,7 +322,7 @@ TEST_F(RecordFileTest, AFileWithoutACountOpensToItsOwnRecordsAndSavesBackAsItWas
 }
 
 TEST_F(RecordFileTest, FieldTableReplacesTheDescriptorsOnlyWhenEveryEntryPasses) {
-  form->settings.format.HasFieldTable = true;
+  form->settings.format.hasFieldTable = true;
   WriteFile(Path("bad.bin"),
             FileBytes().U16(2).Field(3, FieldType::Asciiz).Field(9, FieldType::Unsigned).data);
   Open(Path("bad.bin"));
@@ -376,7 +376,7 @@ TEST_P(PartialRecordTest, LoadsTheWholeRecordsBeforeItWithOneBox) {
   EXPECT_TRUE(messages[0].ends_with(std::to_string(records) + " whole records and 1 byte more."))
       << messages[0];
   // A count item sizes the table first, the cut record's row included.
-  EXPECT_EQ(DataRows(), records + (format.HasRecordCount ? 1 : 0));
+  EXPECT_EQ(DataRows(), records + (format.hasRecordCount ? 1 : 0));
   EXPECT_EQ(Row(1), std::vector<std::string>{"1"});
   EXPECT_EQ(Row(records), std::vector<std::string>{std::to_string(records)});
   EXPECT_EQ(platform.status[0], "Data is loaded");
@@ -604,7 +604,7 @@ TEST_F(RecordFileTest, SaveThroughASymbolicLinkShowsTheLinksName) {
 
 // The record-count item has 16 bits: a larger table is refused before anything is written.
 TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
-  form->settings.format.HasRecordCount = true;
+  form->settings.format.hasRecordCount = true;
   SetLayout({{1, FieldType::Asciiz}}, 65536);
   SetCellText(form->document, 1, 1, "");
   MakeModified(form->document);
@@ -629,9 +629,9 @@ TEST_F(RecordFileTest, RecordCountItemRefusesMoreThan65535Records) {
 // The header-length item has 16 bits: a field table it cannot count is refused before anything is
 // written, with or without a record count.
 TEST_F(RecordFileTest, HeaderLengthItemRefusesMoreThan16382Fields) {
-  form->settings.format.HasHeaderLength = form->settings.format.HasFieldTable = true;
+  form->settings.format.hasHeaderLength = form->settings.format.hasFieldTable = true;
   for (const bool counted : {false, true}) {
-    form->settings.format.HasRecordCount = counted;
+    form->settings.format.hasRecordCount = counted;
     platform.messages.clear();
     SetLayout(std::vector<FieldDesc>(16383, {1, FieldType::Asciiz}), 1);
     MakeModified(form->document);

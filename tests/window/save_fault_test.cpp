@@ -39,7 +39,7 @@ class SaveFault : public RecordFileTest,
     if (target() == Target::SettingsFile) {
       const std::string path = LocateSettings(dir.string() + "/").write;
       WriteFile(path, oldBytes);
-      form->settings.format.ID = "NEW";
+      form->settings.format.id = "NEW";
       return path;
     }
     const std::string path = Path("data.bin");

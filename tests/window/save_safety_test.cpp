@@ -41,7 +41,7 @@ TEST_F(SaveSafety, FieldsOfNoBytesAreRefusedBeforeWriting) {
 }
 
 TEST_F(SaveSafety, NoRecordsUnderARecordCountAreRefusedBeforeWriting) {
-  form->settings.format.HasRecordCount = true;
+  form->settings.format.hasRecordCount = true;
   SetLayout({{4, FieldType::Asciiz}}, 1);
   ASSERT_TRUE(Resize(form->document, 1, 0));
   const std::string path = Path("data.bin");

@@ -30,7 +30,7 @@ class SearchCommandsTest : public FormTest {
 
   [[nodiscard]] GridCell Current() const { return {form->grid.Col(), form->grid.Row()}; }
   void Search(const std::string& text) {
-    dialog->FindText = text;
+    dialog->findText = text;
     dialog->FindNext();
   }
 
@@ -58,7 +58,7 @@ TEST_F(SearchCommandsTest, Latin1LettersFoldAndTheSearchWraps) {
 }
 
 TEST_F(SearchCommandsTest, FindPreviousGoesBack) {
-  dialog->FindText = "ab";
+  dialog->findText = "ab";
   dialog->FindPrevious();
   EXPECT_EQ(Current(), (GridCell{1, 3}));
   EXPECT_EQ(platform.status[0], "Search wrapped");
@@ -76,7 +76,7 @@ TEST_F(SearchCommandsTest, NothingFoundBeepsAndSaysSo) {
 }
 
 TEST_F(SearchCommandsTest, TextOutsideLatin1FindsNothingAndSaysWhy) {
-  dialog->FindTextOutsideLatin1 = true;
+  dialog->findTextOutsideLatin1 = true;
   Search("caf\xE2\x82\xAC");
   EXPECT_EQ(Current(), (GridCell{1, 1}));
   EXPECT_EQ(platform.beeps, 1);
@@ -85,9 +85,9 @@ TEST_F(SearchCommandsTest, TextOutsideLatin1FindsNothingAndSaysWhy) {
 }
 
 TEST_F(SearchCommandsTest, InvalidExpressionShowsTheLibrarysMessageAndChangesNothing) {
-  dialog->RegularExpression = true;
-  dialog->ReplaceText = "x";
-  dialog->FindText = "a(";
+  dialog->regularExpression = true;
+  dialog->replaceText = "x";
+  dialog->findText = "a(";
   dialog->ReplaceAll();
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].title, "Error");
@@ -99,13 +99,13 @@ TEST_F(SearchCommandsTest, SelectedColumnsAreThoseOfTheOpening) {
   form->grid.SetSelection({2, 1, 3, 1});
   dialog->FormShow();
   form->grid.SetSelection({1, 1, 1, 1});
-  dialog->SelectedColumnsOnly = true;
+  dialog->selectedColumnsOnly = true;
   Search("2");
   EXPECT_EQ(Current(), (GridCell{2, 1}));
-  dialog->SelectedColumnsOnly = false;
+  dialog->selectedColumnsOnly = false;
   dialog->FormShow();
-  dialog->SelectedColumnsOnly = true;
-  dialog->FindText = "a";
+  dialog->selectedColumnsOnly = true;
+  dialog->findText = "a";
   dialog->FindNext();
   EXPECT_EQ(Current(), (GridCell{2, 1}));
   EXPECT_EQ(platform.status[0], "Not found: a");
@@ -122,8 +122,8 @@ TEST_F(SearchCommandsTest, F3RepeatsTheLastSearchBothWays) {
 }
 
 TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
-  dialog->FindText = "a";
-  dialog->ReplaceText = "x";
+  dialog->findText = "a";
+  dialog->replaceText = "x";
   dialog->ReplaceAndFindNext();  // (1,1) "ab" matches: replaced
   EXPECT_EQ(form->document.Cell(1, 1), "xb");
   EXPECT_EQ(Current(), (GridCell{3, 1}));
@@ -134,8 +134,8 @@ TEST_F(SearchCommandsTest, ReplaceChangesTheCurrentMatchThenFindsTheNext) {
 }
 
 TEST_F(SearchCommandsTest, ReplaceLeavesACellWhoseResultDoesNotFit) {
-  dialog->FindText = "ab";
-  dialog->ReplaceText = "abcd";
+  dialog->findText = "ab";
+  dialog->replaceText = "abcd";
   dialog->ReplaceAndFindNext();  // "ab" would become 4 bytes: fits
   EXPECT_EQ(form->document.Cell(1, 1), "abcd");
   dialog->ReplaceAndFindNext();  // "abc" would become "abcdc": too long for 5 bytes
@@ -157,9 +157,9 @@ class ReplaceAllMessages : public SearchCommandsTest,
 
 TEST_P(ReplaceAllMessages, OneStepAndItsCount) {
   const ReplaceAllCase& c = GetParam();
-  dialog->FindText = c.find;
-  dialog->ReplaceText = c.replacement;
-  dialog->RegularExpression = c.regex;
+  dialog->findText = c.find;
+  dialog->replaceText = c.replacement;
+  dialog->regularExpression = c.regex;
   dialog->ReplaceAll();
   ASSERT_EQ(platform.messages.size(), 1U);
   EXPECT_EQ(platform.messages[0].text, c.message);

@@ -54,10 +54,10 @@ std::string ReadAll(const fs::path& path) {
 
 HeaderItems SampleFormat() {
   HeaderItems format;
-  format.ID = "Saved";
-  format.VersionMajor = 2;
-  format.VersionMinor = 9;
-  format.HasRecordCount = true;
+  format.id = "Saved";
+  format.versionMajor = 2;
+  format.versionMinor = 9;
+  format.hasRecordCount = true;
   return format;
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsPlaceTest, ReadOnlyExecutableDirectoryReadsTheFileBesideItUntilTh
     FakePlatform platform;
     EditorWindow form(platform, (root / "app" / "recedit").string(), {});
     form.Start();
-    form.settings.format.ID = "Shipped";
+    form.settings.format.id = "Shipped";
     form.settings.Save();
   }
   const std::string shipped = ReadAll(root / "app" / "Varnok.cfg");
@@ -152,7 +152,7 @@ TEST_F(SettingsPlaceTest, ReadOnlyExecutableDirectoryReadsTheFileBesideItUntilTh
               FakePlatform platform;
               EditorWindow form(platform, (root / "app" / "recedit").string(), {});
               form.Start();
-              if (form.settings.format.ID != "Shipped") return 1;
+              if (form.settings.format.id != "Shipped") return 1;
               return SaveAndReload();
             }),
             0);

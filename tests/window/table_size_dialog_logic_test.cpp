@@ -16,8 +16,8 @@ class TableSizeDialogTest : public FormTest {
   bool Apply(const std::string& cols, const std::string& rows) {
     TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
     dialog.ShowCurrentSize();
-    dialog.FieldsText = TableSizeDialog::CountText(cols);
-    dialog.RecordsText = TableSizeDialog::CountText(rows);
+    dialog.fieldsText = TableSizeDialog::CountText(cols);
+    dialog.recordsText = TableSizeDialog::CountText(rows);
     return dialog.Apply();
   }
   [[nodiscard]] int Cols() const { return form->grid.ColCount() - 1; }
@@ -27,8 +27,8 @@ class TableSizeDialogTest : public FormTest {
 TEST_F(TableSizeDialogTest, OkWithoutChangesAsksNothingAndChangesNothing) {
   TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
   dialog.ShowCurrentSize();
-  EXPECT_EQ(dialog.FieldsText, "5");
-  EXPECT_EQ(dialog.RecordsText, "5");
+  EXPECT_EQ(dialog.fieldsText, "5");
+  EXPECT_EQ(dialog.recordsText, "5");
   EXPECT_TRUE(dialog.Apply());
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Cols(), 5);
@@ -99,7 +99,7 @@ TEST_F(TableSizeDialogTest, ShowsCountsLongerThanTheBoxTakes) {
   ASSERT_TRUE(Resize(form->document, 5, 123456));
   TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
   dialog.ShowCurrentSize();
-  EXPECT_EQ(dialog.RecordsText, "123456");
+  EXPECT_EQ(dialog.recordsText, "123456");
   EXPECT_TRUE(dialog.Apply());
   EXPECT_TRUE(platform.questions.empty());
   EXPECT_EQ(Rows(), 123456);
@@ -109,7 +109,7 @@ TEST_F(TableSizeDialogTest, ATextThatIsNotACountAppliesNothing) {
   for (const char* text : {"1a", "-1", "2147483648"}) {
     TableSizeDialog dialog(form->document, form->grid, platform, form->runner);
     dialog.ShowCurrentSize();
-    dialog.RecordsText = text;
+    dialog.recordsText = text;
     try {
       (void)dialog.Apply();
       ADD_FAILURE() << text;
