@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "file_records.h"
 #include "peak_memory.h"
 #include "record_compare.h"
+#include "record_file_reader.h"
+#include "record_source.h"
 
 namespace recedit::bench {
 namespace {
@@ -96,8 +99,10 @@ void BM_ReadDecodeBothFloor(benchmark::State& state) {
   TimeWithPeakMemory(state, [] {
     std::size_t bytes = 0;
     for (const std::string* path : {&TwoFiles().a, &TwoFiles().b}) {
-      RecordFileReader reader(*path, {}, kFields);
-      const RecordLayout& layout = reader.Header().layout;
+      const auto records =
+          RecordsOfFile(std::make_shared<RecordFileReader>(*path, HeaderItems{}, kFields), kFields);
+      RecordSource reader(*records);
+      const RecordLayout layout = LayoutOf(kFields);
       char scratch[kDecodeScratch];
       for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
         for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
@@ -116,10 +121,12 @@ BENCHMARK(BM_ReadDecodeBothFloor)->Unit(benchmark::kMillisecond)->Iterations(3)-
 void Compare(benchmark::State& state, RecordMatching matching) {
   std::uint64_t differences = 0;
   TimeWithPeakMemory(state, [&] {
-    RecordFileReader a(TwoFiles().a, {}, kFields);
-    RecordFileReader b(TwoFiles().b, {}, kFields);
+    const auto a = RecordsOfFile(
+        std::make_shared<RecordFileReader>(TwoFiles().a, HeaderItems{}, kFields), kFields);
+    const auto b = RecordsOfFile(
+        std::make_shared<RecordFileReader>(TwoFiles().b, HeaderItems{}, kFields), kFields);
     differences = 0;
-    CompareRecords(a, b, a.Header().layout, matching,
+    CompareRecords(*a, *b, LayoutOf(kFields), matching,
                    [&](const RecordDifference&) { ++differences; });
   });
   state.counters["differences"] = static_cast<double>(differences);

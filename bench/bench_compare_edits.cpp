@@ -10,6 +10,7 @@
 
 #include "bench_tables.h"
 #include "document_records.h"
+#include "record_source.h"
 #include "row_column_commands.h"
 #include "table_comparison.h"
 
@@ -53,7 +54,8 @@ struct Comparing {
   ~Comparing() { std::filesystem::remove(path); }
 
   void WriteOtherFile() {
-    DocumentRecords records(doc);
+    DocumentRecords table(doc);
+    RecordSource records(table);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::uint64_t record = 0;
     for (auto block = records.NextBlock(); !block.empty(); block = records.NextBlock()) {

@@ -1,11 +1,13 @@
 // The store at 10,000,000 records (a 780 MB file) and at 512,000,000 (a sparse file of 41 GB):
-// opening and showing the first and the last record, row and column commands, a conversion, and
-// a save of one changed cell beside copying the file with cp and fsync. Peak memory is the
-// growth of resident memory during each.
+// opening and showing the first and the last record, row and column commands, a conversion, a
+// scroll through every row with and without display formats, and a save of one changed cell
+// beside copying the file with cp and fsync. Peak memory is the growth of resident memory during
+// each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +15,18 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_files.h"
-#include "read_decode_floor.h"
-#include "column_conversion.h"
 #include "cell_matcher.h"
+#include "column_conversion.h"
 #include "document.h"
 #include "find_replace.h"
+#include "formatted_codec.h"
 #include "open_file.h"
 #include "peak_memory.h"
+#include "read_decode_floor.h"
 #include "record_file.h"
 #include "row_column_commands.h"
 
@@ -88,13 +92,19 @@ void OpenBoth(benchmark::State& state, const std::string& path,
 void BM_OpenAndShowFirstAndLast_10M(benchmark::State& state) {
   OpenBoth(state, BigFile(), kFields, kRecords, static_cast<double>(kRecords * kRecordSize));
 }
-BENCHMARK(BM_OpenAndShowFirstAndLast_10M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenAndShowFirstAndLast_10M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_OpenAndShowFirstAndLast_Sparse41GB(benchmark::State& state) {
   OpenBoth(state, SparseFile(), {{kSparseRecordSize, FieldType::Asciiz}}, kSparseRecords,
            static_cast<double>(kSparseRecords * kSparseRecordSize));
 }
-BENCHMARK(BM_OpenAndShowFirstAndLast_Sparse41GB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenAndShowFirstAndLast_Sparse41GB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // A document with the 10M-record file open, shared by the command benchmarks.
 Document& Opened() {
@@ -166,19 +176,63 @@ void BM_FindOverEveryCell_10M(benchmark::State& state) {
 BENCHMARK(BM_FindOverEveryCell_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Scrolling through the whole file: every row's cells, top to bottom, as the grid paints them.
-void BM_ScrollThroughEveryRow_10M(benchmark::State& state) {
-  const Document& document = Opened();
+// Returns the seconds it took.
+double ScrollThroughEveryRow(benchmark::State& state, const Document& document) {
+  double seconds = 0;
   TimeWithPeakMemory(state, [&] {
+    const auto start = std::chrono::steady_clock::now();
     std::size_t bytes = 0;
     for (int r = 1; r < document.RowCount(); ++r) {
       const CellRow& row = document.RowAt(r);
       for (int c = 0; c < document.ColCount(); ++c) bytes += row.Get(c).size();
     }
     benchmark::DoNotOptimize(bytes);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   });
   state.counters["file_MB"] = static_cast<double>(kRecords * kRecordSize) / 1e6;
+  return seconds;
 }
-BENCHMARK(BM_ScrollThroughEveryRow_10M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+double unformattedScrollSeconds = 0;
+
+void BM_ScrollThroughEveryRow_10M(benchmark::State& state) {
+  unformattedScrollSeconds = ScrollThroughEveryRow(state, Opened());
+}
+BENCHMARK(BM_ScrollThroughEveryRow_10M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The same file with every number column in a display format: a mode by its labels, a time and
+// cents. Bit-range columns join them here once they have landed. The bound: at most 1.3 times
+// the scroll without formats.
+const Document& OpenedFormatted() {
+  static Document document;
+  static const bool ok = [] {
+    std::vector<FieldDesc> fields = kFields;
+    const std::vector<std::string_view> label = {"enum", "off=0", "on=1", "auto=2"};
+    const std::vector<std::string_view> time = {"time"};
+    const std::vector<std::string_view> cents = {"scale", "2"};
+    SetDisplayFormat(fields[2], label);
+    SetDisplayFormat(fields[3], time);
+    SetDisplayFormat(fields[4], cents);
+    return OpenAndShowEnds(document, BigFile(), fields, kRecords);
+  }();
+  if (!ok) std::abort();
+  return document;
+}
+
+void BM_ScrollThroughEveryRowFormatted_10M(benchmark::State& state) {
+  const Document& document = OpenedFormatted();
+  const double seconds = ScrollThroughEveryRow(state, document);
+  const double ratio = unformattedScrollSeconds > 0 ? seconds / unformattedScrollSeconds : 0;
+  state.counters["x_unformatted"] = ratio;
+  state.counters["bound_ok"] = ratio > 0 && ratio <= 1.3;
+}
+BENCHMARK(BM_ScrollThroughEveryRowFormatted_10M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // The 4-byte unsigned column becomes an 8-byte one: every record's value is written anew.
 void BM_ConvertColumn_10M(benchmark::State& state) {

@@ -89,7 +89,8 @@ int CompareFiles(const CliOptions& options, const HeaderItems& format, CliIo& io
   }
   TextOutput out(nullptr, io.outFd);
   DifferenceLines lines(out, options.encoding);
-  CompareRecords(*readerA, *readerB, layout, {options.key},
+  CompareRecords(*RecordsOfInput(readerA, options), *RecordsOfInput(readerB, otherOptions), layout,
+                 {options.key},
                  [&](const RecordDifference& d) { lines.Add(d, options.input, options.other); });
   lines.Flush();
   return lines.Count() == 0 ? kExitOk : kExitDataError;

@@ -1,14 +1,19 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli_commands.h"
 #include "field_list.h"
 #include "interrupt_cleanup.h"
 #include "record_input.h"
 #include "record_layout.h"
+#include "record_source.h"
 #include "same_file.h"
 #include "table_text.h"
 #include "text_encoding.h"
@@ -25,18 +30,106 @@ struct CellPlace {
   std::size_t field;     // from 1
 };
 
+// A block of table text, filled in place: a cell is decoded straight into the room after its
+// end, so that most cells are never copied.
+class TextBlock {
+ public:
+  explicit TextBlock(std::size_t capacity)
+      : buffer_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
+  // Room for n more bytes after the text, valid until the next call.
+  [[nodiscard]] char* Room(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+    return buffer_.get() + size_;
+  }
+  // Appends cell: text of the room just asked for (then it fits there), or of another object.
+  void Put(std::string_view cell) {
+    if (cell.data() != buffer_.get() + size_) {
+      std::memmove(Room(cell.size()), cell.data(), cell.size());
+    }
+    size_ += cell.size();
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  [[nodiscard]] std::string_view Text() const { return {buffer_.get(), size_}; }
+  void Clear() { size_ = 0; }
+
+ private:
+  void Grow(std::size_t n) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
+// Appends cells to a table text as its syntax and encoding write them.
+class CellWriter {
+ public:
+  CellWriter(TableSyntax syntax, TextEncoding encoding) : syntax_(syntax), encoding_(encoding) {
+    // TAB, CR and LF are below 14; the other bytes there pass unchanged on the slow path.
+    for (unsigned b = 0; b < 14; ++b) changes_[b] = true;
+    if (encoding == TextEncoding::Utf8) std::fill(changes_.begin() + 0x80, changes_.end(), true);
+    if (syntax == TableSyntax::Csv) changes_[','] = changes_['"'] = true;
+  }
+
+  // Appends cell (the field's bytes, as TextBlock::Put takes them); false, with nothing
+  // appended, when TSV cannot carry it.
+  [[nodiscard]] bool Append(TextBlock& text, std::string_view cell) {
+    // Nearly every cell holds no byte that the syntax or the encoding changes: one look at each
+    // byte finds it, and the cell goes in as it is.
+    if (std::none_of(cell.begin(), cell.end(),
+                     [&](char c) { return changes_[static_cast<unsigned char>(c)]; })) {
+      text.Put(cell);
+      return true;
+    }
+    // The cell may lie in the room it is written to.
+    bytes_.assign(cell);
+    const std::string_view encoded = EncodeCellText(bytes_, encoding_, encoded_);
+    written_.clear();
+    if (syntax_ == TableSyntax::Csv) {
+      AppendCsvCell(written_, encoded);
+    } else if (!AppendTsvCell(written_, encoded)) {
+      return false;
+    }
+    text.Put(written_);
+    return true;
+  }
+
+ private:
+  TableSyntax syntax_;
+  TextEncoding encoding_;
+  std::array<bool, 256> changes_{};  // the bytes that the syntax or the encoding may change
+  std::string bytes_;
+  std::string encoded_;
+  std::string written_;
+};
+
 // Writes the records as a table to out, or only looks at them without out. Returns the first
 // cell that TSV cannot carry (nothing is written from it on).
-std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax,
-                                    TextEncoding encoding, const std::string& titles,
-                                    TextOutput* out) {
-  const RecordLayout& layout = reader.Header().layout;
+std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLayout& layout,
+                                    TableSyntax syntax, TextEncoding encoding,
+                                    const std::string& titles, TextOutput* out) {
+  RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
-  std::string text = titles;
-  text.reserve(kTextBlock + 2 * layout.recordSize + 32 * fieldCount);
-  // A hex field needs two characters per byte.
-  const auto scratch = std::make_unique_for_overwrite<char[]>(DecodeScratchSize(layout));
-  std::string encoded;
+  // What each field needs, looked up once rather than for every cell.
+  std::vector<std::size_t> rooms;
+  std::vector<bool> plain;
+  for (const RecordLayout::Field& f : layout.fields) {
+    rooms.push_back(f.ScratchSize());
+    plain.push_back(f.codec->PlainTexts());
+  }
+  TextBlock text(kTextBlock + 2 * DecodeScratchSize(layout));
+  text.Put(titles);
+  CellWriter cells(syntax, encoding);
+  const char separator = CellSeparator(syntax);
   std::uint64_t record = 0;
   for (auto block = reader.NextBlock(); !block.empty(); block = reader.NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
@@ -44,25 +137,22 @@ std::optional<CellPlace> WriteTable(RecordFileReader& reader, TableSyntax syntax
       ++record;
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
-        const std::string_view cell =
-            EncodeCellText(f.Decode(r + f.offset, scratch.get()), encoding, encoded);
-        if (j > 0) AppendCellSeparator(text, syntax);
-        if (f.codec->PlainTexts()) {
-          text.append(cell);
-        } else if (syntax == TableSyntax::Csv) {
-          AppendCsvCell(text, cell);
-        } else if (!AppendTsvCell(text, cell)) {
+        if (j > 0) text.Put(separator);
+        const std::string_view cell = f.Decode(r + f.offset, text.Room(rooms[j]));
+        if (plain[j]) {
+          text.Put(cell);
+        } else if (!cells.Append(text, cell)) {
           return CellPlace{record, j + 1};
         }
       }
-      AppendRecordEnd(text);
-      if (text.size() >= kTextBlock) {
-        if (out) out->Write(text);
-        text.clear();
+      text.Put(kRecordEnd);
+      if (text.Text().size() >= kTextBlock) {
+        if (out) out->Write(text.Text());
+        text.Clear();
       }
     }
   }
-  if (out) out->Write(text);
+  if (out) out->Write(text.Text());
   return std::nullopt;
 }
 
@@ -111,13 +201,14 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
                      " holds a tab, CR or LF, which TSV cannot carry: export with --csv; "
                      "nothing was written");
   };
-  const std::string titles = TitleLine(options, reader->Header().layout.fields.size(), syntax);
+  const RecordLayout& layout = reader->Header().layout;
+  const auto records = RecordsOfInput(reader, options);
+  const std::string titles = TitleLine(options, layout.fields.size(), syntax);
   // Standard output cannot be taken back: the records are looked at before any is written.
   if (toStdout && syntax == TableSyntax::Tsv) {
-    if (const auto bad = WriteTable(*reader, syntax, options.encoding, {}, nullptr)) {
+    if (const auto bad = WriteTable(*records, layout, syntax, options.encoding, {}, nullptr)) {
       throw refuse(*bad);
     }
-    reader->Rewind();
   }
   InterruptCleanup cleanup;
   std::optional<TextOutput> out;
@@ -125,7 +216,7 @@ int RunExport(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out.emplace(toStdout ? nullptr : &path, io.outFd);
     return out->TemporaryPath();
   });
-  if (const auto bad = WriteTable(*reader, syntax, options.encoding, titles, &*out)) {
+  if (const auto bad = WriteTable(*records, layout, syntax, options.encoding, titles, &*out)) {
     throw refuse(*bad);
   }
   out->Finish();

@@ -20,7 +20,7 @@ int RunSort(const CliOptions& options, const HeaderItems& format, CliIo& io) {
     out.emplace(path, format, input.fields, reader.Header().leading);
     return out->TemporaryPath();
   });
-  SortRecordStream(*input.reader, input.field,
+  SortRecordStream(*input.records, input.field,
                    options.descending ? SortDirection::Descending : SortDirection::Ascending, *out,
                    path, kSortMemoryBytes, &cleanup);
   out->Finish(reader.ReadPartialRecord());

@@ -4,6 +4,7 @@
 #include "cli_commands.h"
 #include "column_input.h"
 #include "column_statistics.h"
+#include "record_source.h"
 #include "text_encoding.h"
 
 namespace recedit::cli {
@@ -16,7 +17,8 @@ int RunStats(const CliOptions& options, const HeaderItems& format, CliIo& io) {
   const std::uint64_t recordSize = input.reader->Header().layout.recordSize;
   // A number is counted by its bytes: no text is made for it but for the figures shown.
   const bool bytes = statistics.ReadsBytes();
-  for (auto block = input.reader->NextBlock(); !block.empty(); block = input.reader->NextBlock()) {
+  RecordSource records(*input.records);
+  for (auto block = records.NextBlock(); !block.empty(); block = records.NextBlock()) {
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size(); r += recordSize) {
       if (bytes) {
         statistics.AddBytes(r + f.offset);

@@ -16,6 +16,7 @@ ColumnInput OpenColumnInput(const CliOptions& options, const HeaderItems& format
   const RecordHeader& h = input.reader->Header();
   const std::string& name = options.input;
   RequireReadableRecords(*input.reader, name);
+  input.records = RecordsOfInput(input.reader, options);
   if (wholeRecords) RequireWholeRecords(*input.reader, options, format);
   for (const std::string& p : RecordProblems(*input.reader)) {
     io.err << "recedit-cli: warning: " << name << ": " << p << '\n';

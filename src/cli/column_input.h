@@ -6,6 +6,7 @@
 
 #include "cli_options.h"
 #include "cli_run.h"
+#include "file_records.h"
 #include "record_file_reader.h"
 #include "value_order.h"
 
@@ -13,9 +14,10 @@ namespace recedit::cli {
 
 // A record file opened for a command on one of its fields (--column).
 struct ColumnInput {
-  std::unique_ptr<RecordFileReader> reader;
-  std::vector<FieldDesc> fields;  // the layout the records were read with
-  std::size_t field = 0;          // from 0
+  std::shared_ptr<RecordFileReader> reader;
+  std::shared_ptr<const FileRecords> records;  // the reader's, read in order through RecordSource
+  std::vector<FieldDesc> fields;               // the layout the records were read with
+  std::size_t field = 0;                       // from 0
 };
 
 // Opens the input as export does, tells io.err what the editor would warn of, and finds the

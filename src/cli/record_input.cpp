@@ -9,7 +9,7 @@
 
 namespace recedit::cli {
 
-std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
+std::shared_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
                                                   const HeaderItems& format, int stdinFd) {
   const std::string& name = options.input;
   if (!format.hasFieldTable && !options.fields) {
@@ -18,9 +18,9 @@ std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
                      "e.g. --fields s32,u4, or --layout FILE");
   }
   const std::vector<FieldDesc> fields = options.fields.value_or(std::vector<FieldDesc>{});
-  std::unique_ptr<RecordFileReader> reader;
+  std::shared_ptr<RecordFileReader> reader;
   if (name == "-") {
-    reader = std::make_unique<RecordFileReader>(RegularFileOf(stdinFd), "standard input", format,
+    reader = std::make_shared<RecordFileReader>(RegularFileOf(stdinFd), "standard input", format,
                                                 fields, options.headerBytes);
   } else {
     struct stat st {};
@@ -28,7 +28,7 @@ std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
       throw DataError("'" + name + "' is not a regular file: records are read up to its size, " +
                       "which a pipe or device does not have; give it as '-' (standard input)");
     }
-    reader = std::make_unique<RecordFileReader>(name, format, fields, options.headerBytes);
+    reader = std::make_shared<RecordFileReader>(name, format, fields, options.headerBytes);
   }
   const RecordHeader& h = reader->Header();
   if (h.entries && options.fields && !SameShapes(*h.entries, *options.fields)) {
@@ -37,6 +37,11 @@ std::unique_ptr<RecordFileReader> OpenRecordInput(const CliOptions& options,
                     FieldListText(*options.fields));
   }
   return reader;
+}
+
+std::shared_ptr<const FileRecords> RecordsOfInput(std::shared_ptr<const RecordFileReader> reader,
+                                                  const CliOptions& options) {
+  return RecordsOfFile(std::move(reader), options.fields.value_or(std::vector<FieldDesc>{}));
 }
 
 void RequireReadableRecords(const RecordFileReader& reader, const std::string& name) {

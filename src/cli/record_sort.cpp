@@ -16,6 +16,7 @@
 #include "exception.h"
 #include "field_sort_key.h"
 #include "record_layout.h"
+#include "record_source.h"
 
 namespace recedit::cli {
 
@@ -82,13 +83,14 @@ class RunFiles {
 
 class Sorter {
  public:
-  Sorter(RecordFileReader& reader, std::size_t field, SortDirection direction,
+  Sorter(const StoredRecords& records, std::size_t field, SortDirection direction,
          const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
-      : reader_(reader),
-        offset_(reader.Header().layout.fields[field].offset),
-        field_(reader.Header().layout.descs[field]),
+      : records_(records),
+        reader_(records),
+        offset_(LayoutOf(records.Fields()).fields[field].offset),
+        field_(records.Fields()[field]),
         key_(&field_, direction),
-        recordSize_(static_cast<std::size_t>(reader.Header().layout.recordSize)),
+        recordSize_(static_cast<std::size_t>(records.RecordSize())),
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
@@ -163,8 +165,9 @@ class Sorter {
     for (std::uint64_t& key : keys) key &= 0xffffffffu;
     const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
                              std::min(kGatherOtherBytes, memoryBytes_ / 8);
-    out.GatherRecords([&](std::uint64_t first, std::uint64_t count,
-                          std::uint8_t* dest) { reader_.ReadRecords(first, count, dest); },
+    out.GatherRecords([&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
+                        if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
+                      },
                       keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
     return true;
   }
@@ -261,7 +264,8 @@ class Sorter {
     }
   }
 
-  RecordFileReader& reader_;
+  const StoredRecords& records_;
+  RecordSource reader_;
   std::size_t offset_;
   FieldDesc field_;
   FieldSortKey key_;
@@ -274,10 +278,10 @@ class Sorter {
 
 }  // namespace
 
-void SortRecordStream(RecordFileReader& reader, std::size_t field, SortDirection direction,
+void SortRecordStream(const StoredRecords& records, std::size_t field, SortDirection direction,
                       RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes,
                       InterruptCleanup* cleanup) {
-  Sorter(reader, field, direction, outPath, memoryBytes, cleanup).Run(out);
+  Sorter(records, field, direction, outPath, memoryBytes, cleanup).Run(out);
 }
 
 }  // namespace recedit::cli

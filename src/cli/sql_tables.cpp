@@ -71,7 +71,7 @@ sql::OpenedRecords OpenRecords(const std::vector<sql::TableArgument>& arguments,
   }
   std::vector<FieldDesc> fields = options.fields.value_or(std::vector<FieldDesc>{});
   if (fields.empty() && file->Header().entries) fields = *file->Header().entries;
-  return sql::OpenedRecords{std::move(file), std::move(fields)};
+  return sql::OpenedRecords{RecordsOfInput(std::move(file), options), std::move(fields)};
 }
 
 }  // namespace

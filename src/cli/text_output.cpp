@@ -16,6 +16,12 @@ TextOutput::TextOutput(const std::string* path, int fd) : fd_(fd) {
 void TextOutput::Write(std::string_view text) {
   if (file_) {
     file_->Write(text.data(), text.size());
+    // The disk writes while the text is made, rather than all of it at Finish's sync.
+    unsynced_ += text.size();
+    if (unsynced_ >= kWritebackBytes) {
+      file_->StartWriteback();
+      unsynced_ = 0;
+    }
     return;
   }
   while (!text.empty()) {

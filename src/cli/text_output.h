@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,8 +22,12 @@ class TextOutput {
   [[nodiscard]] const std::string& TemporaryPath() const;
 
  private:
+  // Writing to the disk starts after about this many bytes.
+  static constexpr std::size_t kWritebackBytes = std::size_t{8} << 20;
+
   std::unique_ptr<AtomicReplace> file_;
   int fd_;
+  std::size_t unsynced_ = 0;  // bytes written since writeback last started
 };
 
 }  // namespace recedit::cli

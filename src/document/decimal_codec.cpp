@@ -52,28 +52,27 @@ class PackedDecimalCodec final : public DecimalCodec {
            " COMP-3";
   }
 
-  [[nodiscard]] std::optional<DecimalNumber> Load(const std::uint8_t* source,
-                                                  std::uint16_t length) const override {
-    DecimalNumber n;
+  [[nodiscard]] bool LoadDigits(const std::uint8_t* source, std::uint16_t length, char* digits,
+                                DecimalSign& sign) const override {
     for (std::uint16_t i = 0; i < length; ++i) {
       const unsigned high = source[i] >> 4;
       const unsigned low = source[i] & 0xF;
-      if (high > 9) return std::nullopt;
-      n.units = n.units * 10 + high;
+      if (high > 9) return false;
+      *digits++ = static_cast<char>('0' + high);
       if (i + 1 < length) {
-        if (low > 9) return std::nullopt;
-        n.units = n.units * 10 + low;
+        if (low > 9) return false;
+        *digits++ = static_cast<char>('0' + low);
       } else if (!IsSigned()) {
-        if (low != 0xF) return std::nullopt;
+        if (low != 0xF) return false;
       } else if (low == 0xD) {
-        n.sign = DecimalSign::Negative;
+        sign = DecimalSign::Negative;
       } else if (low == 0xF) {
-        n.sign = DecimalSign::Unsigned;
+        sign = DecimalSign::Unsigned;
       } else if (low != 0xC) {
-        return std::nullopt;
+        return false;
       }
     }
-    return n;
+    return true;
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
@@ -116,18 +115,17 @@ class ZonedDecimalCodec final : public DecimalCodec {
     return text;
   }
 
-  [[nodiscard]] std::optional<DecimalNumber> Load(const std::uint8_t* source,
-                                                  std::uint16_t length) const override {
-    DecimalNumber n;
+  [[nodiscard]] bool LoadDigits(const std::uint8_t* source, std::uint16_t length, char* out,
+                                DecimalSign& sign) const override {
     const std::uint8_t* digits = source;
     const std::uint16_t count = static_cast<std::uint16_t>(Digits(length));
     if (SeparateSign()) {
       const bool leading = Params().sign == SignPlace::LeadingByte;
-      const std::uint8_t sign = leading ? source[0] : source[length - 1];
-      if (sign == MinusByte()) {
-        n.sign = DecimalSign::Negative;
-      } else if (sign != PlusByte()) {
-        return std::nullopt;
+      const std::uint8_t signByte = leading ? source[0] : source[length - 1];
+      if (signByte == MinusByte()) {
+        sign = DecimalSign::Negative;
+      } else if (signByte != PlusByte()) {
+        return false;
       }
       if (leading) ++digits;
     }
@@ -137,22 +135,22 @@ class ZonedDecimalCodec final : public DecimalCodec {
     for (std::uint16_t i = 0; i < count; ++i) {
       const std::uint8_t b = digits[i];
       const unsigned digit = b & 0xF;
-      if (digit > 9) return std::nullopt;
-      n.units = n.units * 10 + digit;
+      if (digit > 9) return false;
+      out[i] = static_cast<char>('0' + digit);
       const unsigned zone = b & 0xF0;
       if (zone == DigitZone() && (i != zoned || Ebcdic() == false)) continue;
-      if (i != zoned) return std::nullopt;
+      if (i != zoned) return false;
       if (!Ebcdic() && zone == 0x70) {
-        n.sign = DecimalSign::Negative;
+        sign = DecimalSign::Negative;
       } else if (Ebcdic() && zone == 0xD0) {
-        n.sign = DecimalSign::Negative;
+        sign = DecimalSign::Negative;
       } else if (Ebcdic() && zone == 0xF0) {
-        n.sign = DecimalSign::Unsigned;
+        sign = DecimalSign::Unsigned;
       } else if (!(Ebcdic() && zone == 0xC0)) {
-        return std::nullopt;
+        return false;
       }
     }
-    return n;
+    return true;
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
@@ -198,7 +196,13 @@ std::size_t DecimalCodec::DecodeRoom(std::uint16_t length) const {
 
 std::string_view DecimalCodec::Decode(const std::uint8_t* source, std::uint16_t length,
                                       char* scratch) const {
-  if (const auto number = Load(source, length)) return FormatDecimal(*number, Scale(), scratch);
+  char digits[kMaxDecimalDigits];
+  DecimalSign sign = DecimalSign::Positive;
+  const int count = Digits(length);
+  // A length beyond the type's (a field table read unchecked) shows its bytes.
+  if (count <= kMaxDecimalDigits && LoadDigits(source, length, digits, sign)) {
+    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, Scale(), scratch);
+  }
   scratch[0] = '#';
   for (std::uint16_t i = 0; i < length; ++i) {
     scratch[1 + 2 * i] = kHexDigits[source[i] >> 4];
@@ -364,10 +368,9 @@ std::unique_ptr<FieldCodec> MakeDecimalCodec(FieldType type) {
   const TypeParams p = ParamsOf(type);
   if (BaseType(type) == FieldType::Packed) {
     return std::make_unique<PackedDecimalCodec>(
-        FieldTypeRow{type, "Packed decimal", FieldKind::Decimal, p.isSigned, false, 1, 16, "0",
-                     false, 'p',
-                     "packed decimal (pN.S: S digits after the point; u after it: unsigned)",
-                     "decimal"},
+        FieldTypeRow{
+            type, "Packed decimal", FieldKind::Decimal, p.isSigned, false, 1, 16, "0", false, 'p',
+            "packed decimal (pN.S: S digits after the point; u after it: unsigned)", "decimal"},
         p);
   }
   const bool separate =

@@ -17,9 +17,10 @@ class DecimalCodec : public FieldCodec {
   [[nodiscard]] const TypeParams& Params() const { return params_; }
   // How many digits a field of length bytes holds.
   [[nodiscard]] virtual int Digits(std::uint16_t length) const = 0;
-  // The number the bytes hold; nullopt for bytes that are none.
-  [[nodiscard]] virtual std::optional<DecimalNumber> Load(const std::uint8_t* source,
-                                                          std::uint16_t length) const = 0;
+  // The digits of the number the bytes hold, Digits(length) characters '0' to '9' into digits,
+  // and its sign into sign (left as it is for a positive number); false for bytes that are none.
+  [[nodiscard]] virtual bool LoadDigits(const std::uint8_t* source, std::uint16_t length,
+                                        char* digits, DecimalSign& sign) const = 0;
   // Writes number, whose units have at most Digits(length) digits.
   virtual void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const = 0;
 
@@ -34,6 +35,8 @@ class DecimalCodec : public FieldCodec {
   // in an unsigned field: its magnitude (as COBOL moves it).
   [[nodiscard]] bool Fit(std::string& text, std::uint16_t length, bool store) const override;
   [[nodiscard]] bool OrdersByNumber() const override { return true; }
+  // Digits, a sign, a point, or a marked hex text.
+  [[nodiscard]] bool PlainTexts() const override { return true; }
   [[nodiscard]] std::optional<int> DecimalScale() const override { return params_.scale; }
   // The value at the field's scale, in CellNumber::units.
   [[nodiscard]] CellNumber NumberOf(std::string_view text, std::uint16_t length) const override;

@@ -1,6 +1,8 @@
 #include "decimal_number.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <string>
 
 namespace recedit {
@@ -8,6 +10,27 @@ namespace recedit {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The most decimal digits 128 bits hold.
+constexpr std::size_t kUnitsDigitsRoom = 39;
+
+// The digits of units, most significant first and at least one, into out; returns how many.
+// Division of 128-bit numbers is a call of its own: only numbers beyond 64 bits take it, once
+// for every 19 digits.
+std::size_t PutDigits(DecimalUnits units, char* out) {
+  if (units <= std::numeric_limits<std::uint64_t>::max()) {
+    return static_cast<std::size_t>(
+        std::to_chars(out, out + kUnitsDigitsRoom, static_cast<std::uint64_t>(units)).ptr - out);
+  }
+  constexpr std::uint64_t kLowUnits = 10'000'000'000'000'000'000u;
+  constexpr std::size_t kLowDigits = 19;
+  const std::size_t n = PutDigits(units / kLowUnits, out);
+  auto low = static_cast<std::uint64_t>(units % kLowUnits);
+  for (char* at = out + n + kLowDigits; at > out + n; low /= 10) {
+    *--at = static_cast<char>('0' + low % 10);
+  }
+  return n + kLowDigits;
+}
 
 }  // namespace
 
@@ -75,31 +98,36 @@ std::optional<DecimalReading> ReadDecimal(std::string_view text, int scale, int 
 }
 
 std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf) {
-  char digits[kDecimalTextRoom];
-  std::size_t n = 0;
-  DecimalUnits u = number.units;
-  do {
-    digits[n++] = static_cast<char>('0' + static_cast<int>(u % 10));
-    u /= 10;
-  } while (u != 0);
+  char digits[kUnitsDigitsRoom];
+  const std::size_t n = PutDigits(number.units, digits);
+  return FormatDecimalDigits({digits, n}, number.sign, scale, buf);
+}
+
+std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign, int scale,
+                                     char* buf) {
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+  const bool zero = digits.empty();
+  if (zero) digits = "0";
+  const std::size_t n = digits.size();
   char* out = buf;
-  if (number.sign == DecimalSign::Negative) *out++ = '-';
-  if (number.sign == DecimalSign::Unsigned) *out++ = '+';
+  if (sign == DecimalSign::Negative) *out++ = '-';
+  if (sign == DecimalSign::Unsigned) *out++ = '+';
   if (scale <= 0) {
-    while (n > 1 && digits[n - 1] == '0') --n;
-    for (std::size_t k = n; k-- > 0;) *out++ = digits[k];
-    if (number.units != 0) out = std::fill_n(out, -scale, '0');
+    out = std::copy_n(digits.data(), n, out);
+    if (!zero) out = std::fill_n(out, -scale, '0');
     return {buf, static_cast<std::size_t>(out - buf)};
   }
   const auto s = static_cast<std::size_t>(scale);
-  // Whole digits, at least one.
   if (n <= s) {
     *out++ = '0';
-  } else {
-    for (std::size_t k = n; k-- > s;) *out++ = digits[k];
+    *out++ = '.';
+    out = std::fill_n(out, s - n, '0');
   }
-  *out++ = '.';
-  for (std::size_t k = s; k-- > 0;) *out++ = k < n ? digits[k] : '0';
+  // One pass that places the point: texts are short, and a copy call for each part costs more.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + s == n && n > s) *out++ = '.';
+    *out++ = digits[i];
+  }
   return {buf, static_cast<std::size_t>(out - buf)};
 }
 

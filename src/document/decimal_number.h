@@ -40,6 +40,9 @@ struct DecimalReading {
 // The text of number at scale: exactly scale digits after the point, "-" before a negative and
 // "+" before an unsigned form; writes into buf (kDecimalTextRoom).
 [[nodiscard]] std::string_view FormatDecimal(DecimalNumber number, int scale, char* buf);
+// The same for the number whose digits ('0' to '9', leading zeros allowed) are digits.
+[[nodiscard]] std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign,
+                                                   int scale, char* buf);
 // True when typing can still make text a value of a field of this many digits and scale: an
 // optional sign (signed fields only), digits that fit and one "." with at most scale after it.
 [[nodiscard]] bool IsDecimalPrefix(std::string_view text, int scale, int digits, bool isSigned);

@@ -87,7 +87,8 @@ class FieldCodec {
   // and sign (".2u"), an EBCDIC text's code page ("/1047").
   [[nodiscard]] virtual std::string LettersSuffix() const { return BigEndian() ? "be" : ""; }
   // The type of the codec's letter whose letters end in suffix; nullopt when none does.
-  [[nodiscard]] virtual std::optional<FieldType> TypeOfLettersSuffix(std::string_view suffix) const {
+  [[nodiscard]] virtual std::optional<FieldType> TypeOfLettersSuffix(
+      std::string_view suffix) const {
     return suffix == LettersSuffix() ? std::optional(Type()) : std::nullopt;
   }
   // The lengths a field may take when they are no range ("4 or 8"); empty for a range.
@@ -96,7 +97,8 @@ class FieldCodec {
   // The widest text a field of this length shows, which its column must fit; empty when the
   // column keeps its own width.
   [[nodiscard]] virtual std::string WidestText(std::uint16_t length) const;
-  // True when no text of the type needs quoting or escaping in a table of texts.
+  // True when no text of the type needs quoting or escaping in a table of texts, and each is
+  // ASCII (no text encoding changes it).
   [[nodiscard]] virtual bool PlainTexts() const { return false; }
   // True when each character of a text is one byte of the field (texts of every code page).
   [[nodiscard]] virtual bool TextIsBytes() const { return false; }

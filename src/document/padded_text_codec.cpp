@@ -13,7 +13,10 @@ namespace {
 class PaddedTextCodec final : public FieldCodec {
  public:
   PaddedTextCodec(const FieldTypeRow& row, CodePage page)
-      : FieldCodec(row), map_(CodePageMapOf(page)), space_(map_.fromLatin1[' ']) {}
+      : FieldCodec(row),
+        map_(CodePageMapOf(page)),
+        space_(map_.fromLatin1[' ']),
+        identity_(page == CodePage::Ascii) {}
 
   [[nodiscard]] bool LengthReadable(std::uint16_t) const override { return true; }
   [[nodiscard]] bool TextIsBytes() const override { return true; }
@@ -42,7 +45,7 @@ class PaddedTextCodec final : public FieldCodec {
                                         char* scratch) const override {
     std::size_t end = length;
     while (end > 0 && source[end - 1] == space_) --end;
-    if (&map_ == &CodePageMapOf(CodePage::Ascii)) {
+    if (identity_) {
       return {reinterpret_cast<const char*>(source), end};
     }
     for (std::size_t i = 0; i < end; ++i) scratch[i] = static_cast<char>(map_.toLatin1[source[i]]);
@@ -79,6 +82,7 @@ class PaddedTextCodec final : public FieldCodec {
  private:
   const CodePageMap& map_;
   std::uint8_t space_;
+  bool identity_;  // the bytes are the text's own
 };
 
 }  // namespace

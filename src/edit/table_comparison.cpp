@@ -1,9 +1,11 @@
 #include "table_comparison.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "document_records.h"
 #include "exception.h"
+#include "file_records.h"
 #include "record_file_reader.h"
 
 namespace recedit {
@@ -53,9 +55,12 @@ void TableComparison::Check(const RecordFileReader& other, const RecordLayout& l
 void TableComparison::Run(const Document& document, const HeaderItems& format,
                           const Progress& progress) {
   DocumentRecords records(document);
-  RecordFileReader other(path_, format, document.Fields(), layoutHeader_);
+  const auto file =
+      std::make_shared<RecordFileReader>(path_, format, document.Fields(), layoutHeader_);
+  RecordFileReader& other = *file;
   const RecordLayout& layout = records.Layout();
   Check(other, layout);
+  const auto otherRecords = RecordsOfFile(file, document.Fields());
 
   const int rows = document.RowCount() - 1;
   std::vector<std::uint32_t> partners(static_cast<std::size_t>(rows), kNoPartner);
@@ -63,7 +68,7 @@ void TableComparison::Run(const Document& document, const HeaderItems& format,
   std::vector<std::uint64_t> onlyThereRecords;
   std::size_t onlyHere = 0;
   CompareRecords(
-      records, other, layout, matching_,
+      records, *otherRecords, layout, matching_,
       [&](const RecordDifference& d) {
         const int row = static_cast<int>(d.recordA) + 1;
         switch (d.kind) {

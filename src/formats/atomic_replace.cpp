@@ -85,6 +85,8 @@ std::uint64_t AtomicReplace::CopyFrom(int descriptor, std::uint64_t offset, std:
   return copied;
 }
 
+void AtomicReplace::StartWriteback() { (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 void AtomicReplace::DropLast(std::uint64_t count) {
   const off_t end = ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR);
   if (end < 0 || ::ftruncate(fd_, end) != 0) Fail(errno);

@@ -34,6 +34,9 @@ class AtomicReplace {
   void DropLast(std::uint64_t count);
   // Writes count bytes at offset (for a value known only at the end), leaving the position.
   void WriteAt(std::uint64_t offset, const void* data, std::size_t count);
+  // Starts writing the bytes written so far to the disk, so that Commit's sync has less left
+  // to wait for. Only a hint: a failure to write them is Commit's to report.
+  void StartWriteback();
   void Commit();
   // The temporary file, until Commit has renamed it.
   [[nodiscard]] const std::string& TemporaryPath() const { return temp_; }

@@ -24,17 +24,19 @@ std::string ChangedSinceOpenText(const std::string& path) {
          "trusted, so nothing was saved. Open it again to see what it holds now.";
 }
 
+std::shared_ptr<const FileRecords> RecordsOfFile(std::shared_ptr<const RecordFileReader> file,
+                                                 const std::vector<FieldDesc>& given) {
+  std::vector<FieldDesc> fields = file->Header().fields.value_or(given);
+  return std::make_shared<const FileRecords>(std::move(file), std::move(fields));
+}
+
 FileRecords::FileRecords(std::shared_ptr<const RecordFileReader> file,
                          std::vector<FieldDesc> fields)
     : file_(std::move(file)),
       fields_(std::move(fields)),
       layout_(LayoutOf(fields_)),
-      count_(file_->WholeRecords()) {
-  for (const RecordLayout::Field& f : layout_.fields) {
-    scratchAt_.push_back(scratchBytes_);
-    scratchBytes_ += f.ScratchSize();
-  }
-}
+      count_(file_->WholeRecords()),
+      scratchAt_(FieldRoomsAt(layout_)) {}
 
 std::string FileRecords::Failure() const {
   std::lock_guard lock(failureMutex_);
@@ -90,7 +92,7 @@ const std::uint8_t* FileRecords::Record(std::uint64_t index, RecordScratch& scra
     }
     scratch.blockFirst = first;
     scratch.blockRecords = n;
-    scratch.numbers.resize(scratchBytes_);
+    scratch.numbers.resize(scratchAt_.back());
   }
   return scratch.block.data() + (index - scratch.blockFirst) * layout_.recordSize;
 }

@@ -44,13 +44,17 @@ class FileRecords final : public StoredRecords {
   std::vector<FieldDesc> fields_;
   RecordLayout layout_;
   std::uint64_t count_;
-  std::vector<std::size_t> scratchAt_;  // where each field's decoding room starts
-  std::size_t scratchBytes_ = 0;
+  std::vector<std::size_t> scratchAt_;  // where each field's decoding room starts (FieldRoomsAt)
   mutable std::mutex failureMutex_;
   mutable std::string failure_;
   mutable std::atomic<std::uint64_t> failedReads_{0};
   mutable std::atomic<bool> changed_{false};
 };
+
+// The records of file, whose header is readable, with the fields it was read with: its field
+// table's, or given where it has none.
+[[nodiscard]] std::shared_ptr<const FileRecords> RecordsOfFile(
+    std::shared_ptr<const RecordFileReader> file, const std::vector<FieldDesc>& given);
 
 // The text shown when records of an open file can no longer be read.
 [[nodiscard]] std::string ChangedOnDiskText(const std::string& path);

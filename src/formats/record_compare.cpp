@@ -46,11 +46,11 @@ class RecordCursor {
   std::size_t pos_ = 0;
 };
 
-void CompareByPosition(RecordSource& a, RecordSource& b, const RecordLayout& layout,
-                       const DifferenceSink& sink, const Progress& progress,
-                       const PairSink& pairs) {
-  a.Rewind();
-  b.Rewind();
+void CompareByPosition(const StoredRecords& storedA, const StoredRecords& storedB,
+                       const RecordLayout& layout, const DifferenceSink& sink,
+                       const Progress& progress, const PairSink& pairs) {
+  RecordSource a(storedA);
+  RecordSource b(storedB);
   RecordPairComparer comparer(layout);
   RecordCursor cursorA(a, layout.recordSize);
   RecordCursor cursorB(b, layout.recordSize);
@@ -244,9 +244,9 @@ class KeyedRecords {
 // jump starts again from a few records.
 class RecordWindow {
  public:
-  explicit RecordWindow(RecordFileReader& file)
-      : file_(file),
-        recordSize_(file.Header().layout.recordSize),
+  explicit RecordWindow(const StoredRecords& records)
+      : records_(records),
+        recordSize_(records.RecordSize()),
         smallest_(std::max<std::uint64_t>(1, kSmallBytes / recordSize_)),
         largest_(std::max<std::uint64_t>(1, kLargeBytes / recordSize_)),
         buffer_(static_cast<std::size_t>(largest_ * recordSize_)) {}
@@ -254,8 +254,8 @@ class RecordWindow {
   const std::uint8_t* At(std::uint64_t record) {
     if (record < first_ || record >= first_ + count_) {
       size_ = record == first_ + count_ ? std::clamp(size_ * 2, smallest_, largest_) : smallest_;
-      count_ = std::min(size_, file_.WholeRecords() - record);
-      file_.ReadRecords(record, count_, buffer_.data());
+      count_ = std::min(size_, records_.Count() - record);
+      if (!records_.Copy(record, count_, buffer_.data())) throw Exception(records_.Failure());
       first_ = record;
     }
     return buffer_.data() + (record - first_) * recordSize_;
@@ -264,7 +264,7 @@ class RecordWindow {
  private:
   static constexpr std::uint64_t kSmallBytes = 4096;
   static constexpr std::uint64_t kLargeBytes = 1u << 20;
-  RecordFileReader& file_;
+  const StoredRecords& records_;
   std::uint64_t recordSize_;
   std::uint64_t smallest_;
   std::uint64_t largest_;
@@ -284,9 +284,11 @@ void ReadKeys(RecordSource& source, std::uint64_t recordSize, KeyedRecords& keys
   }
 }
 
-void CompareByKey(RecordSource& a, RecordFileReader& b, const RecordLayout& layout,
-                  std::size_t keyField, const DifferenceSink& sink, const Progress& progress,
-                  const PairSink& pairs) {
+void CompareByKey(const StoredRecords& storedA, const StoredRecords& storedB,
+                  const RecordLayout& layout, std::size_t keyField, const DifferenceSink& sink,
+                  const Progress& progress, const PairSink& pairs) {
+  RecordSource a(storedA);
+  RecordSource b(storedB);
   const RecordLayout::Field& key = layout.fields.at(keyField);
   const std::uint64_t total = 2 * a.Records() + b.Records();
   std::uint64_t done = 0;
@@ -295,8 +297,6 @@ void CompareByKey(RecordSource& a, RecordFileReader& b, const RecordLayout& layo
   {
     KeyedRecords keysA(key, a.Records());
     KeyedRecords keysB(key, b.Records());
-    a.Rewind();
-    b.Rewind();
     ReadKeys(a, layout.recordSize, keysA, done, total, progress);
     ReadKeys(b, layout.recordSize, keysB, done, total, progress);
     keysA.SortByKey();
@@ -308,7 +308,7 @@ void CompareByKey(RecordSource& a, RecordFileReader& b, const RecordLayout& layo
 
   a.Rewind();
   RecordPairComparer comparer(layout);
-  RecordWindow recordsB(b);
+  RecordWindow recordsB(storedB);
   RecordCursor cursorA(a, layout.recordSize);
   for (std::uint64_t r = 0; r < matchesA.size(); ++r) {
     if (++done % kRecordsPerReport == 0) ReportProgress(progress, done, total);
@@ -376,7 +376,7 @@ std::string LayoutDifference(const RecordLayout& a, const RecordLayout& b) {
   return {};
 }
 
-void CompareRecords(RecordSource& a, RecordFileReader& b, const RecordLayout& layout,
+void CompareRecords(const StoredRecords& a, const StoredRecords& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
                     const Progress& progress, const PairSink& pairs) {
   if (matching.keyField) {

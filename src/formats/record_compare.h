@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "progress.h"
-#include "record_file_reader.h"
 #include "record_layout.h"
 #include "record_source.h"
 
@@ -66,7 +65,7 @@ struct RecordMatching {
 // records of b are read where they lie. Throws Exception when a file cannot be read,
 // OperationCancelled when progress (records read) asks to stop. pairs, when set, is told of
 // every pair matched.
-void CompareRecords(RecordSource& a, RecordFileReader& b, const RecordLayout& layout,
+void CompareRecords(const StoredRecords& a, const StoredRecords& b, const RecordLayout& layout,
                     const RecordMatching& matching, const DifferenceSink& sink,
                     const Progress& progress = {}, const PairSink& pairs = {});
 

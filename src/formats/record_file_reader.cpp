@@ -110,7 +110,6 @@ void RecordFileReader::ReadHeader(const HeaderItems& format, const std::vector<F
         at += n;
       },
       format, fields, recordCount, header_, leadingBytes);
-  next_ = 0;
 }
 
 void RecordFileReader::ReadAt(std::uint64_t offset, std::size_t count, void* dest) const {
@@ -142,22 +141,6 @@ std::string RecordFileReader::ReadPartialRecord() const {
   }
   return bytes;
 }
-
-std::span<const std::uint8_t> RecordFileReader::NextBlock() {
-  const std::uint64_t left = WholeRecords() - std::min(next_, WholeRecords());
-  if (left == 0) return {};
-  const std::uint64_t recordSize = header_.layout.recordSize;
-  if (!buffer_) {
-    bufferRecords_ = std::min(left, std::max<std::uint64_t>(1, kRecordBlockBytes / recordSize));
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferRecords_ * recordSize);
-  }
-  const std::uint64_t count = std::min(bufferRecords_, left);
-  ReadRecords(next_, count, buffer_.get());
-  next_ += count;
-  return {buffer_.get(), static_cast<std::size_t>(count * recordSize)};
-}
-
-void RecordFileReader::Rewind() { next_ = 0; }
 
 void RecordFileReader::ReadRecords(std::uint64_t first, std::uint64_t count,
                                    std::uint8_t* dest) const {

@@ -2,23 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "file_identity.h"
 #include "record_format.h"
 #include "record_header.h"
-#include "record_source.h"
 
 namespace recedit {
 
 // A record file open for reading: its header, its size, and its records, read with pread at
-// positions of their own (a block at a time, never holding more than one, or wherever asked).
+// positions of their own (FileRecords reads them as the records interface does).
 // The descriptor is the reader's own: the records stay readable after the file is renamed over
 // or removed, as a save does. The const reads are safe from several threads at once.
-class RecordFileReader : public RecordSource {
+class RecordFileReader {
  public:
   // Opens path, a regular file, for reading. Throws Exception with the text for the user when it
   // cannot be opened, is a directory or no regular file.
@@ -34,7 +31,7 @@ class RecordFileReader : public RecordSource {
                    const std::vector<FieldDesc>& fields, std::uint64_t leadingBytes = 0);
   RecordFileReader(const RecordFileReader&) = delete;
   RecordFileReader& operator=(const RecordFileReader&) = delete;
-  ~RecordFileReader() override;
+  ~RecordFileReader();
 
   // Reads the header under format; fields, recordCount and leadingBytes (the layout's own header)
   // stand in for what the file lacks (see ReadRecordHeader). Throws Exception "Bad file" when the
@@ -50,15 +47,9 @@ class RecordFileReader : public RecordSource {
   // readable header).
   [[nodiscard]] std::uint64_t WholeRecords() const;
   [[nodiscard]] std::uint64_t PartialBytes() const;
-  [[nodiscard]] std::uint64_t Records() const override { return WholeRecords(); }
   // The bytes after the last whole record. Throws "Bad file" when the file no longer holds them.
   [[nodiscard]] std::string ReadPartialRecord() const;
 
-  // The next block of whole records (recordSize bytes each), empty after the last. Stops at the
-  // last whole record. Needs a readable header.
-  [[nodiscard]] std::span<const std::uint8_t> NextBlock() override;
-  // Goes back to the first record.
-  void Rewind() override;
   // Reads count whole records from record first (from 0) into dest. Throws Exception when the
   // file no longer holds them.
   void ReadRecords(std::uint64_t first, std::uint64_t count, std::uint8_t* dest) const;
@@ -86,9 +77,6 @@ class RecordFileReader : public RecordSource {
   RecordHeader header_;
   std::uint64_t size_ = 0;
   FileIdentity opened_;
-  std::uint64_t next_ = 0;  // the record NextBlock reads from
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::uint64_t bufferRecords_ = 0;
 };
 
 // Why the file's records do not fill it: what its layout says a record takes and what the file

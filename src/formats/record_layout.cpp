@@ -39,4 +39,10 @@ std::size_t DecodeScratchSize(const RecordLayout& layout) {
   return room;
 }
 
+std::vector<std::size_t> FieldRoomsAt(const RecordLayout& layout) {
+  std::vector<std::size_t> at{0};
+  for (const RecordLayout::Field& f : layout.fields) at.push_back(at.back() + f.ScratchSize());
+  return at;
+}
+
 }  // namespace recedit

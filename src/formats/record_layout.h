@@ -79,5 +79,8 @@ inline void StoreU16(std::uint8_t* p, std::uint16_t v) {
 
 // Room for decoding any one field of the layout into the same scratch.
 [[nodiscard]] std::size_t DecodeScratchSize(const RecordLayout& layout);
+// Where each field's room starts in one scratch that holds the decoded texts of every field at
+// once, and last the size of that scratch.
+[[nodiscard]] std::vector<std::size_t> FieldRoomsAt(const RecordLayout& layout);
 
 }  // namespace recedit

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+
+#include "stored_records.h"
 
 namespace recedit {
 
@@ -10,16 +13,26 @@ namespace recedit {
 // a stream of records holds little.
 inline constexpr std::uint64_t kRecordBlockBytes = std::uint64_t{4} << 20;
 
-// Records of one layout, read from the first a block at a time: a file, or a table encoded as
-// it would be saved.
+// Reads records in order from the first, a block at a time: a file's, or a table's encoded as
+// it would be saved. records must outlive the reader and not change while it reads.
 class RecordSource {
  public:
-  virtual ~RecordSource() = default;
-  [[nodiscard]] virtual std::uint64_t Records() const = 0;
-  // The next block of whole records, empty after the last. Valid until the next call.
-  [[nodiscard]] virtual std::span<const std::uint8_t> NextBlock() = 0;
+  explicit RecordSource(const StoredRecords& records) : records_(records) {}
+
+  [[nodiscard]] const StoredRecords& Stored() const { return records_; }
+  [[nodiscard]] std::uint64_t Records() const { return records_.Count(); }
+  // The next block of whole records, empty after the last. Valid until the next call. Throws
+  // Exception with the records' Failure when they could no longer be read, and what the
+  // records' Copy throws.
+  [[nodiscard]] std::span<const std::uint8_t> NextBlock();
   // Goes back to the first record.
-  virtual void Rewind() = 0;
+  void Rewind() { next_ = 0; }
+
+ private:
+  const StoredRecords& records_;
+  std::uint64_t next_ = 0;  // the record NextBlock reads from
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint64_t bufferRecords_ = 0;
 };
 
 }  // namespace recedit

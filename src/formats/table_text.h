@@ -19,11 +19,16 @@ enum class TableSyntax { Tsv, Csv };
 // Appends cell as a CSV field, quoted with its quotes doubled when it holds a comma, quote, CR
 // or LF.
 void AppendCsvCell(std::string& out, std::string_view cell);
+// The separator between two cells, and the end of a record.
+[[nodiscard]] inline char CellSeparator(TableSyntax syntax) {
+  return syntax == TableSyntax::Tsv ? '\t' : ',';
+}
+inline constexpr char kRecordEnd = '\n';
 // Appends the separator between two cells, or the end of a record.
 inline void AppendCellSeparator(std::string& out, TableSyntax syntax) {
-  out.push_back(syntax == TableSyntax::Tsv ? '\t' : ',');
+  out.push_back(CellSeparator(syntax));
 }
-inline void AppendRecordEnd(std::string& out) { out.push_back('\n'); }
+inline void AppendRecordEnd(std::string& out) { out.push_back(kRecordEnd); }
 
 // A malformed piece of a table text: field counts from 1.
 struct TableTextProblem {

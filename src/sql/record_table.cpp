@@ -5,6 +5,7 @@
 #include <string>
 
 #include "field_value.h"
+#include "record_layout.h"
 #include "record_source.h"
 #include "rowid_plan.h"
 
@@ -37,7 +38,8 @@ std::string QuotedName(const std::string& name) {
 
 struct Table : sqlite3_vtab {
   std::string name;
-  std::shared_ptr<const RecordFileReader> file;
+  std::shared_ptr<const StoredRecords> stored;
+  RecordLayout layout;  // of the stored records; the columns' codecs live as long as it
   std::uint64_t recordSize = 0;
   std::uint64_t records = 0;
   std::vector<FieldValue> columns;
@@ -64,7 +66,7 @@ int Fail(sqlite3_vtab* vtab, const std::string& text) {
 // Records read after a change would not belong with those read before it.
 int FailChanged(sqlite3_vtab* vtab) {
   const Table& t = TableOf(vtab);
-  return Fail(vtab, t.name + ": the file " + t.file->Path() +
+  return Fail(vtab, t.name + ": the file " + t.stored->FilePath() +
                         " changed on disk during the query; its records can no longer be read");
 }
 
@@ -88,11 +90,12 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     OpenedRecords opened = opener(arguments);
     auto table = std::make_unique<Table>();
     table->name = argv[2];
-    const RecordLayout& layout = opened.file->Header().layout;
+    table->layout = LayoutOf(opened.records->Fields());
+    const RecordLayout& layout = table->layout;
     for (const RecordLayout::Field& f : layout.fields) table->columns.emplace_back(f);
     table->recordSize = layout.recordSize;
-    table->records = layout.recordSize == 0 ? 0 : opened.file->WholeRecords();
-    table->file = std::move(opened.file);
+    table->records = layout.recordSize == 0 ? 0 : opened.records->Count();
+    table->stored = std::move(opened.records);
     // Names come with the fields of a layout; a file's own field table has none.
     if (opened.fields.size() != layout.fields.size())
       opened.fields.assign(layout.fields.size(), {});
@@ -181,7 +184,7 @@ int ReadBlock(Cursor& c) {
   c.blockFirst = c.row;
   c.blockRecords = 0;
   // Rows read after a change would not belong with those before it.
-  if (!t.file->TryReadRecords(c.row, n, c.block.data()) || !t.file->Unchanged()) {
+  if (!t.stored->Copy(c.row, n, c.block.data()) || !t.stored->Unchanged()) {
     return FailChanged(c.pVtab);
   }
   c.blockRecords = n;
@@ -204,7 +207,7 @@ RowidValue ValueOf(sqlite3_value* value) {
 int Filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv) {
   Cursor& c = CursorOf(cursor);
   const Table& t = TableOf(c.pVtab);
-  if (!t.file->Unchanged()) return FailChanged(c.pVtab);
+  if (!t.stored->Unchanged()) return FailChanged(c.pVtab);
   c.range = {0, t.records};
   const std::vector<RowidOp> ops = RowidPlan(idxNum).Ops();
   for (int i = 0; i < argc && i < static_cast<int>(ops.size()); ++i) {

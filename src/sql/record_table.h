@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "field_desc.h"
-#include "record_file_reader.h"
 #include "sqlite_api.h"
+#include "stored_records.h"
 #include "table_arguments.h"
 
 namespace recedit::sql {
@@ -14,10 +14,10 @@ namespace recedit::sql {
 // The name of the module: CREATE VIRTUAL TABLE t USING recedit(file='…', layout='…').
 inline constexpr const char* kModuleName = "recedit";
 
-// A record file open for a table: its reader, with a readable header, and its fields, whose names
+// The records of a file open for a table (with a readable header), and its fields, whose names
 // become the columns' (unnamed ones c1, c2, …).
 struct OpenedRecords {
-  std::shared_ptr<const RecordFileReader> file;
+  std::shared_ptr<const StoredRecords> records;
   std::vector<FieldDesc> fields;
 };
 

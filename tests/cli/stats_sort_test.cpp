@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "file_records.h"
 #include "record_sort.h"
 
 namespace recedit {
@@ -143,9 +144,10 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   format.hasFieldTable = true;
   for (const bool descending : {false, true}) {
     {
-      RecordFileReader reader(Path("keys.bin"), format, {});
-      RecordFileWriter out(Path("runs.bin"), format, *reader.Header().entries);
-      cli::SortRecordStream(reader, 0,
+      const auto reader =
+          std::make_shared<RecordFileReader>(Path("keys.bin"), format, std::vector<FieldDesc>{});
+      RecordFileWriter out(Path("runs.bin"), format, *reader->Header().entries);
+      cli::SortRecordStream(*RecordsOfFile(reader, {}), 0,
                             descending ? SortDirection::Descending : SortDirection::Ascending, out,
                             Path("runs.bin"), 37 * (12 + 48));
       out.Finish();

@@ -1,6 +1,7 @@
 // How cell bytes travel as text: UTF-8 by default, Latin-1 on request, and back unchanged.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,6 +48,36 @@ TEST_P(EveryByteTest, SurvivesExportThenImport) {
 INSTANTIATE_TEST_SUITE_P(EncodingsAndTables, EveryByteTest,
                          ::testing::Combine(::testing::Values("utf-8", "latin1"),
                                             ::testing::Values("t.csv", "t.tsv")));
+
+// Records whose text is longer than the blocks the text is written in: cells that quoting and
+// UTF-8 make four times their bytes, read back by Python's csv module.
+TEST_F(CliTest, RecordsLongerThanABlockOfTextExportWhole) {
+  constexpr int kFields = 20;
+  constexpr int kLength = 60000;
+  constexpr int kRecords = 3;
+  std::string fields;
+  std::string bytes;
+  for (int j = 0; j < kFields; ++j) fields += (j ? ",s" : "s") + std::to_string(kLength);
+  for (int r = 0; r < kRecords; ++r) {
+    for (int j = 0; j < kFields; ++j) {
+      for (int i = 0; i < kLength; ++i) bytes += "\"\xE9,x"[(i + j + r) % 4];
+    }
+  }
+  WriteFile(Path("in.bin"), bytes);
+  const CliResult exported =
+      Run({"export", Path("in.bin"), "--fields", fields, "-o", Path("t.csv")});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  WriteFile(Path("read.py"),
+            "import csv, sys\n"
+            "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', newline='')))\n"
+            "data = b''.join(c.encode('latin-1') for row in rows for c in row)\n"
+            "sys.exit(0 if len(rows) == int(sys.argv[3]) and all(len(r) == int(sys.argv[4]) "
+            "for r in rows) and data == open(sys.argv[2], 'rb').read() else 1)\n");
+  const std::string command = "/usr/bin/python3 '" + Path("read.py") + "' '" + Path("t.csv") +
+                              "' '" + Path("in.bin") + "' " + std::to_string(kRecords) + " " +
+                              std::to_string(kFields);
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
 
 struct ExportCase {
   const char* name;

@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"PackedSignedSignInAnUnsignedField", kPackedUnsigned, "123C", "#123C"},
         BytesCase{"PackedNegativeScale", PackedType(-3, true), "012C", "12000"},
         BytesCase{"PackedScaleBeyondItsDigits", PackedType(4, true), "012C", "0.0012"},
+        // 31 digits: more than 64 bits hold, and the digits on both sides of 10^19.
+        BytesCase{"PackedLargest", kPacked2, "9999999999999999999999999999999C",
+                  "99999999999999999999999999999.99"},
+        BytesCase{"PackedBeyond64BitsWithZerosInside", kPacked2, "0000000100000000000000000000005D",
+                  "-1000000000000000000000.05"},
+        BytesCase{"PackedBeyond64BitsAllAfterThePoint", PackedType(31, true),
+                  "1234567890123456789012345678901F", "+0.1234567890123456789012345678901"},
         BytesCase{"ZonedNegative", kZoned2, "3037363575", "-76.55"},
         BytesCase{"ZonedPositive", kZoned2, "3037363535", "76.55"},
         BytesCase{"ZonedSpaces", kZoned2, "2020202020", "#2020202020"},

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "exception.h"
+#include "file_records.h"
 #include "record_bytes.h"
+#include "record_file_reader.h"
 #include "temp_dir.h"
 
 namespace recedit {
@@ -34,25 +36,26 @@ class RecordCompareTest : public ::testing::Test {
   static std::vector<std::string> Differences(const std::string& a, const std::string& b,
                                               std::optional<std::size_t> key = std::nullopt,
                                               const std::vector<FieldDesc>& fields = kFields) {
-    RecordFileReader readerA(a, {}, fields);
-    RecordFileReader readerB(b, {}, fields);
+    const auto recordsA =
+        RecordsOfFile(std::make_shared<RecordFileReader>(a, HeaderItems{}, fields), fields);
+    const auto recordsB =
+        RecordsOfFile(std::make_shared<RecordFileReader>(b, HeaderItems{}, fields), fields);
     std::vector<std::string> lines;
-    CompareRecords(
-        readerA, readerB, readerA.Header().layout, {key}, [&](const RecordDifference& d) {
-          switch (d.kind) {
-            case DifferenceKind::Changed:
-              lines.push_back("changed " + std::to_string(d.recordA + 1) + " " +
-                              std::to_string(d.recordB + 1) + " " + std::to_string(d.field + 1) +
-                              " " + std::string(d.textA) + " " + std::string(d.textB));
-              break;
-            case DifferenceKind::OnlyA:
-              lines.push_back("only-a " + std::to_string(d.recordA + 1));
-              break;
-            case DifferenceKind::OnlyB:
-              lines.push_back("only-b " + std::to_string(d.recordB + 1));
-              break;
-          }
-        });
+    CompareRecords(*recordsA, *recordsB, LayoutOf(fields), {key}, [&](const RecordDifference& d) {
+      switch (d.kind) {
+        case DifferenceKind::Changed:
+          lines.push_back("changed " + std::to_string(d.recordA + 1) + " " +
+                          std::to_string(d.recordB + 1) + " " + std::to_string(d.field + 1) + " " +
+                          std::string(d.textA) + " " + std::string(d.textB));
+          break;
+        case DifferenceKind::OnlyA:
+          lines.push_back("only-a " + std::to_string(d.recordA + 1));
+          break;
+        case DifferenceKind::OnlyB:
+          lines.push_back("only-b " + std::to_string(d.recordB + 1));
+          break;
+      }
+    });
     return lines;
   }
   testing::TempDir temp_{"recedit-compare"};
@@ -212,12 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordCompareTest, AFileCutShortWhileComparedByKeyIsAnError) {
   const std::string a = Write("a", kRows);
   const std::string b = Write("b", kRows);
-  RecordFileReader readerA(a, {}, kFields);
-  RecordFileReader readerB(b, {}, kFields);
+  const auto recordsA =
+      RecordsOfFile(std::make_shared<RecordFileReader>(a, HeaderItems{}, kFields), kFields);
+  const auto recordsB =
+      RecordsOfFile(std::make_shared<RecordFileReader>(b, HeaderItems{}, kFields), kFields);
   testing::WriteFile(b, "");
-  EXPECT_THROW(CompareRecords(readerA, readerB, readerA.Header().layout, {0},
-                              [](const RecordDifference&) {}),
-               Exception);
+  EXPECT_THROW(
+      CompareRecords(*recordsA, *recordsB, LayoutOf(kFields), {0}, [](const RecordDifference&) {}),
+      Exception);
 }
 
 }  // namespace

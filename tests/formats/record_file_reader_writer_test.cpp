@@ -17,6 +17,7 @@
 #include "record_file.h"
 #include "record_file_reader.h"
 #include "record_file_writer.h"
+#include "record_source.h"
 #include "temp_dir.h"
 
 namespace recedit {
@@ -65,11 +66,12 @@ TEST_F(RecordFileReaderWriterTest, WritesWhatTheEditorsReaderReadsBack) {
   EXPECT_TRUE(reader.Header().readable);
   EXPECT_EQ(reader.WholeRecords(), 3u);
   EXPECT_EQ(reader.Header().countItem, 3);
-  const auto block = reader.NextBlock();
+  RecordSource source(*content.records);
+  const auto block = source.NextBlock();
   EXPECT_EQ(block.size(), 15u);
-  EXPECT_TRUE(reader.NextBlock().empty());
-  reader.Rewind();
-  EXPECT_EQ(reader.NextBlock().size(), 15u);
+  EXPECT_TRUE(source.NextBlock().empty());
+  source.Rewind();
+  EXPECT_EQ(source.NextBlock().size(), 15u);
 }
 
 TEST_F(RecordFileReaderWriterTest, AWriterWithoutFinishLeavesTheFileAsItWas) {
@@ -130,8 +132,12 @@ TEST_F(RecordFileReaderWriterTest, CountsWholeRecordsAndThePartOfOneAfterThem) {
   EXPECT_EQ(reader.WholeRecords(), 2u);
   EXPECT_EQ(reader.PartialBytes(), 1u);
   EXPECT_EQ(reader.ReadPartialRecord(), "r");
-  EXPECT_EQ(reader.NextBlock().size(), 6u);
-  EXPECT_TRUE(reader.NextBlock().empty());
+  const std::vector<FieldDesc> fields = {{3, FieldType::Asciiz}};
+  const auto records =
+      RecordsOfFile(std::make_shared<RecordFileReader>(Path("f.bin"), format, fields), fields);
+  RecordSource source(*records);
+  EXPECT_EQ(source.NextBlock().size(), 6u);
+  EXPECT_TRUE(source.NextBlock().empty());
 }
 
 // Another program cuts the file short after the open: the records it no longer holds fail.

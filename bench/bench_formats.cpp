@@ -1,0 +1,197 @@
+// recedit-cli's export of 10,000,000 records whose columns have display formats (a Unix time,
+// cents shown with a scale of 2 and a mode shown by its labels: 9 bytes a record) beside a floor
+// measured in the same run: reading the file in blocks, showing each field with code written for
+// its format alone and writing the table. The bound: export within 1.5 times the floor.
+// Bit-range columns go into kLayout, the file and the floor as one more u2 field
+// ("flags u2 bits mode:3 dirty:1 :4 level:8") once they have landed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "block_file.h"
+#include "cli_run.h"
+#include "peak_memory.h"
+#include "record_source.h"
+
+namespace recedit::bench {
+namespace {
+
+constexpr std::uint64_t kRecords = 10'000'000;
+constexpr std::uint64_t kRecordSize = 4 + 4 + 1;
+constexpr const char* kLayout =
+    "created u4 time\nprice i4 scale 2\nmode u1 enum off=0 on=1 auto=2\n";
+constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
+
+// Times of the last thirty years, prices of up to a million either way, modes with and without
+// a label.
+const std::string& InputFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "formats-10m.bin").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
+    std::mt19937_64 random(34);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    std::vector<char> block;
+    for (std::uint64_t r = 0; r < kRecords; ++r) {
+      const auto created = static_cast<std::uint32_t>(800'000'000 + random() % 950'000'000);
+      const auto price = static_cast<std::int32_t>(random() % 200'000'001) - 100'000'000;
+      const auto mode = static_cast<std::uint8_t>(random() % 4);
+      char record[kRecordSize];
+      std::memcpy(record, &created, 4);
+      std::memcpy(record + 4, &price, 4);
+      record[8] = static_cast<char>(mode);
+      block.insert(block.end(), record, record + kRecordSize);
+      if (block.size() >= (1u << 20)) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return p;
+  }();
+  return path;
+}
+
+const std::string& LayoutFile() {
+  static const std::string path = [] {
+    const std::string p = (BenchDir() / "formats.layout").string();
+    std::ofstream(p, std::ios::trunc) << kLayout;
+    return p;
+  }();
+  return path;
+}
+
+double floorSeconds = 0;
+
+// n's digits, at least width of them, written before end; returns where they start.
+char* PutDigitsBefore(char* end, std::uint64_t n, int width) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (--width > 0 || n != 0);
+  return end;
+}
+
+char* PutFixed(char* out, std::uint64_t n, int width) {
+  char digits[24];
+  char* start = PutDigitsBefore(digits + sizeof digits, n, width);
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - start);
+  std::memcpy(out, start, count);
+  return out + count;
+}
+
+// "2024-12-17 20:48:39" (the days-to-civil-date arithmetic of the proleptic Gregorian calendar).
+char* PutTime(char* out, std::uint32_t seconds) {
+  const std::int64_t days = seconds / 86400;
+  const std::uint32_t inDay = seconds % 86400;
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = z / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2);
+  out = PutFixed(out, static_cast<std::uint64_t>(year), 4);
+  *out++ = '-';
+  out = PutFixed(out, static_cast<std::uint64_t>(month), 2);
+  *out++ = '-';
+  out = PutFixed(out, static_cast<std::uint64_t>(day), 2);
+  *out++ = ' ';
+  out = PutFixed(out, inDay / 3600, 2);
+  *out++ = ':';
+  out = PutFixed(out, inDay / 60 % 60, 2);
+  *out++ = ':';
+  return PutFixed(out, inDay % 60, 2);
+}
+
+// "-19.99": the cents with two digits after the point.
+char* PutCents(char* out, std::int32_t cents) {
+  const auto magnitude = static_cast<std::uint64_t>(cents < 0 ? -std::int64_t{cents} : cents);
+  if (cents < 0) *out++ = '-';
+  out = PutFixed(out, magnitude / 100, 1);
+  *out++ = '.';
+  return PutFixed(out, magnitude % 100, 2);
+}
+
+void BM_ReadShowFloor(benchmark::State& state) {
+  const std::string& input = InputFile();
+  static const std::string kLabels[] = {"off", "on", "auto"};
+  const std::string output = (BenchDir() / "formats-floor.tsv").string();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    int handle = kNoHandle;
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
+    std::string text;
+    text.resize(kBlockRecords * 48);
+    std::FILE* out = std::fopen(output.c_str(), "wb");
+    for (std::uint64_t left = kRecords; left > 0;) {
+      const std::uint64_t n = std::min(left, kBlockRecords);
+      (void)ReadBlock(input, block.get(), n * kRecordSize, &handle, false, 0);
+      char* at = text.data();
+      for (std::uint64_t r = 0; r < n; ++r) {
+        const std::uint8_t* record = block.get() + r * kRecordSize;
+        std::uint32_t created = 0;
+        std::int32_t price = 0;
+        std::memcpy(&created, record, 4);
+        std::memcpy(&price, record + 4, 4);
+        at = PutTime(at, created);
+        *at++ = '\t';
+        at = PutCents(at, price);
+        *at++ = '\t';
+        if (record[8] < 3) {
+          at = std::copy(kLabels[record[8]].begin(), kLabels[record[8]].end(), at);
+        } else {
+          at = PutFixed(at, record[8], 1);
+        }
+        *at++ = '\n';
+      }
+      std::fwrite(text.data(), 1, static_cast<std::size_t>(at - text.data()), out);
+      left -= n;
+    }
+    std::fclose(out);
+    (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
+    floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+}
+BENCHMARK(BM_ReadShowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ExportFormats(benchmark::State& state) {
+  const std::string& input = InputFile();
+  double seconds = 0;
+  TimeWithPeakMemory(state, [&] {
+    std::ostringstream printed, errors;
+    cli::CliIo io{printed, errors, 0, 1, BenchDir().string() + "/", "bench"};
+    const auto start = std::chrono::steady_clock::now();
+    if (cli::RunCli({"export", input, "-o", (BenchDir() / "formats-export.tsv").string(),
+                     "--layout", LayoutFile()},
+                    io) != 0) {
+      state.SkipWithError("the export failed");
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+  const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
+  state.counters["x_floor"] = ratio;
+  state.counters["bound_ok"] = ratio > 0 && ratio <= 1.5;
+}
+BENCHMARK(BM_ExportFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace recedit::bench
+
+BENCHMARK_MAIN();
