@@ -7,23 +7,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_files.h"
-#include "block_file.h"
-#include "cli_run.h"
-#include "peak_memory.h"
-#include "record_source.h"
+#include "export_beside_floor.h"
 
 namespace recedit::bench {
 namespace {
@@ -32,7 +26,6 @@ constexpr std::uint64_t kRecords = 10'000'000;
 constexpr std::uint64_t kRecordSize = 4 + 4 + 1;
 constexpr const char* kLayout =
     "created u4 time\nprice i4 scale 2\nmode u1 enum off=0 on=1 auto=2\n";
-constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
 
 // Times of the last thirty years, prices of up to a million either way, modes with and without
 // a label.
@@ -132,62 +125,34 @@ void BM_ReadShowFloor(benchmark::State& state) {
   static const std::string kLabels[] = {"off", "on", "auto"};
   const std::string output = (BenchDir() / "formats-floor.tsv").string();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    int handle = kNoHandle;
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
-    std::string text;
-    text.resize(kBlockRecords * 48);
-    std::FILE* out = std::fopen(output.c_str(), "wb");
-    for (std::uint64_t left = kRecords; left > 0;) {
-      const std::uint64_t n = std::min(left, kBlockRecords);
-      (void)ReadBlock(input, block.get(), n * kRecordSize, &handle, false, 0);
-      char* at = text.data();
-      for (std::uint64_t r = 0; r < n; ++r) {
-        const std::uint8_t* record = block.get() + r * kRecordSize;
-        std::uint32_t created = 0;
-        std::int32_t price = 0;
-        std::memcpy(&created, record, 4);
-        std::memcpy(&price, record + 4, 4);
-        at = PutTime(at, created);
-        *at++ = '\t';
-        at = PutCents(at, price);
-        *at++ = '\t';
-        if (record[8] < 3) {
-          at = std::copy(kLabels[record[8]].begin(), kLabels[record[8]].end(), at);
-        } else {
-          at = PutFixed(at, record[8], 1);
-        }
-        *at++ = '\n';
-      }
-      std::fwrite(text.data(), 1, static_cast<std::size_t>(at - text.data()), out);
-      left -= n;
-    }
-    std::fclose(out);
-    (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
-    floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    floorSeconds = TimeReadShowFloor(
+        input, output, kRecords, kRecordSize, 48, [&](const std::uint8_t* record, char* at) {
+          std::uint32_t created = 0;
+          std::int32_t price = 0;
+          std::memcpy(&created, record, 4);
+          std::memcpy(&price, record + 4, 4);
+          at = PutTime(at, created);
+          *at++ = '\t';
+          at = PutCents(at, price);
+          *at++ = '\t';
+          if (record[8] < 3) {
+            at = std::copy(kLabels[record[8]].begin(), kLabels[record[8]].end(), at);
+          } else {
+            at = PutFixed(at, record[8], 1);
+          }
+          *at++ = '\n';
+          return at;
+        });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
 }
 BENCHMARK(BM_ReadShowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ExportFormats(benchmark::State& state) {
-  const std::string& input = InputFile();
-  double seconds = 0;
-  TimeWithPeakMemory(state, [&] {
-    std::ostringstream printed, errors;
-    cli::CliIo io{printed, errors, 0, 1, BenchDir().string() + "/", "bench"};
-    const auto start = std::chrono::steady_clock::now();
-    if (cli::RunCli({"export", input, "-o", (BenchDir() / "formats-export.tsv").string(),
-                     "--layout", LayoutFile()},
-                    io) != 0) {
-      state.SkipWithError("the export failed");
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  });
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
-  const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
-  state.counters["x_floor"] = ratio;
-  state.counters["bound_ok"] = ratio > 0 && ratio <= 1.5;
+  TimeExportBesideFloor(state,
+                        {"export", InputFile(), "-o", (BenchDir() / "formats-export.tsv").string(),
+                         "--layout", LayoutFile()},
+                        floorSeconds, kRecords * kRecordSize, 1.5, 0);
 }
 BENCHMARK(BM_ExportFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -5,24 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_files.h"
-#include "block_file.h"
-#include "cli_run.h"
 #include "code_page.h"
+#include "export_beside_floor.h"
 #include "field_desc.h"
-#include "peak_memory.h"
-#include "record_source.h"
 
 namespace recedit::bench {
 namespace {
@@ -30,7 +24,6 @@ namespace {
 constexpr std::uint64_t kRecords = 10'000'000;
 constexpr std::uint64_t kRecordSize = 5 + 7 + 16;
 constexpr const char* kFieldList = "p5.2,z7.2e,e16";
-constexpr std::uint64_t kBlockRecords = kRecordBlockBytes / kRecordSize;
 
 // Valid numbers and EBCDIC words, as a mainframe's records hold them.
 const std::string& InputFile() {
@@ -88,63 +81,34 @@ void BM_ReadDecodeFloor(benchmark::State& state) {
   const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
   const std::string output = (BenchDir() / "legacy-floor.tsv").string();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    int handle = kNoHandle;
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockRecords * kRecordSize);
-    std::string text;
-    text.resize(kBlockRecords * 64);
-    std::FILE* out = std::fopen(output.c_str(), "wb");
-    for (std::uint64_t left = kRecords; left > 0;) {
-      const std::uint64_t n = std::min(left, kBlockRecords);
-      (void)ReadBlock(input, block.get(), n * kRecordSize, &handle, false, 0);
-      char* at = text.data();
-      for (std::uint64_t r = 0; r < n; ++r) {
-        const std::uint8_t* record = block.get() + r * kRecordSize;
-        char digits[16];
-        for (int i = 0; i < 5; ++i) {
-          digits[2 * i] = static_cast<char>('0' + (record[i] >> 4));
-          digits[2 * i + 1] = static_cast<char>('0' + (record[i] & 0xF));
-        }
-        at = PutDecimal(at, (record[4] & 0xF) == 0xD, digits, 9);
-        *at++ = '\t';
-        for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>('0' + (record[5 + i] & 0xF));
-        at = PutDecimal(at, (record[11] & 0xF0) == 0xD0, digits, 7);
-        *at++ = '\t';
-        int end = 16;
-        while (end > 0 && record[12 + end - 1] == 0x40) --end;
-        for (int i = 0; i < end; ++i) *at++ = static_cast<char>(ebcdic.toLatin1[record[12 + i]]);
-        *at++ = '\n';
-      }
-      std::fwrite(text.data(), 1, static_cast<std::size_t>(at - text.data()), out);
-      left -= n;
-    }
-    std::fclose(out);
-    (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
-    floorSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    floorSeconds = TimeReadShowFloor(
+        input, output, kRecords, kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
+          char digits[16];
+          for (int i = 0; i < 5; ++i) {
+            digits[2 * i] = static_cast<char>('0' + (record[i] >> 4));
+            digits[2 * i + 1] = static_cast<char>('0' + (record[i] & 0xF));
+          }
+          at = PutDecimal(at, (record[4] & 0xF) == 0xD, digits, 9);
+          *at++ = '\t';
+          for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>('0' + (record[5 + i] & 0xF));
+          at = PutDecimal(at, (record[11] & 0xF0) == 0xD0, digits, 7);
+          *at++ = '\t';
+          int end = 16;
+          while (end > 0 && record[12 + end - 1] == 0x40) --end;
+          for (int i = 0; i < end; ++i) *at++ = static_cast<char>(ebcdic.toLatin1[record[12 + i]]);
+          *at++ = '\n';
+          return at;
+        });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
 }
 BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ExportLegacy(benchmark::State& state) {
-  const std::string& input = InputFile();
-  double seconds = 0;
-  TimeWithPeakMemory(state, [&] {
-    std::ostringstream printed, errors;
-    cli::CliIo io{printed, errors, 0, 1, BenchDir().string() + "/", "bench"};
-    const auto start = std::chrono::steady_clock::now();
-    if (cli::RunCli({"export", input, "-o", (BenchDir() / "legacy-export.tsv").string(), "--fields",
-                     kFieldList},
-                    io) != 0) {
-      state.SkipWithError("the export failed");
-    }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  });
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
-  const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
-  state.counters["x_floor"] = ratio;
-  state.counters["bound_ok"] =
-      ratio > 0 && ratio <= 1.5 && state.counters["peak_MB"] < 64 * 1.048576;
+  TimeExportBesideFloor(state,
+                        {"export", InputFile(), "-o", (BenchDir() / "legacy-export.tsv").string(),
+                         "--fields", kFieldList},
+                        floorSeconds, kRecords * kRecordSize, 1.5, 64);
 }
 BENCHMARK(BM_ExportLegacy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

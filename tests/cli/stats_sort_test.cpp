@@ -55,6 +55,19 @@ class StatsSortTest : public CliTest {
     return keys;
   }
 
+  // keys.bin sorted by its key into output, with memoryBytes to sort in.
+  void SortInMemoryOf(const std::string& output, bool descending, std::size_t memoryBytes) {
+    HeaderItems format;
+    format.hasFieldTable = true;
+    const auto reader =
+        std::make_shared<RecordFileReader>(Path("keys.bin"), format, std::vector<FieldDesc>{});
+    RecordFileWriter out(Path(output), format, *reader->Header().entries);
+    cli::SortRecordStream(*RecordsOfFile(reader, {}), 0,
+                          descending ? SortDirection::Descending : SortDirection::Ascending, out,
+                          Path(output), memoryBytes);
+    out.Finish();
+  }
+
   // The tags of the output in order.
   std::vector<std::string> SortedTags(const std::string& file) {
     const testing::CliResult r = Run({"export", file, "--field-table"});
@@ -140,18 +153,8 @@ TEST_F(StatsSortTest, SortOntoTheFileItselfReplacesItWhenDone) {
 TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
-  HeaderItems format;
-  format.hasFieldTable = true;
   for (const bool descending : {false, true}) {
-    {
-      const auto reader =
-          std::make_shared<RecordFileReader>(Path("keys.bin"), format, std::vector<FieldDesc>{});
-      RecordFileWriter out(Path("runs.bin"), format, *reader->Header().entries);
-      cli::SortRecordStream(*RecordsOfFile(reader, {}), 0,
-                            descending ? SortDirection::Descending : SortDirection::Ascending, out,
-                            Path("runs.bin"), 37 * (12 + 48));
-      out.Finish();
-    }
+    SortInMemoryOf("runs.bin", descending, 37 * (12 + 48));
     EXPECT_EQ(SortedTags(Path("runs.bin")), ExpectedTags(keys, descending));
   }
   std::vector<std::string> names;
@@ -167,17 +170,8 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
 TEST_F(StatsSortTest, RecordsGatheredInBatchesKeepTheirOrder) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
-  HeaderItems format;
-  format.hasFieldTable = true;
   for (const bool descending : {false, true}) {
-    {
-      RecordFileReader reader(Path("keys.bin"), format, {});
-      RecordFileWriter out(Path("gathered.bin"), format, *reader.Header().entries);
-      cli::SortRecordStream(reader, 0,
-                            descending ? SortDirection::Descending : SortDirection::Ascending, out,
-                            Path("gathered.bin"), keys.size() * 40);
-      out.Finish();
-    }
+    SortInMemoryOf("gathered.bin", descending, keys.size() * 40);
     EXPECT_EQ(SortedTags(Path("gathered.bin")), ExpectedTags(keys, descending));
   }
 }

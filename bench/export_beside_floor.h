@@ -1,0 +1,72 @@
+#pragma once
+
+// recedit-cli's export beside a floor measured in the same run: code that reads the same file in
+// blocks, shows each record with code written for its fields alone and writes the table.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "block_file.h"
+#include "cli_run.h"
+#include "peak_memory.h"
+#include "record_source.h"
+
+namespace recedit::bench {
+
+// Seconds to read input's records, put each one's line with showLine(record, at) -> end, and
+// write the lines to output; lineRoom: the longest line.
+template <class ShowLine>
+double TimeReadShowFloor(const std::string& input, const std::string& output, std::uint64_t records,
+                         std::uint64_t recordSize, std::size_t lineRoom, ShowLine showLine) {
+  const std::uint64_t blockRecords = kRecordBlockBytes / recordSize;
+  const auto start = std::chrono::steady_clock::now();
+  int handle = kNoHandle;
+  auto block = std::make_unique_for_overwrite<std::uint8_t[]>(blockRecords * recordSize);
+  std::string text;
+  text.resize(blockRecords * lineRoom);
+  std::FILE* out = std::fopen(output.c_str(), "wb");
+  for (std::uint64_t left = records; left > 0;) {
+    const std::uint64_t n = std::min(left, blockRecords);
+    (void)ReadBlock(input, block.get(), n * recordSize, &handle, false, 0);
+    char* at = text.data();
+    for (std::uint64_t r = 0; r < n; ++r) at = showLine(block.get() + r * recordSize, at);
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(at - text.data()), out);
+    left -= n;
+  }
+  std::fclose(out);
+  (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs recedit-cli with args (an export) once, and sets its counters beside the floor's time:
+// x_floor, and bound_ok when it is within boundTimes the floor and, if peakBoundMiB is not 0,
+// under that peak.
+inline void TimeExportBesideFloor(benchmark::State& state, const std::vector<std::string>& args,
+                                  double floorSeconds, std::uint64_t fileBytes, double boundTimes,
+                                  double peakBoundMiB) {
+  double seconds = 0;
+  TimeWithPeakMemory(state, [&] {
+    std::ostringstream printed, errors;
+    cli::CliIo io{printed, errors, 0, 1, BenchDir().string() + "/", "bench"};
+    const auto start = std::chrono::steady_clock::now();
+    if (cli::RunCli(args, io) != 0) state.SkipWithError("the export failed");
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  });
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
+  const double ratio = floorSeconds > 0 ? seconds / floorSeconds : 0;
+  state.counters["x_floor"] = ratio;
+  state.counters["bound_ok"] =
+      ratio > 0 && ratio <= boundTimes &&
+      (peakBoundMiB == 0 || state.counters["peak_MB"] < peakBoundMiB * 1.048576);
+}
+
+}  // namespace recedit::bench
