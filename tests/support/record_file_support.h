@@ -10,6 +10,7 @@
 
 #include "document_setup.h"
 #include "form_fixture.h"
+#include "opened_table.h"
 #include "record_bytes.h"
 #include "record_format.h"
 
@@ -38,6 +39,23 @@ class RecordFileTest : public FormTest {
   void Open(const std::string& path) {
     platform.fileDialogAnswers = {path};
     form->Files().OpenChosen();
+  }
+  // A table of these fields and rows: typed in, or opened from a file the rows were written to
+  // (records.bin).
+  void ShowTable(TableSource source, const std::vector<FieldDesc>& fields, const TableRows& rows) {
+    SetLayout(fields, 1);
+    if (source == TableSource::Opened) {
+      MarkSaved(WritableDocument(*form));
+      WriteRecords(Path("records.bin"), fields, rows);
+      Open(Path("records.bin"));
+      ASSERT_NE(form->Content().Source(), nullptr);
+    } else {
+      ASSERT_TRUE(Resize(WritableDocument(*form), fields.size(), rows.size()));
+      FillCells(WritableDocument(*form), static_cast<int>(fields.size()),
+                static_cast<int>(rows.size()), [&](int c, int r) {
+                  return rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
+                });
+    }
   }
   void Save(const std::string& path) {
     platform.fileDialogAnswers = {path};

@@ -48,20 +48,8 @@ class DisplayFormatDialogTest : public OneRowCache,
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    SetLayout(kFields, 1);
-    if (GetParam() == TableSource::Opened) {
-      MarkSaved(WritableDocument(*form));
-      WriteRecords(Path("records.bin"), kFields, Rows());
-      Open(Path("records.bin"));
-      ASSERT_NE(form->Content().Source(), nullptr);
-    } else {
-      ASSERT_TRUE(Resize(WritableDocument(*form), kFields.size(), kRecords));
-      FillCells(WritableDocument(*form), static_cast<int>(kFields.size()), kRecords,
-                [](int c, int r) {
-                  return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-                });
-      WritableDocument(*form).ClearHistory(false);
-    }
+    ShowTable(GetParam(), kFields, Rows());
+    if (GetParam() == TableSource::Typed) WritableDocument(*form).ClearHistory(false);
   }
   DisplayFormatDialogLogic Dialog(int col) {
     form->Grid().SetCol(col);

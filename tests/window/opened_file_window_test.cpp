@@ -53,19 +53,7 @@ class OpenedFileWindow : public OneRowCache,
  protected:
   void SetUp() override {
     RecordFileTest::SetUp();
-    SetLayout(kFields, 1);
-    if (GetParam() == TableSource::Opened) {
-      MarkSaved(WritableDocument(*form));
-      WriteRecords(Path("records.bin"), kFields, Rows());
-      Open(Path("records.bin"));
-      ASSERT_NE(form->Content().Source(), nullptr);
-    } else {
-      ASSERT_TRUE(Resize(WritableDocument(*form), kFields.size(), kRecords));
-      FillCells(WritableDocument(*form), static_cast<int>(kFields.size()), kRecords,
-                [](int c, int r) {
-                  return Rows()[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
-                });
-    }
+    ShowTable(GetParam(), kFields, Rows());
     ASSERT_EQ(DataRows(), kRecords);
   }
   // Saves as a person does: over the opened file, or under a new name for the typed table.
