@@ -24,6 +24,7 @@
 #include "document.h"
 #include "find_replace.h"
 #include "formatted_codec.h"
+#include "layout_file.h"
 #include "open_file.h"
 #include "peak_memory.h"
 #include "read_decode_floor.h"
@@ -203,19 +204,18 @@ BENCHMARK(BM_ScrollThroughEveryRow_10M)
     ->Iterations(1)
     ->UseRealTime();
 
-// The same file with every number column in a display format: a mode by its labels, a time and
-// cents. Bit-range columns join them here once they have landed. The bound: at most 1.3 times
+// The same file with every number column in a display format: the 2-byte column as two bit
+// ranges, one of them a mode by its labels, then a time and cents. The bound: at most 1.3 times
 // the scroll without formats.
 const Document& OpenedFormatted() {
   static Document document;
   static const bool ok = [] {
-    std::vector<FieldDesc> fields = kFields;
-    const std::vector<std::string_view> label = {"enum", "off=0", "on=1", "auto=2"};
-    const std::vector<std::string_view> time = {"time"};
-    const std::vector<std::string_view> cents = {"scale", "2"};
-    SetDisplayFormat(fields[2], label);
-    SetDisplayFormat(fields[3], time);
-    SetDisplayFormat(fields[4], cents);
+    const std::vector<FieldDesc> fields =
+        ParseLayoutText(
+            "name s32\nother s32\nflags u2 bits mode:2 enum off=0 on=1 auto=2 level:14\n"
+            "created u4 time\nprice u8 scale 2\n",
+            "formatted")
+            .fields;
     return OpenAndShowEnds(document, BigFile(), fields, kRecords);
   }();
   if (!ok) std::abort();
