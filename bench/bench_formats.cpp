@@ -2,8 +2,8 @@
 // cents shown with a scale of 2 and a mode shown by its labels: 9 bytes a record) beside a floor
 // measured in the same run: reading the file in blocks, showing each field with code written for
 // its format alone and writing the table. The bound: export within 1.5 times the floor.
-// Bit-range columns go into kLayout, the file and the floor as one more u2 field
-// ("flags u2 bits mode:3 dirty:1 :4 level:8") once they have landed.
+// Bit-range columns are still to join kLayout, the file and the floor as one more u2 field
+// ("flags u2 bits mode:3 dirty:1 :4 level:8").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
