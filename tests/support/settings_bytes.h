@@ -9,7 +9,8 @@ namespace recedit::testing {
 // A valid 49-byte settings file holding ID "AB", version 3.4 and the flags 1, 0, 7.
 [[nodiscard]] inline std::string ValidSettingsFile() {
   std::string bytes("Varnok  \0\1\0", 11);
-  bytes += std::string("AB") + std::string(31, 'z');  // bytes after the zero mean nothing
+  bytes += "AB";
+  bytes.append(31, 'z');  // bytes after the zero mean nothing
   bytes.replace(13, 1, 1, '\0');
   bytes += std::string("\3\4\1\0\7", 5);
   return bytes;
