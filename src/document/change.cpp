@@ -107,14 +107,16 @@ std::string_view Change::KeepUnitBits(int col, int row, std::string_view stored,
   const auto& fields = doc_.content_.fields;
   if (col < 1 || static_cast<std::size_t>(col) > fields.size()) return stored;
   const FieldDesc& field = fields[static_cast<std::size_t>(col - 1)];
-  if (!field.bits || !field.bits->KeepsBytesAfterText() || CellTextOf(stored) != stored) {
-    return stored;
-  }
+  if (!CellKeepsUnitBytes(field) || CellTextOf(stored) != stored) return stored;
   const std::string_view was = doc_.content_.cells.Stored(col, row);
   const std::size_t end = CellTextOf(was).size();
   if (end == was.size()) return stored;
   room.assign(stored).append(was.substr(end));
   return room;
+}
+
+bool CellKeepsUnitBytes(const FieldDesc& field) {
+  return field.bits && field.bits->KeepsBytesAfterText();
 }
 
 CellRow& Change::WritableRow(int row) {

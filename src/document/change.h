@@ -129,4 +129,8 @@ class Change {
   std::size_t extraBytes_ = 0;
 };
 
+// A cell of field holds its storage unit's bytes after its text (a bit range's unshown bits),
+// which SetCell carries over to a new text and a row's own Set does not.
+[[nodiscard]] bool CellKeepsUnitBytes(const FieldDesc& field);
+
 }  // namespace recedit

@@ -15,31 +15,11 @@ namespace recedit {
 
 namespace {
 
-ConversionLoss ByBytes(std::string& out, const FieldCodec& to, FieldDesc target,
-                       std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
-  ConversionLoss loss;
-  std::vector<std::uint8_t> bytes(fromDesc.length);
-  from.Encode(source, fromDesc.length, bytes.data());
-  if (bytes.size() > target.length) {
-    loss.cut = std::any_of(bytes.begin() + target.length, bytes.end(),
-                           [](std::uint8_t b) { return b != 0; });
-  }
-  bytes.resize(target.length);
-  if (to.KeepsBytesAfterText()) {
-    const auto zero = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    loss.lost = zero != bytes.end() &&
-                std::any_of(zero, bytes.end(), [](std::uint8_t b) { return b != 0; });
-  }
-  std::string scratch(to.DecodeRoom(target.length), '\0');
-  out = to.Decode(bytes.data(), target.length, scratch.data());
-  if (to.Kind() == FieldKind::String) loss.cut |= to.Fit(out, target.length, true);
-  return loss;
-}
-
 // A number to a decimal field, or a decimal to an integer or float field, by value: digits
 // below the scale or a fraction dropped are lost, digits beyond the field cut.
-ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, FieldDesc target,
-                         std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
+ConversionLoss ByDecimal(std::string& out, const FieldCodec& to, const FieldDesc& target,
+                         std::string_view source, const FieldCodec& from,
+                         const FieldDesc& fromDesc) {
   ConversionLoss loss;
   if (const DecimalCodec* decimal = DecimalCodecOf(target.type)) {
     const auto reading = decimal->Read(source, target.length);
@@ -98,7 +78,8 @@ struct Number {
   double real = 0;
 };
 
-Number SourceNumber(std::string_view text, const FieldCodec& type, FieldDesc desc, bool& lost) {
+Number SourceNumber(std::string_view text, const FieldCodec& type, const FieldDesc& desc,
+                    bool& lost) {
   Number n;
   if (type.Kind() == FieldKind::Integer) {
     const auto value = type.IntegerOf(text);
@@ -148,8 +129,8 @@ std::uint64_t ResizeFloatBits(std::uint64_t bits, std::uint16_t from, std::uint1
   return (bits >> 32 & 0x80000000u) | 0x7f800000u | (mantissa != 0 ? mantissa : 0x400000u);
 }
 
-ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
-                       std::string_view source, const FieldCodec& from, FieldDesc fromDesc) {
+ConversionLoss ByValue(std::string& out, const FieldCodec& to, const FieldDesc& target,
+                       std::string_view source, const FieldCodec& from, const FieldDesc& fromDesc) {
   ConversionLoss loss;
   const Number n = SourceNumber(source, from, fromDesc, loss.lost);
   if (to.Kind() == FieldKind::Float) {
@@ -189,50 +170,97 @@ ConversionLoss ByValue(std::string& out, const FieldCodec& to, FieldDesc target,
   return loss;
 }
 
-// ConvertFieldText to target's type, its display format aside.
-ConversionLoss ConvertToType(std::string& out, const FieldDesc& target, std::string_view source,
-                             FieldDesc from) {
+}  // namespace
+
+FieldConversion::FieldConversion(const FieldDesc& target, const FieldDesc& from)
+    : target_(target), from_(from) {
+  targetShown_ = CodecOf(target_);
+  target_.format = nullptr;
   // A formatted column converts from the number beneath its texts.
-  char plain[kIntegerTextRoom];
-  if (const FieldCodec* shown = CodecOf(from); shown != CodecOf(from.type)) {
-    if (const auto value = shown->IntegerOf(source)) source = FormatInteger(*value, plain);
-    from.format = nullptr;
+  fromShown_ = CodecOf(from_);
+  if (fromShown_ == CodecOf(from_.type)) {
+    fromShown_ = nullptr;
+  } else {
+    from_.format = nullptr;
   }
-  const FieldCodec* to = CodecOf(target.type);
-  const FieldCodec* of = CodecOf(from.type);
+  to_ = CodecOf(target_.type);
+  of_ = CodecOf(from_.type);
+  if (targetShown_ == to_) targetShown_ = nullptr;
   // Two codes of one type read the same bytes with other parameters (a scale, a code page).
-  const bool bytes = to && of &&
-                     (to->Kind() == FieldKind::Bytes || of->Kind() == FieldKind::Bytes ||
-                      (BaseType(target.type) == BaseType(from.type) && target.type != from.type));
-  const bool text = !to || !of || (to->Original() && of->Original()) ||
-                    to->Kind() == FieldKind::String || of->Kind() == FieldKind::String;
-  if (bytes) return ByBytes(out, *to, target, source, *of, from);
-  if (!text && (to->Kind() == FieldKind::Decimal || of->Kind() == FieldKind::Decimal)) {
-    return ByDecimal(out, *to, target, source, *of, from);
+  const bool bytes =
+      to_ && of_ &&
+      (to_->Kind() == FieldKind::Bytes || of_->Kind() == FieldKind::Bytes ||
+       (BaseType(target_.type) == BaseType(from_.type) && target_.type != from_.type));
+  const bool text = !to_ || !of_ || (to_->Original() && of_->Original()) ||
+                    to_->Kind() == FieldKind::String || of_->Kind() == FieldKind::String;
+  if (bytes) {
+    way_ = Way::Bytes;
+    bytes_.resize(std::max(from_.length, target_.length));
+    scratch_.resize(to_->DecodeRoom(target_.length));
+  } else if (!text && (to_->Kind() == FieldKind::Decimal || of_->Kind() == FieldKind::Decimal)) {
+    way_ = Way::Decimal;
+  } else {
+    way_ = text ? Way::Text : Way::Value;
   }
-  if (!text) return ByValue(out, *to, target, source, *of, from);
-  ConversionLoss loss;
-  loss.lost = !ConvertCellText(out, target.type, source, from.type);
-  loss.cut = FitCellText(out, target.type, target.length, true);
+  if (targetShown_) {
+    bytes_.resize(std::max<std::size_t>({bytes_.size(), 8, target_.length}));
+    scratch_.resize(std::max(scratch_.size(), targetShown_->DecodeRoom(target_.length)));
+  }
+}
+
+ConversionLoss FieldConversion::Convert(std::string& out, std::string_view source) {
+  const ConversionLoss loss = ToType(out, source);
+  // A formatted column holds its value's text in the format: the number's bytes, shown.
+  if (targetShown_ && !out.empty() && to_->IsValue(out, target_.length)) {
+    to_->Encode(out, target_.length, bytes_.data());
+    out = targetShown_->Decode(bytes_.data(), target_.length, scratch_.data());
+  }
   return loss;
 }
 
-}  // namespace
+ConversionLoss FieldConversion::ToType(std::string& out, std::string_view source) {
+  char plain[kIntegerTextRoom];
+  if (fromShown_) {
+    if (const auto value = fromShown_->IntegerOf(source)) source = FormatInteger(*value, plain);
+  }
+  switch (way_) {
+    case Way::Bytes:
+      return ByBytes(out, source);
+    case Way::Decimal:
+      return ByDecimal(out, *to_, target_, source, *of_, from_);
+    case Way::Value:
+      return ByValue(out, *to_, target_, source, *of_, from_);
+    case Way::Text:
+      break;
+  }
+  ConversionLoss loss;
+  loss.lost = !ConvertCellText(out, target_.type, source, from_.type);
+  loss.cut = FitCellText(out, target_.type, target_.length, true);
+  return loss;
+}
+
+ConversionLoss FieldConversion::ByBytes(std::string& out, std::string_view source) {
+  ConversionLoss loss;
+  // The old field's bytes, then zeros where the new field is longer.
+  std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0});
+  of_->Encode(source, from_.length, bytes_.data());
+  const auto end = bytes_.begin() + target_.length;
+  if (from_.length > target_.length) {
+    loss.cut =
+        std::any_of(end, bytes_.begin() + from_.length, [](std::uint8_t b) { return b != 0; });
+  }
+  if (to_->KeepsBytesAfterText()) {
+    const auto zero = std::find(bytes_.begin(), end, std::uint8_t{0});
+    loss.lost = zero != end && std::any_of(zero, end, [](std::uint8_t b) { return b != 0; });
+  }
+  out = to_->Decode(bytes_.data(), target_.length, scratch_.data());
+  if (to_->Kind() == FieldKind::String) loss.cut |= to_->Fit(out, target_.length, true);
+  return loss;
+}
 
 ConversionLoss ConvertFieldText(std::string& out, FieldDesc target, std::string_view source,
                                 FieldDesc from) {
-  const FieldCodec* shown = CodecOf(target);
-  target.format = nullptr;
-  const ConversionLoss loss = ConvertToType(out, target, source, std::move(from));
-  // A formatted column holds its value's text in the format: the number's bytes, shown.
-  const FieldCodec* plain = CodecOf(target.type);
-  if (shown != plain && !out.empty() && plain->IsValue(out, target.length)) {
-    std::uint8_t bytes[8];
-    plain->Encode(out, target.length, bytes);
-    std::string scratch(shown->DecodeRoom(target.length), '\0');
-    out = shown->Decode(bytes, target.length, scratch.data());
-  }
-  return loss;
+  return FieldConversion(target, from).Convert(out, source);
 }
 
 }  // namespace recedit

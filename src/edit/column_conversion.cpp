@@ -51,6 +51,7 @@ class ColumnConversion {
       const FieldDesc source = doc_.Fields()[static_cast<std::size_t>(c - 1)];
       const FieldDesc& target = Target(c);
       const bool keepsBytes = CodecOrString(target.type).KeepsBytesAfterText();
+      FieldConversion conversion(target, source);
       auto values = records ? std::make_shared<ConvertedColumn>(target, records->Count(),
                                                                 doc_.ConvertedColumnOf(c))
                             : nullptr;
@@ -61,7 +62,7 @@ class ColumnConversion {
         const std::string_view text = CellTextOf(stored);
         // Runs even when no more questions are due: a text whose conversion throws must throw
         // before anything has changed.
-        const ConversionLoss loss = ConvertFieldText(scratch_, target, text, source);
+        const ConversionLoss loss = conversion.Convert(scratch_, text);
         // A string that keeps its text keeps the bytes after its zero, which no one saw, too.
         const bool kept = keepsBytes && scratch_ == text;
         if (record) {

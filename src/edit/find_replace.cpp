@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cell_rules.h"
+#include "change.h"
 #include "field_codec.h"
 #include "formatted_codec.h"
 #include "integer_field.h"
@@ -19,37 +21,65 @@ constexpr std::uint64_t kReportEvery = 4096;
 // with raw values the numbers beneath the texts of formatted columns.
 class SearchedTexts {
  public:
-  SearchedTexts(const Document& document, bool raw) : doc_(document), raw_(raw) {}
+  // The data columns [first, last] are looked up once; others as they come.
+  SearchedTexts(const Document& document, bool raw, int first, int last)
+      : doc_(document), raw_(raw), first_(std::max(first, 1)) {
+    const int end = std::min(last, document.ColCount() - 1);
+    for (int col = first_; col <= end; ++col) columns_.push_back(Describe(col));
+  }
 
   // The text the search sees for text, a cell's of column col: a view of text or of buf.
   [[nodiscard]] std::string_view Seen(int col, std::string_view text,
                                       char (&buf)[kIntegerTextRoom]) const {
-    const FieldCodec* shown = Formatted(col);
+    const FieldCodec* shown = ColumnAt(col).formatted;
     if (!shown) return text;
     const auto value = shown->IntegerOf(text);
     return value ? FormatInteger(*value, buf) : text;
   }
   // What a data cell of column col holds for a search's result; nullopt when it refuses it.
   [[nodiscard]] std::optional<std::string> Held(int col, std::string_view result) const {
-    const FieldDesc* desc = doc_.FieldOfColumn(col);
-    if (!desc) return std::string(result);
+    const Column column = ColumnAt(col);
+    if (!column.desc) return std::string(result);
     // A number written under a formatted text: its "#" form reads as the number in any format.
-    if (Formatted(col) && !result.empty()) {
+    if (column.formatted && !result.empty()) {
       if (!ParseInteger(result)) return std::nullopt;
-      return AcceptedCellText(*desc, "#" + std::string(result));
+      return AcceptedCellText(*column.desc, "#" + std::string(result));
     }
-    return AcceptedCellText(*desc, result);
+    return AcceptedCellText(*column.desc, result);
+  }
+  // Puts held into a data cell that holds another text, as one of many cells of change.
+  void Write(Change& change, int col, int row, std::string_view held) const {
+    // Only a bit range's cell needs what SetCell does beyond writing into the row.
+    if (ColumnAt(col).keepsUnitBytes) {
+      change.SetCell(col, row, held);
+    } else {
+      change.WritableRow(row).Set(col, held);
+    }
   }
 
  private:
-  [[nodiscard]] const FieldCodec* Formatted(int col) const {
-    const FieldDesc* desc = raw_ ? doc_.FieldOfColumn(col) : nullptr;
-    const FieldCodec* codec = desc ? CodecOf(*desc) : nullptr;
-    return codec && codec != CodecOf(desc->type) ? codec : nullptr;
+  struct Column {
+    const FieldDesc* desc = nullptr;
+    const FieldCodec* formatted = nullptr;  // with raw values, a formatted column's codec
+    bool keepsUnitBytes = false;
+  };
+  [[nodiscard]] Column Describe(int col) const {
+    Column column{doc_.FieldOfColumn(col)};
+    if (!column.desc) return column;
+    const FieldCodec* codec = raw_ ? CodecOf(*column.desc) : nullptr;
+    if (codec && codec != CodecOf(column.desc->type)) column.formatted = codec;
+    column.keepsUnitBytes = CellKeepsUnitBytes(*column.desc);
+    return column;
+  }
+  [[nodiscard]] Column ColumnAt(int col) const {
+    const auto at = static_cast<std::size_t>(col - first_);
+    return col >= first_ && at < columns_.size() ? columns_[at] : Describe(col);
   }
 
   const Document& doc_;
   bool raw_;
+  int first_;
+  std::vector<Column> columns_;
 };
 
 // The data cells within a scope, numbered in reading order: index i is row 1 + i / width, column
@@ -60,7 +90,7 @@ class CellScan {
            const Progress& progress)
       : doc_(document),
         matcher_(matcher),
-        texts_(document, matcher.Options().rawValues),
+        texts_(document, matcher.Options().rawValues, scope.first, scope.last),
         progress_(progress) {
     first_ = std::max(scope.first, 1);
     width_ = std::max(std::min(scope.last, document.ColCount() - 1) - first_ + 1, 0);
@@ -195,7 +225,7 @@ std::optional<FoundCell> FindCell(const Document& document, const CellMatcher& m
 }
 
 ReplaceOutcome ReplaceInCell(Document& document, const CellReplacer& replacer, GridCell cell) {
-  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues);
+  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues, cell.col, cell.col);
   char buf[kIntegerTextRoom];
   std::string result;
   if (!replacer.Apply(texts.Seen(cell.col, document.Cell(cell.col, cell.row), buf), result)) {
@@ -222,7 +252,7 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
   const auto width = static_cast<std::uint64_t>(last - first + 1);
   const std::uint64_t total = width * static_cast<std::uint64_t>(rows);
 
-  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues);
+  const SearchedTexts texts(document, replacer.Matcher().Options().rawValues, first, last);
   Change change(document, "replace");
   GridRect touched{last, rows, first, 1};
   char buf[kIntegerTextRoom];
@@ -239,7 +269,7 @@ ReplaceCounts ReplaceAll(Document& document, const CellReplacer& replacer, Colum
       }
       ++counts.replaced;
       if (*held == text) continue;
-      change.SetCell(col, row, *held);
+      texts.Write(change, col, row, *held);
       touched = {std::min(touched.left, col), std::min(touched.top, row),
                  std::max(touched.right, col), std::max(touched.bottom, row)};
     }

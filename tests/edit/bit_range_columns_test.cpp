@@ -151,6 +151,22 @@ TEST_F(BitRangeColumns, ReplaceAndPasteWriteOnlyTheirBits) {
   EXPECT_EQ(Saved(), want);
 }
 
+// Every range of the unit replaced at once: the bits no column shows are still the file's.
+TEST_F(BitRangeColumns, ReplaceAllOverTheWholeUnitKeepsItsHiddenBits) {
+  const CellMatcher matcher(".+",
+                            {.wholeCell = true, .regularExpression = true, .rawValues = true});
+  const CellReplacer replacer(matcher, "1");
+  EXPECT_EQ(ReplaceAll(document, replacer, {kMode, kLevel}).replaced, 3u * kRecords);
+  std::string want = file;
+  for (int i = 0; i < kRecords; ++i) {
+    const auto f =
+        static_cast<std::uint16_t>((Flags()[static_cast<std::size_t>(i)] & 0x00F0) | 0x0109);
+    want.replace(static_cast<std::size_t>(i) * kRecordSize, kRecordSize,
+                 Record(static_cast<std::uint32_t>(i + 1), f));
+  }
+  EXPECT_EQ(Saved(), want);
+}
+
 // Sort orders by the range's number; statistics and find read its values.
 TEST_F(BitRangeColumns, SortStatisticsAndFindGoByTheRangesValues) {
   const ColumnReport report = ReportColumn(document, kLevel);
