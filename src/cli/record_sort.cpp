@@ -15,6 +15,8 @@
 #include "column_input.h"
 #include "exception.h"
 #include "field_sort_key.h"
+#include "huge_pages.h"
+#include "record_gather.h"
 #include "record_layout.h"
 #include "record_source.h"
 
@@ -27,7 +29,10 @@ namespace {
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 // The room a gather leaves to the blocks read and written and to the program itself.
-constexpr std::size_t kGatherOtherBytes = std::size_t{40} << 20;
+constexpr std::size_t kGatherOtherBytes = std::size_t{24} << 20;
+// Records whose gather would read the file more often than this are sorted in runs instead,
+// which read and write them twice.
+constexpr std::uint64_t kMostGatherPasses = 8;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
@@ -84,7 +89,8 @@ class RunFiles {
 class Sorter {
  public:
   Sorter(const StoredRecords& records, std::size_t field, SortDirection direction,
-         const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
+         const std::string& outPath, std::size_t memoryBytes, std::size_t gatherBytes,
+         InterruptCleanup* cleanup)
       : records_(records),
         reader_(records),
         offset_(LayoutOf(records.Fields()).fields[field].offset),
@@ -94,6 +100,7 @@ class Sorter {
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
+        gatherBytes_(gatherBytes),
         runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
@@ -132,9 +139,11 @@ class Sorter {
   }
 
  private:
-  // Sorts keys of 32 bits or less: each record's key packed above its number, sorted, then the
-  // records gathered from the file in that order (GatherRecords), a batch at a time, in the memory
-  // the keys leave. False, having written nothing and rewound the reader, when the keys do not fit.
+  // Sorts keys of 32 bits or less: each record's key packed above its number and sorted, which
+  // gives each record its place in the output; then the records are gathered to their places
+  // (GatherToPlaces), a batch per pass over the file, in the memory the places leave. False,
+  // having written nothing and rewound the reader, when the keys do not fit or the passes would
+  // be many.
   bool SortByGather(RecordFileWriter& out) {
     const std::uint64_t records = reader_.Records();
     // The keys and the sort's room, with an eighth of the memory left to gather records in.
@@ -142,9 +151,15 @@ class Sorter {
                       records <= std::uint64_t{1} << 32 &&
                       records * 2 * sizeof(std::uint64_t) <= memoryBytes_ / 8 * 7;
     if (!fits) return false;
+    const std::uint64_t batchBytes = gatherBytes_ != 0
+                                         ? gatherBytes_
+                                         : memoryBytes_ - records * sizeof(std::uint32_t) -
+                                               std::min(kGatherOtherBytes, memoryBytes_ / 8);
+    if (GatherPasses(records, recordSize_, batchBytes) > kMostGatherPasses) return false;
     // Filled as read, not cleared first: each page is touched once.
     std::vector<std::uint64_t> keys;
     keys.reserve(records);
+    AdviseHugePages(keys.data(), records * sizeof(std::uint64_t));
     for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
       for (std::size_t at = 0; at < block.size(); at += recordSize_) {
         keys.push_back(key_.Of(block.data() + at + offset_));
@@ -160,15 +175,21 @@ class Sorter {
     }
     {
       std::vector<std::uint64_t> room;
+      room.reserve(records);
+      AdviseHugePages(room.data(), records * sizeof(std::uint64_t));
       RadixSortHigh(keys, room);
     }
-    for (std::uint64_t& key : keys) key &= 0xffffffffu;
-    const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
-                             std::min(kGatherOtherBytes, memoryBytes_ / 8);
-    out.GatherRecords([&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
-                        if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
-                      },
-                      keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
+    const auto places = std::make_unique_for_overwrite<std::uint32_t[]>(records);
+    AdviseHugePages(places.get(), records * sizeof(std::uint32_t));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      places[keys[j] & 0xffffffffu] = static_cast<std::uint32_t>(j);
+    }
+    std::vector<std::uint64_t>().swap(keys);
+    GatherToPlaces(
+        [&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
+          if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
+        },
+        {places.get(), static_cast<std::size_t>(records)}, recordSize_, batchBytes, out);
     return true;
   }
 
@@ -272,6 +293,7 @@ class Sorter {
   std::size_t recordSize_;
   std::size_t runRecords_;
   std::size_t memoryBytes_;
+  std::size_t gatherBytes_;
   RunFiles runs_;
   std::vector<KeyedIndex> sorted_;  // the chunk's keys, then its records' sorted order
 };
@@ -280,8 +302,8 @@ class Sorter {
 
 void SortRecordStream(const StoredRecords& records, std::size_t field, SortDirection direction,
                       RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes,
-                      InterruptCleanup* cleanup) {
-  Sorter(records, field, direction, outPath, memoryBytes, cleanup).Run(out);
+                      InterruptCleanup* cleanup, std::size_t gatherBytes) {
+  Sorter(records, field, direction, outPath, memoryBytes, gatherBytes, cleanup).Run(out);
 }
 
 }  // namespace recedit::cli

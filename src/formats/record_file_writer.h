@@ -46,6 +46,8 @@ class RecordFileWriter {
   // their places, 32 bytes a record).
   void GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
                      std::uint64_t gatherBytes);
+  // Appends count records of records, written as they are.
+  void WriteRecords(const std::uint8_t* records, std::uint64_t count);
   [[nodiscard]] std::uint64_t Records() const { return records_; }
   // Writes trailing (bytes after the last record), fills in the record count and replaces the
   // file. Throws Exception, without replacing, when the count does not fit the record-count item
