@@ -11,9 +11,33 @@
 
 namespace recedit::cli {
 
+namespace {
+
+// A batch's records, written past the page cache: a buffer with room for them after the start
+// of a block of the disk.
+class BatchBuffer {
+ public:
+  explicit BatchBuffer(std::size_t bytes)
+      : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes + 2 * kDirectBlock)) {
+    AdviseHugePages(buffer_.get(), bytes + 2 * kDirectBlock);
+  }
+  // Where records that start directOffset bytes into a block go.
+  [[nodiscard]] std::uint8_t* Records(std::size_t directOffset) const {
+    const std::size_t skip =
+        kDirectBlock - reinterpret_cast<std::uintptr_t>(buffer_.get()) % kDirectBlock;
+    return buffer_.get() + skip + directOffset;
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
+}  // namespace
+
 std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,
                            std::uint64_t batchBytes) {
-  const std::uint64_t most = std::max<std::uint64_t>(1, batchBytes / recordSize);
+  // Two batches are held: one written while the next is gathered.
+  const std::uint64_t most = std::max<std::uint64_t>(1, batchBytes / 2 / recordSize);
   return (records + most - 1) / most;
 }
 
@@ -24,12 +48,16 @@ void GatherToPlaces(const RecordRead& read, std::span<const std::uint32_t> place
   // Batches of one size, so that the last is not a whole pass for a few records.
   const std::uint64_t passes = GatherPasses(records, recordSize, batchBytes);
   const std::uint64_t batch = (records + passes - 1) / passes;
-  const auto batchBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(batch * recordSize);
-  AdviseHugePages(batchBuffer.get(), batch * recordSize);
+  const BatchBuffer buffers[2] = {BatchBuffer(batch * recordSize), BatchBuffer(batch * recordSize)};
+  const std::size_t startOffset = out.DirectOffset();
   const std::uint64_t perRead = std::max<std::uint64_t>(1, kRecordBlockBytes / recordSize);
   std::vector<std::uint8_t> blocks[2];
+  // The write of the batch before, which waits for the disk while this one is gathered.
+  std::future<void> writing;
   for (std::uint64_t first = 0; first < records; first += batch) {
     const std::uint64_t count = std::min(batch, records - first);
+    std::uint8_t* const batchRecords =
+        buffers[first / batch % 2].Records((startOffset + first * recordSize) % kDirectBlock);
     // Records [from, to) of the file that belong to this batch go to their places in it.
     const auto fill = [&](std::uint64_t from, std::uint64_t to, std::vector<std::uint8_t>& block) {
       for (std::uint64_t at = from; at < to; at += perRead) {
@@ -39,7 +67,7 @@ void GatherToPlaces(const RecordRead& read, std::span<const std::uint32_t> place
         for (std::uint64_t i = 0; i < n; ++i) {
           const std::uint64_t place = places[at + i] - first;  // wraps past count when before
           if (place < count) {
-            std::memcpy(batchBuffer.get() + place * recordSize, block.data() + i * recordSize,
+            std::memcpy(batchRecords + place * recordSize, block.data() + i * recordSize,
                         recordSize);
           }
         }
@@ -51,8 +79,12 @@ void GatherToPlaces(const RecordRead& read, std::span<const std::uint32_t> place
         std::async(std::launch::async, fill, half, records, std::ref(blocks[1]));
     fill(0, half, blocks[0]);
     second.get();
-    out.WriteRecords(batchBuffer.get(), count);
+    if (writing.valid()) writing.get();
+    writing = std::async(std::launch::async, [&out, batchRecords, count] {
+      out.WriteRecordsDirect(batchRecords, count);
+    });
   }
+  writing.get();
 }
 
 }  // namespace recedit::cli

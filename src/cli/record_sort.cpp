@@ -32,7 +32,7 @@ constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 constexpr std::size_t kGatherOtherBytes = std::size_t{24} << 20;
 // Records whose gather would read the file more often than this are sorted in runs instead,
 // which read and write them twice.
-constexpr std::uint64_t kMostGatherPasses = 8;
+constexpr std::uint64_t kMostGatherPasses = 16;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));

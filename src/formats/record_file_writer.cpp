@@ -180,6 +180,17 @@ void RecordFileWriter::WriteRecords(const std::uint8_t* records, std::uint64_t c
   records_ += count;
 }
 
+void RecordFileWriter::WriteRecordsDirect(std::uint8_t* records, std::uint64_t count) {
+  Flush();
+  file_.WriteDirect(records, static_cast<std::size_t>(count * layout_.recordSize));
+  records_ += count;
+}
+
+std::size_t RecordFileWriter::DirectOffset() {
+  Flush();
+  return file_.DirectOffset();
+}
+
 void RecordFileWriter::Finish(std::string_view trailing) {
   if (const std::string refusal = RecordCountRefusal(format_, records_); !refusal.empty()) {
     throw Exception(refusal);
