@@ -34,6 +34,28 @@ class BatchBuffer {
 
 }  // namespace
 
+HalvesReader::HalvesReader(const RecordRead& read, std::uint64_t records, std::size_t recordSize)
+    : read_(read), records_(records), recordSize_(recordSize) {}
+
+void HalvesReader::Visit(
+    const std::function<void(int half, std::uint64_t first, std::uint64_t count,
+                             const std::uint8_t* bytes)>& visit) {
+  const std::uint64_t perRead = std::max<std::uint64_t>(1, kRecordBlockBytes / recordSize_);
+  const auto readHalf = [&](int half, std::uint64_t from, std::uint64_t to) {
+    std::vector<std::uint8_t>& block = blocks_[half];
+    for (std::uint64_t at = from; at < to; at += perRead) {
+      const std::uint64_t n = std::min(perRead, to - at);
+      block.resize(n * recordSize_);
+      read_(at, n, block.data());
+      visit(half, at, n, block.data());
+    }
+  };
+  const std::uint64_t middle = records_ / 2;
+  std::future<void> second = std::async(std::launch::async, readHalf, 1, middle, records_);
+  readHalf(0, 0, middle);
+  second.get();
+}
+
 std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,
                            std::uint64_t batchBytes) {
   // Two batches are held: one written while the next is gathered.
@@ -41,44 +63,31 @@ std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,
   return (records + most - 1) / most;
 }
 
-void GatherToPlaces(const RecordRead& read, std::span<const std::uint32_t> places,
-                    std::size_t recordSize, std::uint64_t batchBytes, RecordFileWriter& out) {
+void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
+                    std::uint64_t batchBytes, RecordFileWriter& out) {
   const std::uint64_t records = places.size();
+  const std::size_t recordSize = reader.RecordSize();
   if (records == 0) return;
   // Batches of one size, so that the last is not a whole pass for a few records.
   const std::uint64_t passes = GatherPasses(records, recordSize, batchBytes);
   const std::uint64_t batch = (records + passes - 1) / passes;
   const BatchBuffer buffers[2] = {BatchBuffer(batch * recordSize), BatchBuffer(batch * recordSize)};
   const std::size_t startOffset = out.DirectOffset();
-  const std::uint64_t perRead = std::max<std::uint64_t>(1, kRecordBlockBytes / recordSize);
-  std::vector<std::uint8_t> blocks[2];
   // The write of the batch before, which waits for the disk while this one is gathered.
   std::future<void> writing;
   for (std::uint64_t first = 0; first < records; first += batch) {
     const std::uint64_t count = std::min(batch, records - first);
     std::uint8_t* const batchRecords =
         buffers[first / batch % 2].Records((startOffset + first * recordSize) % kDirectBlock);
-    // Records [from, to) of the file that belong to this batch go to their places in it.
-    const auto fill = [&](std::uint64_t from, std::uint64_t to, std::vector<std::uint8_t>& block) {
-      for (std::uint64_t at = from; at < to; at += perRead) {
-        const std::uint64_t n = std::min(perRead, to - at);
-        block.resize(n * recordSize);
-        read(at, n, block.data());
-        for (std::uint64_t i = 0; i < n; ++i) {
-          const std::uint64_t place = places[at + i] - first;  // wraps past count when before
-          if (place < count) {
-            std::memcpy(batchRecords + place * recordSize, block.data() + i * recordSize,
-                        recordSize);
-          }
+    // The records of the file that belong to this batch go to their places in it.
+    reader.Visit([&](int, std::uint64_t at, std::uint64_t n, const std::uint8_t* block) {
+      for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t place = places[at + i] - first;  // wraps past count when before
+        if (place < count) {
+          std::memcpy(batchRecords + place * recordSize, block + i * recordSize, recordSize);
         }
       }
-    };
-    // Copying from the page cache takes a core of its own: the file's halves are read at once.
-    const std::uint64_t half = records / 2;
-    std::future<void> second =
-        std::async(std::launch::async, fill, half, records, std::ref(blocks[1]));
-    fill(0, half, blocks[0]);
-    second.get();
+    });
     if (writing.valid()) writing.get();
     writing = std::async(std::launch::async, [&out, batchRecords, count] {
       out.WriteRecordsDirect(batchRecords, count);

@@ -2,20 +2,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <vector>
 
 #include "placed_records.h"
 #include "record_file_writer.h"
 
 namespace recedit::cli {
 
-// Appends the records that read gives to out, record i of the file at place places[i] of the
+// Reads the records of a file a block at a time, its two halves at once on two threads: copying
+// from the page cache takes a core of its own.
+class HalvesReader {
+ public:
+  // Of records, recordSize bytes each, that read gives (called from both threads at once).
+  HalvesReader(const RecordRead& read, std::uint64_t records, std::size_t recordSize);
+  // Calls visit(half, first, count, bytes) with each block of count records from first: those of
+  // half 0 on this thread, of half 1 on another.
+  void Visit(const std::function<void(int half, std::uint64_t first, std::uint64_t count,
+                                      const std::uint8_t* bytes)>& visit);
+  [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
+
+ private:
+  const RecordRead& read_;
+  std::uint64_t records_;
+  std::size_t recordSize_;
+  std::vector<std::uint8_t> blocks_[2];
+};
+
+// Appends the records that reader reads to out, record i of the file at place places[i] of the
 // output (places holds each place once). A batch of places at a time, two batches holding at most
 // batchBytes of records: each batch is filled by one pass over the file in its order, a block at
-// a time, on two threads (read is called from both at once), then written whole past the page
-// cache while the next is filled.
-void GatherToPlaces(const RecordRead& read, std::span<const std::uint32_t> places,
-                    std::size_t recordSize, std::uint64_t batchBytes, RecordFileWriter& out);
+// a time, on two threads, then written whole past the page cache while the next is filled.
+void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
+                    std::uint64_t batchBytes, RecordFileWriter& out);
 
 // How many passes over the file GatherToPlaces makes.
 [[nodiscard]] std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,

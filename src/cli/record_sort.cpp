@@ -142,8 +142,7 @@ class Sorter {
   // Sorts keys of 32 bits or less: each record's key packed above its number and sorted, which
   // gives each record its place in the output; then the records are gathered to their places
   // (GatherToPlaces), a batch per pass over the file, in the memory the places leave. False,
-  // having written nothing and rewound the reader, when the keys do not fit or the passes would
-  // be many.
+  // having written nothing, when the keys do not fit or the passes would be many.
   bool SortByGather(RecordFileWriter& out) {
     const std::uint64_t records = reader_.Records();
     // The keys and the sort's room, with an eighth of the memory left to gather records in.
@@ -156,20 +155,25 @@ class Sorter {
                                          : memoryBytes_ - records * sizeof(std::uint32_t) -
                                                std::min(kGatherOtherBytes, memoryBytes_ / 8);
     if (GatherPasses(records, recordSize_, batchBytes) > kMostGatherPasses) return false;
-    // Filled as read, not cleared first: each page is touched once.
+    const RecordRead read = [&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
+      if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
+    };
+    HalvesReader reader(read, records, recordSize_);
     std::vector<std::uint64_t> keys;
     keys.reserve(records);
     AdviseHugePages(keys.data(), records * sizeof(std::uint64_t));
-    for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
-      for (std::size_t at = 0; at < block.size(); at += recordSize_) {
-        keys.push_back(key_.Of(block.data() + at + offset_));
-      }
-    }
+    keys.resize(records);
+    // A key keeps room for decoded texts: one for each thread.
+    const FieldSortKey secondKey = key_;
+    reader.Visit(
+        [&](int half, std::uint64_t first, std::uint64_t count, const std::uint8_t* block) {
+          const FieldSortKey& key = half == 0 ? key_ : secondKey;
+          for (std::uint64_t i = 0; i < count; ++i) {
+            keys[first + i] = key.Of(block + i * recordSize_ + offset_);
+          }
+        });
     const std::optional<KeyPacking> packing = KeyPacking::Of(keys);
-    if (!packing) {
-      reader_.Rewind();
-      return false;
-    }
+    if (!packing) return false;
     for (std::size_t j = 0; j < keys.size(); ++j) {
       keys[j] = packing->Packed(keys[j], static_cast<std::uint32_t>(j));
     }
@@ -185,11 +189,7 @@ class Sorter {
       places[keys[j] & 0xffffffffu] = static_cast<std::uint32_t>(j);
     }
     std::vector<std::uint64_t>().swap(keys);
-    GatherToPlaces(
-        [&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
-          if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
-        },
-        {places.get(), static_cast<std::size_t>(records)}, recordSize_, batchBytes, out);
+    GatherToPlaces(reader, {places.get(), static_cast<std::size_t>(records)}, batchBytes, out);
     return true;
   }
 
