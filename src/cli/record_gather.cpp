@@ -3,34 +3,25 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <memory>
 #include <vector>
 
-#include "huge_pages.h"
 #include "record_source.h"
 
 namespace recedit::cli {
 
 namespace {
 
-// A batch's records, written past the page cache: a buffer with room for them after the start
-// of a block of the disk.
-class BatchBuffer {
- public:
-  explicit BatchBuffer(std::size_t bytes)
-      : buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bytes + 2 * kDirectBlock)) {
-    AdviseHugePages(buffer_.get(), bytes + 2 * kDirectBlock);
-  }
-  // Where records that start directOffset bytes into a block go.
-  [[nodiscard]] std::uint8_t* Records(std::size_t directOffset) const {
-    const std::size_t skip =
-        kDirectBlock - reinterpret_cast<std::uintptr_t>(buffer_.get()) % kDirectBlock;
-    return buffer_.get() + skip + directOffset;
-  }
+// Room in a buffer for records that go to the disk past the page cache: besides the records, a
+// block before them and one more to reach the start of a block.
+constexpr std::size_t kBufferMargin = 2 * kDirectBlock;
 
- private:
-  std::unique_ptr<std::uint8_t[]> buffer_;
-};
+// Where records that start directOffset bytes into a block of the disk go in buffer: as far
+// past the start of a block.
+std::uint8_t* PlaceInBuffer(std::span<std::uint8_t> buffer, std::size_t directOffset) {
+  const std::size_t skip =
+      kDirectBlock - reinterpret_cast<std::uintptr_t>(buffer.data()) % kDirectBlock;
+  return buffer.data() + skip + directOffset;
+}
 
 }  // namespace
 
@@ -56,29 +47,35 @@ void HalvesReader::Visit(
   second.get();
 }
 
-std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,
-                           std::uint64_t batchBytes) {
-  // Two batches are held: one written while the next is gathered.
-  const std::uint64_t most = std::max<std::uint64_t>(1, batchBytes / 2 / recordSize);
+std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize, std::size_t bufferBytes) {
+  const std::uint64_t most =
+      std::max<std::uint64_t>(1, (bufferBytes - std::min(bufferBytes, kBufferMargin)) / recordSize);
   return (records + most - 1) / most;
 }
 
+std::size_t GatherBufferBytes(std::uint64_t records, std::size_t recordSize,
+                              std::uint64_t batchBytes) {
+  // Batches of one size, so that the last is not a whole pass for a few records.
+  const std::uint64_t most = std::max<std::uint64_t>(1, batchBytes / 2 / recordSize);
+  const std::uint64_t passes = (records + most - 1) / most;
+  return static_cast<std::size_t>((records + passes - 1) / passes * recordSize) + kBufferMargin;
+}
+
 void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
-                    std::uint64_t batchBytes, RecordFileWriter& out) {
+                    std::span<std::uint8_t> buffer0, std::span<std::uint8_t> buffer1,
+                    RecordFileWriter& out) {
   const std::uint64_t records = places.size();
   const std::size_t recordSize = reader.RecordSize();
-  if (records == 0) return;
-  // Batches of one size, so that the last is not a whole pass for a few records.
-  const std::uint64_t passes = GatherPasses(records, recordSize, batchBytes);
-  const std::uint64_t batch = (records + passes - 1) / passes;
-  const BatchBuffer buffers[2] = {BatchBuffer(batch * recordSize), BatchBuffer(batch * recordSize)};
+  const std::span<std::uint8_t> buffers[2] = {buffer0, buffer1};
+  const std::uint64_t batch =
+      (std::min(buffer0.size(), buffer1.size()) - kBufferMargin) / recordSize;
   const std::size_t startOffset = out.DirectOffset();
   // The write of the batch before, which waits for the disk while this one is gathered.
   std::future<void> writing;
   for (std::uint64_t first = 0; first < records; first += batch) {
     const std::uint64_t count = std::min(batch, records - first);
-    std::uint8_t* const batchRecords =
-        buffers[first / batch % 2].Records((startOffset + first * recordSize) % kDirectBlock);
+    std::uint8_t* const batchRecords = PlaceInBuffer(
+        buffers[first / batch % 2], (startOffset + first * recordSize) % kDirectBlock);
     // The records of the file that belong to this batch go to their places in it.
     reader.Visit([&](int, std::uint64_t at, std::uint64_t n, const std::uint8_t* block) {
       for (std::uint64_t i = 0; i < n; ++i) {

@@ -31,14 +31,19 @@ class HalvesReader {
 };
 
 // Appends the records that reader reads to out, record i of the file at place places[i] of the
-// output (places holds each place once). A batch of places at a time, two batches holding at most
-// batchBytes of records: each batch is filled by one pass over the file in its order, a block at
-// a time, on two threads, then written whole past the page cache while the next is filled.
+// output (places holds each place once). A batch of places at a time, in the two buffers by turns
+// (of GatherBufferBytes each, memory the caller may have used before): each batch is filled by one
+// pass over the file in its order, a block at a time, on two threads, then written whole past the
+// page cache while the next is filled.
 void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
-                    std::uint64_t batchBytes, RecordFileWriter& out);
+                    std::span<std::uint8_t> buffer0, std::span<std::uint8_t> buffer1,
+                    RecordFileWriter& out);
 
-// How many passes over the file GatherToPlaces makes.
+// The bytes of each buffer of GatherToPlaces, the two holding at most batchBytes of records.
+[[nodiscard]] std::size_t GatherBufferBytes(std::uint64_t records, std::size_t recordSize,
+                                            std::uint64_t batchBytes);
+// How many passes over the file GatherToPlaces makes with buffers of bufferBytes.
 [[nodiscard]] std::uint64_t GatherPasses(std::uint64_t records, std::size_t recordSize,
-                                         std::uint64_t batchBytes);
+                                         std::size_t bufferBytes);
 
 }  // namespace recedit::cli

@@ -86,6 +86,18 @@ class RunFiles {
   std::vector<std::string> paths_;
 };
 
+// Room for n words in huge pages.
+void Reserve(std::vector<std::uint64_t>& words, std::size_t n) {
+  if (words.capacity() >= n) return;
+  words.reserve(n);
+  AdviseHugePages(words.data(), n * sizeof(std::uint64_t));
+}
+
+// The memory of words, as bytes.
+std::span<std::uint8_t> BytesOf(std::vector<std::uint64_t>& words) {
+  return {reinterpret_cast<std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)};
+}
+
 class Sorter {
  public:
   Sorter(const StoredRecords& records, std::size_t field, SortDirection direction,
@@ -154,14 +166,20 @@ class Sorter {
                                          ? gatherBytes_
                                          : memoryBytes_ - records * sizeof(std::uint32_t) -
                                                std::min(kGatherOtherBytes, memoryBytes_ / 8);
-    if (GatherPasses(records, recordSize_, batchBytes) > kMostGatherPasses) return false;
+    const std::size_t bufferBytes = GatherBufferBytes(records, recordSize_, batchBytes);
+    if (GatherPasses(records, recordSize_, bufferBytes) > kMostGatherPasses) return false;
     const RecordRead read = [&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
       if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
     };
     HalvesReader reader(read, records, recordSize_);
+    // The keys and the sort's room become the gather's buffers where those are larger, so that
+    // each page is touched once; otherwise they go before the buffers come.
+    const std::size_t words = (bufferBytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    const bool reused = records <= words;
     std::vector<std::uint64_t> keys;
-    keys.reserve(records);
-    AdviseHugePages(keys.data(), records * sizeof(std::uint64_t));
+    std::vector<std::uint64_t> room;
+    Reserve(keys, reused ? words : records);
+    Reserve(room, reused ? words : records);
     keys.resize(records);
     // A key keeps room for decoded texts: one for each thread.
     const FieldSortKey secondKey = key_;
@@ -177,19 +195,20 @@ class Sorter {
     for (std::size_t j = 0; j < keys.size(); ++j) {
       keys[j] = packing->Packed(keys[j], static_cast<std::uint32_t>(j));
     }
-    {
-      std::vector<std::uint64_t> room;
-      room.reserve(records);
-      AdviseHugePages(room.data(), records * sizeof(std::uint64_t));
-      RadixSortHigh(keys, room);
-    }
+    RadixSortHigh(keys, room);
+    if (!reused) std::vector<std::uint64_t>().swap(room);
     const auto places = std::make_unique_for_overwrite<std::uint32_t[]>(records);
     AdviseHugePages(places.get(), records * sizeof(std::uint32_t));
     for (std::size_t j = 0; j < keys.size(); ++j) {
       places[keys[j] & 0xffffffffu] = static_cast<std::uint32_t>(j);
     }
-    std::vector<std::uint64_t>().swap(keys);
-    GatherToPlaces(reader, {places.get(), static_cast<std::size_t>(records)}, batchBytes, out);
+    if (!reused) std::vector<std::uint64_t>().swap(keys);
+    for (std::vector<std::uint64_t>* buffer : {&keys, &room}) {
+      Reserve(*buffer, words);
+      buffer->resize(words);
+    }
+    GatherToPlaces(reader, {places.get(), static_cast<std::size_t>(records)}, BytesOf(keys),
+                   BytesOf(room), out);
     return true;
   }
 

@@ -45,10 +45,10 @@ class StatsSortTest : public CliTest {
               0);
   }
 
-  std::vector<std::int64_t> Keys() const {
+  std::vector<std::int64_t> Keys(int count = 1000) const {
     std::vector<std::int64_t> keys;
     std::uint64_t state = 99;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
       state = state * 6364136223846793005u + 1442695040888963407u;
       keys.push_back(static_cast<std::int64_t>(state >> 58) - 31);  // many ties
     }
@@ -185,15 +185,17 @@ TEST_F(StatsSortTest, RecordsGatheredInBatchesKeepTheirOrder) {
   }
 }
 
-// Batches of a few records (equal keys fall in several batches) and of almost all: each batch is
-// one pass over the file. Batches of one record would take too many passes: runs sort them.
+// Batches of a few records (equal keys fall in several batches), of almost all, and smaller than
+// the keys (which then go before the batches come): each batch is one pass over the file.
+// Batches of one record would take too many passes: runs sort them.
 TEST_F(StatsSortTest, RecordsGatheredInSmallBatchesKeepTheirOrder) {
-  const std::vector<std::int64_t> keys = Keys();
+  const std::vector<std::int64_t> keys = Keys(4000);
   WriteKeys(keys);
   constexpr std::size_t kRecordBytes = 4 + 8;
-  for (const std::size_t batch : {std::size_t{1}, std::size_t{150}, keys.size() - 1}) {
+  for (const std::size_t batch :
+       {std::size_t{1}, std::size_t{300}, std::size_t{1000}, keys.size() - 1}) {
     for (const bool descending : {false, true}) {
-      SortInMemoryOf("gathered.bin", descending, cli::kSortMemoryBytes, batch * kRecordBytes);
+      SortInMemoryOf("gathered.bin", descending, cli::kSortMemoryBytes, 2 * batch * kRecordBytes);
       EXPECT_EQ(SortedTags(Path("gathered.bin")), ExpectedTags(keys, descending))
           << batch << " records a batch";
     }
