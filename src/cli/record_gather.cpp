@@ -66,16 +66,18 @@ void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
                     RecordFileWriter& out) {
   const std::uint64_t records = places.size();
   const std::size_t recordSize = reader.RecordSize();
-  const std::span<std::uint8_t> buffers[2] = {buffer0, buffer1};
-  const std::uint64_t batch =
-      (std::min(buffer0.size(), buffer1.size()) - kBufferMargin) / recordSize;
+  const std::uint64_t batch = (buffer0.size() - kBufferMargin) / recordSize;
+  // A buffer1 smaller than buffer0 is not used: each batch is then written before the next.
+  const bool twoBuffers = buffer1.size() >= buffer0.size();
   const std::size_t startOffset = out.DirectOffset();
   // The write of the batch before, which waits for the disk while this one is gathered.
   std::future<void> writing;
   for (std::uint64_t first = 0; first < records; first += batch) {
     const std::uint64_t count = std::min(batch, records - first);
+    const bool second = twoBuffers && first / batch % 2 == 1;
+    if (!twoBuffers && writing.valid()) writing.get();
     std::uint8_t* const batchRecords = PlaceInBuffer(
-        buffers[first / batch % 2], (startOffset + first * recordSize) % kDirectBlock);
+        second ? buffer1 : buffer0, (startOffset + first * recordSize) % kDirectBlock);
     // The records of the file that belong to this batch go to their places in it.
     reader.Visit([&](int, std::uint64_t at, std::uint64_t n, const std::uint8_t* block) {
       for (std::uint64_t i = 0; i < n; ++i) {
@@ -90,7 +92,7 @@ void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
       out.WriteRecordsDirect(batchRecords, count);
     });
   }
-  writing.get();
+  if (writing.valid()) writing.get();
 }
 
 }  // namespace recedit::cli

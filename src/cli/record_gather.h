@@ -32,9 +32,9 @@ class HalvesReader {
 
 // Appends the records that reader reads to out, record i of the file at place places[i] of the
 // output (places holds each place once). A batch of places at a time, in the two buffers by turns
-// (of GatherBufferBytes each, memory the caller may have used before): each batch is filled by one
-// pass over the file in its order, a block at a time, on two threads, then written whole past the
-// page cache while the next is filled.
+// (of GatherBufferBytes each, memory the caller may have used before; with a smaller buffer1, in
+// buffer0 alone): each batch is filled by one pass over the file in its order, a block at a
+// time, on two threads, then written whole past the page cache while the next is filled.
 void GatherToPlaces(HalvesReader& reader, std::span<const std::uint32_t> places,
                     std::span<std::uint8_t> buffer0, std::span<std::uint8_t> buffer1,
                     RecordFileWriter& out);

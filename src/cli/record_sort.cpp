@@ -203,9 +203,12 @@ class Sorter {
       places[keys[j] & 0xffffffffu] = static_cast<std::uint32_t>(j);
     }
     if (!reused) std::vector<std::uint64_t>().swap(keys);
+    // One pass needs no second buffer.
+    const bool onePass = GatherPasses(records, recordSize_, bufferBytes) == 1;
     for (std::vector<std::uint64_t>* buffer : {&keys, &room}) {
-      Reserve(*buffer, words);
-      buffer->resize(words);
+      const std::size_t n = buffer == &room && onePass ? 0 : words;
+      Reserve(*buffer, n);
+      buffer->resize(n);
     }
     GatherToPlaces(reader, {places.get(), static_cast<std::size_t>(records)}, BytesOf(keys),
                    BytesOf(room), out);
