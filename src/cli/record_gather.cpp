@@ -11,8 +11,8 @@ namespace recedit::cli {
 
 namespace {
 
-// Room in a buffer for records that go to the disk past the page cache: besides the records, a
-// block before them and one more to reach the start of a block.
+// Room in a buffer for records that go to the disk past the page cache, besides the records: up
+// to a block to reach the start of one, and up to a block for the file's bytes before them.
 constexpr std::size_t kBufferMargin = 2 * kDirectBlock;
 
 // Where records that start directOffset bytes into a block of the disk go in buffer: as far

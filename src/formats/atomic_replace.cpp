@@ -86,9 +86,9 @@ void AtomicReplace::WriteDirect(std::uint8_t* data, std::size_t count) {
   std::size_t done = 0;
   if (direct_ >= 0 && whole > 0 && reinterpret_cast<std::uintptr_t>(start) % kDirectBlock == 0) {
     // The block the file ends in is written again whole, its first bytes read back.
-    if (head != 0 &&
-        ::pread(fd_, start, head, end - static_cast<off_t>(head)) != static_cast<ssize_t>(head)) {
-      Fail(errno);
+    if (head != 0) {
+      const ssize_t n = ::pread(fd_, start, head, end - static_cast<off_t>(head));
+      if (n != static_cast<ssize_t>(head)) Fail(n < 0 ? errno : EIO);
     }
     if (::lseek(direct_, end - static_cast<off_t>(head), SEEK_SET) < 0) Fail(errno);
     while (done < whole) {
