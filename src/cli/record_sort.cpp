@@ -15,6 +15,8 @@
 #include "column_input.h"
 #include "exception.h"
 #include "field_sort_key.h"
+#include "huge_pages.h"
+#include "record_gather.h"
 #include "record_layout.h"
 #include "record_source.h"
 
@@ -27,7 +29,10 @@ namespace {
 constexpr std::size_t kSortBytesPerRecord = 2 * sizeof(KeyedIndex);
 constexpr std::size_t kRunReadBytes = std::size_t{1} << 20;
 // The room a gather leaves to the blocks read and written and to the program itself.
-constexpr std::size_t kGatherOtherBytes = std::size_t{40} << 20;
+constexpr std::size_t kGatherOtherBytes = std::size_t{24} << 20;
+// Records whose gather would read the file more often than this are sorted in runs instead,
+// which read and write them twice.
+constexpr std::uint64_t kMostGatherPasses = 16;
 
 [[noreturn]] void FileFailure(const std::string& path, const char* what) {
   throw Exception("cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno));
@@ -81,10 +86,23 @@ class RunFiles {
   std::vector<std::string> paths_;
 };
 
+// Room for n words in huge pages.
+void Reserve(std::vector<std::uint64_t>& words, std::size_t n) {
+  if (words.capacity() >= n) return;
+  words.reserve(n);
+  AdviseHugePages(words.data(), n * sizeof(std::uint64_t));
+}
+
+// The memory of words, as bytes.
+std::span<std::uint8_t> BytesOf(std::vector<std::uint64_t>& words) {
+  return {reinterpret_cast<std::uint8_t*>(words.data()), words.size() * sizeof(std::uint64_t)};
+}
+
 class Sorter {
  public:
   Sorter(const StoredRecords& records, std::size_t field, SortDirection direction,
-         const std::string& outPath, std::size_t memoryBytes, InterruptCleanup* cleanup)
+         const std::string& outPath, std::size_t memoryBytes, std::size_t gatherBytes,
+         InterruptCleanup* cleanup)
       : records_(records),
         reader_(records),
         offset_(LayoutOf(records.Fields()).fields[field].offset),
@@ -94,6 +112,7 @@ class Sorter {
         runRecords_(
             std::max<std::size_t>(1, memoryBytes / 8 * 7 / (recordSize_ + kSortBytesPerRecord))),
         memoryBytes_(memoryBytes),
+        gatherBytes_(gatherBytes),
         runs_(outPath, cleanup) {}
 
   void Run(RecordFileWriter& out) {
@@ -132,9 +151,10 @@ class Sorter {
   }
 
  private:
-  // Sorts keys of 32 bits or less: each record's key packed above its number, sorted, then the
-  // records gathered from the file in that order (GatherRecords), a batch at a time, in the memory
-  // the keys leave. False, having written nothing and rewound the reader, when the keys do not fit.
+  // Sorts keys of 32 bits or less: each record's key packed above its number and sorted, which
+  // gives each record its place in the output; then the records are gathered to their places
+  // (GatherToPlaces), a batch per pass over the file, in the memory the places leave. False,
+  // having written nothing, when the keys do not fit or the passes would be many.
   bool SortByGather(RecordFileWriter& out) {
     const std::uint64_t records = reader_.Records();
     // The keys and the sort's room, with an eighth of the memory left to gather records in.
@@ -142,33 +162,56 @@ class Sorter {
                       records <= std::uint64_t{1} << 32 &&
                       records * 2 * sizeof(std::uint64_t) <= memoryBytes_ / 8 * 7;
     if (!fits) return false;
-    // Filled as read, not cleared first: each page is touched once.
+    const std::uint64_t batchBytes = gatherBytes_ != 0
+                                         ? gatherBytes_
+                                         : memoryBytes_ - records * sizeof(std::uint32_t) -
+                                               std::min(kGatherOtherBytes, memoryBytes_ / 8);
+    const std::size_t bufferBytes = GatherBufferBytes(records, recordSize_, batchBytes);
+    if (GatherPasses(records, recordSize_, bufferBytes) > kMostGatherPasses) return false;
+    const RecordRead read = [&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
+      if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
+    };
+    HalvesReader reader(read, records, recordSize_);
+    // The keys and the sort's room become the gather's buffers where those are larger, so that
+    // each page is touched once; otherwise they go before the buffers come.
+    const std::size_t words = (bufferBytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    const bool reused = records <= words;
     std::vector<std::uint64_t> keys;
-    keys.reserve(records);
-    for (auto block = reader_.NextBlock(); !block.empty(); block = reader_.NextBlock()) {
-      for (std::size_t at = 0; at < block.size(); at += recordSize_) {
-        keys.push_back(key_.Of(block.data() + at + offset_));
-      }
-    }
+    std::vector<std::uint64_t> room;
+    Reserve(keys, reused ? words : records);
+    Reserve(room, reused ? words : records);
+    keys.resize(records);
+    // A key keeps room for decoded texts: one for each thread.
+    const FieldSortKey secondKey = key_;
+    reader.Visit(
+        [&](int half, std::uint64_t first, std::uint64_t count, const std::uint8_t* block) {
+          const FieldSortKey& key = half == 0 ? key_ : secondKey;
+          for (std::uint64_t i = 0; i < count; ++i) {
+            keys[first + i] = key.Of(block + i * recordSize_ + offset_);
+          }
+        });
     const std::optional<KeyPacking> packing = KeyPacking::Of(keys);
-    if (!packing) {
-      reader_.Rewind();
-      return false;
-    }
+    if (!packing) return false;
     for (std::size_t j = 0; j < keys.size(); ++j) {
       keys[j] = packing->Packed(keys[j], static_cast<std::uint32_t>(j));
     }
-    {
-      std::vector<std::uint64_t> room;
-      RadixSortHigh(keys, room);
+    RadixSortHigh(keys, room);
+    if (!reused) std::vector<std::uint64_t>().swap(room);
+    const auto places = std::make_unique_for_overwrite<std::uint32_t[]>(records);
+    AdviseHugePages(places.get(), records * sizeof(std::uint32_t));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+      places[keys[j] & 0xffffffffu] = static_cast<std::uint32_t>(j);
     }
-    for (std::uint64_t& key : keys) key &= 0xffffffffu;
-    const std::size_t left = memoryBytes_ - keys.size() * sizeof(std::uint64_t) -
-                             std::min(kGatherOtherBytes, memoryBytes_ / 8);
-    out.GatherRecords([&](std::uint64_t first, std::uint64_t count, std::uint8_t* dest) {
-                        if (!records_.Copy(first, count, dest)) throw Exception(records_.Failure());
-                      },
-                      keys, left / (recordSize_ + 2 * sizeof(KeyedIndex)) * recordSize_);
+    if (!reused) std::vector<std::uint64_t>().swap(keys);
+    // One pass needs no second buffer.
+    const bool onePass = GatherPasses(records, recordSize_, bufferBytes) == 1;
+    for (std::vector<std::uint64_t>* buffer : {&keys, &room}) {
+      const std::size_t n = buffer == &room && onePass ? 0 : words;
+      Reserve(*buffer, n);
+      buffer->resize(n);
+    }
+    GatherToPlaces(reader, {places.get(), static_cast<std::size_t>(records)}, BytesOf(keys),
+                   BytesOf(room), out);
     return true;
   }
 
@@ -272,6 +315,7 @@ class Sorter {
   std::size_t recordSize_;
   std::size_t runRecords_;
   std::size_t memoryBytes_;
+  std::size_t gatherBytes_;
   RunFiles runs_;
   std::vector<KeyedIndex> sorted_;  // the chunk's keys, then its records' sorted order
 };
@@ -280,8 +324,8 @@ class Sorter {
 
 void SortRecordStream(const StoredRecords& records, std::size_t field, SortDirection direction,
                       RecordFileWriter& out, const std::string& outPath, std::size_t memoryBytes,
-                      InterruptCleanup* cleanup) {
-  Sorter(records, field, direction, outPath, memoryBytes, cleanup).Run(out);
+                      InterruptCleanup* cleanup, std::size_t gatherBytes) {
+  Sorter(records, field, direction, outPath, memoryBytes, gatherBytes, cleanup).Run(out);
 }
 
 }  // namespace recedit::cli

@@ -15,6 +15,8 @@ namespace recedit {
 
 namespace {
 
+constexpr int kNoDirect = -2;
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -55,6 +57,7 @@ AtomicReplace::AtomicReplace(std::string target) : target_(std::move(target)) {
 }
 
 AtomicReplace::~AtomicReplace() {
+  if (direct_ >= 0) ::close(direct_);
   if (fd_ >= 0) Sys().close(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
@@ -63,6 +66,51 @@ void AtomicReplace::Fail(int code) { throw Exception(SystemErrorText(code, &targ
 
 void AtomicReplace::Write(const void* data, std::size_t count) {
   WriteBlock(target_, data, count, &fd_, false);
+}
+
+std::size_t AtomicReplace::DirectOffset() const {
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  return end < 0 ? 0 : static_cast<std::size_t>(end) % kDirectBlock;
+}
+
+void AtomicReplace::WriteDirect(std::uint8_t* data, std::size_t count) {
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  if (end < 0) Fail(errno);
+  const std::size_t head = static_cast<std::size_t>(end) % kDirectBlock;
+  std::uint8_t* const start = data - head;
+  if (direct_ == -1) {
+    direct_ = ::open(temp_.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+    if (direct_ < 0) direct_ = kNoDirect;
+  }
+  const std::size_t whole = (head + count) / kDirectBlock * kDirectBlock;
+  std::size_t done = 0;
+  if (direct_ >= 0 && whole > 0 && reinterpret_cast<std::uintptr_t>(start) % kDirectBlock == 0) {
+    // The block the file ends in is written again whole, its first bytes read back.
+    if (head != 0) {
+      const ssize_t n = ::pread(fd_, start, head, end - static_cast<off_t>(head));
+      if (n != static_cast<ssize_t>(head)) Fail(n < 0 ? errno : EIO);
+    }
+    if (::lseek(direct_, end - static_cast<off_t>(head), SEEK_SET) < 0) Fail(errno);
+    while (done < whole) {
+      const ssize_t n = Sys().write(direct_, start + done, whole - done);
+      if (n < 0 && errno == EINTR) continue;
+      // A file system that takes no such writes (or not of this alignment) gets the rest through
+      // the page cache.
+      if (n < 0 && errno == EINVAL) {
+        ::close(direct_);
+        direct_ = kNoDirect;
+        break;
+      }
+      if (n < 0) Fail(errno);
+      if (n == 0) Fail(ENOSPC);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (done < head) done = head;  // the block's first bytes are in the file already
+  if (::lseek(fd_, end - static_cast<off_t>(head) + static_cast<off_t>(done), SEEK_SET) < 0) {
+    Fail(errno);
+  }
+  Write(start + done, head + count - done);
 }
 
 std::uint64_t AtomicReplace::CopyFrom(int descriptor, std::uint64_t offset, std::uint64_t count) {
@@ -100,6 +148,8 @@ void AtomicReplace::WriteAt(std::uint64_t offset, const void* data, std::size_t 
 }
 
 void AtomicReplace::Commit() {
+  if (direct_ >= 0) ::close(direct_);
+  direct_ = kNoDirect;
   if (Sys().fsync(fd_) != 0) Fail(errno);
   // A failed close may mean the data never reached the disk: the save fails like any other step.
   const int fd = fd_;

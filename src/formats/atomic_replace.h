@@ -6,6 +6,10 @@
 
 namespace recedit {
 
+// The block of the disk that writes past the page cache are aligned to, in the file and in
+// memory.
+inline constexpr std::size_t kDirectBlock = 4096;
+
 // Said after the system's text when the new file replaced the old one but its folder could not be
 // synced.
 inline constexpr const char* kNotDurableText =
@@ -26,6 +30,14 @@ class AtomicReplace {
   ~AtomicReplace();
 
   void Write(const void* data, std::size_t count);
+  // Appends count bytes at data as Write does, but the whole blocks of the disk among them go
+  // straight to it, past the page cache (where the file system allows): for many megabytes not
+  // read again soon, which then cost neither fresh pages of memory nor a long sync at Commit.
+  // data lies DirectOffset() bytes past a multiple of kDirectBlock: the bytes from there to data
+  // are room that this overwrites.
+  void WriteDirect(std::uint8_t* data, std::size_t count);
+  // Where the next byte written falls within a block of the disk.
+  [[nodiscard]] std::size_t DirectOffset() const;
   // Appends count bytes of the file open as descriptor, from offset, copied by the kernel.
   // Returns how many were copied: fewer when the file holds fewer, or when the kernel cannot
   // copy between these files (the caller writes the rest). Other failures throw as Write does.
@@ -48,6 +60,9 @@ class AtomicReplace {
   std::string real_;    // the file replaced: target_ with symbolic links resolved
   std::string temp_;
   int fd_ = -1;
+  // The temporary file opened again for writes past the page cache: -1 until the first, and
+  // kNoDirect once the file system refused them.
+  int direct_ = -1;
 };
 
 }  // namespace recedit

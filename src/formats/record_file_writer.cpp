@@ -170,9 +170,25 @@ void RecordFileWriter::GatherRecords(const RecordRead& read, std::span<const std
     std::future<void> second = std::async(std::launch::async, gather, places.subspan(half));
     gather(places.first(half));
     second.get();
-    file_.Write(out, part.size() * size);
-    records_ += part.size();
+    WriteRecords(out, part.size());
   }
+}
+
+void RecordFileWriter::WriteRecords(const std::uint8_t* records, std::uint64_t count) {
+  Flush();
+  file_.Write(records, static_cast<std::size_t>(count * layout_.recordSize));
+  records_ += count;
+}
+
+void RecordFileWriter::WriteRecordsDirect(std::uint8_t* records, std::uint64_t count) {
+  Flush();
+  file_.WriteDirect(records, static_cast<std::size_t>(count * layout_.recordSize));
+  records_ += count;
+}
+
+std::size_t RecordFileWriter::DirectOffset() {
+  Flush();
+  return file_.DirectOffset();
 }
 
 void RecordFileWriter::Finish(std::string_view trailing) {

@@ -46,6 +46,13 @@ class RecordFileWriter {
   // their places, 32 bytes a record).
   void GatherRecords(const RecordRead& read, std::span<const std::uint64_t> records,
                      std::uint64_t gatherBytes);
+  // Appends count records of records, written as they are.
+  void WriteRecords(const std::uint8_t* records, std::uint64_t count);
+  // The same for many megabytes of records placed DirectOffset() bytes past a multiple of
+  // kDirectBlock, the bytes before them from there being room: written past the page cache
+  // (AtomicReplace::WriteDirect).
+  void WriteRecordsDirect(std::uint8_t* records, std::uint64_t count);
+  [[nodiscard]] std::size_t DirectOffset();
   [[nodiscard]] std::uint64_t Records() const { return records_; }
   // Writes trailing (bytes after the last record), fills in the record count and replaces the
   // file. Throws Exception, without replacing, when the count does not fit the record-count item

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli_support.h"
+#include "exception.h"
+#include "failing_system_calls.h"
 #include "file_records.h"
 #include "record_sort.h"
 
@@ -43,10 +45,10 @@ class StatsSortTest : public CliTest {
               0);
   }
 
-  std::vector<std::int64_t> Keys() const {
+  std::vector<std::int64_t> Keys(int count = 1000) const {
     std::vector<std::int64_t> keys;
     std::uint64_t state = 99;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
       state = state * 6364136223846793005u + 1442695040888963407u;
       keys.push_back(static_cast<std::int64_t>(state >> 58) - 31);  // many ties
     }
@@ -55,8 +57,10 @@ class StatsSortTest : public CliTest {
     return keys;
   }
 
-  // keys.bin sorted by its key into output, with memoryBytes to sort in.
-  void SortInMemoryOf(const std::string& output, bool descending, std::size_t memoryBytes) {
+  // keys.bin sorted by its key into output, with memoryBytes to sort in (and batches of
+  // gatherBytes to gather records in, when not 0).
+  void SortInMemoryOf(const std::string& output, bool descending, std::size_t memoryBytes,
+                      std::size_t gatherBytes = 0) {
     HeaderItems format;
     format.hasFieldTable = true;
     const auto reader =
@@ -64,8 +68,18 @@ class StatsSortTest : public CliTest {
     RecordFileWriter out(Path(output), format, *reader->Header().entries);
     cli::SortRecordStream(*RecordsOfFile(reader, {}), 0,
                           descending ? SortDirection::Descending : SortDirection::Ascending, out,
-                          Path(output), memoryBytes);
+                          Path(output), memoryBytes, nullptr, gatherBytes);
     out.Finish();
+  }
+
+  // The names of the files in the test's folder.
+  std::vector<std::string> FileNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // The tags of the output in order.
@@ -157,16 +171,11 @@ TEST_F(StatsSortTest, RecordsBeyondMemorySortInRunsThatAreRemoved) {
     SortInMemoryOf("runs.bin", descending, 37 * (12 + 48));
     EXPECT_EQ(SortedTags(Path("runs.bin")), ExpectedTags(keys, descending));
   }
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"keys.bin", "keys.tsv", "runs.bin"}));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"keys.bin", "keys.tsv", "runs.bin"}));
 }
 
-// Keys of 32 bits are sorted in memory and the records gathered from the file in batches: here
-// of about half the records each.
+// Keys of 32 bits are sorted in memory and the records gathered from the file in batches, as
+// many as the memory the keys leave holds.
 TEST_F(StatsSortTest, RecordsGatheredInBatchesKeepTheirOrder) {
   const std::vector<std::int64_t> keys = Keys();
   WriteKeys(keys);
@@ -174,6 +183,39 @@ TEST_F(StatsSortTest, RecordsGatheredInBatchesKeepTheirOrder) {
     SortInMemoryOf("gathered.bin", descending, keys.size() * 40);
     EXPECT_EQ(SortedTags(Path("gathered.bin")), ExpectedTags(keys, descending));
   }
+}
+
+// Batches of a few records (equal keys fall in several batches), of almost all, and smaller than
+// the keys (which then go before the batches come): each batch is one pass over the file.
+// Batches of one record would take too many passes: runs sort them.
+TEST_F(StatsSortTest, RecordsGatheredInSmallBatchesKeepTheirOrder) {
+  const std::vector<std::int64_t> keys = Keys(4000);
+  WriteKeys(keys);
+  constexpr std::size_t kRecordBytes = 4 + 8;
+  for (const std::size_t batch :
+       {std::size_t{1}, std::size_t{300}, std::size_t{1000}, keys.size() - 1}) {
+    for (const bool descending : {false, true}) {
+      SortInMemoryOf("gathered.bin", descending, cli::kSortMemoryBytes, 2 * batch * kRecordBytes);
+      EXPECT_EQ(SortedTags(Path("gathered.bin")), ExpectedTags(keys, descending))
+          << batch << " records a batch";
+    }
+  }
+}
+
+// A write that fails after the first batches leaves the output as it was and nothing beside it.
+TEST_F(StatsSortTest, GatherThatCannotWriteLeavesTheOutputAsItWas) {
+  const std::vector<std::int64_t> keys = Keys();
+  WriteKeys(keys);
+  WriteFile(Path("gathered.bin"), "before");
+  {
+    // The header, then two batches, are written; the third batch fails.
+    const testing::FailingSystemCalls failing(testing::Fault::WriteIo, 3);
+    EXPECT_THROW(
+        SortInMemoryOf("gathered.bin", false, cli::kSortMemoryBytes, keys.size() / 5 * (4 + 8)),
+        Exception);
+  }
+  EXPECT_EQ(ReadFile(Path("gathered.bin")), "before");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"gathered.bin", "keys.bin", "keys.tsv"}));
 }
 
 // numpy writes an .npy of structured records, whose own header a layout's header covers.

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +143,60 @@ TEST_F(AtomicReplaceTest, WriteAtFillsInAValueAndLeavesThePosition) {
   file.DropLast(1);
   file.Commit();
   EXPECT_EQ(ReadFile(Path("t.bin")), "abcdefg");
+}
+
+// Bytes written past the page cache from every place within a block of the disk, and from a
+// buffer placed otherwise, read back as written, before and after bytes written the usual way.
+TEST_F(AtomicReplaceTest, WriteDirectWritesTheBytesAsWriteDoes) {
+  std::string bytes(8 * kDirectBlock, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  std::vector<std::uint8_t> room(8 * kDirectBlock);
+  std::uint8_t* const block =
+      room.data() + kDirectBlock - reinterpret_cast<std::uintptr_t>(room.data()) % kDirectBlock;
+  for (const std::size_t lead :
+       {std::size_t{0}, std::size_t{1}, kDirectBlock - 1, kDirectBlock, kDirectBlock + 77}) {
+    for (const std::size_t size : {std::size_t{5}, kDirectBlock, 3 * kDirectBlock + 9}) {
+      for (const std::size_t misplaced : {std::size_t{0}, std::size_t{1}}) {
+        {
+          AtomicReplace file(Path("t.bin"));
+          file.Write(bytes.data(), lead);
+          std::uint8_t* const data = block + file.DirectOffset() + misplaced;
+          for (const int part : {0, 1}) {
+            std::memcpy(data, bytes.data() + lead + part * size, size);
+            file.WriteDirect(data, size);
+          }
+          file.Write(bytes.data() + lead + 2 * size, 3);
+          file.Commit();
+        }
+        const std::string written = ReadFile(Path("t.bin"));
+        const std::string expected = bytes.substr(0, lead + 2 * size + 3);
+        EXPECT_TRUE(written == expected)
+            << lead << " bytes, then " << size << ", misplaced by " << misplaced << ": "
+            << written.size() << " bytes, differing from "
+            << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end())
+                       .first -
+                   written.begin();
+      }
+    }
+  }
+}
+
+// A write past the page cache that fails leaves the old file too, and no temporary file.
+TEST_F(AtomicReplaceTest, AFailedWriteDirectLeavesTheOldFile) {
+  const std::string path = Path("data.bin");
+  WriteFile(path, "old");
+  std::vector<std::uint8_t> room(5 * kDirectBlock, 'x');
+  std::uint8_t* const block =
+      room.data() + kDirectBlock - reinterpret_cast<std::uintptr_t>(room.data()) % kDirectBlock;
+  for (const Fault fault : {Fault::WriteIo, Fault::WriteNoSpace, Fault::ShortWrite}) {
+    {
+      FailingSystemCalls failing(fault);
+      AtomicReplace file(path);
+      EXPECT_THROW(file.WriteDirect(block, 3 * kDirectBlock), Exception);
+    }
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(OtherFiles(dir, {"data.bin"}), std::vector<std::string>{});
+  }
 }
 
 // One system call of a replace fails: the target stays as it was (unless only the folder could

@@ -11,7 +11,8 @@
 namespace recedit::testing {
 
 // The system calls of writing a file, one of which fails as chosen; restored on destruction.
-// A failing close still releases the descriptor, as Linux does.
+// A failing close still releases the descriptor, as Linux does. A write fault can spare the first
+// goodWrites writes, so that it meets a file half written.
 enum class Fault {
   CreateTemp,
   WriteNoSpace,
@@ -25,8 +26,8 @@ enum class Fault {
 
 class FailingSystemCalls {
  public:
-  explicit FailingSystemCalls(Fault fault) : saved_(Sys()) {
-    state_ = {fault, 0};
+  explicit FailingSystemCalls(Fault fault, int goodWrites = 0) : saved_(Sys()) {
+    state_ = {fault, 0, goodWrites};
     SystemCalls& calls = Sys();
     switch (fault) {
       case Fault::CreateTemp:
@@ -82,6 +83,7 @@ class FailingSystemCalls {
   struct State {
     Fault fault;
     int writes;
+    int goodWrites;
   };
   static inline State state_{};
 
@@ -91,9 +93,10 @@ class FailingSystemCalls {
   }
   static ssize_t Write(int fd, const void* buffer, std::size_t count) {
     const int call = state_.writes++;
+    if (call < state_.goodWrites) return ::write(fd, buffer, count);
     if (state_.fault == Fault::WriteNoSpace) return Fail(ENOSPC);
     if (state_.fault == Fault::WriteIo) return Fail(EIO);
-    if (call > 0) return 0;
+    if (call > state_.goodWrites) return 0;
     return ::write(fd, buffer, std::max<std::size_t>(count / 2, 1));
   }
 
