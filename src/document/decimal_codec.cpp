@@ -54,23 +54,26 @@ class PackedDecimalCodec final : public DecimalCodec {
 
   [[nodiscard]] bool LoadDigits(const std::uint8_t* source, std::uint16_t length, char* digits,
                                 DecimalSign& sign) const override {
-    for (std::uint16_t i = 0; i < length; ++i) {
+    if (length == 0) return true;
+    const std::uint16_t last = length - 1;
+    for (std::uint16_t i = 0; i < last; ++i) {
       const unsigned high = source[i] >> 4;
       const unsigned low = source[i] & 0xF;
-      if (high > 9) return false;
+      if (high > 9 || low > 9) return false;
       *digits++ = static_cast<char>('0' + high);
-      if (i + 1 < length) {
-        if (low > 9) return false;
-        *digits++ = static_cast<char>('0' + low);
-      } else if (!IsSigned()) {
-        if (low != 0xF) return false;
-      } else if (low == 0xD) {
-        sign = DecimalSign::Negative;
-      } else if (low == 0xF) {
-        sign = DecimalSign::Unsigned;
-      } else if (low != 0xC) {
-        return false;
-      }
+      *digits++ = static_cast<char>('0' + low);
+    }
+    const unsigned high = source[last] >> 4;
+    const unsigned low = source[last] & 0xF;
+    if (high > 9) return false;
+    *digits = static_cast<char>('0' + high);
+    if (!IsSigned()) return low == 0xF;
+    if (low == 0xD) {
+      sign = DecimalSign::Negative;
+    } else if (low == 0xF) {
+      sign = DecimalSign::Unsigned;
+    } else if (low != 0xC) {
+      return false;
     }
     return true;
   }
@@ -132,21 +135,24 @@ class ZonedDecimalCodec final : public DecimalCodec {
     const std::uint16_t zoned = IsSigned() && !SeparateSign()
                                     ? (Params().sign == SignPlace::LeadingZone ? 0 : count - 1)
                                     : count;
+    // Read once: the digits written to out could otherwise be this codec's own bytes.
+    const bool ebcdic = Ebcdic();
+    const unsigned digitZone = DigitZone();
     for (std::uint16_t i = 0; i < count; ++i) {
       const std::uint8_t b = digits[i];
       const unsigned digit = b & 0xF;
       if (digit > 9) return false;
       out[i] = static_cast<char>('0' + digit);
       const unsigned zone = b & 0xF0;
-      if (zone == DigitZone() && (i != zoned || Ebcdic() == false)) continue;
-      if (i != zoned) return false;
-      if (!Ebcdic() && zone == 0x70) {
+      if (i != zoned) {
+        if (zone != digitZone) return false;
+      } else if (!ebcdic && zone == 0x70) {
         sign = DecimalSign::Negative;
-      } else if (Ebcdic() && zone == 0xD0) {
+      } else if (ebcdic && zone == 0xD0) {
         sign = DecimalSign::Negative;
-      } else if (Ebcdic() && zone == 0xF0) {
+      } else if (ebcdic && zone == 0xF0) {
         sign = DecimalSign::Unsigned;
-      } else if (!(Ebcdic() && zone == 0xC0)) {
+      } else if (!(ebcdic && zone == 0xC0) && !(!ebcdic && zone == digitZone)) {
         return false;
       }
     }
