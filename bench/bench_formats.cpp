@@ -122,7 +122,7 @@ char* PutCents(char* out, std::int32_t cents) {
 
 double ReadShowFloor() {
   static const std::string kLabels[] = {"off", "on", "auto"};
-  return TimeReadShowFloor(InputFile(), (BenchDir() / "formats-floor.tsv").string(), kRecords,
+  return TimeReadShowFloor(InputFile(), (TableDir() / "formats-floor.tsv").string(), kRecords,
                            kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
                              std::uint32_t created = 0;
                              std::int32_t price = 0;
@@ -151,7 +151,7 @@ double ReadShowFloor() {
 
 void BM_ExportFormatsBesideFloor(benchmark::State& state) {
   TimeExportBesideFloor(state, ReadShowFloor,
-                        {"export", InputFile(), "-o", (BenchDir() / "formats-export.tsv").string(),
+                        {"export", InputFile(), "-o", (TableDir() / "formats-export.tsv").string(),
                          "--layout", LayoutFile()},
                         kRecords * kRecordSize, 1.5, 0);
 }

@@ -76,7 +76,7 @@ char* PutDecimal(char* out, bool negative, const char* digits, int count) {
 
 double ReadDecodeFloor() {
   const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
-  return TimeReadShowFloor(InputFile(), (BenchDir() / "legacy-floor.tsv").string(), kRecords,
+  return TimeReadShowFloor(InputFile(), (TableDir() / "legacy-floor.tsv").string(), kRecords,
                            kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
                              char digits[16];
                              for (int i = 0; i < 5; ++i) {
@@ -100,7 +100,7 @@ double ReadDecodeFloor() {
 
 void BM_ExportLegacyBesideFloor(benchmark::State& state) {
   TimeExportBesideFloor(state, ReadDecodeFloor,
-                        {"export", InputFile(), "-o", (BenchDir() / "legacy-export.tsv").string(),
+                        {"export", InputFile(), "-o", (TableDir() / "legacy-export.tsv").string(),
                          "--fields", kFieldList},
                         kRecords * kRecordSize, 1.5, 64);
 }

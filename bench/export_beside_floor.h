@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,19 @@
 #include "record_source.h"
 
 namespace recedit::bench {
+
+// Where the floor and the export write their tables: memory where the system has it, so that
+// neither waits for the disk (the export makes its file safe on disk, the floor does not, and the
+// kernel writes the floor's text out while the export runs), else BenchDir.
+inline const std::filesystem::path& TableDir() {
+  static const std::filesystem::path dir = [] {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm/recedit-bench";
+    std::filesystem::create_directories(memory, ec);
+    return ec ? BenchDir() : memory;
+  }();
+  return dir;
+}
 
 // Seconds to read input's records, put each one's line with showLine(record, at) -> end, and
 // write the lines to output; lineRoom: the longest line.
@@ -44,7 +58,10 @@ double TimeReadShowFloor(const std::string& input, const std::string& output, st
   }
   std::fclose(out);
   (void)ReadBlock(input, nullptr, 0, &handle, true, 0);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::filesystem::remove(output);
+  return seconds;
 }
 
 // Seconds of one run of recedit-cli with args, and the growth of resident memory it caused.
@@ -86,6 +103,10 @@ void TimeExportBesideFloor(benchmark::State& state, Floor floor,
       peakGrowth = std::max(peakGrowth, e.peakGrowth);
     }
     state.SetIterationTime(exportSeconds);
+  }
+  // Its table takes memory in TableDir.
+  if (const auto o = std::ranges::find(args, "-o"); o != args.end() && o + 1 != args.end()) {
+    std::filesystem::remove(*(o + 1));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes));
   const double ratio = floorSeconds > 0 ? exportSeconds / floorSeconds : 0;
