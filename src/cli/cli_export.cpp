@@ -120,11 +120,13 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
   RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
   // What each field needs, looked up once rather than for every cell.
-  std::vector<std::size_t> rooms;
-  std::vector<bool> plain;
+  struct Needs {
+    std::size_t room;
+    bool plain;
+  };
+  std::vector<Needs> needs;
   for (const RecordLayout::Field& f : layout.fields) {
-    rooms.push_back(f.ScratchSize());
-    plain.push_back(f.codec->PlainTexts());
+    needs.push_back({f.ScratchSize(), f.codec->PlainTexts()});
   }
   TextBlock text(kTextBlock + 2 * DecodeScratchSize(layout));
   text.Put(titles);
@@ -138,8 +140,8 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
         if (j > 0) text.Put(separator);
-        const std::string_view cell = f.Decode(r + f.offset, text.Room(rooms[j]));
-        if (plain[j]) {
+        const std::string_view cell = f.Decode(r + f.offset, text.Room(needs[j].room));
+        if (needs[j].plain) {
           text.Put(cell);
         } else if (!cells.Append(text, cell)) {
           return CellPlace{record, j + 1};

@@ -141,22 +141,18 @@ class ZonedDecimalCodec final : public DecimalCodec {
     for (std::uint16_t i = 0; i < count; ++i) {
       const std::uint8_t b = digits[i];
       const unsigned digit = b & 0xF;
-      if (digit > 9) return false;
+      if (digit > 9 || ((b & 0xF0) != digitZone && i != zoned)) return false;
       out[i] = static_cast<char>('0' + digit);
-      const unsigned zone = b & 0xF0;
-      if (i != zoned) {
-        if (zone != digitZone) return false;
-      } else if (!ebcdic && zone == 0x70) {
-        sign = DecimalSign::Negative;
-      } else if (ebcdic && zone == 0xD0) {
-        sign = DecimalSign::Negative;
-      } else if (ebcdic && zone == 0xF0) {
-        sign = DecimalSign::Unsigned;
-      } else if (!(ebcdic && zone == 0xC0) && !(!ebcdic && zone == digitZone)) {
-        return false;
-      }
     }
-    return true;
+    if (zoned >= count) return true;
+    const unsigned zone = digits[zoned] & 0xF0;
+    if (!ebcdic) {
+      if (zone == 0x70) sign = DecimalSign::Negative;
+      return zone == 0x70 || zone == digitZone;
+    }
+    if (zone == 0xD0) sign = DecimalSign::Negative;
+    if (zone == 0xF0) sign = DecimalSign::Unsigned;
+    return zone == 0xC0 || zone == 0xD0 || zone == 0xF0;
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
