@@ -40,12 +40,37 @@ void StoreMarkedHex(std::string_view text, std::uint16_t length, std::uint8_t* d
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The text of a field of codec (a final class, so that its digits are read without a look-up).
+template <class Codec>
+std::string_view DecodeDecimal(const Codec& codec, const std::uint8_t* source, std::uint16_t length,
+                               char* scratch) {
+  char digits[kMaxDecimalDigits];
+  DecimalSign sign = DecimalSign::Positive;
+  const int count = codec.Digits(length);
+  // A length beyond the type's (a field table read unchecked) shows its bytes.
+  if (count <= kMaxDecimalDigits && codec.LoadDigits(source, length, digits, sign)) {
+    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, codec.Scale(),
+                               scratch);
+  }
+  scratch[0] = '#';
+  for (std::uint16_t i = 0; i < length; ++i) {
+    scratch[1 + 2 * i] = kHexDigits[source[i] >> 4];
+    scratch[2 + 2 * i] = kHexDigits[source[i] & 0xF];
+  }
+  return {scratch, 1 + 2 * std::size_t{length}};
+}
+
 // Two digits a byte, the last half-byte the sign: C positive, D negative, F unsigned.
 class PackedDecimalCodec final : public DecimalCodec {
  public:
   using DecimalCodec::DecimalCodec;
 
   [[nodiscard]] int Digits(std::uint16_t length) const override { return 2 * length - 1; }
+
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override {
+    return DecodeDecimal(*this, source, length, scratch);
+  }
 
   [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
     return "PIC " + std::string(IsSigned() ? "S" : "") + CobolDigits(Digits(length), Scale()) +
@@ -105,6 +130,11 @@ class ZonedDecimalCodec final : public DecimalCodec {
   }
 
   [[nodiscard]] bool InEbcdic() const override { return Params().page != CodePage::Ascii; }
+
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override {
+    return DecodeDecimal(*this, source, length, scratch);
+  }
 
   [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
     const TypeParams& p = Params();
@@ -194,23 +224,6 @@ class ZonedDecimalCodec final : public DecimalCodec {
 
 std::size_t DecimalCodec::DecodeRoom(std::uint16_t length) const {
   return std::max<std::size_t>(kDecimalTextRoom, 1 + 2 * std::size_t{length});
-}
-
-std::string_view DecimalCodec::Decode(const std::uint8_t* source, std::uint16_t length,
-                                      char* scratch) const {
-  char digits[kMaxDecimalDigits];
-  DecimalSign sign = DecimalSign::Positive;
-  const int count = Digits(length);
-  // A length beyond the type's (a field table read unchecked) shows its bytes.
-  if (count <= kMaxDecimalDigits && LoadDigits(source, length, digits, sign)) {
-    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, Scale(), scratch);
-  }
-  scratch[0] = '#';
-  for (std::uint16_t i = 0; i < length; ++i) {
-    scratch[1 + 2 * i] = kHexDigits[source[i] >> 4];
-    scratch[2 + 2 * i] = kHexDigits[source[i] & 0xF];
-  }
-  return {scratch, 1 + 2 * std::size_t{length}};
 }
 
 std::optional<DecimalReading> DecimalCodec::Read(std::string_view text,
