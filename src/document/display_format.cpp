@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "exception.h"
 
@@ -172,7 +173,9 @@ char* ShowTime(DisplayKind kind, IntegerValue value, char* out) {
   const TimeUnit unit = UnitOf(kind);
   const auto ticks = AsInt64(value);
   if (!ticks) return nullptr;
-  const std::int64_t seconds = FloorDiv(*ticks, unit.ticksPerSecond);
+  // Most times count whole seconds: no division for them.
+  const std::int64_t seconds =
+      unit.ticksPerSecond == 1 ? *ticks : FloorDiv(*ticks, unit.ticksPerSecond);
   const std::int64_t fraction = *ticks - seconds * unit.ticksPerSecond;
   const std::int64_t since1970 = seconds - unit.epochTo1970;
   const std::int64_t days = FloorDiv(since1970, 86400);
@@ -324,12 +327,31 @@ std::uint64_t BitsOf(IntegerValue value, std::uint16_t length) {
   return (value.negative ? 0 - value.magnitude : value.magnitude) & Mask(length);
 }
 
+// n's whole and fractional parts at scale digits: the common scales divide by a constant, which
+// costs a multiplication rather than a division.
+std::pair<std::uint64_t, std::uint64_t> SplitScaled(std::uint64_t n, unsigned scale) {
+  switch (scale) {
+    case 1:
+      return {n / 10, n % 10};
+    case 2:
+      return {n / 100, n % 100};
+    case 3:
+      return {n / 1000, n % 1000};
+    case 4:
+      return {n / 10000, n % 10000};
+    default: {
+      const std::uint64_t unit = PowerOfTen(scale);
+      return {n / unit, n % unit};
+    }
+  }
+}
+
 char* ShowScaled(IntegerValue value, unsigned scale, char* out) {
-  const std::uint64_t unit = PowerOfTen(scale);
+  const auto [whole, fraction] = SplitScaled(value.magnitude, scale);
   if (value.negative && value.magnitude != 0) *out++ = '-';
-  out = DecimalDigits(value.magnitude / unit, 1, out);
+  out = DecimalDigits(whole, 1, out);
   *out++ = '.';
-  return DecimalDigits(value.magnitude % unit, scale, out);
+  return DecimalDigits(fraction, scale, out);
 }
 
 // "-" (signed only), digits, "." and at most scale digits; complete needs a digit before the
