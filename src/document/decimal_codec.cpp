@@ -1,5 +1,7 @@
 #include "decimal_codec.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -40,17 +42,45 @@ void StoreMarkedHex(std::string_view text, std::uint16_t length, std::uint8_t* d
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The n characters at from to to, 16 at a time: both have room for 15 more.
+void CopyInBlocks(const char* from, int n, char* to) {
+  for (int i = 0; i < n; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
+// FormatDecimalDigits' text of count digits (more than scale, scale not below 0) into out, with
+// the digits and out both having room for 15 more: the digits go in blocks, not one by one.
+std::string_view PlaceDecimalDigits(const char* digits, int count, DecimalSign sign, int scale,
+                                    char* out) {
+  const int whole = count - scale;
+  int first = 0;
+  while (first < whole - 1 && digits[first] == '0') ++first;
+  char* at = out;
+  if (sign == DecimalSign::Negative) *at++ = '-';
+  if (sign == DecimalSign::Unsigned) *at++ = '+';
+  CopyInBlocks(digits + first, whole - first, at);
+  at += whole - first;
+  if (scale > 0) {
+    *at++ = '.';
+    CopyInBlocks(digits + whole, scale, at);
+    at += scale;
+  }
+  return {out, static_cast<std::size_t>(at - out)};
+}
+
 // The text of a field of codec (a final class, so that its digits are read without a look-up).
 template <class Codec>
 std::string_view DecodeDecimal(const Codec& codec, const std::uint8_t* source, std::uint16_t length,
                                char* scratch) {
-  char digits[kMaxDecimalDigits];
+  // The room after the digits lets PlaceDecimalDigits copy them in blocks.
+  char digits[kMaxDecimalDigits + 16];
   DecimalSign sign = DecimalSign::Positive;
   const int count = codec.Digits(length);
   // A length beyond the type's (a field table read unchecked) shows its bytes.
   if (count <= kMaxDecimalDigits && codec.LoadDigits(source, length, digits, sign)) {
-    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, codec.Scale(),
-                               scratch);
+    const int scale = codec.Scale();
+    static_assert(kDecimalTextRoom >= 2 + kMaxDecimalDigits + 16);
+    if (scale >= 0 && count > scale) return PlaceDecimalDigits(digits, count, sign, scale, scratch);
+    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, scale, scratch);
   }
   scratch[0] = '#';
   for (std::uint16_t i = 0; i < length; ++i) {
@@ -58,6 +88,40 @@ std::string_view DecodeDecimal(const Codec& codec, const std::uint8_t* source, s
     scratch[2 + 2 * i] = kHexDigits[source[i] & 0xF];
   }
   return {scratch, 1 + 2 * std::size_t{length}};
+}
+
+// The two digits of each byte as characters; "\0\0" for a byte with a half above 9.
+constexpr auto kDigitPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (b >> 4 <= 9 && (b & 0xF) <= 9) {
+      pairs[b] = {static_cast<char>('0' + (b >> 4)), static_cast<char>('0' + (b & 0xF))};
+    }
+  }
+  return pairs;
+}();
+
+// The digits [from, to) of a zoned decimal's bytes, which all hold zone, into out; bits 4 to 7 of
+// some byte of the result are set when one is no digit of that zone. Four bytes go together.
+std::uint32_t PlainZonedDigits(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+                               unsigned zone, char* out) {
+  constexpr std::uint32_t kEveryByte = 0x01010101u;
+  std::uint32_t bad = 0;
+  std::size_t i = from;
+  for (; i + 4 <= to; i += 4) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, bytes + i, 4);
+    const std::uint32_t digits = b & 0x0F * kEveryByte;
+    bad |= (digits + 6 * kEveryByte) | ((b & 0xF0 * kEveryByte) ^ zone * kEveryByte);
+    const std::uint32_t text = digits | '0' * kEveryByte;
+    std::memcpy(out + i, &text, 4);
+  }
+  for (; i < to; ++i) {
+    const unsigned b = bytes[i];
+    bad |= ((b & 0xF) + 6) | ((b & 0xF0) ^ zone);
+    out[i] = static_cast<char>('0' + (b & 0xF));
+  }
+  return bad;
 }
 
 // Two digits a byte, the last half-byte the sign: C positive, D negative, F unsigned.
@@ -81,13 +145,14 @@ class PackedDecimalCodec final : public DecimalCodec {
                                 DecimalSign& sign) const override {
     if (length == 0) return true;
     const std::uint16_t last = length - 1;
-    for (std::uint16_t i = 0; i < last; ++i) {
-      const unsigned high = source[i] >> 4;
-      const unsigned low = source[i] & 0xF;
-      if (high > 9 || low > 9) return false;
-      *digits++ = static_cast<char>('0' + high);
-      *digits++ = static_cast<char>('0' + low);
+    bool bad = false;
+    for (std::size_t i = 0; i < last; ++i) {
+      const std::array<char, 2>& pair = kDigitPairs[source[i]];
+      bad |= pair[0] == 0;
+      std::memcpy(digits + 2 * i, pair.data(), 2);
     }
+    if (bad) return false;
+    digits += 2 * std::size_t{last};
     const unsigned high = source[last] >> 4;
     const unsigned low = source[last] & 0xF;
     if (high > 9) return false;
@@ -168,14 +233,14 @@ class ZonedDecimalCodec final : public DecimalCodec {
     // Read once: the digits written to out could otherwise be this codec's own bytes.
     const bool ebcdic = Ebcdic();
     const unsigned digitZone = DigitZone();
-    for (std::uint16_t i = 0; i < count; ++i) {
-      const std::uint8_t b = digits[i];
-      const unsigned digit = b & 0xF;
-      if (digit > 9 || ((b & 0xF0) != digitZone && i != zoned)) return false;
-      out[i] = static_cast<char>('0' + digit);
-    }
+    const std::uint32_t bad = PlainZonedDigits(digits, 0, std::min(zoned, count), digitZone, out) |
+                              PlainZonedDigits(digits, zoned + 1u, count, digitZone, out);
+    if (bad & 0xF0F0F0F0u) return false;
     if (zoned >= count) return true;
-    const unsigned zone = digits[zoned] & 0xF0;
+    const unsigned signedDigit = digits[zoned];
+    if ((signedDigit & 0xF) > 9) return false;
+    out[zoned] = static_cast<char>('0' + (signedDigit & 0xF));
+    const unsigned zone = signedDigit & 0xF0;
     if (!ebcdic) {
       if (zone == 0x70) sign = DecimalSign::Negative;
       return zone == 0x70 || zone == digitZone;

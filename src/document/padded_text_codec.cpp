@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -44,6 +45,12 @@ class PaddedTextCodec final : public FieldCodec {
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
                                         char* scratch) const override {
     std::size_t end = length;
+    // Padding is mostly long: eight bytes of it are looked at together.
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+    for (std::uint64_t word = 0; end >= 8; end -= 8) {
+      std::memcpy(&word, source + end - 8, 8);
+      if (word != kEveryByte * space_) break;
+    }
     while (end > 0 && source[end - 1] == space_) --end;
     if (identity_) {
       return {reinterpret_cast<const char*>(source), end};
