@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -101,24 +102,36 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// The digits [from, to) of a zoned decimal's bytes, which all hold zone, into out; bits 4 to 7 of
-// some byte of the result are set when one is no digit of that zone. Four bytes go together.
-std::uint32_t PlainZonedDigits(const std::uint8_t* bytes, std::size_t from, std::size_t to,
+// The count digits of a zoned decimal's bytes into out; bits 4 to 7 of some byte of the result
+// are set when one is no digit or has a zone other than zone, the byte at signAt (if below count)
+// keeping its own zone. Four bytes go together, the last four of four or more too.
+std::uint32_t PlainZonedDigits(const std::uint8_t* bytes, std::size_t count, std::size_t signAt,
                                unsigned zone, char* out) {
   constexpr std::uint32_t kEveryByte = 0x01010101u;
+  const unsigned signZone = signAt < count ? bytes[signAt] & 0xF0 : zone;
   std::uint32_t bad = 0;
-  std::size_t i = from;
-  for (; i + 4 <= to; i += 4) {
+  const auto four = [&](std::size_t at) {
     std::uint32_t b = 0;
-    std::memcpy(&b, bytes + i, 4);
+    std::memcpy(&b, bytes + at, 4);
+    std::uint32_t zones = zone * kEveryByte;
+    if (signAt - at < 4) {
+      const std::size_t lane =
+          std::endian::native == std::endian::little ? signAt - at : 3 - (signAt - at);
+      zones ^= (signZone ^ zone) << (8 * lane);
+    }
     const std::uint32_t digits = b & 0x0F * kEveryByte;
-    bad |= (digits + 6 * kEveryByte) | ((b & 0xF0 * kEveryByte) ^ zone * kEveryByte);
+    bad |= (digits + 6 * kEveryByte) | ((b & 0xF0 * kEveryByte) ^ zones);
     const std::uint32_t text = digits | '0' * kEveryByte;
-    std::memcpy(out + i, &text, 4);
+    std::memcpy(out + at, &text, 4);
+  };
+  if (count >= 4) {
+    for (std::size_t at = 0; at + 4 < count; at += 4) four(at);
+    four(count - 4);
+    return bad;
   }
-  for (; i < to; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const unsigned b = bytes[i];
-    bad |= ((b & 0xF) + 6) | ((b & 0xF0) ^ zone);
+    bad |= ((b & 0xF) + 6) | ((b & 0xF0) ^ (i == signAt ? signZone : zone));
     out[i] = static_cast<char>('0' + (b & 0xF));
   }
   return bad;
@@ -233,14 +246,9 @@ class ZonedDecimalCodec final : public DecimalCodec {
     // Read once: the digits written to out could otherwise be this codec's own bytes.
     const bool ebcdic = Ebcdic();
     const unsigned digitZone = DigitZone();
-    const std::uint32_t bad = PlainZonedDigits(digits, 0, std::min(zoned, count), digitZone, out) |
-                              PlainZonedDigits(digits, zoned + 1u, count, digitZone, out);
-    if (bad & 0xF0F0F0F0u) return false;
+    if (PlainZonedDigits(digits, count, zoned, digitZone, out) & 0xF0F0F0F0u) return false;
     if (zoned >= count) return true;
-    const unsigned signedDigit = digits[zoned];
-    if ((signedDigit & 0xF) > 9) return false;
-    out[zoned] = static_cast<char>('0' + (signedDigit & 0xF));
-    const unsigned zone = signedDigit & 0xF0;
+    const unsigned zone = digits[zoned] & 0xF0;
     if (!ebcdic) {
       if (zone == 0x70) sign = DecimalSign::Negative;
       return zone == 0x70 || zone == digitZone;

@@ -151,7 +151,8 @@ TEST(LegacyPatterns, EveryPatternOfTwoBytesWritesItselfBack) {
 }
 
 // The text of a decimal's bytes found one half-byte at a time and written by FormatDecimalDigits:
-// what the codecs' own reading must give. Zoned: the sign in the last zone, if any.
+// what the codecs' own reading must give. Zoned: the sign in the last or (SIGN LEADING) the first
+// zone.
 std::string DecimalTextOf(FieldType type, const std::vector<std::uint8_t>& bytes) {
   const TypeParams p = ParamsOf(type);
   const bool packed = BaseType(type) == FieldType::Packed;
@@ -161,6 +162,7 @@ std::string DecimalTextOf(FieldType type, const std::vector<std::uint8_t>& bytes
   bool number = true;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const bool last = i + 1 == bytes.size();
+    const bool signZone = p.sign == SignPlace::LeadingZone ? i == 0 : last;
     const unsigned high = bytes[i] >> 4;
     const unsigned low = bytes[i] & 0xF;
     if (packed) {
@@ -180,7 +182,7 @@ std::string DecimalTextOf(FieldType type, const std::vector<std::uint8_t>& bytes
     number &= low <= 9;
     digits += static_cast<char>('0' + low);
     const unsigned zone = high << 4;
-    if (!last || !p.isSigned) {
+    if (!signZone || !p.isSigned) {
       number &= zone == digitZone;
     } else if (p.page == CodePage::Ascii) {
       sign = zone == 0x70 ? DecimalSign::Negative : sign;
@@ -208,19 +210,22 @@ TEST(LegacyPatterns, DecimalsReadAsTheirHalfBytesSayAtEveryScale) {
     bool packed;
     bool isSigned;
     CodePage page;
+    SignPlace sign;
     std::vector<std::uint16_t> lengths;
   };
-  const Form forms[] = {{true, true, CodePage::Ascii, {1, 2, 3, 5, 9, 16}},
-                        {true, false, CodePage::Ascii, {1, 2, 5, 16}},
-                        {false, true, CodePage::Ibm037, {1, 2, 3, 7, 12, 17, 31}},
-                        {false, false, CodePage::Ibm037, {1, 4, 9, 31}},
-                        {false, true, CodePage::Ascii, {1, 5, 8, 31}}};
+  constexpr SignPlace kTrailing = SignPlace::TrailingZone;
+  const Form forms[] = {{true, true, CodePage::Ascii, kTrailing, {1, 2, 3, 5, 9, 16}},
+                        {true, false, CodePage::Ascii, kTrailing, {1, 2, 5, 16}},
+                        {false, true, CodePage::Ibm037, kTrailing, {1, 2, 3, 4, 7, 12, 17, 31}},
+                        {false, false, CodePage::Ibm037, kTrailing, {1, 4, 9, 31}},
+                        {false, true, CodePage::Ascii, kTrailing, {1, 5, 8, 31}},
+                        {false, true, CodePage::Ibm037, SignPlace::LeadingZone, {1, 3, 4, 6, 31}},
+                        {false, true, CodePage::Ascii, SignPlace::LeadingZone, {2, 5, 9}}};
   std::mt19937 random(33);
   for (const Form& form : forms) {
     for (int scale = kMinScale; scale <= kMaxScale; ++scale) {
-      const FieldType type =
-          form.packed ? PackedType(scale, form.isSigned)
-                      : ZonedType(scale, form.isSigned, SignPlace::TrailingZone, form.page);
+      const FieldType type = form.packed ? PackedType(scale, form.isSigned)
+                                         : ZonedType(scale, form.isSigned, form.sign, form.page);
       const FieldCodec& codec = *CodecOf(type);
       const unsigned digitZone = form.page == CodePage::Ascii ? 0x30 : 0xF0;
       int wrong = 0;
@@ -233,9 +238,9 @@ TEST(LegacyPatterns, DecimalsReadAsTheirHalfBytesSayAtEveryScale) {
               bytes[i] = static_cast<std::uint8_t>(form.packed ? (d / 10 % 10) << 4 | d % 10
                                                                : digitZone | d % 10);
             }
-            std::uint8_t& last = bytes.back();
-            last = static_cast<std::uint8_t>(form.packed ? (last & 0xF0) | signHalf
-                                                         : (last & 0x0F) | signHalf << 4);
+            std::uint8_t& signByte = form.sign == kTrailing ? bytes.back() : bytes.front();
+            signByte = static_cast<std::uint8_t>(form.packed ? (signByte & 0xF0) | signHalf
+                                                             : (signByte & 0x0F) | signHalf << 4);
             // One digit above 9 now and then, anywhere.
             if (random() % 4 == 0) {
               const unsigned at = random() % length;
