@@ -56,8 +56,9 @@ std::string_view PlaceDecimalDigits(const char* digits, int count, DecimalSign s
   int first = 0;
   while (first < whole - 1 && digits[first] == '0') ++first;
   char* at = out;
-  if (sign == DecimalSign::Negative) *at++ = '-';
-  if (sign == DecimalSign::Unsigned) *at++ = '+';
+  // Without a branch: signs vary at random, and a mispredicted branch costs more than a store.
+  *at = sign == DecimalSign::Unsigned ? '+' : '-';
+  at += sign != DecimalSign::Positive;
   CopyInBlocks(digits + first, whole - first, at);
   at += whole - first;
   if (scale > 0) {
@@ -137,6 +138,23 @@ std::uint32_t PlainZonedDigits(const std::uint8_t* bytes, std::size_t count, std
   return bad;
 }
 
+// The sign of an EBCDIC sign half-byte into sign: C positive, D negative, F unsigned; false for
+// any other. Looked up rather than branched on, as signs vary at random.
+bool SignOfHalfByte(unsigned half, DecimalSign& sign) {
+  constexpr auto kSigns = [] {
+    std::array<int, 16> signs{};
+    signs.fill(-1);
+    signs[0xC] = static_cast<int>(DecimalSign::Positive);
+    signs[0xD] = static_cast<int>(DecimalSign::Negative);
+    signs[0xF] = static_cast<int>(DecimalSign::Unsigned);
+    return signs;
+  }();
+  const int found = kSigns[half];
+  if (found < 0) return false;
+  sign = static_cast<DecimalSign>(found);
+  return true;
+}
+
 // Two digits a byte, the last half-byte the sign: C positive, D negative, F unsigned.
 class PackedDecimalCodec final : public DecimalCodec {
  public:
@@ -171,14 +189,7 @@ class PackedDecimalCodec final : public DecimalCodec {
     if (high > 9) return false;
     *digits = static_cast<char>('0' + high);
     if (!IsSigned()) return low == 0xF;
-    if (low == 0xD) {
-      sign = DecimalSign::Negative;
-    } else if (low == 0xF) {
-      sign = DecimalSign::Unsigned;
-    } else if (low != 0xC) {
-      return false;
-    }
-    return true;
+    return SignOfHalfByte(low, sign);
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
@@ -253,9 +264,7 @@ class ZonedDecimalCodec final : public DecimalCodec {
       if (zone == 0x70) sign = DecimalSign::Negative;
       return zone == 0x70 || zone == digitZone;
     }
-    if (zone == 0xD0) sign = DecimalSign::Negative;
-    if (zone == 0xF0) sign = DecimalSign::Unsigned;
-    return zone == 0xC0 || zone == 0xD0 || zone == 0xF0;
+    return SignOfHalfByte(zone >> 4, sign);
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
