@@ -121,16 +121,12 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
                                     const std::string& titles, TextOutput* out) {
   RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
-  // What each field needs, looked up once rather than for every cell.
-  struct Needs {
-    std::size_t room;
-    bool plain;
-  };
-  std::vector<Needs> needs;
+  // Whether each field's texts are plain, looked up once rather than for every cell.
+  std::vector<std::uint8_t> plain;
   // A record's line at most, but for cells that are quoted or escaped.
   std::size_t recordRoom = fieldCount + 1;
   for (const RecordLayout::Field& f : layout.fields) {
-    needs.push_back({f.ScratchSize(), f.codec->PlainTexts()});
+    plain.push_back(f.codec->PlainTexts());
     recordRoom += f.ScratchSize();
   }
   TextBlock text(kTextBlock + 2 * recordRoom);
@@ -148,7 +144,7 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
         const RecordLayout::Field& f = layout.fields[j];
         if (j > 0) *at++ = separator;
         const std::string_view cell = f.Decode(r + f.offset, at);
-        if (needs[j].plain) {
+        if (plain[j]) {
           if (cell.data() != at) std::memmove(at, cell.data(), cell.size());
           at += cell.size();
           continue;
