@@ -1,9 +1,8 @@
 // recedit-cli's export of 10,000,000 records whose columns have display formats (a Unix time,
-// cents shown with a scale of 2 and a mode shown by its labels: 9 bytes a record) beside a floor
-// measured in the same run: reading the file in blocks, showing each field with code written for
-// its format alone and writing the table. The bound: export within 1.5 times the floor.
-// Bit-range columns are still to join kLayout, the file and the floor as one more u2 field
-// ("flags u2 bits mode:3 dirty:1 :4 level:8").
+// cents shown with a scale of 2, a mode shown by its labels and a flags unit shown as two bit
+// ranges: 11 bytes a record) beside a floor measured in turn with it: reading the file in
+// blocks, showing each field with code written for its format alone and writing the table. The
+// bound: export within 1.5 times the floor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,12 +22,13 @@ namespace recedit::bench {
 namespace {
 
 constexpr std::uint64_t kRecords = 10'000'000;
-constexpr std::uint64_t kRecordSize = 4 + 4 + 1;
+constexpr std::uint64_t kRecordSize = 4 + 4 + 1 + 2;
 constexpr const char* kLayout =
-    "created u4 time\nprice i4 scale 2\nmode u1 enum off=0 on=1 auto=2\n";
+    "created u4 time\nprice i4 scale 2\nmode u1 enum off=0 on=1 auto=2\n"
+    "flags u2 bits dirty:1 :7 level:8\n";
 
 // Times of the last thirty years, prices of up to a million either way, modes with and without
-// a label.
+// a label, flags of any bits (those between the ranges too).
 const std::string& InputFile() {
   static const std::string path = [] {
     const std::string p = (BenchDir() / "formats-10m.bin").string();
@@ -41,10 +41,12 @@ const std::string& InputFile() {
       const auto created = static_cast<std::uint32_t>(800'000'000 + random() % 950'000'000);
       const auto price = static_cast<std::int32_t>(random() % 200'000'001) - 100'000'000;
       const auto mode = static_cast<std::uint8_t>(random() % 4);
+      const auto flags = static_cast<std::uint16_t>(random());
       char record[kRecordSize];
       std::memcpy(record, &created, 4);
       std::memcpy(record + 4, &price, 4);
       record[8] = static_cast<char>(mode);
+      std::memcpy(record + 9, &flags, 2);
       block.insert(block.end(), record, record + kRecordSize);
       if (block.size() >= (1u << 20)) {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
@@ -65,8 +67,6 @@ const std::string& LayoutFile() {
   }();
   return path;
 }
-
-double floorSeconds = 0;
 
 // n's digits, at least width of them, written before end; returns where they start.
 char* PutDigitsBefore(char* end, std::uint64_t n, int width) {
@@ -120,41 +120,45 @@ char* PutCents(char* out, std::int32_t cents) {
   return PutFixed(out, magnitude % 100, 2);
 }
 
-void BM_ReadShowFloor(benchmark::State& state) {
-  const std::string& input = InputFile();
+double ReadShowFloor() {
   static const std::string kLabels[] = {"off", "on", "auto"};
-  const std::string output = (BenchDir() / "formats-floor.tsv").string();
-  for (auto _ : state) {
-    floorSeconds = TimeReadShowFloor(
-        input, output, kRecords, kRecordSize, 48, [&](const std::uint8_t* record, char* at) {
-          std::uint32_t created = 0;
-          std::int32_t price = 0;
-          std::memcpy(&created, record, 4);
-          std::memcpy(&price, record + 4, 4);
-          at = PutTime(at, created);
-          *at++ = '\t';
-          at = PutCents(at, price);
-          *at++ = '\t';
-          if (record[8] < 3) {
-            at = std::copy(kLabels[record[8]].begin(), kLabels[record[8]].end(), at);
-          } else {
-            at = PutFixed(at, record[8], 1);
-          }
-          *at++ = '\n';
-          return at;
-        });
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+  return TimeReadShowFloor(InputFile(), (TableDir() / "formats-floor.tsv").string(), kRecords,
+                           kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
+                             std::uint32_t created = 0;
+                             std::int32_t price = 0;
+                             std::uint16_t flags = 0;
+                             std::memcpy(&created, record, 4);
+                             std::memcpy(&price, record + 4, 4);
+                             std::memcpy(&flags, record + 9, 2);
+                             at = PutTime(at, created);
+                             *at++ = '\t';
+                             at = PutCents(at, price);
+                             *at++ = '\t';
+                             if (record[8] < 3) {
+                               at = std::copy(kLabels[record[8]].begin(), kLabels[record[8]].end(),
+                                              at);
+                             } else {
+                               at = PutFixed(at, record[8], 1);
+                             }
+                             *at++ = '\t';
+                             *at++ = static_cast<char>('0' + (flags & 1));
+                             *at++ = '\t';
+                             at = PutFixed(at, flags >> 8, 1);
+                             *at++ = '\n';
+                             return at;
+                           });
 }
-BENCHMARK(BM_ReadShowFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_ExportFormats(benchmark::State& state) {
-  TimeExportBesideFloor(state,
-                        {"export", InputFile(), "-o", (BenchDir() / "formats-export.tsv").string(),
+void BM_ExportFormatsBesideFloor(benchmark::State& state) {
+  TimeExportBesideFloor(state, ReadShowFloor,
+                        {"export", InputFile(), "-o", (TableDir() / "formats-export.tsv").string(),
                          "--layout", LayoutFile()},
-                        floorSeconds, kRecords * kRecordSize, 1.5, 0);
+                        kRecords * kRecordSize, 1.5, 0);
 }
-BENCHMARK(BM_ExportFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportFormatsBesideFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace recedit::bench

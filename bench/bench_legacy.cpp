@@ -1,5 +1,5 @@
 // recedit-cli's export of 10,000,000 legacy records (a packed and an EBCDIC zoned decimal and an
-// EBCDIC text: 28 bytes a record) beside a floor measured in the same run: reading the file in
+// EBCDIC text: 28 bytes a record) beside a floor measured in turn with it: reading the file in
 // blocks, decoding each field with code written for its type alone and writing the table. The
 // bound: export within 1.5 times the floor, in under 64 MiB.
 #include <benchmark/benchmark.h>
@@ -62,8 +62,6 @@ const std::string& InputFile() {
   return path;
 }
 
-double floorSeconds = 0;
-
 // Digits of a decimal of scale 2 after the sign, without leading zeros.
 char* PutDecimal(char* out, bool negative, const char* digits, int count) {
   if (negative) *out++ = '-';
@@ -76,41 +74,40 @@ char* PutDecimal(char* out, bool negative, const char* digits, int count) {
   return out;
 }
 
-void BM_ReadDecodeFloor(benchmark::State& state) {
-  const std::string& input = InputFile();
+double ReadDecodeFloor() {
   const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
-  const std::string output = (BenchDir() / "legacy-floor.tsv").string();
-  for (auto _ : state) {
-    floorSeconds = TimeReadShowFloor(
-        input, output, kRecords, kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
-          char digits[16];
-          for (int i = 0; i < 5; ++i) {
-            digits[2 * i] = static_cast<char>('0' + (record[i] >> 4));
-            digits[2 * i + 1] = static_cast<char>('0' + (record[i] & 0xF));
-          }
-          at = PutDecimal(at, (record[4] & 0xF) == 0xD, digits, 9);
-          *at++ = '\t';
-          for (int i = 0; i < 7; ++i) digits[i] = static_cast<char>('0' + (record[5 + i] & 0xF));
-          at = PutDecimal(at, (record[11] & 0xF0) == 0xD0, digits, 7);
-          *at++ = '\t';
-          int end = 16;
-          while (end > 0 && record[12 + end - 1] == 0x40) --end;
-          for (int i = 0; i < end; ++i) *at++ = static_cast<char>(ebcdic.toLatin1[record[12 + i]]);
-          *at++ = '\n';
-          return at;
-        });
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRecords * kRecordSize));
+  return TimeReadShowFloor(InputFile(), (TableDir() / "legacy-floor.tsv").string(), kRecords,
+                           kRecordSize, 64, [&](const std::uint8_t* record, char* at) {
+                             char digits[16];
+                             for (int i = 0; i < 5; ++i) {
+                               digits[2 * i] = static_cast<char>('0' + (record[i] >> 4));
+                               digits[2 * i + 1] = static_cast<char>('0' + (record[i] & 0xF));
+                             }
+                             at = PutDecimal(at, (record[4] & 0xF) == 0xD, digits, 9);
+                             *at++ = '\t';
+                             for (int i = 0; i < 7; ++i)
+                               digits[i] = static_cast<char>('0' + (record[5 + i] & 0xF));
+                             at = PutDecimal(at, (record[11] & 0xF0) == 0xD0, digits, 7);
+                             *at++ = '\t';
+                             int end = 16;
+                             while (end > 0 && record[12 + end - 1] == 0x40) --end;
+                             for (int i = 0; i < end; ++i)
+                               *at++ = static_cast<char>(ebcdic.toLatin1[record[12 + i]]);
+                             *at++ = '\n';
+                             return at;
+                           });
 }
-BENCHMARK(BM_ReadDecodeFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_ExportLegacy(benchmark::State& state) {
-  TimeExportBesideFloor(state,
-                        {"export", InputFile(), "-o", (BenchDir() / "legacy-export.tsv").string(),
+void BM_ExportLegacyBesideFloor(benchmark::State& state) {
+  TimeExportBesideFloor(state, ReadDecodeFloor,
+                        {"export", InputFile(), "-o", (TableDir() / "legacy-export.tsv").string(),
                          "--fields", kFieldList},
-                        floorSeconds, kRecords * kRecordSize, 1.5, 64);
+                        kRecords * kRecordSize, 1.5, 64);
 }
-BENCHMARK(BM_ExportLegacy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportLegacyBesideFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace recedit::bench

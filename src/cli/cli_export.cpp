@@ -53,6 +53,8 @@ class TextBlock {
     *Room(1) = c;
     ++size_;
   }
+  // The text now ends at end, within the room just asked for.
+  void EndAt(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.get()); }
   [[nodiscard]] std::string_view Text() const { return {buffer_.get(), size_}; }
   void Clear() { size_ = 0; }
 
@@ -119,14 +121,15 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
                                     const std::string& titles, TextOutput* out) {
   RecordSource reader(records);
   const std::size_t fieldCount = layout.fields.size();
-  // What each field needs, looked up once rather than for every cell.
-  std::vector<std::size_t> rooms;
-  std::vector<bool> plain;
+  // Whether each field's texts are plain, looked up once rather than for every cell.
+  std::vector<std::uint8_t> plain;
+  // A record's line at most, but for cells that are quoted or escaped.
+  std::size_t recordRoom = fieldCount + 1;
   for (const RecordLayout::Field& f : layout.fields) {
-    rooms.push_back(f.ScratchSize());
     plain.push_back(f.codec->PlainTexts());
+    recordRoom += f.ScratchSize();
   }
-  TextBlock text(kTextBlock + 2 * DecodeScratchSize(layout));
+  TextBlock text(kTextBlock + 2 * recordRoom);
   text.Put(titles);
   CellWriter cells(syntax, encoding);
   const char separator = CellSeparator(syntax);
@@ -135,17 +138,23 @@ std::optional<CellPlace> WriteTable(const StoredRecords& records, const RecordLa
     for (const std::uint8_t* r = block.data(); r < block.data() + block.size();
          r += layout.recordSize) {
       ++record;
+      // Room for the whole line is asked for once: most cells are decoded straight into it.
+      char* at = text.Room(recordRoom);
       for (std::size_t j = 0; j < fieldCount; ++j) {
         const RecordLayout::Field& f = layout.fields[j];
-        if (j > 0) text.Put(separator);
-        const std::string_view cell = f.Decode(r + f.offset, text.Room(rooms[j]));
+        if (j > 0) *at++ = separator;
+        const std::string_view cell = f.Decode(r + f.offset, at);
         if (plain[j]) {
-          text.Put(cell);
-        } else if (!cells.Append(text, cell)) {
-          return CellPlace{record, j + 1};
+          if (cell.data() != at) std::memmove(at, cell.data(), cell.size());
+          at += cell.size();
+          continue;
         }
+        text.EndAt(at);
+        if (!cells.Append(text, cell)) return CellPlace{record, j + 1};
+        at = text.Room(recordRoom);
       }
-      text.Put(kRecordEnd);
+      *at++ = kRecordEnd;
+      text.EndAt(at);
       if (text.Text().size() >= kTextBlock) {
         if (out) out->Write(text.Text());
         text.Clear();

@@ -71,15 +71,20 @@ std::size_t BitRangeCodec::DecodeRoom(std::uint16_t) const {
   return DisplayRoom(format_) + 1 + unitLength_;
 }
 
-std::string_view BitRangeCodec::Decode(const std::uint8_t* source, std::uint16_t,
-                                       char* scratch) const {
-  return ShowInteger(format_, Shape(), {false, ValueOf(source)}, scratch);
+std::string_view BitRangeCodec::ShowUnit(std::uint64_t unit, char* scratch) const {
+  return ShowInteger(format_, Shape(), {false, unit >> range_.shift & mask_}, scratch);
 }
 
-std::string_view BitRangeCodec::DecodeStored(const std::uint8_t* source, std::uint16_t length,
+std::string_view BitRangeCodec::Decode(const std::uint8_t* source, std::uint16_t,
+                                       char* scratch) const {
+  return ShowUnit(LoadUnit(source), scratch);
+}
+
+std::string_view BitRangeCodec::DecodeStored(const std::uint8_t* source, std::uint16_t,
                                              char* scratch) const {
-  const std::string_view text = Decode(source, length, scratch);
-  if ((LoadUnit(source) & range_.kept) == 0) return text;
+  const std::uint64_t unit = LoadUnit(source);
+  const std::string_view text = ShowUnit(unit, scratch);
+  if ((unit & range_.kept) == 0) return text;
   // A label lives in the format, not in scratch.
   std::memmove(scratch, text.data(), text.size());
   scratch[text.size()] = '\0';

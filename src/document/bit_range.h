@@ -91,6 +91,8 @@ class BitRangeCodec final : private ShownZero, public FieldCodec {
   // The value of a text of the format that the range holds; nullopt for none.
   [[nodiscard]] std::optional<IntegerValue> Read(std::string_view text) const;
   [[nodiscard]] std::string Shown(std::uint64_t value) const;
+  // The range's text in the unit's value.
+  [[nodiscard]] std::string_view ShowUnit(std::uint64_t unit, char* scratch) const;
   [[nodiscard]] std::uint64_t LoadUnit(const std::uint8_t* source) const;
   void StoreUnit(std::uint64_t value, std::uint8_t* dest) const;
 

@@ -1,5 +1,8 @@
 #include "decimal_codec.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -40,12 +43,129 @@ void StoreMarkedHex(std::string_view text, std::uint16_t length, std::uint8_t* d
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The n characters at from to to, 16 at a time: both have room for 15 more.
+void CopyInBlocks(const char* from, int n, char* to) {
+  for (int i = 0; i < n; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
+// FormatDecimalDigits' text of count digits (more than scale, scale not below 0) into out, with
+// the digits and out both having room for 15 more: the digits go in blocks, not one by one.
+std::string_view PlaceDecimalDigits(const char* digits, int count, DecimalSign sign, int scale,
+                                    char* out) {
+  const int whole = count - scale;
+  int first = 0;
+  while (first < whole - 1 && digits[first] == '0') ++first;
+  char* at = out;
+  // Without a branch: signs vary at random, and a mispredicted branch costs more than a store.
+  *at = sign == DecimalSign::Unsigned ? '+' : '-';
+  at += sign != DecimalSign::Positive;
+  CopyInBlocks(digits + first, whole - first, at);
+  at += whole - first;
+  if (scale > 0) {
+    *at++ = '.';
+    CopyInBlocks(digits + whole, scale, at);
+    at += scale;
+  }
+  return {out, static_cast<std::size_t>(at - out)};
+}
+
+// The text of a field of codec (a final class, so that its digits are read without a look-up).
+template <class Codec>
+std::string_view DecodeDecimal(const Codec& codec, const std::uint8_t* source, std::uint16_t length,
+                               char* scratch) {
+  // The room after the digits lets PlaceDecimalDigits copy them in blocks.
+  char digits[kMaxDecimalDigits + 16];
+  DecimalSign sign = DecimalSign::Positive;
+  const int count = codec.Digits(length);
+  // A length beyond the type's (a field table read unchecked) shows its bytes.
+  if (count <= kMaxDecimalDigits && codec.LoadDigits(source, length, digits, sign)) {
+    const int scale = codec.Scale();
+    static_assert(kDecimalTextRoom >= 2 + kMaxDecimalDigits + 16);
+    if (scale >= 0 && count > scale) return PlaceDecimalDigits(digits, count, sign, scale, scratch);
+    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, scale, scratch);
+  }
+  scratch[0] = '#';
+  for (std::uint16_t i = 0; i < length; ++i) {
+    scratch[1 + 2 * i] = kHexDigits[source[i] >> 4];
+    scratch[2 + 2 * i] = kHexDigits[source[i] & 0xF];
+  }
+  return {scratch, 1 + 2 * std::size_t{length}};
+}
+
+// The two digits of each byte as characters; "\0\0" for a byte with a half above 9.
+constexpr auto kDigitPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (b >> 4 <= 9 && (b & 0xF) <= 9) {
+      pairs[b] = {static_cast<char>('0' + (b >> 4)), static_cast<char>('0' + (b & 0xF))};
+    }
+  }
+  return pairs;
+}();
+
+// The count digits of a zoned decimal's bytes into out; bits 4 to 7 of some byte of the result
+// are set when one is no digit or has a zone other than zone, the byte at signAt (if below count)
+// keeping its own zone. Four bytes go together, the last four of four or more too.
+std::uint32_t PlainZonedDigits(const std::uint8_t* bytes, std::size_t count, std::size_t signAt,
+                               unsigned zone, char* out) {
+  constexpr std::uint32_t kEveryByte = 0x01010101u;
+  const unsigned signZone = signAt < count ? bytes[signAt] & 0xF0 : zone;
+  std::uint32_t bad = 0;
+  const auto four = [&](std::size_t at) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, bytes + at, 4);
+    std::uint32_t zones = zone * kEveryByte;
+    if (signAt - at < 4) {
+      const std::size_t lane =
+          std::endian::native == std::endian::little ? signAt - at : 3 - (signAt - at);
+      zones ^= (signZone ^ zone) << (8 * lane);
+    }
+    const std::uint32_t digits = b & 0x0F * kEveryByte;
+    bad |= (digits + 6 * kEveryByte) | ((b & 0xF0 * kEveryByte) ^ zones);
+    const std::uint32_t text = digits | '0' * kEveryByte;
+    std::memcpy(out + at, &text, 4);
+  };
+  if (count >= 4) {
+    for (std::size_t at = 0; at + 4 < count; at += 4) four(at);
+    four(count - 4);
+    return bad;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned b = bytes[i];
+    bad |= ((b & 0xF) + 6) | ((b & 0xF0) ^ (i == signAt ? signZone : zone));
+    out[i] = static_cast<char>('0' + (b & 0xF));
+  }
+  return bad;
+}
+
+// The sign of an EBCDIC sign half-byte into sign: C positive, D negative, F unsigned; false for
+// any other. Looked up rather than branched on, as signs vary at random.
+bool SignOfHalfByte(unsigned half, DecimalSign& sign) {
+  constexpr auto kSigns = [] {
+    std::array<int, 16> signs{};
+    signs.fill(-1);
+    signs[0xC] = static_cast<int>(DecimalSign::Positive);
+    signs[0xD] = static_cast<int>(DecimalSign::Negative);
+    signs[0xF] = static_cast<int>(DecimalSign::Unsigned);
+    return signs;
+  }();
+  const int found = kSigns[half];
+  if (found < 0) return false;
+  sign = static_cast<DecimalSign>(found);
+  return true;
+}
+
 // Two digits a byte, the last half-byte the sign: C positive, D negative, F unsigned.
 class PackedDecimalCodec final : public DecimalCodec {
  public:
   using DecimalCodec::DecimalCodec;
 
   [[nodiscard]] int Digits(std::uint16_t length) const override { return 2 * length - 1; }
+
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override {
+    return DecodeDecimal(*this, source, length, scratch);
+  }
 
   [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
     return "PIC " + std::string(IsSigned() ? "S" : "") + CobolDigits(Digits(length), Scale()) +
@@ -54,25 +174,22 @@ class PackedDecimalCodec final : public DecimalCodec {
 
   [[nodiscard]] bool LoadDigits(const std::uint8_t* source, std::uint16_t length, char* digits,
                                 DecimalSign& sign) const override {
-    for (std::uint16_t i = 0; i < length; ++i) {
-      const unsigned high = source[i] >> 4;
-      const unsigned low = source[i] & 0xF;
-      if (high > 9) return false;
-      *digits++ = static_cast<char>('0' + high);
-      if (i + 1 < length) {
-        if (low > 9) return false;
-        *digits++ = static_cast<char>('0' + low);
-      } else if (!IsSigned()) {
-        if (low != 0xF) return false;
-      } else if (low == 0xD) {
-        sign = DecimalSign::Negative;
-      } else if (low == 0xF) {
-        sign = DecimalSign::Unsigned;
-      } else if (low != 0xC) {
-        return false;
-      }
+    if (length == 0) return true;
+    const std::uint16_t last = length - 1;
+    bool bad = false;
+    for (std::size_t i = 0; i < last; ++i) {
+      const std::array<char, 2>& pair = kDigitPairs[source[i]];
+      bad |= pair[0] == 0;
+      std::memcpy(digits + 2 * i, pair.data(), 2);
     }
-    return true;
+    if (bad) return false;
+    digits += 2 * std::size_t{last};
+    const unsigned high = source[last] >> 4;
+    const unsigned low = source[last] & 0xF;
+    if (high > 9) return false;
+    *digits = static_cast<char>('0' + high);
+    if (!IsSigned()) return low == 0xF;
+    return SignOfHalfByte(low, sign);
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
@@ -103,6 +220,11 @@ class ZonedDecimalCodec final : public DecimalCodec {
 
   [[nodiscard]] bool InEbcdic() const override { return Params().page != CodePage::Ascii; }
 
+  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
+                                        char* scratch) const override {
+    return DecodeDecimal(*this, source, length, scratch);
+  }
+
   [[nodiscard]] std::string CobolClauses(std::uint16_t length) const override {
     const TypeParams& p = Params();
     std::string text =
@@ -132,25 +254,17 @@ class ZonedDecimalCodec final : public DecimalCodec {
     const std::uint16_t zoned = IsSigned() && !SeparateSign()
                                     ? (Params().sign == SignPlace::LeadingZone ? 0 : count - 1)
                                     : count;
-    for (std::uint16_t i = 0; i < count; ++i) {
-      const std::uint8_t b = digits[i];
-      const unsigned digit = b & 0xF;
-      if (digit > 9) return false;
-      out[i] = static_cast<char>('0' + digit);
-      const unsigned zone = b & 0xF0;
-      if (zone == DigitZone() && (i != zoned || Ebcdic() == false)) continue;
-      if (i != zoned) return false;
-      if (!Ebcdic() && zone == 0x70) {
-        sign = DecimalSign::Negative;
-      } else if (Ebcdic() && zone == 0xD0) {
-        sign = DecimalSign::Negative;
-      } else if (Ebcdic() && zone == 0xF0) {
-        sign = DecimalSign::Unsigned;
-      } else if (!(Ebcdic() && zone == 0xC0)) {
-        return false;
-      }
+    // Read once: the digits written to out could otherwise be this codec's own bytes.
+    const bool ebcdic = Ebcdic();
+    const unsigned digitZone = DigitZone();
+    if (PlainZonedDigits(digits, count, zoned, digitZone, out) & 0xF0F0F0F0u) return false;
+    if (zoned >= count) return true;
+    const unsigned zone = digits[zoned] & 0xF0;
+    if (!ebcdic) {
+      if (zone == 0x70) sign = DecimalSign::Negative;
+      return zone == 0x70 || zone == digitZone;
     }
-    return true;
+    return SignOfHalfByte(zone >> 4, sign);
   }
 
   void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const override {
@@ -192,23 +306,6 @@ class ZonedDecimalCodec final : public DecimalCodec {
 
 std::size_t DecimalCodec::DecodeRoom(std::uint16_t length) const {
   return std::max<std::size_t>(kDecimalTextRoom, 1 + 2 * std::size_t{length});
-}
-
-std::string_view DecimalCodec::Decode(const std::uint8_t* source, std::uint16_t length,
-                                      char* scratch) const {
-  char digits[kMaxDecimalDigits];
-  DecimalSign sign = DecimalSign::Positive;
-  const int count = Digits(length);
-  // A length beyond the type's (a field table read unchecked) shows its bytes.
-  if (count <= kMaxDecimalDigits && LoadDigits(source, length, digits, sign)) {
-    return FormatDecimalDigits({digits, static_cast<std::size_t>(count)}, sign, Scale(), scratch);
-  }
-  scratch[0] = '#';
-  for (std::uint16_t i = 0; i < length; ++i) {
-    scratch[1 + 2 * i] = kHexDigits[source[i] >> 4];
-    scratch[2 + 2 * i] = kHexDigits[source[i] & 0xF];
-  }
-  return {scratch, 1 + 2 * std::size_t{length}};
 }
 
 std::optional<DecimalReading> DecimalCodec::Read(std::string_view text,

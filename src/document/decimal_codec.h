@@ -25,8 +25,6 @@ class DecimalCodec : public FieldCodec {
   virtual void Store(DecimalNumber number, std::uint16_t length, std::uint8_t* dest) const = 0;
 
   [[nodiscard]] std::size_t DecodeRoom(std::uint16_t length) const override;
-  [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
-                                        char* scratch) const override;
   void Encode(std::string_view text, std::uint16_t length, std::uint8_t* dest) const override;
   [[nodiscard]] bool IsValue(std::string_view text, std::uint16_t length) const override;
   [[nodiscard]] bool PrefixAllowed(std::string_view text, std::uint16_t length) const override;

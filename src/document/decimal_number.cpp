@@ -11,6 +11,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits [first, last) at out; returns the end. A number's digits are few: a loop costs less
+// than a call.
+char* CopyShort(const char* first, const char* last, char* out) {
+  while (first != last) *out++ = *first++;
+  return out;
+}
+
 // The most decimal digits 128 bits hold.
 constexpr std::size_t kUnitsDigitsRoom = 39;
 
@@ -118,17 +125,16 @@ std::string_view FormatDecimalDigits(std::string_view digits, DecimalSign sign, 
     return {buf, static_cast<std::size_t>(out - buf)};
   }
   const auto s = static_cast<std::size_t>(scale);
+  const char* d = digits.data();
   if (n <= s) {
     *out++ = '0';
     *out++ = '.';
     out = std::fill_n(out, s - n, '0');
+    return {buf, static_cast<std::size_t>(CopyShort(d, d + n, out) - buf)};
   }
-  // One pass that places the point: texts are short, and a copy call for each part costs more.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + s == n && n > s) *out++ = '.';
-    *out++ = digits[i];
-  }
-  return {buf, static_cast<std::size_t>(out - buf)};
+  out = CopyShort(d, d + n - s, out);
+  *out++ = '.';
+  return {buf, static_cast<std::size_t>(CopyShort(d + n - s, d + n, out) - buf)};
 }
 
 bool IsDecimalPrefix(std::string_view text, int scale, int digits, bool isSigned) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 #include "exception.h"
 
@@ -75,6 +76,22 @@ char* Digits(std::uint64_t n, unsigned base, unsigned width, char* out) {
   return out;
 }
 
+// n's decimal digits, at least width of them, written at out; returns the end. Apart from
+// Digits, as times and fixed points show every cell's number in decimal.
+char* DecimalDigits(std::uint64_t n, unsigned width, char* out) {
+  char buf[20];
+  const char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+  for (auto count = static_cast<unsigned>(end - buf); width > count; --width) *out++ = '0';
+  return std::copy(static_cast<const char*>(buf), end, out);
+}
+
+// The two digits of n (below 100) at out.
+char* TwoDigits(unsigned n, char* out) {
+  out[0] = static_cast<char>('0' + n / 10);
+  out[1] = static_cast<char>('0' + n % 10);
+  return out + 2;
+}
+
 // A number of exactly width decimal digits at text[pos].
 std::optional<unsigned> Field(std::string_view text, std::size_t pos, std::size_t width) {
   if (pos + width > text.size()) return std::nullopt;
@@ -109,19 +126,21 @@ const chr::sys_days kFirstDay = chr::sys_days{chr::year{1} / 1 / 1};
 const chr::sys_days kLastDay = chr::sys_days{chr::year{9999} / 12 / 31};
 
 char* WriteDate(chr::year_month_day ymd, char* out) {
-  out = Digits(static_cast<unsigned>(static_cast<int>(ymd.year())), 10, 4, out);
+  const auto year = static_cast<unsigned>(static_cast<int>(ymd.year()));
+  out = TwoDigits(year / 100, out);
+  out = TwoDigits(year % 100, out);
   *out++ = '-';
-  out = Digits(static_cast<unsigned>(ymd.month()), 10, 2, out);
+  out = TwoDigits(static_cast<unsigned>(ymd.month()), out);
   *out++ = '-';
-  return Digits(static_cast<unsigned>(ymd.day()), 10, 2, out);
+  return TwoDigits(static_cast<unsigned>(ymd.day()), out);
 }
 
 char* WriteClock(unsigned h, unsigned m, unsigned s, char* out) {
-  out = Digits(h, 10, 2, out);
+  out = TwoDigits(h, out);
   *out++ = ':';
-  out = Digits(m, 10, 2, out);
+  out = TwoDigits(m, out);
   *out++ = ':';
-  return Digits(s, 10, 2, out);
+  return TwoDigits(s, out);
 }
 
 // True when text begins the shape of a date "dddd-dd-dd", a clock "dd:dd:dd" or both with a
@@ -154,7 +173,9 @@ char* ShowTime(DisplayKind kind, IntegerValue value, char* out) {
   const TimeUnit unit = UnitOf(kind);
   const auto ticks = AsInt64(value);
   if (!ticks) return nullptr;
-  const std::int64_t seconds = FloorDiv(*ticks, unit.ticksPerSecond);
+  // Most times count whole seconds: no division for them.
+  const std::int64_t seconds =
+      unit.ticksPerSecond == 1 ? *ticks : FloorDiv(*ticks, unit.ticksPerSecond);
   const std::int64_t fraction = *ticks - seconds * unit.ticksPerSecond;
   const std::int64_t since1970 = seconds - unit.epochTo1970;
   const std::int64_t days = FloorDiv(since1970, 86400);
@@ -167,7 +188,7 @@ char* ShowTime(DisplayKind kind, IntegerValue value, char* out) {
   out = WriteClock(ofDay / 3600, ofDay / 60 % 60, ofDay % 60, out);
   if (unit.fractionDigits > 0) {
     *out++ = '.';
-    out = Digits(static_cast<std::uint64_t>(fraction), 10, unit.fractionDigits, out);
+    out = DecimalDigits(static_cast<std::uint64_t>(fraction), unit.fractionDigits, out);
   }
   return out;
 }
@@ -306,12 +327,31 @@ std::uint64_t BitsOf(IntegerValue value, std::uint16_t length) {
   return (value.negative ? 0 - value.magnitude : value.magnitude) & Mask(length);
 }
 
+// n's whole and fractional parts at scale digits: the common scales divide by a constant, which
+// costs a multiplication rather than a division.
+std::pair<std::uint64_t, std::uint64_t> SplitScaled(std::uint64_t n, unsigned scale) {
+  switch (scale) {
+    case 1:
+      return {n / 10, n % 10};
+    case 2:
+      return {n / 100, n % 100};
+    case 3:
+      return {n / 1000, n % 1000};
+    case 4:
+      return {n / 10000, n % 10000};
+    default: {
+      const std::uint64_t unit = PowerOfTen(scale);
+      return {n / unit, n % unit};
+    }
+  }
+}
+
 char* ShowScaled(IntegerValue value, unsigned scale, char* out) {
-  const std::uint64_t unit = PowerOfTen(scale);
+  const auto [whole, fraction] = SplitScaled(value.magnitude, scale);
   if (value.negative && value.magnitude != 0) *out++ = '-';
-  out = Digits(value.magnitude / unit, 10, 1, out);
+  out = DecimalDigits(whole, 1, out);
   *out++ = '.';
-  return Digits(value.magnitude % unit, 10, scale, out);
+  return DecimalDigits(fraction, scale, out);
 }
 
 // "-" (signed only), digits, "." and at most scale digits; complete needs a digit before the

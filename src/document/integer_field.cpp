@@ -1,6 +1,8 @@
 #include "integer_field.h"
 
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace recedit {
 
@@ -25,12 +27,34 @@ IntegerValue FromBits(std::uint64_t bits, std::uint16_t length, bool isSigned) {
   return {false, bits};
 }
 
+template <class Unsigned>
+std::uint64_t LoadNative(const std::uint8_t* source) {
+  Unsigned value;
+  std::memcpy(&value, source, sizeof value);
+  return value;
+}
+
 }  // namespace
 
 IntegerValue LoadInteger(const std::uint8_t* source, std::uint16_t length, bool isSigned,
                          bool bigEndian) {
   std::uint64_t bits = 0;
   const std::uint16_t n = length > 8 ? 8 : length;
+  if (!bigEndian && std::endian::native == std::endian::little) {
+    // The common widths in one load each: every formatted cell of a file comes through here.
+    switch (n) {
+      case 1:
+        return FromBits(source[0], n, isSigned);
+      case 2:
+        return FromBits(LoadNative<std::uint16_t>(source), n, isSigned);
+      case 4:
+        return FromBits(LoadNative<std::uint32_t>(source), n, isSigned);
+      case 8:
+        return FromBits(LoadNative<std::uint64_t>(source), n, isSigned);
+      default:
+        break;
+    }
+  }
   if (bigEndian) {
     for (std::uint16_t i = 0; i < n; ++i) bits = (bits << 8) | source[i];
   } else {

@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -43,12 +45,13 @@ class PaddedTextCodec final : public FieldCodec {
 
   [[nodiscard]] std::string_view Decode(const std::uint8_t* source, std::uint16_t length,
                                         char* scratch) const override {
-    std::size_t end = length;
-    while (end > 0 && source[end - 1] == space_) --end;
+    const std::size_t end = TextEnd(source, length);
     if (identity_) {
       return {reinterpret_cast<const char*>(source), end};
     }
-    for (std::size_t i = 0; i < end; ++i) scratch[i] = static_cast<char>(map_.toLatin1[source[i]]);
+    // Read once: the characters written could otherwise be the map's own bytes.
+    const std::uint8_t* toLatin1 = map_.toLatin1.data();
+    for (std::size_t i = 0; i < end; ++i) scratch[i] = static_cast<char>(toLatin1[source[i]]);
     return {scratch, end};
   }
 
@@ -80,6 +83,23 @@ class PaddedTextCodec final : public FieldCodec {
   }
 
  private:
+  // The length of the text before the padding. Padding is mostly long: eight bytes of it are
+  // looked at together, and the last byte of text is found in its word.
+  [[nodiscard]] std::size_t TextEnd(const std::uint8_t* source, std::size_t end) const {
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+    for (; end >= 8; end -= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, source + end - 8, 8);
+      if (const std::uint64_t text = word ^ kEveryByte * space_) {
+        const int after = std::endian::native == std::endian::little ? std::countl_zero(text)
+                                                                     : std::countr_zero(text);
+        return end - static_cast<std::size_t>(after / 8);
+      }
+    }
+    while (end > 0 && source[end - 1] == space_) --end;
+    return end;
+  }
+
   const CodePageMap& map_;
   std::uint8_t space_;
   bool identity_;  // the bytes are the text's own

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "column_statistics.h"
 #include "decimal_codec.h"
+#include "decimal_number.h"
 #include "field_codec.h"
 #include "field_desc_print.h"
 #include "type_conversion.h"
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"PackedBadSign", kPacked2, "07655A", "#07655A"},
         BytesCase{"PackedBadDigit", kPacked2, "0A655C", "#0A655C"},
         BytesCase{"PackedSignedSignInAnUnsignedField", kPackedUnsigned, "123C", "#123C"},
+        BytesCase{"PackedBadDigitBesideTheSign", kPacked2, "0765AC", "#0765AC"},
         BytesCase{"PackedNegativeScale", PackedType(-3, true), "012C", "12000"},
         BytesCase{"PackedScaleBeyondItsDigits", PackedType(4, true), "012C", "0.0012"},
         // 31 digits: more than 64 bits hold, and the digits on both sides of 10^19.
@@ -98,10 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"ZonedSignLeadingByte", kZonedLeadingByte, "2D303132", "-12"},
         BytesCase{"ZonedSignTrailingByte", kZonedTrailingByte, "3031322B", "12"},
         BytesCase{"ZonedSignByteMissing", kZonedTrailingByte, "30313230", "#30313230"},
+        BytesCase{"ZonedBadSignZone", kZoned2, "3037363545", "#3037363545"},
+        BytesCase{"ZonedSignLeadingBadZone", kZonedLeading, "403132", "#403132"},
+        BytesCase{"ZonedSignZoneInsideTheDigits", kZoned2, "3037763535", "#3037763535"},
         BytesCase{"ZonedEbcdicPositive", kZonedEbcdic, "F0F7F6F5C5", "76.55"},
         BytesCase{"ZonedEbcdicNegative", kZonedEbcdic, "F0F7F6F5D5", "-76.55"},
         BytesCase{"ZonedEbcdicUnsignedForm", kZonedEbcdic, "F0F7F6F5F5", "+76.55"},
         BytesCase{"ZonedEbcdicUnsigned", kZonedUnsignedEbcdic, "F1F2F3", "123"},
+        BytesCase{"ZonedEbcdicBadSignZone", kZonedEbcdic, "F0F7F6F5A5", "#F0F7F6F5A5"},
+        BytesCase{"ZonedEbcdicSignZoneInsideTheDigits", kZonedEbcdic, "F0C7F6F5C5", "#F0C7F6F5C5"},
         BytesCase{"ZonedEbcdicUnsignedWithSign", kZonedUnsignedEbcdic, "F1F2C3", "#F1F2C3"},
         BytesCase{"SpacedText", FieldType::SpacedText, "41422043202020", "AB C"},
         BytesCase{"SpacedTextFull", FieldType::SpacedText, "414243", "ABC"},
@@ -138,6 +147,140 @@ TEST(LegacyPatterns, EveryPatternOfTwoBytesWritesItselfBack) {
       wrong += !codec.IsValue(text, 2) || Encoded(codec, text, 2) != bytes;
     }
     EXPECT_EQ(wrong, 0) << codec.Name() << " " << type;
+  }
+}
+
+// The text of a decimal's bytes found one half-byte at a time and written by FormatDecimalDigits:
+// what the codecs' own reading must give. Zoned: the sign in the last or (SIGN LEADING) the first
+// zone.
+std::string DecimalTextOf(FieldType type, const std::vector<std::uint8_t>& bytes) {
+  const TypeParams p = ParamsOf(type);
+  const bool packed = BaseType(type) == FieldType::Packed;
+  const unsigned digitZone = p.page == CodePage::Ascii ? 0x30 : 0xF0;
+  std::string digits;
+  DecimalSign sign = DecimalSign::Positive;
+  bool number = true;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool last = i + 1 == bytes.size();
+    const bool signZone = p.sign == SignPlace::LeadingZone ? i == 0 : last;
+    const unsigned high = bytes[i] >> 4;
+    const unsigned low = bytes[i] & 0xF;
+    if (packed) {
+      number &= high <= 9;
+      digits += static_cast<char>('0' + high);
+      if (!last) {
+        number &= low <= 9;
+        digits += static_cast<char>('0' + low);
+      } else if (!p.isSigned) {
+        number &= low == 0xF;
+      } else {
+        sign = low == 0xD ? DecimalSign::Negative : low == 0xF ? DecimalSign::Unsigned : sign;
+        number &= low == 0xC || low == 0xD || low == 0xF;
+      }
+      continue;
+    }
+    number &= low <= 9;
+    digits += static_cast<char>('0' + low);
+    const unsigned zone = high << 4;
+    if (!signZone || !p.isSigned) {
+      number &= zone == digitZone;
+    } else if (p.page == CodePage::Ascii) {
+      sign = zone == 0x70 ? DecimalSign::Negative : sign;
+      number &= zone == 0x70 || zone == digitZone;
+    } else {
+      sign = zone == 0xD0 ? DecimalSign::Negative : zone == 0xF0 ? DecimalSign::Unsigned : sign;
+      number &= zone == 0xC0 || zone == 0xD0 || zone == 0xF0;
+    }
+  }
+  if (!number) {
+    std::string text = "#";
+    for (const std::uint8_t b : bytes)
+      text += "0123456789ABCDEF"[b >> 4], text += "0123456789ABCDEF"[b & 0xF];
+    return text;
+  }
+  char buf[kDecimalTextRoom];
+  return std::string(FormatDecimalDigits(digits, sign, p.scale, buf));
+}
+
+// At every scale and several lengths, digits with and without leading zeros, every half-byte
+// where the sign goes and bad digits anywhere read as the half-bytes say and write themselves
+// back.
+TEST(LegacyPatterns, DecimalsReadAsTheirHalfBytesSayAtEveryScale) {
+  struct Form {
+    bool packed;
+    bool isSigned;
+    CodePage page;
+    SignPlace sign;
+    std::vector<std::uint16_t> lengths;
+  };
+  constexpr SignPlace kTrailing = SignPlace::TrailingZone;
+  const Form forms[] = {{true, true, CodePage::Ascii, kTrailing, {1, 2, 3, 5, 9, 16}},
+                        {true, false, CodePage::Ascii, kTrailing, {1, 2, 5, 16}},
+                        {false, true, CodePage::Ibm037, kTrailing, {1, 2, 3, 4, 7, 12, 17, 31}},
+                        {false, false, CodePage::Ibm037, kTrailing, {1, 4, 9, 31}},
+                        {false, true, CodePage::Ascii, kTrailing, {1, 5, 8, 31}},
+                        {false, true, CodePage::Ibm037, SignPlace::LeadingZone, {1, 3, 4, 6, 31}},
+                        {false, true, CodePage::Ascii, SignPlace::LeadingZone, {2, 5, 9}}};
+  std::mt19937 random(33);
+  for (const Form& form : forms) {
+    for (int scale = kMinScale; scale <= kMaxScale; ++scale) {
+      const FieldType type = form.packed ? PackedType(scale, form.isSigned)
+                                         : ZonedType(scale, form.isSigned, form.sign, form.page);
+      const FieldCodec& codec = *CodecOf(type);
+      const unsigned digitZone = form.page == CodePage::Ascii ? 0x30 : 0xF0;
+      int wrong = 0;
+      for (const std::uint16_t length : form.lengths) {
+        for (std::uint16_t zeros = 0; zeros <= length; ++zeros) {
+          for (unsigned signHalf = 0; signHalf < 16; ++signHalf) {
+            std::vector<std::uint8_t> bytes(length);
+            for (std::uint16_t i = 0; i < length; ++i) {
+              const unsigned d = i < zeros ? 0 : random() % 100;
+              bytes[i] = static_cast<std::uint8_t>(form.packed ? (d / 10 % 10) << 4 | d % 10
+                                                               : digitZone | d % 10);
+            }
+            std::uint8_t& signByte = form.sign == kTrailing ? bytes.back() : bytes.front();
+            signByte = static_cast<std::uint8_t>(form.packed ? (signByte & 0xF0) | signHalf
+                                                             : (signByte & 0x0F) | signHalf << 4);
+            // One digit above 9 now and then, anywhere.
+            if (random() % 4 == 0) {
+              const unsigned at = random() % length;
+              bytes[at] = static_cast<std::uint8_t>(bytes[at] | (random() % 2 ? 0x0A : 0xA0));
+            }
+            const std::string text = Decoded(codec, bytes);
+            const bool right = text == DecimalTextOf(type, bytes) && codec.IsValue(text, length) &&
+                               Encoded(codec, text, length) == bytes;
+            if (!right && wrong++ == 0) ADD_FAILURE() << type << " reads " << text;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0) << type;
+    }
+  }
+}
+
+// Every byte anywhere in an EBCDIC text, before padding of any length, reads as iconv's map
+// gives it and writes back.
+TEST(LegacyPatterns, EbcdicTextsReadEveryByteBeforeAnyPadding) {
+  for (const CodePage page : {CodePage::Ibm037, CodePage::Ibm1047, CodePage::Ibm500}) {
+    const FieldCodec& codec = *CodecOf(EbcdicTextType(page));
+    const CodePageMap& map = CodePageMapOf(page);
+    int wrong = 0;
+    for (const std::uint16_t length : {1, 8, 9, 16, 23}) {
+      for (unsigned b = 0; b < 256; ++b) {
+        for (std::uint16_t used = 0; used <= length; ++used) {
+          std::vector<std::uint8_t> bytes(length, map.fromLatin1[' ']);
+          for (std::uint16_t i = 0; i < used; ++i) bytes[i] = static_cast<std::uint8_t>(b + i);
+          std::size_t end = used;
+          while (end > 0 && bytes[end - 1] == map.fromLatin1[' ']) --end;
+          std::string expected;
+          for (std::size_t i = 0; i < end; ++i)
+            expected += static_cast<char>(map.toLatin1[bytes[i]]);
+          const std::string text = Decoded(codec, bytes);
+          wrong += text != expected || Encoded(codec, text, length) != bytes;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << CodePageNumber(page);
   }
 }
 

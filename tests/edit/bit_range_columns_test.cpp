@@ -133,6 +133,29 @@ TEST_F(BitRangeColumns, EditingEachRangeChangesOnlyItsBits) {
   EXPECT_EQ(Saved(), file);
 }
 
+// The saved file, opened again, shows the edited range and its unit's other ranges, each read
+// from the one unit of every record.
+TEST_F(BitRangeColumns, AnEditedRangeReadsBackBesideTheOthersOfItsUnitAfterASave) {
+  const int row = 1200;
+  {
+    Change edit(document, "edit");
+    edit.SetCell(kLevel, row, "200");
+    edit.Commit({kLevel, row, kLevel, row});
+  }
+  const std::uint16_t was = Flags()[row - 1];
+  EXPECT_EQ(Saved(), FileWithFlags(row - 1, static_cast<std::uint16_t>((was & 0x00FF) | 200 << 8)));
+  Document reopened;
+  OpenRecordFile(reopened, Path("saved.bin"), Fields());
+  int wrong = 0;
+  for (int r = 1; r <= kRecords; ++r) {
+    const std::vector<std::string> want = ModelRow(r - 1);
+    wrong += reopened.Cell(kMode, r) != want[kMode - 1];
+    wrong += reopened.Cell(kDirty, r) != want[kDirty - 1];
+    wrong += reopened.Cell(kLevel, r) != (r == row ? "200" : want[kLevel - 1]);
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(BitRangeColumns, ReplaceAndPasteWriteOnlyTheirBits) {
   const CellMatcher matcher("on", {false, true, false});
   const CellReplacer replacer(matcher, "auto");
