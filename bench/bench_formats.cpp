@@ -30,32 +30,20 @@ constexpr const char* kLayout =
 // Times of the last thirty years, prices of up to a million either way, modes with and without
 // a label, flags of any bits (those between the ranges too).
 const std::string& InputFile() {
-  static const std::string path = [] {
-    const std::string p = (BenchDir() / "formats-10m.bin").string();
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
-    std::mt19937_64 random(34);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    std::vector<char> block;
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      const auto created = static_cast<std::uint32_t>(800'000'000 + random() % 950'000'000);
-      const auto price = static_cast<std::int32_t>(random() % 200'000'001) - 100'000'000;
-      const auto mode = static_cast<std::uint8_t>(random() % 4);
-      const auto flags = static_cast<std::uint16_t>(random());
-      char record[kRecordSize];
-      std::memcpy(record, &created, 4);
-      std::memcpy(record + 4, &price, 4);
-      record[8] = static_cast<char>(mode);
-      std::memcpy(record + 9, &flags, 2);
-      block.insert(block.end(), record, record + kRecordSize);
-      if (block.size() >= (1u << 20)) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    return p;
-  }();
+  static const std::string path = GeneratedRecordFile(
+      "formats-10m.bin", kRecords, kRecordSize, 34,
+      [](std::vector<char>& block, std::mt19937_64& random) {
+        const auto created = static_cast<std::uint32_t>(800'000'000 + random() % 950'000'000);
+        const auto price = static_cast<std::int32_t>(random() % 200'000'001) - 100'000'000;
+        const auto mode = static_cast<std::uint8_t>(random() % 4);
+        const auto flags = static_cast<std::uint16_t>(random());
+        char record[kRecordSize];
+        std::memcpy(record, &created, 4);
+        std::memcpy(record + 4, &price, 4);
+        record[8] = static_cast<char>(mode);
+        std::memcpy(record + 9, &flags, 2);
+        block.insert(block.end(), record, record + kRecordSize);
+      });
   return path;
 }
 

@@ -27,38 +27,27 @@ constexpr const char* kFieldList = "p5.2,z7.2e,e16";
 
 // Valid numbers and EBCDIC words, as a mainframe's records hold them.
 const std::string& InputFile() {
-  static const std::string path = [] {
-    const std::string p = (BenchDir() / "legacy-10m.bin").string();
-    std::error_code ec;
-    if (std::filesystem::file_size(p, ec) == kRecords * kRecordSize) return p;
-    std::mt19937_64 random(33);
-    const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    std::vector<char> block;
-    for (std::uint64_t r = 0; r < kRecords; ++r) {
-      std::uint64_t v = random();
-      for (int i = 0; i < 5; ++i, v /= 100) {
-        const auto d = static_cast<unsigned>(v % 100);
-        block.push_back(static_cast<char>(i == 0 ? (d % 10) << 4 | (d & 1 ? 0xD : 0xC)
-                                                 : (d / 10) << 4 | d % 10));
-      }
-      std::reverse(block.end() - 5, block.end());
-      for (int i = 0; i < 7; ++i, v /= 10) {
-        block.push_back(static_cast<char>((i < 6 ? 0xF0 : (v & 1) ? 0xD0 : 0xC0) | v % 10));
-      }
-      const std::size_t length = random() % 17;
-      for (std::size_t i = 0; i < 16; ++i) {
-        block.push_back(static_cast<char>(
-            ebcdic.fromLatin1[i < length ? static_cast<unsigned char>('A' + random() % 26) : ' ']));
-      }
-      if (block.size() >= (1u << 20)) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
-    }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    return p;
-  }();
+  static const std::string path = GeneratedRecordFile(
+      "legacy-10m.bin", kRecords, kRecordSize, 33,
+      [](std::vector<char>& block, std::mt19937_64& random) {
+        const CodePageMap& ebcdic = CodePageMapOf(CodePage::Ibm037);
+        std::uint64_t v = random();
+        for (int i = 0; i < 5; ++i, v /= 100) {
+          const auto d = static_cast<unsigned>(v % 100);
+          block.push_back(static_cast<char>(i == 0 ? (d % 10) << 4 | (d & 1 ? 0xD : 0xC)
+                                                   : (d / 10) << 4 | d % 10));
+        }
+        std::reverse(block.end() - 5, block.end());
+        for (int i = 0; i < 7; ++i, v /= 10) {
+          block.push_back(static_cast<char>((i < 6 ? 0xF0 : (v & 1) ? 0xD0 : 0xC0) | v % 10));
+        }
+        const std::size_t length = random() % 17;
+        for (std::size_t i = 0; i < 16; ++i) {
+          block.push_back(static_cast<char>(
+              ebcdic
+                  .fromLatin1[i < length ? static_cast<unsigned char>('A' + random() % 26) : ' ']));
+        }
+      });
   return path;
 }
 
